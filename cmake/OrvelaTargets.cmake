@@ -1,0 +1,45 @@
+# Common flags and helpers for every target of the project.
+option(ORVELA_BUILD_TESTS "Build the test programs" ON)
+
+add_library(orvela_flags INTERFACE)
+target_include_directories(orvela_flags INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_options(orvela_flags INTERFACE -Wall -Wextra -Wno-unused-parameter)
+
+if(WIN32)
+  set(ORVELA_TRIPLET_DIR ${ORVELA_DEPS_DIR}/${ORVELA_TRIPLET})
+  target_compile_definitions(orvela_flags INTERFACE UNICODE _UNICODE _WIN32_WINNT=0x0601 WINVER=0x0601)
+  # One self-contained executable: nothing to copy next to it under Wine.
+  target_link_options(orvela_flags INTERFACE -static -static-libgcc -static-libstdc++)
+
+  add_library(orvela_gtest INTERFACE)
+  target_include_directories(orvela_gtest INTERFACE ${ORVELA_TRIPLET_DIR}/include)
+  target_link_libraries(orvela_gtest INTERFACE
+    ${ORVELA_TRIPLET_DIR}/lib/libgmock.a ${ORVELA_TRIPLET_DIR}/lib/libgtest.a)
+else()
+  find_package(GTest REQUIRED)
+  add_library(orvela_gtest INTERFACE)
+  target_link_libraries(orvela_gtest INTERFACE GTest::gtest GTest::gmock)
+endif()
+
+# orvela_add_test(NAME <name> SOURCES ... LIBS ...)
+# One test program per area; under Windows it runs through Wine.
+function(orvela_add_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;NEEDS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp)
+  target_link_libraries(${T_NAME} PRIVATE orvela_flags orvela_gtest ${T_LIBS})
+  if(WIN32)
+    add_test(NAME ${T_NAME}
+      COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh $<TARGET_FILE:${T_NAME}>)
+  else()
+    add_test(NAME ${T_NAME} COMMAND $<TARGET_FILE:${T_NAME}>)
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES
+    FIXTURES_REQUIRED "images;${T_NEEDS}"
+    ENVIRONMENT "ORVELA_FIXTURES=${ORVELA_FIXTURE_DIR};WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix"
+    TIMEOUT 300)
+endfunction()
+
+# Console programs whose entry point is wmain.
+function(orvela_wmain target)
+  target_link_options(${target} PRIVATE -municode)
+endfunction()

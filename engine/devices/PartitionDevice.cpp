@@ -1,0 +1,17 @@
+#include "engine/devices/PartitionDevice.h"
+
+bool CPartitionDevice::Read(void* buffer, uint64_t first, uint64_t count)
+{
+    if (overrideDevice) return overrideDevice->Read(buffer, first, count);
+    const uint64_t kHuge = uint64_t(1) << 63;
+    if (first >= kHuge || count >= kHuge) return false;
+    if (first >= sectorCount || first + count > sectorCount) return false;
+    return parent->Read(buffer, firstSector + first, count);
+}
+
+void CPartitionDevice::SetOverrideDevice(IStorageDev* device)
+{
+    if (device == overrideDevice) return;
+    delete overrideDevice;
+    overrideDevice = device;
+}

@@ -1,0 +1,67 @@
+// Read-ahead cache for the one pass of the full scan: a reader thread reads
+// the inner device ahead into a ring of 20 blocks of 6144 sectors while the
+// scan works on the oldest filled block.
+//
+// The consumer (one thread) follows this protocol for blocks i = 0, 1, ...:
+//   WaitForBlock();  work on sectors i*6144... through Read and CurrentBlock;
+//   ReleaseBlock();
+#pragma once
+#include <windows.h>
+
+#include "engine/devices/StorageDev.h"
+
+struct CacheBlock {
+    void* buffer;          // kCacheBlockBytes bytes
+    uint64_t firstSector;  // inner sector of the block's first sector
+    uint64_t sectorCount;  // 6144, fewer at the device end, 0 when the read failed
+};
+
+constexpr uint32_t kCacheBlockSectors = 6144;
+constexpr uint32_t kCacheBlockBytes = kCacheBlockSectors * kSectorSize;
+constexpr int kCacheRingBlocks = 20;
+constexpr uint32_t kCacheBatchSectors = 1024;
+
+class StorageDevCache : public IStorageDev {
+public:
+    explicit StorageDevCache(IStorageDev* inner);
+    ~StorageDevCache() override;
+
+    // ReadThroughCache: served from filled blocks when they hold the whole
+    // request, else read from the inner device.
+    bool Read(void* buffer, uint64_t firstSector, uint64_t sectorCount) override;
+    uint64_t GetSectorCount() override { return inner->GetSectorCount(); }
+    int GetKind() override { return kDevKindCache; }
+
+    // The block the consumer works on (the oldest filled one).
+    const CacheBlock& CurrentBlock() const { return blocks[readIndex]; }
+
+    // Consumer protocol. WaitForBlock returns false only when the device has
+    // no further block to deliver.
+    bool WaitForBlock();
+    void ReleaseBlock();
+
+    long FilledCount() const { return filledCount; }
+
+private:
+    static unsigned __stdcall ReaderThread(void* self);
+    void ReadAhead();
+    bool ReadInnerInBatches(void* buffer, uint64_t first, uint64_t count, uint64_t* outCount);
+
+    HANDLE filledEvent;
+    HANDLE freeEvent;
+    CRITICAL_SECTION unusedLock;
+    CRITICAL_SECTION readLock;
+    CacheBlock blocks[kCacheRingBlocks];
+    volatile bool stopFlag;
+    volatile LONG filledCount;
+    uint64_t innerSectorCount;
+    IStorageDev* inner;  // not owned
+    int readIndex;
+    int writeIndex;
+    HANDLE readerThread;
+    volatile bool readerDone;
+};
+
+// The overlap of [aStart, aStart+aCount) with [bStart, bStart+bCount).
+void OverlapSectorRanges(uint64_t aStart, uint64_t aCount, uint64_t bStart, uint64_t bCount,
+                         uint64_t* start, uint64_t* count);

@@ -1,0 +1,10 @@
+#!/bin/bash
+# Installs what is missing, builds both Windows targets and runs every test
+# (the x86_64 build under Wine 64; the i686 build is compiled and linked).
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+"$ROOT/scripts/setup.sh"
+"$ROOT/scripts/build.sh" i686 >/dev/null
+"$ROOT/scripts/build.sh" x86_64 >/dev/null
+cd "$ROOT/build/x86_64"
+ctest -j"$(nproc)" --output-on-failure

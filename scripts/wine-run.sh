@@ -1,0 +1,7 @@
+#!/bin/bash
+# Runs one Windows program of the x86_64 build under Wine 64 with the build
+# tree's private prefix (made by scripts/wine-prefix.sh).
+set -e
+: "${WINEPREFIX:?WINEPREFIX must name the prefix of the build tree}"
+export WINEPREFIX WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+exec /usr/lib/wine/wine64 "$@"
