@@ -6,7 +6,10 @@
 //   WaitForBlock();  work on sectors i*6144... through Read and CurrentBlock;
 //   ReleaseBlock();
 #pragma once
-#include <windows.h>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "engine/devices/StorageDev.h"
 
@@ -43,23 +46,23 @@ public:
     long FilledCount() const { return filledCount; }
 
 private:
-    static unsigned __stdcall ReaderThread(void* self);
     void ReadAhead();
     bool ReadInnerInBatches(void* buffer, uint64_t first, uint64_t count, uint64_t* outCount);
 
-    HANDLE filledEvent;
-    HANDLE freeEvent;
-    CRITICAL_SECTION unusedLock;
-    CRITICAL_SECTION readLock;
+    // The reader signals each filled block, the consumer each released one.
+    std::mutex eventLock;
+    std::condition_variable filledEvent;
+    std::condition_variable freeEvent;
+    std::mutex readLock;  // guards every read of the inner device
     CacheBlock blocks[kCacheRingBlocks];
-    volatile bool stopFlag;
-    volatile LONG filledCount;
+    std::atomic<bool> stopFlag;
+    std::atomic<long> filledCount;  // blocks filled and not yet released, 0..20
     uint64_t innerSectorCount;
     IStorageDev* inner;  // not owned
-    int readIndex;
-    int writeIndex;
-    HANDLE readerThread;
-    volatile bool readerDone;
+    int readIndex;       // consumer only
+    int writeIndex;      // reader only
+    std::atomic<bool> readerDone;
+    std::thread readerThread;
 };
 
 // The overlap of [aStart, aStart+aCount) with [bStart, bStart+bCount).

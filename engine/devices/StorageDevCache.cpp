@@ -1,6 +1,6 @@
 #include "engine/devices/StorageDevCache.h"
 
-#include <process.h>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,52 +18,38 @@ void OverlapSectorRanges(uint64_t aStart, uint64_t aCount, uint64_t bStart, uint
 
 StorageDevCache::StorageDevCache(IStorageDev* inner_)
     : stopFlag(false), filledCount(0), innerSectorCount(0), inner(inner_), readIndex(0),
-      writeIndex(0), readerThread(nullptr), readerDone(false)
+      writeIndex(0), readerDone(false)
 {
     for (CacheBlock& b : blocks) {
         b.buffer = malloc(kCacheBlockBytes);
         b.firstSector = 0;
         b.sectorCount = 0;
     }
-    filledEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    freeEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     innerSectorCount = inner->GetSectorCount();
-    InitializeCriticalSection(&unusedLock);
-    InitializeCriticalSection(&readLock);
-    // _beginthreadex rather than _beginthread: its handle stays valid until
-    // closed, so the destructor can wait on it safely.
-    readerThread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, ReaderThread, this, 0, nullptr));
-    if (!readerThread) readerDone = true;
+    readerThread = std::thread([this] { ReadAhead(); });
 }
 
 StorageDevCache::~StorageDevCache()
 {
-    stopFlag = true;
-    // A cancelled scan can leave the ring full with the reader waiting for a
-    // free block: wake it so that it sees the stop flag.
-    SetEvent(freeEvent);
-    if (readerThread) {
-        WaitForSingleObject(readerThread, INFINITE);
-        CloseHandle(readerThread);
+    {
+        // A cancelled scan can leave the ring full with the reader waiting
+        // for a free block: wake it so that it sees the stop flag.
+        std::lock_guard<std::mutex> g(eventLock);
+        stopFlag = true;
     }
-    CloseHandle(filledEvent);
-    CloseHandle(freeEvent);
-    DeleteCriticalSection(&unusedLock);
-    DeleteCriticalSection(&readLock);
+    freeEvent.notify_all();
+    if (readerThread.joinable()) readerThread.join();
     for (CacheBlock& b : blocks) free(b.buffer);
-}
-
-unsigned __stdcall StorageDevCache::ReaderThread(void* self)
-{
-    static_cast<StorageDevCache*>(self)->ReadAhead();
-    return 0;
 }
 
 void StorageDevCache::ReadAhead()
 {
     uint64_t start = 0;
     while (innerSectorCount != 0 && !stopFlag) {
-        while (filledCount >= kCacheRingBlocks && !stopFlag) WaitForSingleObject(freeEvent, INFINITE);
+        {
+            std::unique_lock<std::mutex> g(eventLock);
+            freeEvent.wait(g, [this] { return filledCount < kCacheRingBlocks || stopFlag; });
+        }
         if (stopFlag) break;
         CacheBlock& slot = blocks[writeIndex];
         uint64_t count = 0;
@@ -74,29 +60,41 @@ void StorageDevCache::ReadAhead()
         slot.firstSector = start;
         slot.sectorCount = count;
         writeIndex = (writeIndex + 1) % kCacheRingBlocks;
-        InterlockedIncrement(&filledCount);
-        SetEvent(filledEvent);
+        {
+            std::lock_guard<std::mutex> g(eventLock);
+            ++filledCount;
+        }
+        filledEvent.notify_one();
         start += kCacheBlockSectors;
         if (start >= innerSectorCount) break;
     }
-    readerDone = true;
-    SetEvent(filledEvent);
+    {
+        std::lock_guard<std::mutex> g(eventLock);
+        readerDone = true;
+    }
+    filledEvent.notify_one();
 }
 
 bool StorageDevCache::ReadInnerInBatches(void* buffer, uint64_t first, uint64_t count,
                                          uint64_t* outCount)
 {
-    if (first >= innerSectorCount) count = 0;
-    else if (count > innerSectorCount - first) count = innerSectorCount - first;
+    if (first >= innerSectorCount)
+        count = 0;
+    else if (count > innerSectorCount - first)
+        count = innerSectorCount - first;
     uint64_t done = 0;
     while (done < count) {
         uint64_t batch = kCacheBatchSectors;
         if (batch > count - done) batch = count - done;
-        EnterCriticalSection(&readLock);
-        bool ok = inner->Read(static_cast<char*>(buffer) + done * kSectorSize, first + done, batch);
-        LeaveCriticalSection(&readLock);
+        bool ok;
+        {
+            std::lock_guard<std::mutex> g(readLock);
+            ok = inner->Read(static_cast<char*>(buffer) + done * kSectorSize, first + done, batch);
+        }
         if (!ok) {
-            LogLevel3A("batch_read_sector start %I64d, count: %I64d", first + done, batch);
+            LogLevel3A("batch_read_sector start %llu, count: %llu",
+                       static_cast<unsigned long long>(first + done),
+                       static_cast<unsigned long long>(batch));
             return false;
         }
         done += batch;
@@ -107,13 +105,13 @@ bool StorageDevCache::ReadInnerInBatches(void* buffer, uint64_t first, uint64_t 
 
 bool StorageDevCache::Read(void* buffer, uint64_t first, uint64_t count)
 {
+    if (count == 0) return true;
     // Only the filled blocks (from readIndex on) are looked at: a slot the
     // reader is filling, or one released long ago, is never copied from.
-    if (count == 0) return true;
     const long filled = filledCount;
     uint64_t covered = 0;
     int slot = readIndex;
-    for (long visited = 0; visited < filled && count != 0; ++visited) {
+    for (long visited = 0; visited < filled; ++visited) {
         const CacheBlock& b = blocks[slot];
         uint64_t start, n;
         OverlapSectorRanges(first, count, b.firstSector, b.sectorCount, &start, &n);
@@ -126,24 +124,23 @@ bool StorageDevCache::Read(void* buffer, uint64_t first, uint64_t count)
         }
         slot = (slot + 1) % kCacheRingBlocks;
     }
-    EnterCriticalSection(&readLock);
-    bool ok = inner->Read(buffer, first, count);
-    LeaveCriticalSection(&readLock);
-    return ok;
+    std::lock_guard<std::mutex> g(readLock);
+    return inner->Read(buffer, first, count);
 }
 
 bool StorageDevCache::WaitForBlock()
 {
-    for (;;) {
-        if (filledCount >= 1) return true;
-        if (readerDone) return filledCount >= 1;
-        WaitForSingleObject(filledEvent, 100);
-    }
+    std::unique_lock<std::mutex> g(eventLock);
+    filledEvent.wait(g, [this] { return filledCount >= 1 || readerDone; });
+    return filledCount >= 1;
 }
 
 void StorageDevCache::ReleaseBlock()
 {
     readIndex = (readIndex + 1) % kCacheRingBlocks;
-    InterlockedDecrement(&filledCount);
-    SetEvent(freeEvent);
+    {
+        std::lock_guard<std::mutex> g(eventLock);
+        --filledCount;
+    }
+    freeEvent.notify_one();
 }

@@ -1,0 +1,7 @@
+#include "engine/model/SearchSettings.h"
+
+SearchSettings& GetSearchSettings()
+{
+    static SearchSettings settings;
+    return settings;
+}
