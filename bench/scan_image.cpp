@@ -5,18 +5,19 @@
 // IMAGE is read as a disk (a Unix path is taken through drive Z:).
 // --searches names the searches to run: "none", or a comma list of the
 // searches that exist (default: all of them); --types the file types to carve
-// by short name; --out a folder for what is recovered. The last line is
-// "RESULT key=value ...".
+// by short name; --out a folder for what is recovered. Progress goes to
+// standard error; the last line is "RESULT key=value ...".
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/devices/DiskDev.h"
-#include "engine/devices/StorageDevCache.h"
+#include "engine/scan/IntelligentSearchController.h"
 
 namespace {
 
@@ -49,20 +50,46 @@ std::wstring WindowsPath(std::wstring p)
     return p;
 }
 
-// The read pass through the cache: every block is waited for, looked at and
-// released, as the full scan does.
-uint64_t ReadPass(IStorageDev& disk)
-{
-    StorageDevCache cache(&disk);
-    uint64_t checksum = 0;
-    while (cache.WaitForBlock()) {
-        const CacheBlock& b = cache.CurrentBlock();
-        const uint8_t* p = static_cast<const uint8_t*>(b.buffer);
-        for (uint64_t off = 0; off < b.sectorCount * kSectorSize; off += 4096) checksum += p[off];
-        cache.ReleaseBlock();
+// Progress of the full scan on standard error, about once a second.
+class ConsoleCallback : public IIntelligentSearchCallback {
+public:
+    void Progress(uint64_t block) override
+    {
+        DWORD now = GetTickCount();
+        if (now - lastTick < 1000) return;
+        lastTick = now;
+        fprintf(stderr, "scan: block %llu of %llu\n", (unsigned long long)block + 1,
+                (unsigned long long)blocks);
     }
-    return checksum;
-}
+    void SetRange(uint64_t first, uint64_t last) override
+    {
+        blocks = last - first;
+        lastTick = GetTickCount();
+    }
+    int IsCancelled() override { return 0; }
+    void PumpMessages() override {}
+    void GetStatistics(SearchStatistics* out) override { *out = stats; }
+    void SetStatistics(const SearchStatistics* s) override { stats = *s; }
+
+    SearchStatistics stats;
+
+private:
+    uint64_t blocks = 0;
+    DWORD lastTick = 0;
+};
+
+// The searches the bench can run, by name.
+struct Searches {
+    std::vector<std::unique_ptr<IFileSystemSearchController>> owned;
+
+    // False for a name that names no search.
+    bool Add(const std::wstring& name)
+    {
+        (void)name;
+        return false;
+    }
+    static std::vector<std::wstring> All() { return {}; }
+};
 
 }  // namespace
 
@@ -70,14 +97,13 @@ int wmain(int argc, wchar_t** argv)
 {
     if (argc < 2) return Usage();
     std::wstring image = WindowsPath(argv[1]);
-    std::vector<std::wstring> searches;
-    bool searchesGiven = false;
+    std::vector<std::wstring> searchNames = Searches::All();
     std::wstring out;
     for (int i = 2; i < argc; ++i) {
         if (i + 1 >= argc) return Usage();
         if (wcscmp(argv[i], L"--searches") == 0) {
-            searches = SplitList(argv[++i]);
-            searchesGiven = true;
+            searchNames = SplitList(argv[++i]);
+            if (searchNames.size() == 1 && searchNames[0] == L"none") searchNames.clear();
         } else if (wcscmp(argv[i], L"--types") == 0) {
             ++i;  // no carving yet: every type list is accepted
         } else if (wcscmp(argv[i], L"--out") == 0) {
@@ -86,12 +112,11 @@ int wmain(int argc, wchar_t** argv)
             return Usage();
         }
     }
-    if (searchesGiven) {
-        for (const std::wstring& s : searches) {
-            if (s != L"none") {
-                fwprintf(stderr, L"scan_image: no search named \"%ls\" exists yet\n", s.c_str());
-                return 2;
-            }
+    Searches searches;
+    for (const std::wstring& name : searchNames) {
+        if (!searches.Add(name)) {
+            fwprintf(stderr, L"scan_image: no search named \"%ls\"\n", name.c_str());
+            return 2;
         }
     }
     if (!out.empty()) CreateDirectoryW(out.c_str(), nullptr);
@@ -102,15 +127,22 @@ int wmain(int argc, wchar_t** argv)
         return 1;
     }
     const uint64_t sectors = disk.GetSectorCount();
+
+    CIntelligentSearchController scan;
+    scan.SetDisk(&disk);
+    for (auto& s : searches.owned) scan.AddController(s.get());
+    ConsoleCallback callback;
+
     LARGE_INTEGER freq, t0, t1;
     QueryPerformanceFrequency(&freq);
     QueryPerformanceCounter(&t0);
-    uint64_t checksum = ReadPass(disk);
+    if (!scan.Run(&callback)) {
+        fprintf(stderr, "scan_image: the scan could not start\n");
+        return 1;
+    }
     QueryPerformanceCounter(&t1);
     const double seconds = double(t1.QuadPart - t0.QuadPart) / double(freq.QuadPart);
     const uint64_t bytes = sectors * kSectorSize;
-    fprintf(stderr, "scan_image: %llu sectors, checksum %llu\n", (unsigned long long)sectors,
-            (unsigned long long)checksum);
     printf("RESULT bytes=%llu seconds=%.3f mbps=%.1f\n", (unsigned long long)bytes, seconds,
            seconds > 0 ? bytes / seconds / 1e6 : 0.0);
     return 0;
