@@ -191,6 +191,8 @@ TEST(StorageDevCache, OverlapOfSectorRanges)
         uint64_t s, n;
         OverlapSectorRanges(c.a, c.ac, c.b, c.bc, &s, &n);
         EXPECT_EQ(c.count, n);
-        if (n) EXPECT_EQ(c.start, s);
+        if (n) {
+            EXPECT_EQ(c.start, s);
+        }
     }
 }
