@@ -13,7 +13,7 @@ mkdir -p "$OUT"
 export MTOOLS_SKIP_CHECK=1 LC_ALL=C
 
 if [ ! -f "$STAMP" ]; then
-  rm -rf "$OUT"/*.img "$OUT"/.stamp-* "$OUT/src"
+  rm -rf "$OUT"/*.img "$OUT"/.stamp-* "$OUT/src" "$OUT/carve"
   mkdir -p "$OUT/src"
   cd "$OUT"
 
@@ -55,6 +55,84 @@ if [ ! -f "$STAMP" ]; then
   # GPT disk: one partition.
   truncate -s 32M gpt-disk.img
   sgdisk -q -n 1:2048:43007 -t 1:0700 gpt-disk.img >/dev/null
+
+  # NTFS volume with fragmented files: twelve small files, the rest of the
+  # space taken by an allocated (never written) filler, every other small file
+  # emptied, then the largest file the holes take. One file has a sparse tail.
+  # ntfs-frag.istat: istat's run list of every file with unnamed data.
+  truncate -s 16M ntfs-frag.img
+  mkntfs -q -F -f -c 4096 -L FRAG ntfs-frag.img >/dev/null 2>&1
+  inum() { fls ntfs-frag.img | awk -v n="$1" '$NF==n {split($2,a,"-"); print a[1]}'; }
+  head -c 8192 /dev/urandom > src/sparse.bin
+  ntfscp -q -f ntfs-frag.img src/sparse.bin sparse.bin
+  ntfstruncate -q -f ntfs-frag.img "$(inum sparse.bin)" $((200 * 1024)) >/dev/null 2>&1
+  for i in $(seq 1 12); do
+    head -c $((20 * 1024)) /dev/urandom > src/s$i.bin
+    ntfscp -q -f ntfs-frag.img src/s$i.bin s$i.bin
+  done
+  : > src/filler.bin
+  ntfscp -q -f ntfs-frag.img src/filler.bin filler.bin
+  free=$(ntfsinfo -m ntfs-frag.img 2>/dev/null | awk '/Free Clusters/ {print $3}')
+  ntfsfallocate -l $(((free - 10) * 4096)) ntfs-frag.img filler.bin >/dev/null 2>&1
+  for i in 2 4 6 8 10 12; do ntfstruncate -q -f ntfs-frag.img "$(inum s$i.bin)" 0 >/dev/null 2>&1; done
+  for k in 24 20 16 12 8; do
+    head -c $((k * 4096)) /dev/urandom > src/frag.bin
+    cp ntfs-frag.img src/try.img
+    if ntfscp -q -f src/try.img src/frag.bin frag.bin 2>/dev/null; then mv src/try.img ntfs-frag.img; break; fi
+  done
+  fls ntfs-frag.img | awk -F'\t' '$1 ~ /^r\/r [0-9]+-128-[0-9]+:$/ && $2 !~ /:/ {split($1,a,"[ -]"); print a[2], $2}' |
+    while read -r n name; do echo "inode $n $name"; istat -r ntfs-frag.img "$n"; done > ntfs-frag.istat
+
+  # Signature search: camera-like pictures (carve/) on a FAT32 card made by
+  # mkfs.fat and mcopy, and the same files placed by dd at sector starts
+  # between gaps of zeros and random bytes. carve-card.txt and
+  # carve-placed.txt list "first-sector file" for every picture (the card's
+  # sectors as istat reports them).
+  mkdir -p carve
+  convert -size 1600x1200 -seed 7 plasma:fractal -attenuate 0.3 +noise Gaussian src/big.ppm
+  convert -size 640x480 -seed 5 plasma:fractal src/mid.ppm
+  convert -size 160x120 -seed 9 plasma:fractal src/thumb.ppm
+  cjpeg -quality 75 src/thumb.ppm > src/thumb.jpg
+  # Exif (APP1 first, no JFIF) with a thumbnail; over 512 KiB.
+  cjpeg -quality 90 src/big.ppm > carve/IMG_0001.JPG
+  exiftool -q -overwrite_original -JFIF:all= -Make=Canon "-Model=Canon PowerShot A95" \
+    "-DateTimeOriginal=2023:05:01 10:00:00" "-ThumbnailImage<=src/thumb.jpg" carve/IMG_0001.JPG
+  cjpeg -quality 85 src/mid.ppm > carve/IMG_0002.JPG                 # JFIF baseline
+  cjpeg -quality 85 -progressive src/mid.ppm > carve/IMG_0003.JPG    # JFIF progressive
+  cjpeg -quality 80 src/mid.ppm > carve/IMG_0004.JPG                 # no APPn: starts with DQT
+  exiftool -q -overwrite_original -all= carve/IMG_0004.JPG
+  convert -size 200x150 -seed 3 plasma:fractal carve/PIC_0001.PNG
+  convert -size 120x90 -seed 4 plasma:fractal GIF87:carve/OLD_0001.GIF
+  convert -size 100x80 -seed 11 plasma:fractal -delay 20 -loop 0 \
+    \( -size 100x80 -seed 12 plasma:fractal \) carve/ANIM_001.GIF
+  carve_files="IMG_0001.JPG IMG_0002.JPG IMG_0003.JPG IMG_0004.JPG PIC_0001.PNG OLD_0001.GIF ANIM_001.GIF"
+
+  truncate -s 40M carve-card.img
+  mkfs.fat -F 32 -s 1 -n CARD carve-card.img >/dev/null
+  mmd -i carve-card.img ::/DCIM ::/DCIM/100CANON
+  for f in $carve_files; do mcopy -i carve-card.img "carve/$f" ::/DCIM/100CANON/; done
+  fls -r -p carve-card.img | awk -F'\t' '$1 ~ /^r\/r/ && $2 ~ /^DCIM\/100CANON\// {split($1,a,"[ :]"); print a[2], $2}' |
+    while read -r n path; do
+      echo "$(istat carve-card.img "$n" | awk '/^Sectors:/ {getline; print $1}') ${path##*/}"
+    done > carve-card.txt
+
+  truncate -s 8M carve-placed.img
+  : > carve-placed.txt
+  sector=16 k=0
+  for f in $carve_files; do
+    size=$(stat -c %s "carve/$f")
+    dd if="carve/$f" of=carve-placed.img bs=512 seek=$sector conv=notrunc status=none
+    echo "$sector $f" >> carve-placed.txt
+    end=$((sector * 512 + size))
+    sector=$(((end + 511) / 512 + 5 + 3 * k))
+    if [ $((k % 2)) = 1 ]; then   # random bytes from the file's end to the next start
+      head -c $((sector * 512 - end)) /dev/urandom |
+        dd of=carve-placed.img bs=512 seek=$end oflag=seek_bytes conv=notrunc status=none
+    fi
+    k=$((k + 1))
+  done
+  # The last file ends a few sectors before the device does.
+  truncate -s $(((sector - 3) * 512)) carve-placed.img
 
   rm -rf src
   touch "$STAMP"

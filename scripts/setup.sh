@@ -14,8 +14,8 @@ PACKAGES=(
   wine64 xvfb x11-apps imagemagick
   cmake ninja-build ccache dpkg-dev
   dosfstools mtools ntfs-3g exfatprogs exfat-fuse fdisk gdisk
-  libjpeg-turbo-progs sleuthkit sox
-  clang libclang-rt-14-dev
+  libjpeg-turbo-progs sleuthkit sox libimage-exiftool-perl
+  clang libclang-rt-14-dev libgtest-dev
 )
 
 need=()
