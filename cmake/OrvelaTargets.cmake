@@ -15,10 +15,32 @@ if(WIN32)
   target_include_directories(orvela_gtest INTERFACE ${ORVELA_TRIPLET_DIR}/include)
   target_link_libraries(orvela_gtest INTERFACE
     ${ORVELA_TRIPLET_DIR}/lib/libgmock.a ${ORVELA_TRIPLET_DIR}/lib/libgtest.a)
+
+  # TinyXML, built with its standard-library option.
+  if(NOT TARGET orvela_tinyxml)
+    add_library(orvela_tinyxml INTERFACE)
+    target_include_directories(orvela_tinyxml INTERFACE ${ORVELA_TRIPLET_DIR}/include)
+    target_compile_definitions(orvela_tinyxml INTERFACE TIXML_USE_STL)
+    target_link_libraries(orvela_tinyxml INTERFACE ${ORVELA_TRIPLET_DIR}/lib/libtinyxml.a)
+  endif()
 else()
   find_package(GTest REQUIRED)
   add_library(orvela_gtest INTERFACE)
   target_link_libraries(orvela_gtest INTERFACE GTest::gtest GTest::gmock)
+endif()
+
+# The host configuration that CI runs besides Wine: the portable engine and
+# its tests with AddressSanitizer and UndefinedBehaviorSanitizer. Under clang
+# the code also carries the coverage hooks of the fuzz targets (tests/fuzz).
+option(ORVELA_SANITIZE "Host build with address and undefined-behaviour sanitizers" OFF)
+if(NOT WIN32 AND ORVELA_SANITIZE)
+  set(ORVELA_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all)
+  target_compile_options(orvela_flags INTERFACE ${ORVELA_SANITIZERS} -fno-omit-frame-pointer)
+  target_link_options(orvela_flags INTERFACE ${ORVELA_SANITIZERS})
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(orvela_flags INTERFACE -fsanitize=fuzzer-no-link)
+    set(ORVELA_FUZZ ON)
+  endif()
 endif()
 
 # orvela_add_test(NAME <name> SOURCES ... LIBS ...)
