@@ -60,9 +60,10 @@ bool CDiskDev::Read(void* buffer, uint64_t first, uint64_t count)
     if (first >= cachedSectorCount) return false;
     if (count > cachedSectorCount - first) count = cachedSectorCount - first;
     if (!Usable(handle) || count > kMaxSectorsPerRead) return false;
+    if (first > uint64_t(INT64_MAX) / kSectorSize - count) return false;
     LARGE_INTEGER at;
     at.QuadPart = static_cast<LONGLONG>(first * kSectorSize);
-    SetFilePointerEx(handle, at, nullptr, FILE_BEGIN);
+    if (!SetFilePointerEx(handle, at, nullptr, FILE_BEGIN)) return false;
     DWORD got = 0;
     BOOL ok = ReadFile(handle, buffer, static_cast<DWORD>(count * kSectorSize), &got, nullptr);
     return ok && got / kSectorSize == count;

@@ -20,13 +20,27 @@ StorageDevCache::StorageDevCache(IStorageDev* inner_)
     : stopFlag(false), filledCount(0), innerSectorCount(0), inner(inner_), readIndex(0),
       writeIndex(0), readerDone(false)
 {
+    bool allocated = true;
     for (CacheBlock& b : blocks) {
         b.buffer = malloc(kCacheBlockBytes);
         b.firstSector = 0;
         b.sectorCount = 0;
+        allocated = allocated && b.buffer;
     }
     innerSectorCount = inner->GetSectorCount();
-    readerThread = std::thread([this] { ReadAhead(); });
+    // Without its 60 MiB or its thread the cache delivers no block at all
+    // (never a block without a buffer): the scan then ends at once.
+    if (!allocated) {
+        LogLevel3A("read-ahead cache: out of memory");
+        readerDone = true;
+        return;
+    }
+    try {
+        readerThread = std::thread([this] { CacheReaderThread(); });
+    } catch (...) {
+        LogLevel3A("read-ahead cache: no reader thread");
+        readerDone = true;
+    }
 }
 
 StorageDevCache::~StorageDevCache()
@@ -42,7 +56,7 @@ StorageDevCache::~StorageDevCache()
     for (CacheBlock& b : blocks) free(b.buffer);
 }
 
-void StorageDevCache::ReadAhead()
+void StorageDevCache::CacheReaderThread()
 {
     uint64_t start = 0;
     while (innerSectorCount != 0 && !stopFlag) {
@@ -53,8 +67,8 @@ void StorageDevCache::ReadAhead()
         if (stopFlag) break;
         CacheBlock& slot = blocks[writeIndex];
         uint64_t count = 0;
-        if (!slot.buffer || !ReadInnerInBatches(slot.buffer, start, kCacheBlockSectors, &count)) {
-            if (slot.buffer) memset(slot.buffer, 0, kCacheBlockBytes);
+        if (!ReadInnerInBatches(slot.buffer, start, kCacheBlockSectors, &count)) {
+            memset(slot.buffer, 0, kCacheBlockBytes);
             count = 0;
         }
         slot.firstSector = start;
@@ -105,6 +119,11 @@ bool StorageDevCache::ReadInnerInBatches(void* buffer, uint64_t first, uint64_t 
 
 bool StorageDevCache::Read(void* buffer, uint64_t first, uint64_t count)
 {
+    return ReadThroughCache(buffer, first, count);
+}
+
+bool StorageDevCache::ReadThroughCache(void* buffer, uint64_t first, uint64_t count)
+{
     if (count == 0) return true;
     // Only the filled blocks (from readIndex on) are looked at: a slot the
     // reader is filling, or one released long ago, is never copied from.
@@ -116,9 +135,7 @@ bool StorageDevCache::Read(void* buffer, uint64_t first, uint64_t count)
         uint64_t start, n;
         OverlapSectorRanges(first, count, b.firstSector, b.sectorCount, &start, &n);
         if (n != 0) {
-            memcpy(static_cast<char*>(buffer) + (start - first) * kSectorSize,
-                   static_cast<const char*>(b.buffer) + (start - b.firstSector) * kSectorSize,
-                   n * kSectorSize);
+            CopyFromCacheBlock(b, buffer, first, start, n);
             covered += n;
             if (covered >= count) return true;
         }
@@ -126,6 +143,14 @@ bool StorageDevCache::Read(void* buffer, uint64_t first, uint64_t count)
     }
     std::lock_guard<std::mutex> g(readLock);
     return inner->Read(buffer, first, count);
+}
+
+void StorageDevCache::CopyFromCacheBlock(const CacheBlock& b, void* buffer, uint64_t first,
+                                         uint64_t overlapStart, uint64_t overlapCount)
+{
+    memcpy(static_cast<char*>(buffer) + (overlapStart - first) * kSectorSize,
+           static_cast<const char*>(b.buffer) + (overlapStart - b.firstSector) * kSectorSize,
+           overlapCount * kSectorSize);
 }
 
 bool StorageDevCache::WaitForBlock()

@@ -32,6 +32,7 @@ public:
     // ReadThroughCache: served from filled blocks when they hold the whole
     // request, else read from the inner device.
     bool Read(void* buffer, uint64_t firstSector, uint64_t sectorCount) override;
+    bool ReadThroughCache(void* buffer, uint64_t firstSector, uint64_t sectorCount);
     uint64_t GetSectorCount() override { return inner->GetSectorCount(); }
     int GetKind() override { return kDevKindCache; }
 
@@ -46,8 +47,10 @@ public:
     long FilledCount() const { return filledCount; }
 
 private:
-    void ReadAhead();
+    void CacheReaderThread();
     bool ReadInnerInBatches(void* buffer, uint64_t first, uint64_t count, uint64_t* outCount);
+    static void CopyFromCacheBlock(const CacheBlock& block, void* buffer, uint64_t first,
+                                   uint64_t overlapStart, uint64_t overlapCount);
 
     // The reader signals each filled block, the consumer each released one.
     std::mutex eventLock;

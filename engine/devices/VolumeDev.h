@@ -9,6 +9,7 @@ public:
 
     bool Read(void* buffer, uint64_t firstSector, uint64_t sectorCount) override
     {
+        if (firstSector > UINT64_MAX - baseSector) return false;  // would wrap to another sector
         return inner->Read(buffer, baseSector + firstSector, sectorCount);
     }
     uint64_t GetSectorCount() override

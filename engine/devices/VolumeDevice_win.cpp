@@ -53,10 +53,13 @@ int CVolumeDevice::GetMediaType()
 
 bool CVolumeDevice::Read(void* buffer, uint64_t first, uint64_t count)
 {
+    // No range check of our own, but a position the system cannot address
+    // must fail rather than wrap round to another sector.
     if (!IsOpen() || count > 0xFFFFFFFFull / kSectorSize) return false;
+    if (first > uint64_t(INT64_MAX) / kSectorSize - count) return false;
     LARGE_INTEGER at;
     at.QuadPart = static_cast<LONGLONG>(first * kSectorSize);
-    SetFilePointerEx(handle, at, nullptr, FILE_BEGIN);
+    if (!SetFilePointerEx(handle, at, nullptr, FILE_BEGIN)) return false;
     DWORD got = 0;
     BOOL ok = ReadFile(handle, buffer, static_cast<DWORD>(count * kSectorSize), &got, nullptr);
     return ok && got / kSectorSize == count;

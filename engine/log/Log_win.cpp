@@ -1,6 +1,7 @@
 #include "engine/log/LogSinks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -140,10 +141,12 @@ CFMappingLog::~CFMappingLog()
 
 namespace {
 
+// The sink and level are written once, under the lock, before `chosen` is
+// published; writers read them only after seeing `chosen`.
 struct LogState {
     ILog* sink = nullptr;
     int minLevel = 0;
-    bool chosen = false;
+    std::atomic<bool> chosen{false};
     std::mutex initLock;
 };
 
@@ -159,10 +162,10 @@ void InitLog(int minLevel, int mode, Open open)
     LogState& s = State();
     std::lock_guard<std::mutex> guard(s.initLock);
     if (s.chosen) return;
-    s.chosen = true;
     s.sink = GetLogSink(mode);
     s.minLevel = minLevel;
     if (s.sink) open(s.sink);
+    s.chosen = true;
 }
 
 // Level test shared by both writers; chooses the default sink on first use.
@@ -221,17 +224,20 @@ void LogWriteWV(int level, const wchar_t* fmt, va_list args)
 {
     ILog* sink = SinkFor(level);
     if (!sink || level < 0 || level > 4) return;
-    // _vsnwprintf keeps the Windows meaning of %s in wide formats.
+    // _vsnwprintf keeps the Windows meaning of %s in wide formats. It answers
+    // -1 for a line cut at the buffer's end; what it wrote is kept.
     wchar_t wline[kLineChars];
-    int n = _vsnwprintf(wline, kLineChars - 3, fmt, args);
-    size_t len = n < 0 ? kLineChars - 3 : static_cast<size_t>(n);
-    wline[len++] = L'\r';
-    wline[len++] = L'\n';
-    wline[len] = 0;
+    wmemset(wline, 0, kLineChars);
+    _vsnwprintf(wline, kLineChars - 1, fmt, args);
+    wline[kLineChars - 1] = 0;
+    // The current code page decides the bytes; the conversion stops where
+    // wcstombs stops, and the line keeps its ending in any case.
     char line[kLineChars];
     memset(line, 0, sizeof line);
-    size_t bytes = wcstombs(line, wline, kLineChars - 1);
-    if (bytes == static_cast<size_t>(-1)) bytes = strlen(line);
+    size_t bytes = wcstombs(line, wline, kLineChars - 3);
+    if (bytes == static_cast<size_t>(-1) || bytes > kLineChars - 3) bytes = strnlen(line, kLineChars - 3);
+    line[bytes++] = '\r';
+    line[bytes++] = '\n';
     sink->Write(line, static_cast<uint32_t>(bytes));
 }
 

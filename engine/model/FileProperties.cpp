@@ -68,6 +68,7 @@ void CMyFileProperties::SetValues(const Values& v)
 {
     values = v;
     values.name[259] = 0;
+    if (values.nameLength > 259) values.nameLength = 259;
 }
 
 FILETIME* CMyFileProperties::GetCreationTime(FILETIME* out) const

@@ -15,6 +15,17 @@ void CIntelligentSearchController::AddController(IFileSystemSearchController* co
 
 int CIntelligentSearchController::IntelligentScanThreadBody()
 {
+    try {
+        Scan();
+    } catch (...) {
+        // Out of memory or threads: the scan ends with what it has.
+    }
+    done = 1;
+    return 1;
+}
+
+void CIntelligentSearchController::Scan()
+{
     {
         StorageDevCache cache(disk);
         SetDeviceOnControllers(controllers, &cache);
@@ -41,5 +52,4 @@ int CIntelligentSearchController::IntelligentScanThreadBody()
         EndOnControllers(controllers);
         done = 1;
     }  // the cache (and its reader thread) ends here
-    return 1;
 }

@@ -29,6 +29,8 @@ public:
     bool IsDone() const { return done != 0; }
 
 private:
+    void Scan();
+
     ControllerList controllers;  // not owned
     IStorageDev* disk = nullptr;  // not owned
     SearchStatistics* stats;

@@ -26,7 +26,10 @@ int CIntelligentSearchController::Run(IIntelligentSearchCallback* cb)
     WPARAM quitCode = 0;
     for (;;) {
         DWORD r = MsgWaitForMultipleObjects(1, &worker, FALSE, INFINITE, QS_ALLINPUT);
-        if (r == WAIT_OBJECT_0 || r == WAIT_FAILED) break;
+        if (r == WAIT_OBJECT_0) break;
+        // Should the wait itself fail, poll: the worker may be waiting for
+        // this thread to serve a message it sent.
+        if (r == WAIT_FAILED && WaitForSingleObject(worker, 10) == WAIT_OBJECT_0) break;
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {

@@ -2,24 +2,39 @@
 
 #include "engine/ntfs/SearchedPartitionInfo.h"
 
+namespace {
+// Outside ProcessBlock a controller's failure (out of memory while scoring,
+// say) stays with that controller: the others and the scan go on.
+template <typename Call>
+void OnEach(ControllerList& controllers, Call call)
+{
+    for (IFileSystemSearchController* c : controllers) {
+        try {
+            call(c);
+        } catch (...) {
+        }
+    }
+}
+}  // namespace
+
 void SetDeviceOnControllers(ControllerList& controllers, IStorageDev* device)
 {
-    for (IFileSystemSearchController* c : controllers) c->SetDevice(device);
+    OnEach(controllers, [device](IFileSystemSearchController* c) { c->SetDevice(device); });
 }
 
 void SetBlockSectorsOnControllers(ControllerList& controllers, uint32_t sectors)
 {
-    for (IFileSystemSearchController* c : controllers) c->SetBlockSectors(sectors);
+    OnEach(controllers, [sectors](IFileSystemSearchController* c) { c->SetBlockSectors(sectors); });
 }
 
 void PrepareOnControllers(ControllerList& controllers)
 {
-    for (IFileSystemSearchController* c : controllers) c->Prepare();
+    OnEach(controllers, [](IFileSystemSearchController* c) { c->Prepare(); });
 }
 
 void EndOnControllers(ControllerList& controllers)
 {
-    for (IFileSystemSearchController* c : controllers) c->EndSearch();
+    OnEach(controllers, [](IFileSystemSearchController* c) { c->EndSearch(); });
 }
 
 void ProcessBlockOnControllers(ControllerList& controllers, uint64_t first, uint64_t count,
@@ -34,7 +49,7 @@ void ProcessBlockOnControllers(ControllerList& controllers, uint64_t first, uint
 
 void SetRawFileSetOnControllers(ControllerList& controllers, RawFileInfoSet* set)
 {
-    for (IFileSystemSearchController* c : controllers) c->SetRawFileSet(set);
+    OnEach(controllers, [set](IFileSystemSearchController* c) { c->SetRawFileSet(set); });
 }
 
 CFileSystemNode* BuildTreeWithMatchingController(ControllerList& controllers,
@@ -43,8 +58,14 @@ CFileSystemNode* BuildTreeWithMatchingController(ControllerList& controllers,
                                                  IDIRBuildCallback* callback)
 {
     if (!candidate) return nullptr;
-    for (IFileSystemSearchController* c : controllers)
-        if (c->HandlesKind(candidate->kind))
-            return c->BuildTree(candidate, device, treeNumber, nullptr, nullptr, callback);
+    for (IFileSystemSearchController* c : controllers) {
+        if (c->HandlesKind(candidate->kind)) {
+            try {
+                return c->BuildTree(candidate, device, treeNumber, nullptr, nullptr, callback);
+            } catch (...) {
+                return nullptr;
+            }
+        }
+    }
     return nullptr;
 }

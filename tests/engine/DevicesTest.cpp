@@ -315,6 +315,9 @@ TEST(VolumeDev, BaseSectorWindow)
     EXPECT_EQ(63u, buf[0]);
     CVolumeDev beyond(&inner, 5000);
     EXPECT_EQ(0u, beyond.GetSectorCount());
+    inner.ClearCalls();
+    EXPECT_FALSE(beyond.Read(buf, ~0ull - 100, 1)) << "base + first would wrap";
+    EXPECT_TRUE(inner.Calls().empty());
 }
 
 TEST(VolumeDevice, DriveLetterBackedByImage)
@@ -327,6 +330,14 @@ TEST(VolumeDevice, DriveLetterBackedByImage)
     ASSERT_EQ(10000u, vol.GetSectorCount());
     EXPECT_NE(11, vol.GetMediaType()) << "no floppy";
     EXPECT_TRUE(ReadAll(vol, 777) == file);
+
+    // No range check, but a position the system cannot address fails
+    // instead of wrapping round to another sector.
+    char b[512];
+    EXPECT_FALSE(vol.Read(b, (uint64_t(1) << 55) + 10, 1));
+    EXPECT_FALSE(vol.Read(b, (uint64_t(1) << 54) + 10, 1));
+    EXPECT_FALSE(vol.Read(b, ~0ull, 1));
+    EXPECT_TRUE(vol.Read(b, 0, 1));
 
     vol.SetFixedSectorCount(4242);
     EXPECT_EQ(4242u, vol.GetSectorCount());

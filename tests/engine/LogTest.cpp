@@ -84,12 +84,16 @@ TEST(CFMappingLog, SupervisorDrainsTheWorkersLines)
 
     std::vector<uint8_t> bytes = ReadWholeFile(Narrow(out));
     std::string text(bytes.begin(), bytes.end());
-    EXPECT_EQ(
-        "two 2\r\n"
-        "three wide\r\n"
-        "four narrow\r\n"
-        "batch_read_sector start 12288, count: 1024\r\n",
-        text);
+    const std::string head = "two 2\r\nthree wide\r\nfour narrow\r\n";
+    const std::string tail = "batch_read_sector start 12288, count: 1024\r\n";
+    ASSERT_EQ(head, text.substr(0, head.size()));
+    ASSERT_GE(text.size(), head.size() + tail.size());
+    EXPECT_EQ(tail, text.substr(text.size() - tail.size()));
+    // The line with characters outside the code page is converted as far as
+    // the conversion goes and keeps its ending.
+    std::string wide = text.substr(head.size(), text.size() - head.size() - tail.size());
+    EXPECT_EQ(0u, wide.find("wide ")) << wide;
+    EXPECT_EQ(wide.size() - 2, wide.find("\r\n")) << wide;
 }
 
 TEST(CFMappingLog, DrainEmptiesEvenWhenTheWriteFails)

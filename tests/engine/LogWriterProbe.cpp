@@ -21,6 +21,7 @@ int wmain(int argc, wchar_t** argv)
         LogLevel4A("four %s", "narrow");
         LogWriteA(5, "five is no level");
         LogWriteW(-1, L"nor is minus one");
+        LogLevel3W(L"wide \x65e5\x672c end");  // outside the code page
         LogLevel3A("batch_read_sector start %I64d, count: %I64d", 12288ull, 1024ull);
         return 0;
     }

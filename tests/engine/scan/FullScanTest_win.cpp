@@ -190,3 +190,37 @@ TEST(FullScan, BuildTreeGoesToTheFirstControllerOfTheKind)
     EXPECT_EQ(nullptr, BuildTreeWithMatchingController(list, &exfat, nullptr, 0, nullptr));
     EXPECT_EQ(1u, journal.size());
 }
+
+namespace {
+// Throws from the slots outside ProcessBlock.
+class FailingController : public RecordingController {
+public:
+    using RecordingController::RecordingController;
+    void Prepare() override
+    {
+        RecordingController::Prepare();
+        throw std::bad_alloc();
+    }
+    void EndSearch() override
+    {
+        RecordingController::EndSearch();
+        throw std::runtime_error("scoring failed");
+    }
+};
+}  // namespace
+
+TEST(FullScan, AControllerFailingOutsideProcessBlockDoesNotEndTheScan)
+{
+    Fixture fx;
+    std::vector<std::string> journal;
+    FailingController bad(&journal, "bad");
+    RecordingController good(&journal, "good");
+    CIntelligentSearchController scan;
+    scan.SetDisk(&fx.disk);
+    scan.AddController(&bad);
+    scan.AddController(&good);
+    ASSERT_EQ(1, RunWithTimeout(scan, nullptr));
+    EXPECT_TRUE(scan.IsDone());
+    EXPECT_EQ(2u, good.blocks.size());
+    EXPECT_EQ("good EndSearch", journal.back());
+}
