@@ -43,13 +43,19 @@ if(NOT WIN32 AND ORVELA_SANITIZE)
   endif()
 endif()
 
-# orvela_add_test(NAME <name> SOURCES ... LIBS ...)
-# One test program per area; under Windows it runs through Wine.
+# orvela_add_test(NAME <name> [DISPLAY] SOURCES ... LIBS ...)
+# One test program per area; under Windows it runs through Wine. DISPLAY:
+# the program opens windows and runs on a private X display
+# (scripts/with-xvfb.sh).
 function(orvela_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;NEEDS" ${ARGN})
+  cmake_parse_arguments(T "DISPLAY" "NAME" "SOURCES;LIBS;NEEDS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp)
   target_link_libraries(${T_NAME} PRIVATE orvela_flags orvela_gtest ${T_LIBS})
-  if(WIN32)
+  if(WIN32 AND T_DISPLAY)
+    add_test(NAME ${T_NAME}
+      COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh
+              ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh $<TARGET_FILE:${T_NAME}>)
+  elseif(WIN32)
     add_test(NAME ${T_NAME}
       COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh $<TARGET_FILE:${T_NAME}>)
   else()

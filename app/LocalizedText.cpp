@@ -1,0 +1,219 @@
+#include "app/LocalizedText.h"
+
+#include "engine/devices/DiskDev.h"
+#include "engine/model/ResString.h"
+#include "toolkit/resources/ResourceManager.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+bool ResourceManagerText(uint32_t id, std::wstring& text)
+{
+    BOOL notFound = TRUE;
+    CString s = GetResourceManager()->LoadString(static_cast<UINT>(id), &notFound);
+    if (notFound) return false;
+    text = s.Str();
+    return true;
+}
+
+}  // namespace
+
+void InstallResStringProvider()
+{
+    SetResStringProvider(&ResourceManagerText);
+}
+
+CString ReorderMarkedSegments(const CString& text)
+{
+    struct Segment {
+        int start;  // the '@'
+        int end;    // the closing '}'
+    };
+    std::vector<Segment> segments;
+    std::vector<int> order;
+    const int n = text.GetLength();
+    for (int i = text.Find(L'@'); i >= 0; i = text.Find(L'@', i + 1)) {
+        if (i + 3 >= n || text[i + 2] != L'{') continue;
+        int digit = text[i + 1] - L'0';
+        if (digit < 1 || digit > 9) continue;
+        int close = text.Find(L'}', i + 3);
+        if (close < 0) continue;
+        segments.push_back({i, close});
+        order.push_back(digit - 1);
+    }
+    if (segments.empty()) return text;
+    // A marker that names a segment the text does not have: a faulty
+    // translation, shown as it stands.
+    for (int k : order)
+        if (k >= static_cast<int>(segments.size())) return text;
+
+    CString out;
+    int p = 0;
+    for (size_t k = 0; k < segments.size(); ++k) {
+        if (segments[k].start > p) out += text.Mid(p, segments[k].start - p);
+        const Segment& source = segments[static_cast<size_t>(order[k])];
+        out += text.Mid(source.start + 3, source.end - source.start - 3);
+        if (segments[k].end + 1 > p) p = segments[k].end + 1;
+    }
+    if (p < n) out += text.Mid(p);
+    return out;
+}
+
+CString FormatByteSize(int64_t bytes)
+{
+    static const wchar_t* const kUnits[] = {L"B", L"KB", L"MB", L"GB", L"TB"};
+    double x = static_cast<double>(bytes);
+    int unit = 0;
+    while (x >= 1024 && unit < 4) {
+        x *= 0.0009765625;
+        ++unit;
+    }
+    const wchar_t* format = x < 10 ? L"%.3f " : x < 100 ? L"%.2f " : x < 1000 ? L"%.1f " : L"%.0f ";
+    wchar_t buf[128];
+    _snwprintf(buf, 127, format, x);
+    buf[127] = 0;
+    CString out(buf);
+    out += kUnits[unit];
+    return out;
+}
+
+CString FileSystemCodeName(int code)
+{
+    switch (code) {
+        case 1: return CString(L"NTFS");
+        case 2: return CString(L"FAT12");
+        case 3: return CString(L"FAT16");
+        case 4: return CString(L"FAT32");
+        default: return CString();
+    }
+}
+
+CString FormatDiskModelCaption(CDiskDev* disk)
+{
+    DiskDescription d;
+    memset(&d, 0, sizeof d);
+    if (disk && !disk->QueryDescription(&d)) memset(&d, 0, sizeof d);
+    // The texts are NUL-terminated within their fields whatever was read.
+    d.vendor[sizeof d.vendor - 1] = d.product[sizeof d.product - 1] = d.busName[sizeof d.busName - 1] = 0;
+    const char* vendor = d.vendor[0] == '(' ? "" : d.vendor;
+    bool ata = d.busType == 3;
+    char text[50];
+    if (*vendor) {
+        if (ata) snprintf(text, sizeof text, "%s %s", vendor, d.product);
+        else snprintf(text, sizeof text, "%s %s %s", vendor, d.product, d.busName);
+    } else {
+        if (ata) snprintf(text, sizeof text, "%s", d.product);
+        else snprintf(text, sizeof text, "%s %s", d.product, d.busName);
+    }
+    text[49] = 0;
+    CString caption(text);
+    return caption.Left(49);
+}
+
+HFONT CreateFontByHeight(int pixelHeight, LPCWSTR faceName, int weight)
+{
+    LOGFONTW lf;
+    memset(&lf, 0, sizeof lf);
+    lf.lfHeight = -pixelHeight;
+    lf.lfWeight = weight;
+    if (faceName) lstrcpynW(lf.lfFaceName, faceName, LF_FACESIZE);
+    return CreateFontIndirectW(&lf);
+}
+
+PngResourceStream::PngResourceStream(HMODULE module, LPCWSTR name) : m_data(nullptr), m_copy(nullptr), m_stream(nullptr)
+{
+    DWORD size = 0;
+    if (HRSRC found = FindResourceW(module, name, L"PNG")) {
+        size = SizeofResource(module, found);
+        HGLOBAL loaded = LoadResource(module, found);
+        m_data = loaded ? LockResource(loaded) : nullptr;
+        if (!m_data) size = 0;
+    }
+    m_copy = GlobalAlloc(GMEM_FIXED, size ? size : 1);
+    if (!m_copy) AfxThrowMemoryException();
+    if (size) memcpy(m_copy, m_data, size);
+    if (FAILED(CreateStreamOnHGlobal(m_copy, FALSE, &m_stream))) {
+        m_stream = nullptr;
+    } else {
+        ULARGE_INTEGER length;
+        length.QuadPart = size;
+        m_stream->SetSize(length);
+    }
+}
+
+PngResourceStream::~PngResourceStream()
+{
+    if (m_stream) m_stream->Release();
+    if (m_copy) GlobalFree(m_copy);
+}
+
+BOOL PreTranslateUpParentChain(HWND hWnd, MSG* msg)
+{
+    for (HWND h = hWnd; h; h = GetParent(h)) {
+        CWnd* wnd = CWnd::FromHandlePermanent(h);
+        if (wnd && wnd->PreTranslateMessage(msg)) return TRUE;
+    }
+    return FALSE;
+}
+
+void DrawChildShadowFrame(CWnd* child, CDC* parentDC)
+{
+    static const COLORREF kColors[5] = {RGB(165, 172, 181), RGB(211, 215, 219), RGB(217, 220, 224),
+                                        RGB(222, 226, 229), RGB(227, 231, 235)};
+    if (!child || !child->m_hWnd || !parentDC) return;
+    CRect r;
+    child->GetWindowRect(&r);
+    CWnd* parent = child->GetParent();
+    if (parent) parent->ScreenToClient(&r);
+    HGDIOBJ oldBrush = SelectObject(parentDC->m_hDC, GetStockObject(NULL_BRUSH));
+    HGDIOBJ oldPen = nullptr;
+    for (COLORREF color : kColors) {
+        r.InflateRect(1, 1);
+        HPEN pen = CreatePen(PS_SOLID, 1, color);
+        HGDIOBJ previous = SelectObject(parentDC->m_hDC, pen);
+        if (!oldPen) oldPen = previous;
+        Rectangle(parentDC->m_hDC, r.left, r.top, r.right, r.bottom);
+        SelectObject(parentDC->m_hDC, oldPen);
+        DeleteObject(pen);
+    }
+    SelectObject(parentDC->m_hDC, oldBrush);
+}
+
+CStringA HttpGetText(LPCWSTR url)
+{
+    CStringA result;
+    CInternetSession* session = nullptr;
+    CStdioFile* file = nullptr;
+    try {
+        session = new CInternetSession(nullptr, 1, PRE_CONFIG_INTERNET_ACCESS, nullptr, nullptr, 0);
+        file = session->OpenURL(url, 1, INTERNET_FLAG_TRANSFER_ASCII, nullptr, 0);
+        CHttpFile* http = dynamic_cast<CHttpFile*>(file);
+        DWORD status = 0;
+        if (http && http->QueryInfoStatusCode(status) && status == 200) {
+            char buffer[4096];
+            UINT got = file->Read(buffer, sizeof buffer);
+            result = CStringA(buffer, static_cast<int>(got));
+        }
+    } catch (CInternetException* e) {
+        e->Delete();
+    }
+    if (file) {
+        file->Close();
+        delete file;
+    }
+    if (session) {
+        session->Close();
+        delete session;
+    }
+    return result;
+}
+
+void QueryScrollBarPresence(CWnd* wnd, BOOL* horizontal, BOOL* vertical)
+{
+    DWORD style = wnd && wnd->m_hWnd ? wnd->GetStyle() : 0;
+    if (horizontal) *horizontal = (style & WS_HSCROLL) != 0;
+    if (vertical) *vertical = (style & WS_VSCROLL) != 0;
+}

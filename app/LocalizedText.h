@@ -1,0 +1,62 @@
+// Localised text and small interface helpers used by every window.
+//
+// Captions and messages are loaded by number with LoadResString
+// (engine/model/ResString.h), which asks the installed resource manager
+// first: InstallResStringProvider connects the two once at start-up.
+#pragma once
+#include "platform/mfc/Afx.h"
+
+#include <objidl.h>
+
+#include <cstdint>
+
+class CDiskDev;
+
+// Makes LoadResString ask GetResourceManager() first.
+void InstallResStringProvider();
+
+// Moves the marked segments of a formatted translation (@n{...}) into the
+// order the translation asks for, removing the markers.
+CString ReorderMarkedSegments(const CString& text);
+
+// "1.500 KB" and friends: up to TB, with three significant digits.
+CString FormatByteSize(int64_t bytes);
+
+// 1 "NTFS", 2 "FAT12", 3 "FAT16", 4 "FAT32" (the device list's own codes);
+// any other code an empty text.
+CString FileSystemCodeName(int code);
+
+// "Vendor Product Bus" of a physical disk, at most 49 characters.
+CString FormatDiskModelCaption(CDiskDev* disk);
+
+// A font of the face with the character height in pixels; the caller owns it.
+HFONT CreateFontByHeight(int pixelHeight, LPCWSTR faceName, int weight);
+
+// A stream over a copy of a "PNG" resource, for GDI+.
+class PngResourceStream {
+public:
+    PngResourceStream(HMODULE module, LPCWSTR name);
+    ~PngResourceStream();
+    IStream* GetStream() const { return m_stream; }
+
+private:
+    PngResourceStream(const PngResourceStream&) = delete;
+    PngResourceStream& operator=(const PngResourceStream&) = delete;
+    const void* m_data;
+    HGLOBAL m_copy;
+    IStream* m_stream;
+};
+
+// Offers the message to PreTranslateMessage of the window and each of its
+// ancestors that has a framework object; TRUE at the first that takes it.
+BOOL PreTranslateUpParentChain(HWND hWnd, MSG* msg);
+
+// A soft five-pixel frame around the child, drawn on its parent.
+void DrawChildShadowFrame(CWnd* child, CDC* parentDC);
+
+// One HTTP GET: the first 4096 bytes of the document when the status is 200,
+// else nothing.
+CStringA HttpGetText(LPCWSTR url);
+
+// Whether the window shows a horizontal and a vertical scroll bar.
+void QueryScrollBarPresence(CWnd* wnd, BOOL* horizontal, BOOL* vertical);

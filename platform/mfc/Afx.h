@@ -1,0 +1,24 @@
+// The project's MFC-compatible layer in one include: strings, objects and
+// run-time classes, command targets and message maps, windows, dialogs,
+// menus, device contexts, the application and its message loop, collections,
+// files and archives, automation values, resources and the internet session.
+#pragma once
+#include <windows.h>
+#include <commctrl.h>
+
+#include "platform/mfc/AfxResources.h"
+#include "platform/mfc/CArchive.h"
+#include "platform/mfc/CCmdTarget.h"
+#include "platform/mfc/CDialog.h"
+#include "platform/mfc/CFile.h"
+#include "platform/mfc/CInternetSession.h"
+#include "platform/mfc/CMenu.h"
+#include "platform/mfc/CObject.h"
+#include "platform/mfc/CString.h"
+#include "platform/mfc/CWinApp.h"
+#include "platform/mfc/CWnd.h"
+#include "platform/mfc/Collections.h"
+#include "platform/mfc/Exceptions.h"
+#include "platform/mfc/Gdi.h"
+#include "platform/mfc/OleTypes.h"
+#include "platform/mfc/Types.h"

@@ -1,0 +1,130 @@
+#include "platform/mfc/CCmdTarget.h"
+
+IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
+
+namespace {
+const AFX_MSGMAP_ENTRY g_noEntries[] = {{0, 0, 0, 0, AfxSig_end, nullptr}};
+const AFX_MSGMAP g_rootMessageMap = {nullptr, g_noEntries};
+const AFX_INTERFACEMAP_ENTRY g_noInterfaces[] = {{nullptr, nullptr}};
+const AFX_INTERFACEMAP g_rootInterfaceMap = {nullptr, g_noInterfaces};
+
+union CommandHandler {
+    AFX_PMSG pfn;
+    void (CCmdTarget::*pfn_v)();
+    BOOL (CCmdTarget::*pfn_b)();
+    void (CCmdTarget::*pfn_RANGE)(UINT);
+    BOOL (CCmdTarget::*pfn_EX)(UINT);
+    void (CCmdTarget::*pfn_NOTIFY)(NMHDR*, LRESULT*);
+    BOOL (CCmdTarget::*pfn_bNOTIFY)(NMHDR*, LRESULT*);
+    void (CCmdTarget::*pfn_NOTIFY_RANGE)(UINT, NMHDR*, LRESULT*);
+    BOOL (CCmdTarget::*pfn_NOTIFY_EX)(UINT, NMHDR*, LRESULT*);
+};
+}  // namespace
+
+CCmdTarget::CCmdTarget() : m_dwRef(1) {}
+
+CCmdTarget::~CCmdTarget() {}
+
+DWORD CCmdTarget::InternalAddRef()
+{
+    return static_cast<DWORD>(InterlockedIncrement(&m_dwRef));
+}
+
+DWORD CCmdTarget::InternalRelease()
+{
+    if (m_dwRef == 0) return 0;
+    LONG n = InterlockedDecrement(&m_dwRef);
+    if (n == 0) OnFinalRelease();
+    return static_cast<DWORD>(n);
+}
+
+void CCmdTarget::OnFinalRelease()
+{
+    delete this;
+}
+
+const AFX_MSGMAP* CCmdTarget::GetThisMessageMap()
+{
+    return &g_rootMessageMap;
+}
+
+const AFX_MSGMAP* CCmdTarget::GetMessageMap() const
+{
+    return GetThisMessageMap();
+}
+
+const AFX_INTERFACEMAP* CCmdTarget::GetThisInterfaceMap()
+{
+    return &g_rootInterfaceMap;
+}
+
+const AFX_INTERFACEMAP* CCmdTarget::GetInterfaceMap() const
+{
+    return GetThisInterfaceMap();
+}
+
+LPUNKNOWN CCmdTarget::GetInterface(const void* iid)
+{
+    const IID& wanted = *static_cast<const IID*>(iid);
+    bool unknown = IsEqualIID(wanted, IID_IUnknown);
+    for (const AFX_INTERFACEMAP* map = GetInterfaceMap(); map;
+         map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+        for (const AFX_INTERFACEMAP_ENTRY* e = map->pEntry; e->piid; ++e) {
+            // IUnknown is answered by the first implementation of the map.
+            if (unknown || IsEqualIID(*e->piid, wanted))
+                return reinterpret_cast<LPUNKNOWN>(reinterpret_cast<BYTE*>(this) + e->pfnOffset());
+        }
+        if (map->pfnGetBaseMap == nullptr || map->pfnGetBaseMap() == map) break;
+    }
+    return nullptr;
+}
+
+DWORD CCmdTarget::InternalQueryInterface(const void* iid, LPVOID* ppv)
+{
+    if (!ppv) return static_cast<DWORD>(E_POINTER);
+    *ppv = GetInterface(iid);
+    if (!*ppv) return static_cast<DWORD>(E_NOINTERFACE);
+    InternalAddRef();
+    return S_OK;
+}
+
+BOOL CCmdTarget::DispatchCmdMsg(CCmdTarget* target, UINT nID, int nCode, AFX_PMSG pfn, void* pExtra,
+                                UINT_PTR nSig)
+{
+    CommandHandler h;
+    h.pfn = pfn;
+    AFX_NOTIFY* notify = static_cast<AFX_NOTIFY*>(pExtra);
+    switch (nSig) {
+        case AfxSigCmd_v: (target->*h.pfn_v)(); return TRUE;
+        case AfxSigCmd_b: return (target->*h.pfn_b)();
+        case AfxSigCmd_RANGE: (target->*h.pfn_RANGE)(nID); return TRUE;
+        case AfxSigCmd_EX: return (target->*h.pfn_EX)(nID);
+        case AfxSigNotify_v: (target->*h.pfn_NOTIFY)(notify->pNMHDR, notify->pResult); return TRUE;
+        case AfxSigNotify_b: return (target->*h.pfn_bNOTIFY)(notify->pNMHDR, notify->pResult);
+        case AfxSigNotify_RANGE:
+            (target->*h.pfn_NOTIFY_RANGE)(nID, notify->pNMHDR, notify->pResult);
+            return TRUE;
+        case AfxSigNotify_EX: return (target->*h.pfn_NOTIFY_EX)(nID, notify->pNMHDR, notify->pResult);
+        default: return FALSE;
+    }
+}
+
+BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, void*)
+{
+    UINT nMsg = static_cast<UINT>(HIWORD(nCode));
+    UINT code = LOWORD(nCode);
+    if (nMsg == 0) nMsg = WM_COMMAND;
+    for (const AFX_MSGMAP* map = GetMessageMap(); map;
+         map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+        for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->nSig != AfxSig_end; ++e) {
+            if (e->nMessage == nMsg && e->nCode == code && nID >= e->nID && nID <= e->nLastID) {
+                // Notifications need their data; a command with data is not one.
+                bool isNotify = e->nSig >= AfxSigNotify_v;
+                if (isNotify && !pExtra) continue;
+                return DispatchCmdMsg(this, nID, nCode, e->pfn, pExtra, e->nSig);
+            }
+        }
+        if (map == &g_rootMessageMap) break;
+    }
+    return FALSE;
+}

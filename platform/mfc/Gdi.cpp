@@ -1,0 +1,231 @@
+#include "platform/mfc/Gdi.h"
+#include "platform/mfc/CWnd.h"
+#include "platform/mfc/TempMaps.h"
+#include "platform/mfc/AfxResources.h"
+
+IMPLEMENT_DYNAMIC(CGdiObject, CObject)
+IMPLEMENT_DYNAMIC(CPen, CGdiObject)
+IMPLEMENT_DYNAMIC(CBrush, CGdiObject)
+IMPLEMENT_DYNAMIC(CFont, CGdiObject)
+IMPLEMENT_DYNAMIC(CBitmap, CGdiObject)
+IMPLEMENT_DYNAMIC(CDC, CObject)
+IMPLEMENT_DYNAMIC(CPaintDC, CDC)
+IMPLEMENT_DYNAMIC(CClientDC, CDC)
+IMPLEMENT_DYNAMIC(CWindowDC, CDC)
+
+namespace {
+thread_local CTempHandleMap<CDC, HDC> t_tempDCs(&CDC::m_hDC);
+thread_local CTempHandleMap<CFont, HGDIOBJ> t_tempFonts(&CFont::m_hObject);
+thread_local CTempHandleMap<CBitmap, HGDIOBJ> t_tempBitmaps(&CBitmap::m_hObject);
+thread_local CTempHandleMap<CPen, HGDIOBJ> t_tempPens(&CPen::m_hObject);
+thread_local CTempHandleMap<CBrush, HGDIOBJ> t_tempBrushes(&CBrush::m_hObject);
+}  // namespace
+
+void AfxDeleteTempGdiMaps()
+{
+    t_tempDCs.DeleteAll();
+    t_tempFonts.DeleteAll();
+    t_tempBitmaps.DeleteAll();
+    t_tempPens.DeleteAll();
+    t_tempBrushes.DeleteAll();
+}
+
+BOOL CGdiObject::Attach(HGDIOBJ object)
+{
+    DeleteObject();
+    m_hObject = object;
+    return object != nullptr;
+}
+
+HGDIOBJ CGdiObject::Detach()
+{
+    HGDIOBJ h = m_hObject;
+    m_hObject = nullptr;
+    return h;
+}
+
+BOOL CGdiObject::DeleteObject()
+{
+    if (!m_hObject) return FALSE;
+    BOOL ok = ::DeleteObject(m_hObject);
+    m_hObject = nullptr;
+    return ok;
+}
+
+BOOL CFont::CreatePointFont(int pointSizeTenths, LPCWSTR face, CDC* dc)
+{
+    LOGFONTW lf = {};
+    HDC h = dc ? dc->m_hDC : ::GetDC(nullptr);
+    lf.lfHeight = -MulDiv(pointSizeTenths, ::GetDeviceCaps(h, LOGPIXELSY), 720);
+    if (!dc) ::ReleaseDC(nullptr, h);
+    lf.lfCharSet = DEFAULT_CHARSET;
+    if (face) lstrcpynW(lf.lfFaceName, face, LF_FACESIZE);
+    return CreateFontIndirect(&lf);
+}
+
+CFont* CFont::FromHandle(HFONT font)
+{
+    return t_tempFonts.FromHandle(font);
+}
+
+BOOL CBitmap::LoadBitmap(UINT id)
+{
+    return LoadBitmap(MAKEINTRESOURCEW(id));
+}
+
+BOOL CBitmap::LoadBitmap(LPCWSTR name)
+{
+    HINSTANCE inst = AfxFindResourceHandle(name, MAKEINTRESOURCEW(2) /* RT_BITMAP */);
+    return Attach(::LoadBitmapW(inst, name));
+}
+
+BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height)
+{
+    return Attach(::CreateCompatibleBitmap(dc->m_hDC, width, height));
+}
+
+CBitmap* CBitmap::FromHandle(HBITMAP bitmap)
+{
+    return t_tempBitmaps.FromHandle(bitmap);
+}
+
+CDC::~CDC()
+{
+    if (m_hDC) ::DeleteDC(m_hDC);
+}
+
+BOOL CDC::Attach(HDC dc)
+{
+    m_hDC = dc;
+    return dc != nullptr;
+}
+
+HDC CDC::Detach()
+{
+    HDC h = m_hDC;
+    m_hDC = nullptr;
+    return h;
+}
+
+BOOL CDC::DeleteDC()
+{
+    if (!m_hDC) return FALSE;
+    BOOL ok = ::DeleteDC(m_hDC);
+    m_hDC = nullptr;
+    return ok;
+}
+
+BOOL CDC::CreateCompatibleDC(CDC* dc)
+{
+    return Attach(::CreateCompatibleDC(dc ? dc->m_hDC : nullptr));
+}
+
+CDC* CDC::FromHandle(HDC dc)
+{
+    return t_tempDCs.FromHandle(dc);
+}
+
+CPen* CDC::SelectObject(CPen* pen)
+{
+    HGDIOBJ old = ::SelectObject(m_hDC, pen ? pen->m_hObject : nullptr);
+    return t_tempPens.FromHandle(old);
+}
+
+CBrush* CDC::SelectObject(CBrush* brush)
+{
+    HGDIOBJ old = ::SelectObject(m_hDC, brush ? brush->m_hObject : nullptr);
+    return t_tempBrushes.FromHandle(old);
+}
+
+CFont* CDC::SelectObject(CFont* font)
+{
+    HGDIOBJ old = ::SelectObject(m_hDC, font ? font->m_hObject : nullptr);
+    return CFont::FromHandle(static_cast<HFONT>(old));
+}
+
+CBitmap* CDC::SelectObject(CBitmap* bitmap)
+{
+    HGDIOBJ old = ::SelectObject(m_hDC, bitmap ? bitmap->m_hObject : nullptr);
+    return CBitmap::FromHandle(static_cast<HBITMAP>(old));
+}
+
+void CDC::FillSolidRect(LPCRECT rect, COLORREF color)
+{
+    COLORREF old = ::SetBkColor(m_hDC, color);
+    ::ExtTextOutW(m_hDC, 0, 0, ETO_OPAQUE, rect, nullptr, 0, nullptr);
+    ::SetBkColor(m_hDC, old);
+}
+
+void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color)
+{
+    RECT r = {x, y, x + cx, y + cy};
+    FillSolidRect(&r, color);
+}
+
+void CDC::Draw3dRect(LPCRECT rect, COLORREF topLeft, COLORREF bottomRight)
+{
+    int x = rect->left, y = rect->top, cx = rect->right - rect->left, cy = rect->bottom - rect->top;
+    FillSolidRect(x, y, cx - 1, 1, topLeft);
+    FillSolidRect(x, y, 1, cy - 1, topLeft);
+    FillSolidRect(x + cx, y, -1, cy, bottomRight);
+    FillSolidRect(x, y + cy, cx, -1, bottomRight);
+}
+
+CPoint CDC::MoveTo(int x, int y)
+{
+    POINT old = {0, 0};
+    ::MoveToEx(m_hDC, x, y, &old);
+    return CPoint(old);
+}
+
+CSize CDC::GetTextExtent(LPCWSTR text, int count) const
+{
+    SIZE s = {0, 0};
+    ::GetTextExtentPoint32W(m_hDC, text, count, &s);
+    return CSize(s);
+}
+
+CPoint CDC::SetViewportOrg(int x, int y)
+{
+    POINT old = {0, 0};
+    ::SetViewportOrgEx(m_hDC, x, y, &old);
+    return CPoint(old);
+}
+
+CPoint CDC::GetViewportOrg() const
+{
+    POINT p = {0, 0};
+    ::GetViewportOrgEx(m_hDC, &p);
+    return CPoint(p);
+}
+
+CPaintDC::CPaintDC(CWnd* wnd) : m_hWnd(wnd->m_hWnd)
+{
+    Attach(::BeginPaint(m_hWnd, &m_ps));
+}
+
+CPaintDC::~CPaintDC()
+{
+    ::EndPaint(m_hWnd, &m_ps);
+    Detach();
+}
+
+CClientDC::CClientDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr)
+{
+    Attach(::GetDC(m_hWnd));
+}
+
+CClientDC::~CClientDC()
+{
+    ::ReleaseDC(m_hWnd, Detach());
+}
+
+CWindowDC::CWindowDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr)
+{
+    Attach(::GetWindowDC(m_hWnd));
+}
+
+CWindowDC::~CWindowDC()
+{
+    ::ReleaseDC(m_hWnd, Detach());
+}

@@ -1,0 +1,153 @@
+// Helpers of the interface: segment reordering, size texts, fonts, the PNG
+// resource stream and the one HTTP download.
+#include <gtest/gtest.h>
+
+#include <winsock2.h>
+
+#include "app/LocalizedText.h"
+
+#include <string>
+#include <thread>
+
+namespace {
+
+TEST(ReorderMarkedSegmentsTest, Cases)
+{
+    struct Case {
+        const wchar_t* in;
+        const wchar_t* out;
+    } cases[] = {
+        {L"In @2{a} files, @1{b}.", L"In b files, a."},
+        {L"@1{x}", L"x"},
+        {L"@0{x}", L"@0{x}"},
+        {L"@12{x}", L"@12{x}"},
+        {L"ends with @", L"ends with @"},
+        {L"ends with @1", L"ends with @1"},
+        {L"@1{", L"@1{"},
+        {L"a@1{}b", L"ab"},
+        {L"no markers at all", L"no markers at all"},
+        {L"@2{first} and @1{second} and @3{third}", L"second and first and third"},
+        // A marker naming a segment that is not there: left as it stands.
+        {L"@3{a} @1{b}", L"@3{a} @1{b}"},
+        {L"", L""},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(c.out, ReorderMarkedSegments(c.in)) << c.in;
+}
+
+TEST(FormatByteSizeTest, Cases)
+{
+    struct Case {
+        int64_t bytes;
+        const wchar_t* text;
+    } cases[] = {
+        {0, L"0.000 B"},
+        {5, L"5.000 B"},
+        {500, L"500.0 B"},
+        {1023, L"1023 B"},
+        {1024, L"1.000 KB"},
+        {1536, L"1.500 KB"},
+        {10 * 1024, L"10.00 KB"},
+        {1024LL * 1024 * 1024 * 1024 * 1024, L"1024 TB"},
+        {4096LL * 1024 * 1024 * 1024 * 1024, L"4096 TB"},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(c.text, FormatByteSize(c.bytes)) << c.bytes;
+}
+
+TEST(LocalizedTextTest, FileSystemCodeNames)
+{
+    EXPECT_STREQ(L"NTFS", FileSystemCodeName(1));
+    EXPECT_STREQ(L"FAT32", FileSystemCodeName(4));
+    EXPECT_STREQ(L"", FileSystemCodeName(0));
+    EXPECT_STREQ(L"", FileSystemCodeName(5));
+}
+
+TEST(LocalizedTextTest, FontsByPixelHeight)
+{
+    HFONT font = CreateFontByHeight(11, L"Tahoma", FW_BOLD);
+    ASSERT_NE(nullptr, font);
+    LOGFONTW lf;
+    GetObjectW(font, sizeof lf, &lf);
+    EXPECT_EQ(-11, lf.lfHeight);
+    EXPECT_EQ(FW_BOLD, lf.lfWeight);
+    EXPECT_STREQ(L"Tahoma", lf.lfFaceName);
+    DeleteObject(font);
+}
+
+TEST(LocalizedTextTest, AMissingPngGivesAnEmptyStream)
+{
+    PngResourceStream png(GetModuleHandleW(nullptr), L"NO_SUCH.PNG");
+    ASSERT_NE(nullptr, png.GetStream());
+    STATSTG stat = {};
+    ASSERT_EQ(S_OK, png.GetStream()->Stat(&stat, STATFLAG_NONAME));
+    EXPECT_EQ(0u, stat.cbSize.QuadPart);
+}
+
+// A one-shot HTTP server on the loopback interface.
+class TinyServer {
+public:
+    explicit TinyServer(std::string response) : m_response(std::move(response))
+    {
+        WSADATA wsa;
+        WSAStartup(MAKEWORD(2, 2), &wsa);
+        m_listen = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in addr = {};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        int len = sizeof addr;
+        getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+        listen(m_listen, 1);
+        m_thread = std::thread([this] {
+            SOCKET s = accept(m_listen, nullptr, nullptr);
+            if (s == INVALID_SOCKET) return;
+            char buf[4096];
+            recv(s, buf, sizeof buf, 0);  // the request; its content does not matter
+            send(s, m_response.data(), static_cast<int>(m_response.size()), 0);
+            shutdown(s, SD_SEND);
+            closesocket(s);
+        });
+    }
+    ~TinyServer()
+    {
+        closesocket(m_listen);
+        if (m_thread.joinable()) m_thread.join();
+        WSACleanup();
+    }
+    CString Url() const
+    {
+        CString url;
+        url.Format(L"http://127.0.0.1:%d/news/suite.xml", m_port);
+        return url;
+    }
+
+private:
+    std::string m_response;
+    SOCKET m_listen;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+TEST(HttpGetTextTest, ReturnsTheBodyOfA200AndNothingElse)
+{
+    {
+        TinyServer server("HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 18\r\n\r\n<news>hello</news>");
+        EXPECT_STREQ("<news>hello</news>", HttpGetText(server.Url()));
+    }
+    {
+        TinyServer server("HTTP/1.0 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found");
+        EXPECT_STREQ("", HttpGetText(server.Url()));
+    }
+    {
+        // One read of at most 4096 bytes.
+        std::string body(10000, 'x');
+        TinyServer server("HTTP/1.0 200 OK\r\nContent-Length: 10000\r\n\r\n" + body);
+        CStringA text = HttpGetText(server.Url());
+        EXPECT_GT(text.GetLength(), 0);
+        EXPECT_LE(text.GetLength(), 4096);
+    }
+    // Nobody listening: an internet exception inside, nothing outside.
+    EXPECT_STREQ("", HttpGetText(L"http://127.0.0.1:1/nothing"));
+}
+
+}  // namespace

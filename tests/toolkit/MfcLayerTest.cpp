@@ -1,0 +1,576 @@
+// The MFC-compatible layer: strings, run-time classes, archives,
+// collections, windows with message maps, dialogs and profile values.
+#include <gtest/gtest.h>
+
+#include "platform/mfc/Afx.h"
+
+#include <vector>
+
+namespace {
+
+// ---------------------------------------------------------------- strings
+
+TEST(CStringTest, FormatsTheWindowsWay)
+{
+    CString s;
+    s.Format(L"%s_%03d%s", L"IMG", 7, L".JPG");
+    EXPECT_STREQ(L"IMG_007.JPG", s);
+    s.AppendFormat(L" %S", "narrow");
+    EXPECT_STREQ(L"IMG_007.JPG narrow", s);
+    CStringA a;
+    a.Format("%s=%d", "x", -5);
+    EXPECT_STREQ("x=-5", a);
+    // Longer than any first guess of a buffer.
+    CString big;
+    big.Format(L"%s", std::wstring(5000, L'x').c_str());
+    EXPECT_EQ(5000, big.GetLength());
+}
+
+TEST(CStringTest, EditsAndSearches)
+{
+    CString s(L"  Hello, World  ");
+    s.Trim();
+    EXPECT_STREQ(L"Hello, World", s);
+    EXPECT_STREQ(L"Hello", s.Left(5));
+    EXPECT_STREQ(L"World", s.Right(5));
+    EXPECT_STREQ(L"World", s.Mid(7));
+    EXPECT_STREQ(L"", s.Mid(50));
+    EXPECT_EQ(7, s.Find(L"World"));
+    EXPECT_EQ(-1, s.Find(L'z'));
+    EXPECT_EQ(8, s.ReverseFind(L'o'));
+    EXPECT_EQ(2, s.Replace(L"o", L"0"));
+    EXPECT_STREQ(L"Hell0, W0rld", s);
+    EXPECT_EQ(0, CString(L"abc").CompareNoCase(L"ABC"));
+
+    CString list(L"a;b;;c");
+    int pos = 0;
+    std::vector<CString> tokens;
+    for (CString t = list.Tokenize(L";", pos); pos >= 0; t = list.Tokenize(L";", pos)) tokens.push_back(t);
+    ASSERT_EQ(3u, tokens.size());
+    EXPECT_STREQ(L"c", tokens[2]);
+
+    CString buffer;
+    wchar_t* p = buffer.GetBuffer(10);
+    wcscpy(p, L"abc");
+    buffer.ReleaseBuffer();
+    EXPECT_EQ(3, buffer.GetLength());
+}
+
+TEST(CStringTest, ConvertsBetweenWidthsAndFromStdStrings)
+{
+    CStringA narrow("plain");
+    CString wide(narrow);
+    EXPECT_STREQ(L"plain", wide);
+    std::wstring std = L"std text";
+    CString fromStd = std;
+    EXPECT_STREQ(L"std text", fromStd);
+    EXPECT_STREQ(L"\u00e9", AfxMultiByteToWide("\xc3\xa9", -1, CP_UTF8));
+}
+
+TEST(CStringTest, LoadsFromTheStringTable)
+{
+    CString s;
+    EXPECT_TRUE(s.LoadString(17));
+    EXPECT_STREQ(L"Seventeen", s);
+    EXPECT_FALSE(s.LoadString(19));
+    EXPECT_TRUE(s.IsEmpty());
+}
+
+// ------------------------------------------------------ run-time classes
+
+class CTestShape : public CObject {
+    DECLARE_SERIAL(CTestShape)
+public:
+    int sides = 0;
+    CString name;
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring()) ar << sides << name;
+        else ar >> sides >> name;
+    }
+};
+IMPLEMENT_SERIAL(CTestShape, CObject, 1)
+
+class CTestSquare : public CTestShape {
+    DECLARE_SERIAL(CTestSquare)
+};
+IMPLEMENT_SERIAL(CTestSquare, CTestShape, 1)
+
+TEST(RuntimeClassTest, FindsAndCreatesClassesByName)
+{
+    CRuntimeClass* cls = CRuntimeClass::FromName("CTestSquare");
+    ASSERT_EQ(RUNTIME_CLASS(CTestSquare), cls);
+    EXPECT_EQ(RUNTIME_CLASS(CTestSquare), CRuntimeClass::FromName(L"CTestSquare"));
+    EXPECT_EQ(nullptr, CRuntimeClass::FromName("ctestsquare"));
+    CObject* o = cls->CreateObject();
+    ASSERT_NE(nullptr, o);
+    EXPECT_TRUE(o->IsKindOf(RUNTIME_CLASS(CTestShape)));
+    EXPECT_FALSE(o->IsKindOf(RUNTIME_CLASS(CCmdTarget)));
+    EXPECT_NE(nullptr, DYNAMIC_DOWNCAST(CTestShape, o));
+    delete o;
+    EXPECT_EQ(nullptr, RUNTIME_CLASS(CCmdTarget)->CreateObject());  // not creatable
+}
+
+// ----------------------------------------------------------------- archive
+
+TEST(ArchiveTest, RoundTripsValuesObjectsAndSharedReferences)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        CTestSquare square;
+        square.sides = 4;
+        square.name = L"sq";
+        ar << static_cast<BYTE>(7) << static_cast<WORD>(0xBEEF) << static_cast<LONG>(-3) << 2.5 << CString(L"wide")
+           << CStringA("narrow");
+        ar.WriteCount(70000);
+        ar << &square << &square;  // the second is a reference
+        ar << static_cast<CObject*>(nullptr);
+        ar << COleDateTime(2010, 12, 25, 12, 0, 0) << COleVariant(L"variant");
+    }
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load);
+    BYTE b;
+    WORD w;
+    LONG l;
+    double d;
+    CString s;
+    CStringA sa;
+    ar >> b >> w >> l >> d >> s >> sa;
+    EXPECT_EQ(7, b);
+    EXPECT_EQ(0xBEEF, w);
+    EXPECT_EQ(-3, l);
+    EXPECT_EQ(2.5, d);
+    EXPECT_STREQ(L"wide", s);
+    EXPECT_STREQ("narrow", sa);
+    EXPECT_EQ(70000u, ar.ReadCount());
+    CObject* first = nullptr;
+    CObject* second = nullptr;
+    CObject* none = reinterpret_cast<CObject*>(1);
+    ar >> first >> second >> none;
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(nullptr, none);
+    auto* square = DYNAMIC_DOWNCAST(CTestSquare, first);
+    ASSERT_NE(nullptr, square);
+    EXPECT_EQ(4, square->sides);
+    EXPECT_STREQ(L"sq", square->name);
+    delete first;
+    COleDateTime date;
+    COleVariant v;
+    ar >> date >> v;
+    EXPECT_EQ(25, date.GetDay());
+    EXPECT_EQ(COleVariant(L"variant"), static_cast<const VARIANT&>(v));
+
+    // Reading on past the end is an archive exception, not a crash.
+    bool thrown = false;
+    try {
+        ar >> l;
+    } catch (CArchiveException* e) {
+        thrown = e->m_cause == CArchiveException::endOfFile;
+        e->Delete();
+    }
+    EXPECT_TRUE(thrown);
+}
+
+TEST(ArchiveTest, RefusesAStringLongerThanTheStream)
+{
+    BYTE bytes[] = {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x01, 'a', 0};
+    CMemFile file(bytes, sizeof bytes);
+    CArchive ar(&file, CArchive::load);
+    CString s;
+    bool thrown = false;
+    try {
+        ar >> s;
+    } catch (CArchiveException* e) {
+        thrown = true;
+        e->Delete();
+    }
+    EXPECT_TRUE(thrown);
+}
+
+// ------------------------------------------------------------- collections
+
+TEST(CollectionsTest, MapListAndArray)
+{
+    CMap<UINT, UINT, CString, LPCWSTR> map;
+    for (UINT i = 0; i < 100; ++i) {
+        CString v;
+        v.Format(L"%u", i);
+        map[i] = v;
+    }
+    EXPECT_EQ(100, map.GetCount());
+    CString found;
+    EXPECT_TRUE(map.Lookup(42, found));
+    EXPECT_STREQ(L"42", found);
+    EXPECT_TRUE(map.RemoveKey(42));
+    EXPECT_FALSE(map.Lookup(42, found));
+    int walked = 0;
+    for (POSITION pos = map.GetStartPosition(); pos;) {
+        UINT k;
+        CString v;
+        map.GetNextAssoc(pos, k, v);
+        ++walked;
+    }
+    EXPECT_EQ(99, walked);
+
+    CMapStringToPtr byName;
+    byName[L"one"] = reinterpret_cast<void*>(1);
+    void* p = nullptr;
+    EXPECT_TRUE(byName.Lookup(L"one", p));
+
+    CList<int, int> list;
+    list.AddTail(2);
+    list.AddHead(1);
+    list.AddTail(3);
+    POSITION two = list.Find(2);
+    list.InsertAfter(two, 25);
+    list.RemoveAt(list.Find(3));
+    std::vector<int> items;
+    for (POSITION pos = list.GetHeadPosition(); pos;) items.push_back(list.GetNext(pos));
+    EXPECT_EQ((std::vector<int>{1, 2, 25}), items);
+
+    CStringArray strings;
+    strings.Add(L"a");
+    strings.InsertAt(0, L"b");
+    strings.RemoveAt(5);  // out of range: nothing
+    ASSERT_EQ(2, strings.GetSize());
+    EXPECT_STREQ(L"b", strings[0]);
+}
+
+// ------------------------------------------------------ windows and maps
+
+const UINT kRegistered = RegisterWindowMessageW(L"OrvelaTestRegistered");
+const UINT kButtonId = 1001;
+
+class CTestButton : public CWnd {
+public:
+    int reflected = 0;
+    BOOL OnReflectedClick()
+    {
+        ++reflected;
+        return FALSE;  // the parent hears of it too
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CTestButton, CWnd)
+    ON_CONTROL_REFLECT_EX(BN_CLICKED, &CTestButton::OnReflectedClick)
+END_MESSAGE_MAP()
+
+class CTestWnd : public CWnd {
+public:
+    int created = 0, clicked = 0, notified = 0, command = 0, postNcDestroy = 0;
+    LRESULT userValue = 0, registeredValue = 0;
+    CTestButton button;
+
+    int OnCreate(LPCREATESTRUCTW cs)
+    {
+        ++created;
+        if (CWnd::OnCreate(cs) == -1) return -1;
+        button.Create(L"BUTTON", L"Push", WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, 50, 20), this, kButtonId);
+        return 0;
+    }
+    LRESULT OnUser(WPARAM w, LPARAM l)
+    {
+        userValue = static_cast<LRESULT>(w + l);
+        return 77;
+    }
+    LRESULT OnRegistered(WPARAM w, LPARAM)
+    {
+        registeredValue = static_cast<LRESULT>(w);
+        return 5;
+    }
+    void OnButton() { ++clicked; }
+    void OnMenuCommand() { ++command; }
+    void OnCustomNotify(NMHDR* hdr, LRESULT* result)
+    {
+        ++notified;
+        *result = 9;
+    }
+    void PostNcDestroy() override { ++postNcDestroy; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CTestWnd, CWnd)
+    ON_WM_CREATE()
+    ON_MESSAGE(WM_USER + 1, &CTestWnd::OnUser)
+    ON_REGISTERED_MESSAGE(kRegistered, &CTestWnd::OnRegistered)
+    ON_BN_CLICKED(kButtonId, &CTestWnd::OnButton)
+    ON_COMMAND(4000, &CTestWnd::OnMenuCommand)
+    ON_NOTIFY(NM_CLICK, kButtonId, &CTestWnd::OnCustomNotify)
+END_MESSAGE_MAP()
+
+TEST(WindowTest, DispatchesThroughTheMessageMapFromCreationOn)
+{
+    CTestWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, L"test", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr));
+    EXPECT_EQ(1, wnd.created);  // WM_CREATE came through the map
+    EXPECT_EQ(&wnd, CWnd::FromHandlePermanent(wnd.m_hWnd));
+    EXPECT_EQ(77, wnd.SendMessage(WM_USER + 1, 2, 3));
+    EXPECT_EQ(5, wnd.userValue);
+    EXPECT_EQ(5, wnd.SendMessage(kRegistered, 11));
+    EXPECT_EQ(11, wnd.registeredValue);
+
+    // A button click: reflected to the button, then handled by the parent.
+    wnd.button.SendMessage(BM_CLICK);
+    EXPECT_EQ(1, wnd.button.reflected);
+    EXPECT_EQ(1, wnd.clicked);
+    wnd.SendMessage(WM_COMMAND, MAKEWPARAM(4000, 0), 0);
+    EXPECT_EQ(1, wnd.command);
+
+    NMHDR hdr = {wnd.button.m_hWnd, kButtonId, static_cast<UINT>(NM_CLICK)};
+    EXPECT_EQ(9, wnd.SendMessage(WM_NOTIFY, kButtonId, reinterpret_cast<LPARAM>(&hdr)));
+    EXPECT_EQ(1, wnd.notified);
+
+    // A window made elsewhere gets a temporary object; one we subclass
+    // becomes permanent.
+    HWND foreign = CreateWindowExW(0, L"STATIC", L"x", WS_CHILD, 0, 0, 10, 10, wnd.m_hWnd, nullptr, nullptr, nullptr);
+    EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(foreign));
+    CWnd* temp = CWnd::FromHandle(foreign);
+    ASSERT_NE(nullptr, temp);
+    EXPECT_EQ(foreign, temp->m_hWnd);
+    CWnd sub;
+    EXPECT_TRUE(sub.SubclassWindow(foreign));
+    EXPECT_EQ(&sub, CWnd::FromHandlePermanent(foreign));
+    CString text;
+    sub.GetWindowText(text);
+    EXPECT_STREQ(L"x", text);
+
+    HWND h = wnd.m_hWnd;
+    EXPECT_TRUE(wnd.DestroyWindow());
+    EXPECT_EQ(nullptr, wnd.m_hWnd);
+    EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(h));
+    EXPECT_EQ(nullptr, sub.m_hWnd);  // the child went with its parent
+    EXPECT_EQ(1, wnd.postNcDestroy);
+}
+
+class CRefusing : public CWnd {
+public:
+    int OnCreate(LPCREATESTRUCTW) { return -1; }
+    DECLARE_MESSAGE_MAP()
+};
+
+TEST(WindowTest, FailedCreationLeavesNothingAttached)
+{
+    CRefusing wnd;
+    SetLastError(0);
+    EXPECT_FALSE(wnd.CreateEx(0, nullptr, L"no", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    EXPECT_EQ(nullptr, wnd.m_hWnd);
+}
+BEGIN_MESSAGE_MAP(CRefusing, CWnd)
+    ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+// ----------------------------------------------------------------- dialogs
+
+// An in-memory template: one static and one button.
+std::vector<WORD> MakeTemplate(const wchar_t* caption)
+{
+    std::vector<WORD> t;
+    auto dword = [&](DWORD d) {
+        t.push_back(LOWORD(d));
+        t.push_back(HIWORD(d));
+    };
+    auto text = [&](const wchar_t* s) {
+        while (*s) t.push_back(*s++);
+        t.push_back(0);
+    };
+    auto align = [&] {
+        if (t.size() % 2) t.push_back(0);
+    };
+    dword(WS_POPUP | WS_CAPTION | DS_SETFONT);
+    dword(0);
+    t.push_back(2);  // controls
+    t.push_back(0);
+    t.push_back(0);
+    t.push_back(100);
+    t.push_back(50);
+    t.push_back(0);  // menu
+    t.push_back(0);  // class
+    text(caption);
+    t.push_back(8);
+    text(L"MS Shell Dlg");
+    const struct {
+        DWORD style;
+        WORD id;
+        WORD cls;
+        const wchar_t* title;
+    } items[] = {{WS_CHILD | WS_VISIBLE, 300, 0x0082, L"Static text"},
+                 {WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, IDOK, 0x0080, L"OK"}};
+    for (const auto& item : items) {
+        align();
+        dword(item.style);
+        dword(0);
+        t.push_back(5);
+        t.push_back(5);
+        t.push_back(40);
+        t.push_back(12);
+        t.push_back(item.id);
+        t.push_back(0xFFFF);
+        t.push_back(item.cls);
+        text(item.title);
+        t.push_back(0);
+    }
+    return t;
+}
+
+class CTimedDialog : public CDialog {
+public:
+    int endWith = 0;
+    bool endInInit = false;
+    CString staticText;
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        if (CWnd* label = GetDlgItem(300)) label->GetWindowText(staticText);
+        if (endInInit) EndDialog(endWith);
+        else SetTimer(1, 10, nullptr);
+        return TRUE;
+    }
+    void OnTimer(UINT_PTR)
+    {
+        KillTimer(1);
+        // Through the command map, as a click on OK would.
+        SendMessage(WM_COMMAND, IDOK);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CTimedDialog, CDialog)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+TEST(DialogTest, ModalFromMemoryEndsThroughItsLoop)
+{
+    std::vector<WORD> t = MakeTemplate(L"Memory");
+    CTimedDialog dlg;
+    ASSERT_TRUE(dlg.InitModalIndirect(reinterpret_cast<LPCDLGTEMPLATE>(t.data())));
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_STREQ(L"Static text", dlg.staticText);
+    EXPECT_EQ(nullptr, dlg.m_hWnd);
+
+    CTimedDialog early;
+    early.endInInit = true;
+    early.endWith = 42;
+    early.InitModalIndirect(reinterpret_cast<LPCDLGTEMPLATE>(t.data()));
+    EXPECT_EQ(42, early.DoModal());
+}
+
+TEST(DialogTest, ModalFromTheResourcesAndModeless)
+{
+    class CIdDialog : public CDialog {
+    public:
+        CIdDialog() : CDialog(200) {}
+        BOOL OnInitDialog() override
+        {
+            GetDlgItem(201)->GetWindowText(label);
+            EndDialog(3);
+            return TRUE;
+        }
+        CString label;
+    } idDialog;
+    EXPECT_EQ(3, idDialog.DoModal());
+    EXPECT_STREQ(L"Label", idDialog.label);
+
+    CDialog missing(999);
+    EXPECT_EQ(-1, missing.DoModal());
+
+    std::vector<WORD> t = MakeTemplate(L"Modeless");
+    CDialog modeless;
+    ASSERT_TRUE(modeless.CreateIndirect(reinterpret_cast<LPCDLGTEMPLATE>(t.data())));
+    EXPECT_TRUE(::IsWindow(modeless.m_hWnd));
+    EXPECT_NE(nullptr, modeless.GetDlgItem(300));
+    modeless.DestroyWindow();
+    EXPECT_EQ(nullptr, modeless.m_hWnd);
+}
+
+// -------------------------------------------------------------- menus
+
+TEST(MenuTest, BuildsAndReadsAPopup)
+{
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    menu.AppendMenu(MF_STRING, 10, L"First");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, 11, L"Second");
+    EXPECT_EQ(3, menu.GetMenuItemCount());
+    CString text;
+    EXPECT_EQ(6, menu.GetMenuString(11, text, MF_BYCOMMAND));
+    EXPECT_STREQ(L"Second", text);
+    EXPECT_EQ(0, menu.GetMenuString(1, text, MF_BYPOSITION));
+}
+
+// ---------------------------------------------------------- interface maps
+
+struct ITestCounter : IUnknown {
+    virtual int STDMETHODCALLTYPE Next() = 0;
+};
+const IID IID_ITestCounter = {0x6e9a0f10, 0x2d3c, 0x4b5a, {0x9e, 0x8f, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66}};
+
+class CCounter : public CCmdTarget {
+public:
+    int value = 0;
+    BEGIN_INTERFACE_PART(Counter, ITestCounter)
+        int STDMETHODCALLTYPE Next() override;
+    END_INTERFACE_PART(Counter)
+    DECLARE_INTERFACE_MAP()
+};
+IMPLEMENT_INTERFACE_PART_OFFSET(CCounter, Counter)
+BEGIN_INTERFACE_MAP(CCounter, CCmdTarget)
+    INTERFACE_PART(CCounter, IID_ITestCounter, Counter)
+END_INTERFACE_MAP()
+
+ULONG CCounter::XCounter::AddRef()
+{
+    METHOD_PROLOGUE(CCounter, Counter)
+    return pThis->ExternalAddRef();
+}
+ULONG CCounter::XCounter::Release()
+{
+    METHOD_PROLOGUE(CCounter, Counter)
+    return pThis->ExternalRelease();
+}
+HRESULT CCounter::XCounter::QueryInterface(REFIID iid, LPVOID* ppv)
+{
+    METHOD_PROLOGUE(CCounter, Counter)
+    return static_cast<HRESULT>(pThis->ExternalQueryInterface(&iid, ppv));
+}
+int CCounter::XCounter::Next()
+{
+    METHOD_PROLOGUE(CCounter, Counter)
+    return ++pThis->value;
+}
+
+TEST(InterfaceMapTest, AnswersItsInterfacesAndCountsReferences)
+{
+    CCounter* counter = new CCounter;
+    ITestCounter* itf = nullptr;
+    ASSERT_EQ(S_OK, static_cast<HRESULT>(counter->InternalQueryInterface(&IID_ITestCounter, reinterpret_cast<void**>(&itf))));
+    EXPECT_EQ(1, itf->Next());
+    EXPECT_EQ(2, itf->Next());
+    IUnknown* unknown = nullptr;
+    EXPECT_EQ(S_OK, itf->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&unknown)));
+    EXPECT_EQ(static_cast<IUnknown*>(itf), unknown);
+    IDispatch* none = nullptr;
+    EXPECT_EQ(E_NOINTERFACE, itf->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&none)));
+    EXPECT_EQ(3, counter->m_dwRef);
+    unknown->Release();
+    itf->Release();
+    counter->InternalRelease();  // the last reference deletes it
+}
+
+// ----------------------------------------------------------- application
+
+TEST(WinAppTest, KeepsProfileValuesUnderItsRegistryKey)
+{
+    CWinApp app(L"OrvelaMfcTest");
+    EXPECT_EQ(&app, AfxGetApp());
+    app.SetRegistryKey(L"OrvelaPhotoRecoveryTests");
+    EXPECT_TRUE(app.WriteProfileInt(L"", L"nValue", 1031));
+    EXPECT_EQ(1031u, app.GetProfileInt(L"", L"nValue", 9));
+    EXPECT_EQ(9u, app.GetProfileInt(L"", L"nMissing", 9));
+    EXPECT_TRUE(app.WriteProfileString(L"Section", L"Name", L"text"));
+    EXPECT_STREQ(L"text", app.GetProfileString(L"Section", L"Name"));
+    EXPECT_STREQ(L"def", app.GetProfileString(L"Section", L"Other", L"def"));
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\OrvelaPhotoRecoveryTests");
+}
+
+}  // namespace

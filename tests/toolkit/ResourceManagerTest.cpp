@@ -1,0 +1,321 @@
+// The resource managers: the program's own resources, and strings, menus and
+// dialog templates from XML language documents.
+#include <gtest/gtest.h>
+
+#include "toolkit/resources/ResourceManagerXML.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+CTKPropExchangeXMLNode* LoadDocument(const char* bytes, size_t length)
+{
+    CTKPropExchangeXMLNode* node = new CTKPropExchangeXMLNode(TRUE, CTKXMLNode(), L"resource");
+    if (!node->LoadFromString(bytes, length)) {
+        node->InternalRelease();
+        return nullptr;
+    }
+    return node;
+}
+
+CTKPropExchangeXMLNode* LoadDocument(const char* text)
+{
+    return LoadDocument(text, strlen(text));
+}
+
+const char kDocument[] =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<resource CompactMode=\"1\" Language=\"German (Germany)\" LANGID=\"1031\">\n"
+    "  <string id=\"16\" value=\"Sechzehn\"/>\n"
+    "  <string id=\"18\"/>\n"
+    "  <string id=\"-5\" value=\"negative\"/>\n"
+    "  <string id=\"20\" value=\"zwei\\nZeilen &amp; &lt;mehr&gt;\"/>\n"
+    "  <menu id=\"300\">\n"
+    "    <menuitem caption=\"&amp;Datei\" id=\"5\">\n"
+    "      <menuitem caption=\"&amp;Offnen\" id=\"10\"/>\n"
+    "      <menuitem/>\n"
+    "      <menuitem caption=\"Ende\" id=\"11\"/>\n"
+    "    </menuitem>\n"
+    "    <menuitem caption=\"Hilfe\" id=\"12\"/>\n"
+    "  </menu>\n"
+    "  <menu id=\"301\"/>\n"
+    "  <dialog id=\"400\" caption=\"Titel\" position=\"0, 0, 160, 60\" style=\"-2134638528\" "
+    "fontface=\"Tahoma\" fontsize=\"9\">\n"
+    "    <control/>\n"
+    "    <control id=\"201\" class=\"STATIC\" caption=\"Zeile eins\\nZeile zwei\" position=\"5, 5, 100, 20\"/>\n"
+    "    <control id=\"202\" class=\"STATIC\" resource=\"130\" position=\"5, 30, 10, 10\"/>\n"
+    "    <control id=\"1\" class=\"BUTTON\" caption=\"OK\" position=\"100, 40, 50, 14\" style=\"1342242817\"/>\n"
+    "  </dialog>\n"
+    "  <dialog id=\"401\"><control style=\"4294967295\"/></dialog>\n"
+    "</resource>\n";
+
+// The installed manager is process-wide: every test puts back a plain one.
+class ResourceManagerTest : public ::testing::Test {
+protected:
+    void TearDown() override { CTKResourceManager::SetResourceManager(new CTKResourceManager); }
+};
+
+TEST_F(ResourceManagerTest, TheBaseManagerServesTheProgramsResources)
+{
+    CTKResourceManager fresh;
+    EXPECT_EQ(0x0409, fresh.GetResourcesLangID());
+    fresh.SetLanguageInfo(0x0C07);  // not in the table
+    EXPECT_EQ(0x0409, fresh.GetLanguageInfo()->langId);
+    EXPECT_EQ(0u, fresh.GetLanguageInfo()->codePage);
+    fresh.SetLanguageInfo(0x0419);
+    EXPECT_EQ(1251u, fresh.GetLanguageInfo()->codePage);
+
+    int rows = 0;
+    LanguageTable(&rows);
+    EXPECT_EQ(35, rows);
+    EXPECT_STREQ(L"Ukrainian ", LanguageTableLookup(0x0422)->displayName);
+
+    BOOL failed = TRUE;
+    EXPECT_STREQ(L"Seventeen", GetResourceManager()->LoadString(17, &failed));
+    EXPECT_FALSE(failed);
+    EXPECT_STREQ(L"", GetResourceManager()->LoadString(19, &failed));
+    EXPECT_TRUE(failed);
+
+    // Block 2, entry 1, straight from the string table.
+    CString text;
+    EXPECT_EQ(9, CTKResourceManager::LoadStringFromResource(GetModuleHandleW(nullptr), 17, &text));
+    EXPECT_STREQ(L"Seventeen", text);
+    EXPECT_EQ(0, CTKResourceManager::LoadStringFromResource(GetModuleHandleW(nullptr), 19, &text));
+    EXPECT_TRUE(text.IsEmpty());
+    EXPECT_EQ(0, CTKResourceManager::LoadStringFromResource(GetModuleHandleW(nullptr), 5000, &text));
+
+    // The program's resources are all English.
+    CTKResourceManager::SetResourceManager(new CTKResourceManager);
+    EXPECT_EQ(0x0409, GetResourceManager()->GetResourcesLangID());
+    EXPECT_NE(nullptr, GetResourceManager()->LoadDialogTemplate(200));
+    EXPECT_EQ(nullptr, GetResourceManager()->LoadDialogTemplate(999));
+}
+
+TEST_F(ResourceManagerTest, StringsComeFromTheDocumentThenFromTheProgram)
+{
+    CTKPropExchangeXMLNode* doc = LoadDocument(kDocument);
+    ASSERT_NE(nullptr, doc);
+    ASSERT_TRUE(CTKResourceManager::SetResourceManager(new CTKResourceManagerXML(doc)));
+    CTKResourceManager* rm = GetResourceManager();
+    EXPECT_EQ(1031, rm->GetResourcesLangID());
+
+    BOOL failed = TRUE;
+    EXPECT_STREQ(L"Sechzehn", rm->LoadString(16, &failed));
+    EXPECT_FALSE(failed);
+    EXPECT_STREQ(L"Seventeen", rm->LoadString(17, &failed));  // not in the document
+    EXPECT_FALSE(failed);
+    EXPECT_STREQ(L"", rm->LoadString(18, &failed));  // element without a value
+    EXPECT_FALSE(failed);
+    EXPECT_STREQ(L"zwei\nZeilen & <mehr>", rm->LoadString(20, &failed));
+    EXPECT_STREQ(L"negative", rm->LoadString(static_cast<UINT>(-5), &failed));
+    EXPECT_STREQ(L"", rm->LoadString(21, &failed));  // nowhere
+    EXPECT_TRUE(failed);
+}
+
+TEST_F(ResourceManagerTest, MenusFromTheDocument)
+{
+    CTKPropExchangeXMLNode* doc = LoadDocument(kDocument);
+    ASSERT_NE(nullptr, doc);
+    CTKPropExchange* menuSection = doc->GetSection(L"menu[@id = \"300\"]");
+    CArray<CTKResourceManagerXML::MENUITEMTEMPLATEINFO*, CTKResourceManagerXML::MENUITEMTEMPLATEINFO*> items;
+    CTKResourceManagerXML::CollectMenuItems(menuSection, items);
+    ASSERT_EQ(5, items.GetSize());
+    // The popup carries its id and MF_POPUP; children follow it; the last of
+    // each level ends it; an item without id and children is a separator.
+    EXPECT_EQ(MF_POPUP, items[0]->flags);
+    EXPECT_EQ(5, items[0]->id);
+    EXPECT_EQ(0, items[1]->flags);
+    EXPECT_EQ(MF_SEPARATOR, items[2]->flags);
+    EXPECT_EQ(MF_END, items[3]->flags);
+    EXPECT_EQ(MF_END, items[4]->flags);
+    EXPECT_STREQ(L"Hilfe", items[4]->caption);
+    for (INT_PTR i = 0; i < items.GetSize(); ++i) {
+        SysFreeString(items[i]->caption);
+        delete items[i];
+    }
+    menuSection->InternalRelease();
+
+    ASSERT_TRUE(CTKResourceManager::SetResourceManager(new CTKResourceManagerXML(doc)));
+    CMenu menu;
+    ASSERT_TRUE(GetResourceManager()->LoadMenu(&menu, 300));
+    ASSERT_EQ(2, menu.GetMenuItemCount());
+    CMenu* file = menu.GetSubMenu(0);
+    ASSERT_NE(nullptr, file);
+    EXPECT_EQ(3, file->GetMenuItemCount());
+    CString text;
+    file->GetMenuString(11, text, MF_BYCOMMAND);
+    EXPECT_STREQ(L"Ende", text);
+    // An empty menu element, and a menu the document lacks, fall back to
+    // the program's resources (which have none).
+    CMenu empty;
+    EXPECT_FALSE(GetResourceManager()->LoadMenu(&empty, 301));
+    EXPECT_FALSE(GetResourceManager()->LoadMenu(&empty, 302));
+}
+
+// Reads the extended template that the manager builds.
+struct ParsedControl {
+    DWORD exStyle, style, id;
+    short x, y, cx, cy;
+    std::wstring cls, title;
+    WORD ordinal = 0;
+    size_t size;
+};
+
+const BYTE* ReadText(const BYTE* p, std::wstring& out)
+{
+    const wchar_t* s = reinterpret_cast<const wchar_t*>(p);
+    out = s;
+    return p + 2 * (out.size() + 1);
+}
+
+const BYTE* Align(const BYTE* base, const BYTE* p)
+{
+    return base + (((p - base) + 3) & ~3);
+}
+
+TEST_F(ResourceManagerTest, DialogTemplatesFromTheDocument)
+{
+    CTKPropExchangeXMLNode* doc = LoadDocument(kDocument);
+    ASSERT_NE(nullptr, doc);
+    ASSERT_TRUE(CTKResourceManager::SetResourceManager(new CTKResourceManagerXML(doc)));
+    LPCDLGTEMPLATE t = GetResourceManager()->LoadDialogTemplate(400);
+    ASSERT_NE(nullptr, t);
+    EXPECT_EQ(t, GetResourceManager()->LoadDialogTemplate(400));  // built once
+
+    const BYTE* base = reinterpret_cast<const BYTE*>(t);
+    WORD version, signature, count;
+    DWORD helpId, exStyle, style;
+    memcpy(&version, base, 2);
+    memcpy(&signature, base + 2, 2);
+    memcpy(&helpId, base + 4, 4);
+    memcpy(&exStyle, base + 8, 4);
+    memcpy(&style, base + 12, 4);
+    memcpy(&count, base + 16, 2);
+    EXPECT_EQ(1, version);
+    EXPECT_EQ(0xFFFF, signature);
+    EXPECT_EQ(400u, helpId);
+    EXPECT_EQ(static_cast<DWORD>(-2134638528) | DS_SETFONT, style);
+    ASSERT_EQ(4, count);
+    std::wstring caption, face;
+    const BYTE* p = ReadText(base + 30, caption);
+    EXPECT_EQ(L"Titel", caption);
+    WORD points;
+    memcpy(&points, p, 2);
+    EXPECT_EQ(9, points);
+    p = ReadText(p + 6, face);
+    EXPECT_EQ(L"Tahoma", face);
+
+    std::vector<ParsedControl> controls;
+    for (int i = 0; i < count; ++i) {
+        p = Align(base, p);
+        const BYTE* start = p;
+        ParsedControl c;
+        memcpy(&c.exStyle, p + 4, 4);
+        memcpy(&c.style, p + 8, 4);
+        memcpy(&c.x, p + 12, 2);
+        memcpy(&c.cx, p + 16, 2);
+        memcpy(&c.id, p + 20, 4);
+        p = ReadText(p + 24, c.cls);
+        WORD first;
+        memcpy(&first, p, 2);
+        if (first == 0xFFFF) {
+            memcpy(&c.ordinal, p + 2, 2);
+            p += 4;
+        } else {
+            p = ReadText(p, c.title);
+        }
+        p += 2;  // creation data size
+        c.size = static_cast<size_t>(p - start);
+        controls.push_back(c);
+    }
+    // A control without attributes: a static, id -1, the default style.
+    EXPECT_EQ(L"STATIC", controls[0].cls);
+    EXPECT_EQ(0xFFFFFFFFu, controls[0].id);
+    EXPECT_EQ(0x50020000u, controls[0].style);
+    EXPECT_EQ(L"", controls[0].title);
+    EXPECT_EQ(L"Zeile eins\nZeile zwei", controls[1].title);
+    EXPECT_EQ(100, controls[1].cx);
+    // An image number is written as an ordinal title: two bytes more than an
+    // empty caption.
+    EXPECT_EQ(130, controls[2].ordinal);
+    EXPECT_EQ(controls[0].size + 2, controls[2].size);
+    EXPECT_EQ(L"BUTTON", controls[3].cls);
+    EXPECT_EQ(1u, controls[3].id);
+
+    // An unsigned style past the signed range is taken as 0x7FFFFFFF.
+    const BYTE* other = reinterpret_cast<const BYTE*>(GetResourceManager()->LoadDialogTemplate(401));
+    ASSERT_NE(nullptr, other);
+    std::wstring skipped;
+    const BYTE* q = ReadText(other + 30, skipped);  // caption
+    q = ReadText(q + 6, skipped);                   // font face
+    q = Align(other, q);
+    DWORD saturated;
+    memcpy(&saturated, q + 8, 4);
+    EXPECT_EQ(0x7FFFFFFFu, saturated);
+
+    // The template is one the system accepts.
+    CDialog dlg;
+    ASSERT_TRUE(dlg.CreateIndirect(t));
+    CString text;
+    dlg.GetDlgItem(201)->GetWindowText(text);
+    EXPECT_STREQ(L"Zeile eins\nZeile zwei", text);
+    dlg.DestroyWindow();
+
+    // A dialog the document lacks comes from the program.
+    EXPECT_NE(nullptr, GetResourceManager()->LoadDialogTemplate(200));
+}
+
+TEST_F(ResourceManagerTest, DocumentsInAnEightBitEncoding)
+{
+    // "Chinese" in simplified Chinese, stored as gb2312 bytes.
+    const wchar_t* chinese = L"\u4E2D\u6587";
+    char encoded[16] = {};
+    int n = WideCharToMultiByte(936, 0, chinese, -1, encoded, sizeof encoded, nullptr, nullptr);
+    ASSERT_GT(n, 1);
+    std::string doc = "<?xml version=\"1.0\" encoding=\"gb2312\"?><resource CompactMode=\"1\" LANGID=\"2052\">"
+                      "<string id=\"16\" value=\"" + std::string(encoded) + "\"/></resource>";
+    CTKPropExchangeXMLNode* node = LoadDocument(doc.c_str());
+    ASSERT_NE(nullptr, node);
+    ASSERT_TRUE(CTKResourceManager::SetResourceManager(new CTKResourceManagerXML(node)));
+    EXPECT_STREQ(chinese, GetResourceManager()->LoadString(16, nullptr));
+    EXPECT_EQ(936u, GetResourceManager()->GetLanguageInfo()->codePage);
+
+    std::string latin = "<?xml version=\"1.0\" encoding=\"windows-1252\"?><resource CompactMode=\"1\">"
+                        "<string id=\"16\" value=\"Fran\xE7" "ais\"/></resource>";
+    node = LoadDocument(latin.c_str());
+    ASSERT_NE(nullptr, node);
+    ASSERT_TRUE(CTKResourceManager::SetResourceManager(new CTKResourceManagerXML(node)));
+    EXPECT_STREQ(L"Fran\u00E7ais", GetResourceManager()->LoadString(16, nullptr));
+    EXPECT_EQ(0x0409, GetResourceManager()->GetResourcesLangID());  // no LANGID
+}
+
+TEST_F(ResourceManagerTest, AnUnusableDocumentLeavesTheInstalledManager)
+{
+    CTKPropExchangeXMLNode* doc = LoadDocument(kDocument);
+    ASSERT_TRUE(CTKResourceManager::SetResourceManager(new CTKResourceManagerXML(doc)));
+    CTKResourceManager* installed = GetResourceManager();
+
+    // A root that is not "resource".
+    CTKPropExchangeXMLNode* other = LoadDocument("<strings><string id=\"16\" value=\"x\"/></strings>");
+    ASSERT_NE(nullptr, other);
+    CTKResourceManagerXML* refused = new CTKResourceManagerXML(other);
+    EXPECT_FALSE(refused->IsValid());
+    EXPECT_FALSE(CTKResourceManager::SetResourceManager(refused));
+    EXPECT_FALSE(CTKResourceManager::SetResourceManager(nullptr));
+    EXPECT_EQ(installed, GetResourceManager());
+    EXPECT_EQ(1031, GetResourceManager()->GetResourcesLangID());
+    EXPECT_STREQ(L"Sechzehn", GetResourceManager()->LoadString(16, nullptr));
+}
+
+TEST_F(ResourceManagerTest, TextsInTheLanguageCodePage)
+{
+    CTKPropExchangeXMLNode* doc = LoadDocument(
+        "<resource CompactMode=\"1\" LANGID=\"1049\"><string id=\"16\" value=\"x\"/></resource>");
+    ASSERT_TRUE(CTKResourceManager::SetResourceManager(new CTKResourceManagerXML(doc)));
+    LanguageCodePageString cyrillic(L"\u0414\u0430");  // in windows-1251: C4 E0
+    EXPECT_STREQ("\xC4\xE0", static_cast<const char*>(cyrillic));
+}
+
+}  // namespace
