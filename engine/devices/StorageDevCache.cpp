@@ -66,11 +66,11 @@ void StorageDevCache::CacheReaderThread()
         }
         if (stopFlag) break;
         CacheBlock& slot = blocks[writeIndex];
+        // A block with an unreadable batch holds zeros in that batch's place
+        // and every batch that could be read; its count is 0, so reads through
+        // the cache go to the device itself for it.
         uint64_t count = 0;
-        if (!ReadInnerInBatches(slot.buffer, start, kCacheBlockSectors, &count)) {
-            memset(slot.buffer, 0, kCacheBlockBytes);
-            count = 0;
-        }
+        if (!ReadInnerInBatches(slot.buffer, start, kCacheBlockSectors, &count)) count = 0;
         slot.firstSector = start;
         slot.sectorCount = count;
         writeIndex = (writeIndex + 1) % kCacheRingBlocks;
@@ -96,23 +96,30 @@ bool StorageDevCache::ReadInnerInBatches(void* buffer, uint64_t first, uint64_t 
         count = 0;
     else if (count > innerSectorCount - first)
         count = innerSectorCount - first;
+    // One bad sector must not hide the rest of the block from the searches
+    // that look at the buffer: a failed batch is zero-filled and the reading
+    // goes on with the next one.
     uint64_t done = 0;
+    bool allRead = true;
     while (done < count) {
         uint64_t batch = kCacheBatchSectors;
         if (batch > count - done) batch = count - done;
+        char* at = static_cast<char*>(buffer) + done * kSectorSize;
         bool ok;
         {
             std::lock_guard<std::mutex> g(readLock);
-            ok = inner->Read(static_cast<char*>(buffer) + done * kSectorSize, first + done, batch);
+            ok = inner->Read(at, first + done, batch);
         }
         if (!ok) {
             LogLevel3A("batch_read_sector start %llu, count: %llu",
                        static_cast<unsigned long long>(first + done),
                        static_cast<unsigned long long>(batch));
-            return false;
+            memset(at, 0, batch * kSectorSize);
+            allRead = false;
         }
         done += batch;
     }
+    if (!allRead) return false;
     *outCount = count;
     return true;
 }

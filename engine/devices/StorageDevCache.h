@@ -16,7 +16,9 @@
 struct CacheBlock {
     void* buffer;          // kCacheBlockBytes bytes
     uint64_t firstSector;  // inner sector of the block's first sector
-    uint64_t sectorCount;  // 6144, fewer at the device end, 0 when the read failed
+    // 6144, fewer at the device end; 0 when a batch failed (the buffer then
+    // holds zeros in place of the failed batches and the rest as read)
+    uint64_t sectorCount;
 };
 
 constexpr uint32_t kCacheBlockSectors = 6144;

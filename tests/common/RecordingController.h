@@ -17,6 +17,7 @@ public:
     void SetDevice(IStorageDev* d) override
     {
         device = d;
+        deviceKind = d ? d->GetKind() : -1;
         Note("SetDevice");
     }
     void SetBlockSectors(uint32_t s) override
@@ -65,7 +66,8 @@ public:
     int throwOnBlock = -1;
     int kind = 0;
     std::vector<int> kinds;
-    IStorageDev* device = nullptr;
+    IStorageDev* device = nullptr;  // the scan's cache: gone once the scan is over
+    int deviceKind = -1;
     uint32_t blockSectors = 0;
 
 private:

@@ -115,8 +115,16 @@ TEST(StorageDevCache, FailingBatchGivesAZeroBlock)
     const CacheBlock& b = cache.CurrentBlock();
     EXPECT_EQ(b3, b.firstSector);
     EXPECT_EQ(0u, b.sectorCount);
+    // Zeros in place of the failed batch, the other batches as read.
     const uint8_t* p = static_cast<const uint8_t*>(b.buffer);
-    for (uint32_t i = 0; i < kCacheBlockBytes; i += 4093) ASSERT_EQ(0, p[i]);
+    for (uint32_t s = 0; s < kCacheBlockSectors; s += 97) {
+        uint64_t v;
+        memcpy(&v, p + s * kSectorSize, sizeof v);
+        if (s >= 2048 && s < 3072)
+            ASSERT_EQ(0u, v) << s;
+        else
+            ASSERT_EQ(b3 + s, v) << s;
+    }
 
     // The failed block is read from the inner device directly.
     ASSERT_TRUE(WaitUntil([&] { return cache.FilledCount() == 2; }));

@@ -87,7 +87,7 @@ TEST(FullScan, BlocksOfAFixtureImage)
             EXPECT_EQ(c.counts[i], rec.blocks[i].count);
         }
         EXPECT_EQ(6144u, rec.blockSectors);
-        EXPECT_EQ(4, rec.device->GetKind()) << "controllers read through the cache";
+        EXPECT_EQ(4, rec.deviceKind) << "controllers read through the cache";
         EXPECT_TRUE(rec.readsOk);
         EXPECT_TRUE(std::equal(rec.bytes.begin(), rec.bytes.end(), fx.file.begin()));
         EXPECT_EQ(c.sectors * kSectorSize, rec.bytes.size());

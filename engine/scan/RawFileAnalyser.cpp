@@ -1,0 +1,23 @@
+#include "engine/scan/RawFileAnalyser.h"
+
+bool SignatureEntryLess(const SignatureEntry& a, const SignatureEntry& b)
+{
+    const uint16_t ka = a.Key(), kb = b.Key();
+    if (ka != kb) return ka < kb;
+    return a.pattern.size() > b.pattern.size();
+}
+
+bool SignatureKeyLess(const SignatureEntry& a, const SignatureEntry& b) { return a.Key() < b.Key(); }
+
+bool SameSignatureKey(const SignatureEntry& a, const SignatureEntry& b) { return a.Key() == b.Key(); }
+
+void AddSignature(std::vector<SignatureEntry>& list, IRawFileAnalyser* analyser, const void* bytes,
+                  size_t length, int32_t offset)
+{
+    SignatureEntry e;
+    const uint8_t* b = static_cast<const uint8_t*>(bytes);
+    e.pattern.assign(b, b + length);
+    e.analyser = analyser;
+    e.offset = offset;
+    list.push_back(std::move(e));
+}

@@ -1,0 +1,142 @@
+#include "engine/scan/RawSearchController.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/devices/StorageDevCache.h"
+#include "engine/model/SearchSettings.h"
+#include "engine/scan/AnalyserRegistry.h"
+
+CRAWSearchController::CRAWSearchController() = default;
+
+CRAWSearchController::~CRAWSearchController() = default;
+
+void CRAWSearchController::Prepare()
+{
+    GetAnalyserRegistry().Rebuild(GetSearchSettings().selectedTypeIds);
+    BuildSignatureLists();
+}
+
+void CRAWSearchController::BuildSignatureLists()
+{
+    mainSignatures.clear();
+    offsetSignatures.clear();
+    mainKeys.clear();
+    CollectSignatures();
+
+    // Patterns away from the file start cannot be found by the key of the
+    // sector's first bytes: they go to the offset list.
+    std::vector<SignatureEntry> atStart;
+    atStart.reserve(mainSignatures.size());
+    for (SignatureEntry& e : mainSignatures) {
+        if (e.pattern.size() < 2) continue;  // no key to find it by
+        if (e.offset != 0)
+            offsetSignatures.push_back(std::move(e));
+        else
+            atStart.push_back(std::move(e));
+    }
+    mainSignatures.swap(atStart);
+    std::sort(mainSignatures.begin(), mainSignatures.end(), SignatureEntryLess);
+    mainKeys.clear();
+    for (const SignatureEntry& e : mainSignatures) mainKeys.push_back(e.Key());
+}
+
+void CRAWSearchController::CollectSignatures()
+{
+    for (IRawFileAnalyser* a : GetAnalyserRegistry().Analysers()) a->RegisterSignatures(mainSignatures);
+}
+
+int CRAWSearchController::ProcessBlock(uint64_t firstSector, uint64_t sectorCount,
+                                       SearchStatistics* stats)
+{
+    if (GetAnalyserRegistry().IsEmpty() || sectorCount == 0 || !device) return 1;
+
+    // In the full scan the block is already in memory: the cache's current
+    // block, which the scan has just waited for.
+    if (StorageDevCache* cache = dynamic_cast<StorageDevCache*>(device)) {
+        const CacheBlock& b = cache->CurrentBlock();
+        if (b.buffer && b.firstSector == firstSector) {
+            // A block with unreadable parts (count 0) holds zeros in their
+            // place and the readable sectors as read: scanned all the same.
+            if (b.sectorCount == 0 || b.sectorCount >= sectorCount) {
+                ScanSectors(static_cast<const uint8_t*>(b.buffer), firstSector, sectorCount, stats);
+                return 1;
+            }
+        }
+    }
+
+    // Any other device: read the block a part at a time. An unreadable part
+    // is passed over, as the cache passes over an unreadable block.
+    const uint64_t part = std::min<uint64_t>(kCacheBlockSectors, sectorCount);
+    if (copyBuffer.size() < part * kSectorSize) copyBuffer.resize(part * kSectorSize);
+    for (uint64_t done = 0; done < sectorCount;) {
+        const uint64_t n = std::min(part, sectorCount - done);
+        if (device->Read(copyBuffer.data(), firstSector + done, n))
+            ScanSectors(copyBuffer.data(), firstSector + done, n, stats);
+        done += n;
+    }
+    return 1;
+}
+
+void CRAWSearchController::ScanSectors(const uint8_t* sectors, uint64_t firstSector,
+                                       uint64_t count, SearchStatistics* stats)
+{
+    if (!rawFiles) return;
+    // One record waits for an accepting analyser; a rejecting Check leaves
+    // it for the next sector instead of a new allocation.
+    std::unique_ptr<CRawFileInfo> pending;
+    for (uint64_t i = 0; i < count; ++i) {
+        const uint8_t* p = sectors + i * kSectorSize;
+        uint32_t head;
+        memcpy(&head, p, sizeof head);
+        if (head == 0) continue;  // zero-filled space: no analyser sees it
+        if (!pending) pending.reset(new CRawFileInfo());
+        if (const SignatureEntry* e = Offer(p, pending.get()))
+            Record(pending, *e, firstSector + i, stats);
+    }
+}
+
+const SignatureEntry* CRAWSearchController::Offer(const uint8_t* p, CRawFileInfo* pending)
+{
+    // The keys of the sorted main list, searched by the sector's first two
+    // bytes (the order of SignatureKeyLess); the entries of that key are
+    // then asked in list order, longer patterns first.
+    const uint16_t key = static_cast<uint16_t>(p[0] | (p[1] << 8));
+    size_t i = std::lower_bound(mainKeys.begin(), mainKeys.end(), key) - mainKeys.begin();
+    for (; i < mainKeys.size() && mainKeys[i] == key; ++i) {
+        const SignatureEntry& e = mainSignatures[i];
+        if (e.analyser->Check(p, pending, this)) return &e;
+    }
+    // Patterns away from the start: the analyser looks at its own offset.
+    for (const SignatureEntry& e : offsetSignatures)
+        if (e.analyser->Check(p, pending, this)) return &e;
+    return nullptr;
+}
+
+void CRAWSearchController::Record(std::unique_ptr<CRawFileInfo>& pending,
+                                  const SignatureEntry& entry, uint64_t sector,
+                                  SearchStatistics* stats)
+{
+    CRawFileInfo* r = pending.get();
+    r->SetStartSector(sector);
+    r->SetAnalyser(entry.analyser);
+    r->SetAnalyserTypeId(entry.analyser->GetTypeId());
+    if (!rawFiles->Insert(r)) {
+        // A record already starts here (not within one pass): the set keeps
+        // the first one.
+        pending.reset();
+        return;
+    }
+    pending.release();  // the set owns it now
+    if (stats) {
+        ++stats->counters[SearchStatistics::kFilesIdentified];
+        ++stats->counters[SearchStatistics::kTotalFilesFound];
+    }
+    if (r->GetSize() == 0) {
+        try {
+            entry.analyser->DetermineSize(r, device);
+        } catch (...) {
+            // A walk that gave up keeps what it stored, possibly no size.
+        }
+    }
+}

@@ -1,0 +1,56 @@
+// The reader through which analysers walk a carved file on the device: a
+// window of 1024 sectors (512 KiB), counted from the file's start sector,
+// read in one device call into one buffer that all windows share.
+//
+// A pointer from At stays valid until the next At call on any window. The
+// bytes after it are valid up to the end of the data read: at least 512
+// bytes past the offset inside the device, fewer near its end (`available`
+// tells how many). Bytes past the device end are never handed out.
+#pragma once
+#include <cstdint>
+
+#include "engine/devices/StorageDev.h"
+
+constexpr uint32_t kRawWindowSectors = 1024;
+constexpr uint64_t kRawWindowBytes = uint64_t(kRawWindowSectors) * kSectorSize;
+// One sector more than the window lets a read near its end run on.
+constexpr uint32_t kRawWindowBufferSectors = kRawWindowSectors + 1;
+
+class RawSectorWindow {
+public:
+    RawSectorWindow(IStorageDev* device, uint64_t baseSector);
+
+    // The byte `offset` bytes from the base sector's first byte, with at
+    // least `needed` bytes (at least 1) readable from it; null when the
+    // device cannot supply them. `available`, when given, receives the
+    // number of bytes readable from the pointer.
+    const uint8_t* At(uint64_t offset, int32_t needed = 0, uint64_t* available = nullptr);
+
+    // Single fields at `offset`; false when they cannot be read.
+    bool ReadU8(uint64_t offset, uint8_t& value)
+    {
+        const uint8_t* p = At(offset, 1);
+        if (p) value = p[0];
+        return p != nullptr;
+    }
+    bool ReadBE16(uint64_t offset, uint16_t& value)
+    {
+        const uint8_t* p = At(offset, 2);
+        if (p) value = static_cast<uint16_t>(p[0] << 8 | p[1]);
+        return p != nullptr;
+    }
+    bool ReadBE32(uint64_t offset, uint32_t& value)
+    {
+        const uint8_t* p = At(offset, 4);
+        if (p) value = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+        return p != nullptr;
+    }
+
+    uint64_t BaseSector() const { return baseSector; }
+
+private:
+    IStorageDev* device;  // not owned
+    uint64_t baseSector;
+    uint64_t cachedWindow;  // all ones: none
+    uint64_t serial;        // tells this window's data from another's in the shared buffer
+};

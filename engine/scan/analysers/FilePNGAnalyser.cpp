@@ -1,0 +1,65 @@
+#include "engine/scan/analysers/FilePNGAnalyser.h"
+
+#include <cstring>
+
+#include "engine/scan/RawSectorWindow.h"
+#include "engine/scan/SignatureTable.h"
+
+namespace {
+
+constexpr int32_t kPngType = 46;
+constexpr uint64_t kPngLimit = 20971520;  // 20 MiB: no PNG is carved beyond it
+const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+
+uint32_t BE32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+}  // namespace
+
+void FilePNGAnalyser::RegisterSignatures(std::vector<SignatureEntry>& list)
+{
+    RegisterTableSignatures(list, this, AnalyserKind::kPNG);
+}
+
+int FilePNGAnalyser::Check(const uint8_t* p, CRawFileInfo* record, CRAWSearchController*)
+{
+    if (memcmp(p, kPngSignature, sizeof kPngSignature) != 0) return 0;
+    record->SetFileType(kPngType);
+    return 1;
+}
+
+int FilePNGAnalyser::DetermineSize(CRawFileInfo* record, IStorageDev* device)
+{
+    RawSectorWindow window(device, record->GetStartSector());
+    // The first chunk must be a header with a positive width and height.
+    const uint8_t* h = window.At(0, 24);
+    if (!h) return 0;
+    const uint32_t headerLength = BE32(h + 8);
+    if (memcmp(h + 12, "IHDR", 4) != 0) return 0;
+    const int32_t width = static_cast<int32_t>(BE32(h + 16));
+    const int32_t height = static_cast<int32_t>(BE32(h + 20));
+    if (width <= 0 || height <= 0) return 0;
+    bool ihdr = true, idat = false, iend = false;
+
+    // Signature, the header chunk's length, type and CRC, and its data.
+    uint64_t pos = 20 + uint64_t(headerLength);
+    while (!iend) {
+        if (pos > kPngLimit) return 0;
+        const uint8_t* c = window.At(pos, 8);  // length and type
+        if (!c) return 0;
+        const uint32_t length = BE32(c);
+        if (length > kPngLimit) {
+            // Past the image data such a length is taken as the end of the file.
+            if (ihdr && idat) break;
+            return 0;
+        }
+        if (memcmp(c + 4, "IHDR", 4) == 0) ihdr = true;
+        else if (memcmp(c + 4, "IDAT", 4) == 0) idat = true;
+        else if (memcmp(c + 4, "IEND", 4) == 0) iend = true;
+        pos += 12 + uint64_t(length);
+    }
+    record->SetSize(pos);
+    return 1;
+}

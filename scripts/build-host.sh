@@ -1,0 +1,13 @@
+#!/bin/bash
+# Configures and builds the host sanitizer configuration: the portable
+# engine, its portable tests and the fuzz targets, natively with clang and
+# AddressSanitizer + UndefinedBehaviorSanitizer. build-host.sh [build dir]
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+DIR=${1:-$ROOT/build/host-asan}
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/orvela-ccache}"
+if [ ! -f "$DIR/build.ninja" ]; then
+  cmake -S "$ROOT" -B "$DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DORVELA_SANITIZE=ON >/dev/null
+fi
+cmake --build "$DIR" -- -k 0

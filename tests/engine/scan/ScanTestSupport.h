@@ -1,0 +1,226 @@
+// Helpers of the signature-search tests: a settings guard, a scriptable
+// analyser, a device over bytes, and builders of small picture files.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/model/SearchSettings.h"
+#include "engine/scan/AnalyserRegistry.h"
+#include "engine/scan/RawFileAnalyser.h"
+#include "engine/scan/SignatureTable.h"
+#include "tests/common/MemoryDevice.h"
+
+// Restores the process-wide settings and empties the registry afterwards.
+class SettingsGuard {
+public:
+    SettingsGuard() : saved(GetSearchSettings()) {}
+    ~SettingsGuard()
+    {
+        GetSearchSettings() = saved;
+        GetAnalyserRegistry().Clear();
+    }
+
+private:
+    SearchSettings saved;
+};
+
+// Registers the table's patterns of one analyser class; Check accepts when
+// the sector holds one of them at its offset and `accept` agrees.
+class ScriptedAnalyser : public IRawFileAnalyser {
+public:
+    using CheckFn = std::function<int(const uint8_t*, CRawFileInfo*)>;
+    using SizeFn = std::function<int(CRawFileInfo*, IStorageDev*)>;
+
+    ScriptedAnalyser(AnalyserKind kind, int32_t id, std::vector<std::string>* log = nullptr)
+        : IRawFileAnalyser(id), kind(kind), log(log)
+    {
+    }
+    void RegisterSignatures(std::vector<SignatureEntry>& list) override
+    {
+        RegisterTableSignatures(list, this, kind);
+    }
+    int Check(const uint8_t* p, CRawFileInfo* record, CRAWSearchController*) override
+    {
+        ++checks;
+        if (log) log->push_back(name.empty() ? std::to_string(typeId) : name);
+        bool matches = false;
+        for (const SignaturePattern& s : SignaturePatterns())
+            if (s.kind == kind && s.typeId == typeId && s.offset + s.length <= 512 &&
+                memcmp(p + s.offset, s.bytes, s.length) == 0)
+                matches = true;
+        if (!matches) return 0;
+        return accept ? accept(p, record) : 1;
+    }
+    int DetermineSize(CRawFileInfo* record, IStorageDev* device) override
+    {
+        ++sizes;
+        return size ? size(record, device) : 1;
+    }
+
+    AnalyserKind kind;
+    std::string name;
+    CheckFn accept;
+    SizeFn size;
+    int checks = 0;
+    int sizes = 0;
+    std::vector<std::string>* log;
+};
+
+// A device over the bytes given, padded with zeros to whole sectors.
+inline std::vector<uint8_t> PadToSectors(std::vector<uint8_t> bytes, size_t extraSectors = 0)
+{
+    bytes.resize((bytes.size() + kSectorSize - 1) / kSectorSize * kSectorSize +
+                 extraSectors * kSectorSize);
+    return bytes;
+}
+
+inline void PutBE16(std::vector<uint8_t>& v, uint32_t x)
+{
+    v.push_back(uint8_t(x >> 8));
+    v.push_back(uint8_t(x));
+}
+
+inline void PutBE32(std::vector<uint8_t>& v, uint32_t x)
+{
+    PutBE16(v, x >> 16);
+    PutBE16(v, x & 0xFFFF);
+}
+
+inline void Append(std::vector<uint8_t>& v, const std::string& s) { v.insert(v.end(), s.begin(), s.end()); }
+
+// A small JPEG: SOI, an optional APPn, a quantisation table, the frame,
+// the scan header, `data` as the compressed data, and EOI unless cut.
+struct JpegLayout {
+    uint8_t app = 0xE0;          // 0xE0, 0xE1, or 0: none
+    std::string tag = "JFIF";    // at byte 6 of an APPn
+    std::vector<uint8_t> appBody;  // more APPn payload (an embedded thumbnail, say)
+    uint8_t frameMarker = 0xC0;
+    uint8_t precision = 8;
+    uint16_t width = 16, height = 8;
+    uint8_t frameComponents = 3;
+    uint8_t scanComponents = 3;
+    std::vector<uint8_t> data = {0x12, 0xFF, 0x00, 0x34, 0xFF, 0xD0, 0x56};
+    bool withEnd = true;
+};
+
+inline std::vector<uint8_t> BuildJpeg(const JpegLayout& s)
+{
+    std::vector<uint8_t> v = {0xFF, 0xD8};
+    if (s.app) {
+        v.push_back(0xFF);
+        v.push_back(s.app);
+        std::vector<uint8_t> body;
+        Append(body, s.tag);
+        body.push_back(0);
+        body.insert(body.end(), s.appBody.begin(), s.appBody.end());
+        PutBE16(v, uint32_t(body.size() + 2));
+        v.insert(v.end(), body.begin(), body.end());
+    }
+    // DQT with one 8-bit table of 64 ones.
+    v.push_back(0xFF);
+    v.push_back(0xDB);
+    PutBE16(v, 67);
+    v.push_back(0);
+    v.insert(v.end(), 64, 1);
+    // Frame.
+    v.push_back(0xFF);
+    v.push_back(s.frameMarker);
+    PutBE16(v, 8 + 3 * s.frameComponents);
+    v.push_back(s.precision);
+    PutBE16(v, s.height);
+    PutBE16(v, s.width);
+    v.push_back(s.frameComponents);
+    for (int c = 0; c < s.frameComponents; ++c) {
+        v.push_back(uint8_t(c + 1));
+        v.push_back(0x11);
+        v.push_back(0);
+    }
+    // Scan header.
+    v.push_back(0xFF);
+    v.push_back(0xDA);
+    PutBE16(v, 6 + 2 * s.scanComponents);
+    v.push_back(s.scanComponents);
+    for (int c = 0; c < s.scanComponents; ++c) {
+        v.push_back(uint8_t(c + 1));
+        v.push_back(0);
+    }
+    v.push_back(0);
+    v.push_back(63);
+    v.push_back(0);
+    v.insert(v.end(), s.data.begin(), s.data.end());
+    if (s.withEnd) {
+        v.push_back(0xFF);
+        v.push_back(0xD9);
+    }
+    return v;
+}
+
+// Offset of the first compressed byte in the file BuildJpeg makes.
+inline size_t JpegDataStart(const JpegLayout& s)
+{
+    JpegLayout bare = s;
+    bare.data.clear();
+    bare.withEnd = false;
+    return BuildJpeg(bare).size();
+}
+
+// A PNG from chunks {type, length}; data bytes are zeros, CRCs zero.
+struct PngChunk {
+    std::string type;
+    uint32_t length;
+};
+
+inline std::vector<uint8_t> BuildPng(const std::vector<PngChunk>& chunks, int32_t width = 4,
+                                     int32_t height = 4)
+{
+    std::vector<uint8_t> v = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    for (const PngChunk& c : chunks) {
+        PutBE32(v, c.length);
+        Append(v, c.type);
+        std::vector<uint8_t> data(c.length, 0);
+        if (c.type == "IHDR" && c.length >= 8) {
+            for (int i = 0; i < 4; ++i) data[i] = uint8_t(uint32_t(width) >> (24 - 8 * i));
+            for (int i = 0; i < 4; ++i) data[4 + i] = uint8_t(uint32_t(height) >> (24 - 8 * i));
+        }
+        v.insert(v.end(), data.begin(), data.end());
+        PutBE32(v, 0);
+    }
+    return v;
+}
+
+// GIF pieces.
+inline std::vector<uint8_t> GifHeader(const char* version = "GIF89a", bool globalTable = true)
+{
+    std::vector<uint8_t> v;
+    Append(v, version);
+    v.insert(v.end(), {4, 0, 4, 0});                                // screen 4 x 4
+    v.push_back(globalTable ? 0x81 : 0x00);                          // 4-colour table
+    v.push_back(0);
+    v.push_back(0);
+    if (globalTable) v.insert(v.end(), 12, 0x40);
+    return v;
+}
+
+inline void GifImage(std::vector<uint8_t>& v, bool localTable = false)
+{
+    v.push_back(0x2C);
+    v.insert(v.end(), {0, 0, 0, 0, 4, 0, 4, 0});
+    v.push_back(localTable ? 0x80 : 0x00);  // 2-colour local table
+    if (localTable) v.insert(v.end(), 6, 0x11);
+    v.push_back(2);                        // LZW minimum code size
+    v.insert(v.end(), {3, 0x8C, 0x2D, 0x99});  // one sub-block of 3
+    v.insert(v.end(), {2, 0x87, 0x2A});
+    v.push_back(0);
+}
+
+inline void GifExtension(std::vector<uint8_t>& v, uint8_t label, const std::string& text)
+{
+    v.push_back(0x21);
+    v.push_back(label);
+    v.push_back(uint8_t(text.size()));
+    Append(v, text);
+    v.push_back(0);
+}
