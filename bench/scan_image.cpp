@@ -5,12 +5,16 @@
 // IMAGE is read as a disk (a Unix path is taken through drive Z:).
 // --searches names the searches to run: "none", or a comma list of the
 // searches that exist (default: all of them); --types the file types to carve
-// by short name (default: all); --out a folder for what is recovered: every
-// carved file with a size, as <start sector>.<type>. Progress goes to
-// standard error; the last line is "RESULT key=value ..." (with the
-// signature search, carved= counts the carved files that got a size).
+// by short name (default: all); --out a folder for what is recovered. With
+// the signature search the bench then builds the carved-file tree of the
+// whole device and walks it: with --out every file of the tree is written
+// from its run list, in the tree's folders under the tree's names. Progress
+// goes to standard error; the last line is "RESULT key=value ..." (with the
+// signature search, carved= counts the carved files that got a size and
+// files= the files of the tree).
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -22,6 +26,11 @@
 #include "engine/model/FileTypeCatalog.h"
 #include "engine/model/SearchSettings.h"
 #include "engine/scan/IntelligentSearchController.h"
+#include "engine/model/DataRunList.h"
+#include "engine/model/FileNode.h"
+#include "engine/model/FileProperties.h"
+#include "engine/model/ResString.h"
+#include "engine/scan/RawResultTreeBuilder.h"
 #include "engine/scan/RawSearchController.h"
 
 namespace {
@@ -101,41 +110,93 @@ struct Searches {
     static std::vector<std::wstring> All() { return {L"raw"}; }
 };
 
-// Writes the bytes of every carved file with a size to DIR\<start sector>.<type>,
-// as far as the device holds them. Answers the number of files written.
-uint64_t WriteCarvedFiles(IStorageDev& disk, RawFileInfoSet& set, const std::wstring& dir)
+// Tree-build progress on standard error; the texts come from the string
+// table linked into the bench.
+class ConsoleBuildCallback : public IDIRBuildCallback {
+public:
+    int32_t Begin(const std::wstring& text, int32_t t) override
+    {
+        fwprintf(stderr, L"tree: %ls (%d)\n", text.c_str(), t);
+        total = t;
+        return 0;
+    }
+    int32_t Step(int32_t) override { return 0; }
+    int32_t SetPos(int32_t) override { return 0; }
+    int32_t End() override { return 0; }
+    int32_t Poll() override { return 0; }
+    int32_t GetTotal() override { return total; }
+    void SetTotal(int32_t t) override { total = t; }
+    int32_t IsCancelled() override { return 0; }
+    std::wstring& GetText(std::wstring& out, uint32_t id) override { return out = LoadResString(id); }
+
+private:
+    int32_t total = 0;
+};
+
+// A name of the tree as a file or folder name.
+std::wstring PathPart(const wchar_t* name)
 {
-    const uint64_t total = disk.GetSectorCount();
-    std::vector<uint8_t> buffer(2048 * kSectorSize);
-    uint64_t written = 0;
-    for (CRawFileInfo* r : set.Records()) {
-        if (r->GetSize() == 0) continue;
-        wchar_t name[64];
-        _snwprintf(name, 64, L"%012llu.%s", (unsigned long long)r->GetStartSector(),
-                   FileTypeCatalog::GetShortName(r->GetFileType()).c_str());
-        name[63] = 0;
-        const std::wstring path = dir + L"\\" + name;
-        FILE* f = _wfopen(path.c_str(), L"wb");
-        if (!f) {
-            fwprintf(stderr, L"scan_image: cannot write %ls\n", path.c_str());
-            continue;
+    std::wstring s = name ? name : L"";
+    for (wchar_t& c : s)
+        if (c < 32 || wcschr(L"\\/:*?\"<>|", c)) c = L'_';
+    return s.empty() ? L"_" : s;
+}
+
+// Walks the tree: counts its files and, with a folder, writes each file's
+// bytes from its run list (read through the device) under the tree's own
+// folder and file names.
+struct TreeWriter {
+    IStorageDev& disk;
+    std::vector<uint8_t> buffer = std::vector<uint8_t>(2048 * kSectorSize);
+    uint64_t files = 0;
+
+    void Walk(CFileNode* node, const std::wstring& dir)
+    {
+        // Iterative over siblings, recursive over the few folder levels.
+        for (; node; node = node->GetNextSibling()) {
+            IFileProperties* p = node->GetProperties();
+            if (!p) continue;
+            const std::wstring path = dir.empty() ? std::wstring() : dir + L"\\" + PathPart(p->GetName());
+            if (node->IsFolder()) {
+                if (!path.empty()) CreateDirectoryW(path.c_str(), nullptr);
+                Walk(node->GetFirstChild(), path);
+                continue;
+            }
+            ++files;
+            if (!path.empty()) WriteFile(node, p, path);
         }
-        uint64_t sector = r->GetStartSector(), left = r->GetSize();
-        while (left > 0 && sector < total) {
-            uint64_t n = (left + kSectorSize - 1) / kSectorSize;
-            if (n > 2048) n = 2048;
-            if (n > total - sector) n = total - sector;
-            if (!disk.Read(buffer.data(), sector, n)) break;
-            const uint64_t bytes = left < n * kSectorSize ? left : n * kSectorSize;
-            fwrite(buffer.data(), 1, bytes, f);
-            left -= bytes;
-            sector += n;
+    }
+
+    void WriteFile(CFileNode* node, IFileProperties* p, const std::wstring& path)
+    {
+        uint64_t base = 0;
+        int32_t perCluster = 1;
+        node->GetFsInfo(base, perCluster);
+        IDataRunList* runs = p->GetDataRunList();
+        FILE* f = _wfopen(path.c_str(), L"wb");
+        if (!f || !runs) {
+            if (f) fclose(f);
+            fwprintf(stderr, L"scan_image: cannot write %ls\n", path.c_str());
+            return;
+        }
+        const uint64_t total = disk.GetSectorCount();
+        uint64_t left = p->GetSize();
+        for (DataRun* r = runs->GetFirstRun(); r && left > 0; r = runs->GetNextRun()) {
+            uint64_t sector, count;
+            if (!GetRunSectors(*r, base, perCluster > 0 ? perCluster : 1, sector, count)) break;
+            while (count > 0 && left > 0 && sector < total) {
+                uint64_t n = std::min<uint64_t>({count, 2048, total - sector});
+                if (!disk.Read(buffer.data(), sector, n)) break;
+                const uint64_t bytes = std::min<uint64_t>(left, n * kSectorSize);
+                fwrite(buffer.data(), 1, bytes, f);
+                left -= bytes;
+                sector += n;
+                count -= n;
+            }
         }
         fclose(f);
-        ++written;
     }
-    return written;
-}
+};
 
 }  // namespace
 
@@ -213,10 +274,29 @@ int wmain(int argc, wchar_t** argv)
     uint64_t carved = 0;
     for (const CRawFileInfo* r : rawFiles.Records())
         if (r->GetSize() != 0) ++carved;
-    if (searches.raw && !out.empty()) WriteCarvedFiles(disk, rawFiles, out);
+
+    // The carved-file tree of the whole device, walked as the browser and
+    // the recovery writer walk it.
+    uint64_t files = 0;
+    double treeSeconds = 0;
+    if (searches.raw) {
+        ConsoleBuildCallback buildCallback;
+        CRawResultTreeBuilder builder;
+        QueryPerformanceCounter(&t0);
+        CFileSystemNode* root = builder.Build(&disk, RawFileInfoSet::GetIterator(&rawFiles), nullptr,
+                                              &buildCallback, 0);
+        QueryPerformanceCounter(&t1);
+        treeSeconds = double(t1.QuadPart - t0.QuadPart) / double(freq.QuadPart);
+        TreeWriter writer{disk};
+        writer.Walk(root, out);
+        files = writer.files;
+        FreeFileTree(root);
+    }
     printf("RESULT bytes=%llu seconds=%.3f mbps=%.1f", (unsigned long long)bytes, seconds,
            seconds > 0 ? bytes / seconds / 1e6 : 0.0);
-    if (searches.raw) printf(" carved=%llu", (unsigned long long)carved);
+    if (searches.raw)
+        printf(" carved=%llu files=%llu tree_seconds=%.3f", (unsigned long long)carved,
+               (unsigned long long)files, treeSeconds);
     printf("\n");
     return 0;
 }

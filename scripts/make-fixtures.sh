@@ -134,6 +134,15 @@ if [ ! -f "$STAMP" ]; then
   # The last file ends a few sectors before the device does.
   truncate -s $(((sector - 3) * 512)) carve-placed.img
 
+  # 745 small JPEGs one after the other, each in 4 sectors (the carved-file
+  # tree splits a type into folders of 300).
+  convert -size 24x16 -seed 21 plasma:fractal src/tiny.ppm
+  cjpeg -quality 70 src/tiny.ppm > src/tiny.jpg
+  cp src/tiny.jpg src/tiny-padded.jpg
+  truncate -s 2048 src/tiny-padded.jpg
+  for i in $(seq 745); do cat src/tiny-padded.jpg; done > jpeg745.img
+  cp src/tiny.jpg jpeg745-file.jpg
+
   rm -rf src
   touch "$STAMP"
 fi
