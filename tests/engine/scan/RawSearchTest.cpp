@@ -211,13 +211,7 @@ TEST(RawSearchScan, ABlockWithAnUnreadableBatchIsStillSearched)
     dev.failWhen = [](uint64_t first, uint64_t count) { return first <= 3000 && 3000 < first + count; };
 
     RawFileInfoSet set;
-    CRAWSearchController raw;
-    CIntelligentSearchController scan;
-    scan.SetDisk(&dev);
-    scan.AddController(&raw);
-    ControllerList controllers{&raw};
-    SetRawFileSetOnControllers(controllers, &set);
-    ASSERT_EQ(scan.Run(nullptr), 1);
+    ASSERT_EQ(RunRawScan(dev, set), 1);
     ASSERT_EQ(set.Size(), 2u);
     ASSERT_NE(set.Find(100), nullptr);
     ASSERT_NE(set.Find(5000), nullptr);

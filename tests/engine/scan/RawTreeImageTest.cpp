@@ -41,13 +41,7 @@ TEST(RawTreeImage, SevenHundredFortyFiveJpegsMakeThreeFolders)
     ASSERT_LE(fileSize, 2048u);
 
     RawFileInfoSet set;
-    CRAWSearchController raw;
-    CIntelligentSearchController scan;
-    scan.SetDisk(&dev);
-    scan.AddController(&raw);
-    ControllerList controllers{&raw};
-    SetRawFileSetOnControllers(controllers, &set);
-    ASSERT_EQ(1, scan.Run(nullptr));
+    ASSERT_EQ(RunRawScan(dev, set), 1);
     ASSERT_EQ(745u, set.Size());
 
     CRawResultTreeBuilder builder;

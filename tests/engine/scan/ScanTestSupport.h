@@ -9,6 +9,8 @@
 
 #include "engine/model/SearchSettings.h"
 #include "engine/scan/AnalyserRegistry.h"
+#include "engine/scan/IntelligentSearchController.h"
+#include "engine/scan/RawSearchController.h"
 #include "engine/scan/RawFileAnalyser.h"
 #include "engine/scan/SignatureTable.h"
 #include "tests/common/MemoryDevice.h"
@@ -223,4 +225,17 @@ inline void GifExtension(std::vector<uint8_t>& v, uint8_t label, const std::stri
     v.push_back(uint8_t(text.size()));
     Append(v, text);
     v.push_back(0);
+}
+
+// The full scan over the device with the signature search alone, its carved
+// files going into the set as the drive page arranges it; answers Run's result.
+inline int RunRawScan(IStorageDev& device, RawFileInfoSet& set)
+{
+    CRAWSearchController raw;
+    CIntelligentSearchController scan;
+    scan.SetDisk(&device);
+    scan.AddController(&raw);
+    ControllerList controllers{&raw};
+    SetRawFileSetOnControllers(controllers, &set);
+    return scan.Run(nullptr);
 }
