@@ -58,7 +58,7 @@ int CRAWSearchController::ProcessBlock(uint64_t firstSector, uint64_t sectorCoun
         if (b.buffer && b.firstSector == firstSector) {
             // A block with unreadable parts (count 0) holds zeros in their
             // place and the readable sectors as read: scanned all the same.
-            if (b.sectorCount == 0 || b.sectorCount >= sectorCount) {
+            if ((b.sectorCount == 0 && sectorCount <= kCacheBlockSectors) || b.sectorCount >= sectorCount) {
                 ScanSectors(static_cast<const uint8_t*>(b.buffer), firstSector, sectorCount, stats);
                 return 1;
             }

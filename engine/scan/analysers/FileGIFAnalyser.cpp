@@ -48,8 +48,12 @@ int FileGIFAnalyser::DetermineSize(CRawFileInfo* record, IStorageDev* device)
     if (!window.ReadU8(pos, b)) return 0;
 
     while (b == kImageSeparator || b == kExtension) {
+        // Images without data and separator skips move on too: the bound
+        // holds for every step of the walk.
+        if (pos > maxSize) return 0;
         // Extensions: label, then data sub-blocks up to a zero length.
         while (b == kExtension) {
+            if (pos > maxSize) return 0;
             pos += 2;
             uint8_t n = 0;
             for (;;) {

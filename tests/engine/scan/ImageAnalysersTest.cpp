@@ -10,6 +10,7 @@
 #include "engine/scan/RawSectorWindow.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/TestPaths.h"
+#include "engine/scan/analysers/FileGIFAnalyser.h"
 #include "tests/engine/scan/ScanTestSupport.h"
 
 namespace {
@@ -113,6 +114,18 @@ TEST_F(ImageAnalysers, JpegWithoutItsEndIsBoundByItsDimensions)
     std::vector<uint8_t> bytes = PadToSectors(BuildJpeg(s));
     const uint64_t deviceBytes = bytes.size();
     EXPECT_EQ(CarvedSize(bytes, 0), deviceBytes + 2);
+}
+
+TEST_F(ImageAnalysers, JpegDimensionLimitDoesNotWrapAt32Bits)
+{
+    // 65535 x 21846 x 3 passes 2^32: a 32-bit product would wrap to 65,534
+    // and cut the file before its end marker.
+    JpegLayout s;
+    s.width = 65535;
+    s.height = 21846;
+    s.data.assign(70000, 0x11);
+    const std::vector<uint8_t> jpeg = BuildJpeg(s);
+    EXPECT_EQ(CarvedSize(jpeg), jpeg.size());
 }
 
 TEST_F(ImageAnalysers, JpegEndMarkerIsFoundAcrossWindowsAndNearTheDeviceEnd)
@@ -289,6 +302,24 @@ TEST_F(ImageAnalysers, GifOverErasedFlashGetsNoSize)
     GetSearchSettings().maxFileSize = 1u << 20;
     MemoryDevice dev(PadToSectors(gif));
     EXPECT_EQ(CarvedSize(dev), 0u);
+}
+
+TEST_F(ImageAnalysers, GifWalkOfEmptyImagesStopsAtTheMaximalSize)
+{
+    // Image descriptors without data, one after another: every step of the
+    // walk is bounded, not only the sub-block chains.
+    std::vector<uint8_t> gif = GifHeader();
+    const uint8_t empty[] = {0x2C, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    while (gif.size() < (8u << 20)) gif.insert(gif.end(), std::begin(empty), std::end(empty));
+    GetSearchSettings().maxFileSize = 1u << 20;
+    MemoryDevice dev(PadToSectors(gif));
+    FileGIFAnalyser analyser;
+    CRawFileInfo record;
+    EXPECT_EQ(0, analyser.DetermineSize(&record, &dev));
+    EXPECT_EQ(0u, record.GetSize());
+    uint64_t sectorsRead = 0;
+    for (const ReadCall& c : dev.Calls()) sectorsRead += c.count;
+    EXPECT_LT(sectorsRead * kSectorSize, 3u << 20) << "the walk went on past the maximal size";
 }
 
 // --- Card images made with the real tools -----------------------------------
