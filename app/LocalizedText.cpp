@@ -132,15 +132,16 @@ PngResourceStream::PngResourceStream(HMODULE module, LPCWSTR name) : m_data(null
         m_data = loaded ? LockResource(loaded) : nullptr;
         if (!m_data) size = 0;
     }
-    m_copy = GlobalAlloc(GMEM_FIXED, size ? size : 1);
-    if (!m_copy) AfxThrowMemoryException();
-    if (size) memcpy(m_copy, m_data, size);
-    if (FAILED(CreateStreamOnHGlobal(m_copy, FALSE, &m_stream))) {
-        m_stream = nullptr;
+    if (size) {
+        m_copy = GlobalAlloc(GMEM_FIXED, size);
+        if (!m_copy) AfxThrowMemoryException();
+        memcpy(m_copy, m_data, size);
+        // The stream's length is the block's; it never resizes (and so never
+        // moves) the block, which stays ours to free.
+        if (FAILED(CreateStreamOnHGlobal(m_copy, FALSE, &m_stream))) m_stream = nullptr;
     } else {
-        ULARGE_INTEGER length;
-        length.QuadPart = size;
-        m_stream->SetSize(length);
+        // No resource: an empty stream over a block of its own, freed with it.
+        if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &m_stream))) m_stream = nullptr;
     }
 }
 
@@ -213,7 +214,14 @@ CStringA HttpGetText(LPCWSTR url)
 
 void QueryScrollBarPresence(CWnd* wnd, BOOL* horizontal, BOOL* vertical)
 {
-    DWORD style = wnd && wnd->m_hWnd ? wnd->GetStyle() : 0;
-    if (horizontal) *horizontal = (style & WS_HSCROLL) != 0;
-    if (vertical) *vertical = (style & WS_VSCROLL) != 0;
+    bool window = wnd && wnd->m_hWnd;
+    DWORD style = window ? wnd->GetStyle() : 0;
+    // A bar counts when the window has the style for it or an enabled
+    // scroll-bar control standing in for it.
+    auto barControl = [&](int bar) {
+        CScrollBar* control = window ? wnd->GetScrollBarCtrl(bar) : nullptr;
+        return control && control->m_hWnd && control->IsWindowEnabled();
+    };
+    if (horizontal) *horizontal = barControl(SB_HORZ) || (style & WS_HSCROLL) != 0;
+    if (vertical) *vertical = barControl(SB_VERT) || (style & WS_VSCROLL) != 0;
 }

@@ -58,5 +58,6 @@ void DrawChildShadowFrame(CWnd* child, CDC* parentDC);
 // else nothing.
 CStringA HttpGetText(LPCWSTR url);
 
-// Whether the window shows a horizontal and a vertical scroll bar.
+// Whether the window has a horizontal and a vertical scroll bar: its own
+// (WS_HSCROLL, WS_VSCROLL) or an enabled control of GetScrollBarCtrl.
 void QueryScrollBarPresence(CWnd* wnd, BOOL* horizontal, BOOL* vertical);

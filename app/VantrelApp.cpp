@@ -35,6 +35,7 @@ const AppRoleConstants kFrameworkRole = {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CVantrelApp, CWinApp)
+    ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
 END_MESSAGE_MAP()
 
 CVantrelApp::CVantrelApp(LPCWSTR appName) : CWinApp(appName), m_gdiplusToken(0), m_pMainFrame(nullptr), m_wCurrentLanguage(0)

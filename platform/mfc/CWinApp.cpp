@@ -181,6 +181,12 @@ int CWinApp::DoMessageBox(LPCWSTR prompt, UINT type, UINT)
     return ::MessageBoxW(owner, prompt, m_pszAppName ? m_pszAppName : L"", type);
 }
 
+void CWinApp::OnHelp()
+{
+    // The program installs no help file: the command is taken and nothing
+    // is shown.
+}
+
 void CWinApp::SetRegistryKey(LPCWSTR key)
 {
     m_registryKey = key;

@@ -18,6 +18,11 @@
 
 class CWnd;
 
+// The framework's help command (menus and accelerators send it).
+#ifndef ID_HELP
+#define ID_HELP 0xE146
+#endif
+
 class CWinThread : public CCmdTarget {
     DECLARE_DYNAMIC(CWinThread)
 public:
@@ -61,6 +66,8 @@ public:
     int ExitInstance() override;
     virtual BOOL InitApplication();
     virtual int DoMessageBox(LPCWSTR prompt, UINT type, UINT helpId);
+    // The default handler of ID_HELP for applications that map it.
+    void OnHelp();
 
     void SetRegistryKey(LPCWSTR key);
     void SetRegistryKey(UINT id);

@@ -331,6 +331,11 @@ BOOL CWnd::PreTranslateMessage(MSG*)
     return FALSE;
 }
 
+CScrollBar* CWnd::GetScrollBarCtrl(int) const
+{
+    return nullptr;
+}
+
 BOOL CWnd::WalkPreTranslateTree(HWND hWndStop, MSG* pMsg)
 {
     for (HWND h = pMsg->hwnd; h; h = ::GetParent(h)) {

@@ -127,6 +127,10 @@ public:
     int SetDlgCtrlID(int id) { return static_cast<int>(::SetWindowLongPtrW(m_hWnd, GWLP_ID, id)); }
     void SetDlgItemText(int id, LPCWSTR text) { ::SetDlgItemTextW(m_hWnd, id, text); }
     CWnd* GetWindow(UINT cmd) const { return FromHandle(::GetWindow(m_hWnd, cmd)); }
+    // The scroll-bar control that stands in for the window's own bar
+    // (SB_HORZ or SB_VERT), as a splitter shares one between panes; none
+    // unless a derived window has one.
+    virtual CScrollBar* GetScrollBarCtrl(int bar) const;
     CMenu* GetMenu() const;
     BOOL SetMenu(CMenu* menu);
 

@@ -125,6 +125,12 @@ TEST_F(LanguageTest, EveryCarriedDocumentInstalls)
     }
 }
 
+TEST(AppCommandTest, HelpGoesToTheFrameworksHandler)
+{
+    EXPECT_TRUE(TestApp().OnCmdMsg(ID_HELP, CN_COMMAND, nullptr, nullptr));
+    EXPECT_FALSE(TestApp().OnCmdMsg(ID_HELP + 1, CN_COMMAND, nullptr, nullptr));
+}
+
 TEST(LanguageTableTest, RowsByPrimaryLanguageAndChineseRange)
 {
     struct Case {

@@ -82,6 +82,64 @@ TEST(LocalizedTextTest, AMissingPngGivesAnEmptyStream)
     EXPECT_EQ(0u, stat.cbSize.QuadPart);
 }
 
+TEST(LocalizedTextTest, APngStreamHoldsACopyOfTheResource)
+{
+    const BYTE expected[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D};
+    for (int round = 0; round < 2; ++round) {
+        PngResourceStream png(GetModuleHandleW(nullptr), L"TESTIMAGE");
+        ASSERT_NE(nullptr, png.GetStream());
+        STATSTG stat = {};
+        ASSERT_EQ(S_OK, png.GetStream()->Stat(&stat, STATFLAG_NONAME));
+        EXPECT_EQ(sizeof expected, stat.cbSize.QuadPart);
+        BYTE read[32] = {};
+        ULONG got = 0;
+        ASSERT_TRUE(SUCCEEDED(png.GetStream()->Read(read, sizeof read, &got)));
+        ASSERT_EQ(sizeof expected, got);
+        EXPECT_EQ(0, memcmp(expected, read, got));
+    }
+}
+
+// A window whose vertical bar is a control of its own, as a splitter pane's.
+class CPaneWnd : public CWnd {
+public:
+    CScrollBar* m_pVertical = nullptr;
+    CScrollBar* GetScrollBarCtrl(int bar) const override { return bar == SB_VERT ? m_pVertical : nullptr; }
+};
+
+TEST(LocalizedTextTest, ScrollBarsByStyleOrByAnEnabledControl)
+{
+    struct Case {
+        DWORD style;
+        bool control, enabled;
+        BOOL horizontal, vertical;
+    } cases[] = {
+        {0, false, false, FALSE, FALSE},
+        {WS_HSCROLL, false, false, TRUE, FALSE},
+        {WS_VSCROLL | WS_HSCROLL, false, false, TRUE, TRUE},
+        {0, true, true, FALSE, TRUE},
+        {0, true, false, FALSE, FALSE},
+        {WS_VSCROLL, true, false, FALSE, TRUE},
+    };
+    for (const Case& c : cases) {
+        CPaneWnd pane;
+        ASSERT_TRUE(pane.Attach(CreateWindowExW(0, L"STATIC", L"", WS_POPUP | c.style, 0, 0, 200, 100, nullptr,
+                                                nullptr, nullptr, nullptr)));
+        CScrollBar bar;
+        if (c.control) {
+            ASSERT_TRUE(bar.Attach(CreateWindowExW(0, L"SCROLLBAR", L"", WS_CHILD | SBS_VERT, 180, 0, 20, 100,
+                                                   pane.m_hWnd, nullptr, nullptr, nullptr)));
+            bar.EnableWindow(c.enabled);
+            pane.m_pVertical = &bar;
+        }
+        BOOL horizontal = -1, vertical = -1;
+        QueryScrollBarPresence(&pane, &horizontal, &vertical);
+        EXPECT_EQ(c.horizontal, horizontal) << c.style << " " << c.control << c.enabled;
+        EXPECT_EQ(c.vertical, vertical) << c.style << " " << c.control << c.enabled;
+        if (bar.m_hWnd) ::DestroyWindow(bar.Detach());
+        ::DestroyWindow(pane.Detach());
+    }
+}
+
 // A one-shot HTTP server on the loopback interface.
 class TinyServer {
 public:

@@ -391,6 +391,86 @@ TEST(PropExchangeTest, SectionsAndEnumeratorsInBothDirections)
     EXPECT_EQ(11, second);
 }
 
+// Sections and enumerators made earlier outlive the elements they stand on
+// when those leave the document: they read as absent.
+TEST(PropExchangeTest, SectionsOfElementsThatLeftTheDocumentReadNothing)
+{
+    const char doc[] =
+        "<settings CompactMode=\"1\"><inner v=\"1\"><deep w=\"2\"/><item n=\"1\"/><item n=\"2\"/></inner></settings>";
+    auto expectGone = [](CTKPropExchange* section, const char* step) {
+        long w = 99;
+        EXPECT_FALSE(ExchangeLong(section, L"w", w)) << step;
+        EXPECT_EQ(99, w) << step;
+        EXPECT_TRUE(ExchangeLongDefault(section, L"w", w, 7)) << step;
+        EXPECT_EQ(7, w) << step;
+    };
+
+    // A section emptied while a section below it and an enumerator over its
+    // items are alive.
+    CTKPropExchangeXMLNode* px = LoadXml(doc);
+    CTKPropExchange* inner = px->GetSection(L"inner");
+    CTKPropExchange* deep = inner->GetSection(L"deep");
+    long w = 0;
+    EXPECT_TRUE(ExchangeLong(deep, L"w", w));
+    EXPECT_EQ(2, w);
+    CTKPropExchangeEnumerator* items = inner->GetEnumerator(L"item");
+    POSITION pos = items->GetPosition();
+    ASSERT_NE(nullptr, pos);
+    inner->EmptySection();
+    expectGone(deep, "emptied");
+    EXPECT_EQ(nullptr, items->GetNext(pos));
+    delete items;
+    deep->InternalRelease();
+    inner->InternalRelease();
+
+    // The document loaded anew under a section of the old one.
+    ASSERT_TRUE(px->LoadFromString(doc));
+    inner = px->GetSection(L"inner");
+    deep = inner->GetSection(L"deep");
+    EXPECT_TRUE(ExchangeLong(deep, L"w", w));
+    ASSERT_TRUE(px->LoadFromString("<settings CompactMode=\"1\"><other/></settings>"));
+    expectGone(deep, "reloaded");
+    CString v(L"kept");
+    EXPECT_FALSE(ExchangeString(inner, L"v", v));
+    EXPECT_STREQ(L"kept", v);
+    deep->InternalRelease();
+    inner->InternalRelease();
+    px->InternalRelease();
+
+    // Storing the section's own text (an empty value name) replaces the
+    // sections below it.
+    CTKPropExchangeXMLNode* store = new CTKPropExchangeXMLNode(FALSE, CTKXMLNode(), L"settings");
+    CTKPropExchange* section = store->GetSection(L"inner");
+    CTKPropExchange* child = section->GetSection(L"child");
+    long n = 5;
+    EXPECT_TRUE(ExchangeLong(child, L"n", n));
+    CString text(L"own text");
+    EXPECT_TRUE(ExchangeString(section, L"", text));
+    n = 6;
+    EXPECT_FALSE(ExchangeLong(child, L"n", n));
+    child->InternalRelease();
+    section->InternalRelease();
+    CStringA written = store->SaveToString();
+    EXPECT_NE(nullptr, strstr(written, "own text")) << written.GetString();
+    EXPECT_EQ(nullptr, strstr(written, "child")) << written.GetString();
+    store->InternalRelease();
+}
+
+TEST(PropExchangeTest, ArchiveValuesItCannotHoldFail)
+{
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    CTKPropExchangeArchive px(&ar);
+    // An interface pointer has no archive form.
+    COleVariant unknown;
+    unknown.vt = VT_UNKNOWN;
+    unknown.punkVal = nullptr;
+    EXPECT_FALSE(px.ExchangeProp(L"v", TKProp_Variant, &unknown));
+    long after = 1;
+    EXPECT_TRUE(px.ExchangeProp(L"n", TKProp_Long, &after));
+    unknown.vt = VT_EMPTY;
+}
+
 TEST(PropExchangeTest, ArchiveSchemaMarker)
 {
     CMemFile file;

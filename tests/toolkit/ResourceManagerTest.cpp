@@ -4,8 +4,10 @@
 
 #include "toolkit/resources/ResourceManagerXML.h"
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -307,6 +309,137 @@ TEST_F(ResourceManagerTest, AnUnusableDocumentLeavesTheInstalledManager)
     EXPECT_EQ(installed, GetResourceManager());
     EXPECT_EQ(1031, GetResourceManager()->GetResourcesLangID());
     EXPECT_STREQ(L"Sechzehn", GetResourceManager()->LoadString(16, nullptr));
+}
+
+// Frees what CollectMenuItems collected.
+struct MenuItems {
+    CArray<CTKResourceManagerXML::MENUITEMTEMPLATEINFO*, CTKResourceManagerXML::MENUITEMTEMPLATEINFO*> items;
+    ~MenuItems()
+    {
+        for (INT_PTR i = 0; i < items.GetSize(); ++i) {
+            SysFreeString(items[i]->caption);
+            delete items[i];
+        }
+    }
+};
+
+WORD ControlCount(LPCDLGTEMPLATE t)
+{
+    WORD count = 0;
+    memcpy(&count, reinterpret_cast<const BYTE*>(t) + 16, 2);
+    return count;
+}
+
+TEST_F(ResourceManagerTest, ACountInTheDocumentWalksOnlyTheSectionsItHolds)
+{
+    // A "Count" turns the walk into one of "menuitem0", "menuitem1", ...:
+    // however large (-1 reads as 4,294,967,295), only the indexed elements
+    // that are there are read, and the document is not written to.
+    const char doc[] =
+        "<resource CompactMode=\"1\">"
+        "<menu id=\"300\">"
+        "<menuitem caption=\"File\" id=\"5\" Count=\"5000\"><menuitem caption=\"Open\" id=\"10\"/>"
+        "<menuitem0 caption=\"Indexed\" id=\"11\"/></menuitem>"
+        "<menuitem caption=\"Lonely\" id=\"13\" Count=\"-1\"><menuitem caption=\"Hidden\" id=\"14\"/></menuitem>"
+        "<menuitem caption=\"Help\" id=\"12\"/>"
+        "</menu>"
+        "<menu id=\"301\" Count=\"-1\"><menuitem1 caption=\"One\" id=\"21\"/><junk/><menuitem0 caption=\"Zero\" id=\"20\"/>"
+        "<menuitem0 caption=\"Second zero\" id=\"29\"/></menu>"
+        "<dialog id=\"400\" Count=\"-1\"><control id=\"1\"/><control0 id=\"7\"/></dialog>"
+        "<dialog id=\"401\" Count=\"5000\"><control id=\"1\"/><control id=\"2\"/></dialog>"
+        "</resource>";
+    CTKPropExchangeXMLNode* root = LoadDocument(doc);
+    ASSERT_NE(nullptr, root);
+    root->InternalAddRef();  // kept to look at the document afterwards
+    CStringA before = root->SaveToString();
+
+    // "File" holds one indexed item; "Lonely" none, so it is no popup (a
+    // popup without items would swallow "Help" into it).
+    CTKPropExchange* menu = root->GetSection(L"menu[@id = \"300\"]");
+    MenuItems collected;
+    CTKResourceManagerXML::CollectMenuItems(menu, collected.items);
+    menu->InternalRelease();
+    ASSERT_EQ(4, collected.items.GetSize());
+    EXPECT_STREQ(L"File", collected.items[0]->caption);
+    EXPECT_EQ(MF_POPUP, collected.items[0]->flags);
+    EXPECT_STREQ(L"Indexed", collected.items[1]->caption);
+    EXPECT_EQ(MF_END, collected.items[1]->flags);
+    EXPECT_STREQ(L"Lonely", collected.items[2]->caption);
+    EXPECT_EQ(0, collected.items[2]->flags);
+    EXPECT_EQ(MF_END, collected.items[3]->flags);
+
+    ASSERT_TRUE(CTKResourceManager::SetResourceManager(new CTKResourceManagerXML(root)));
+    CTKResourceManager* rm = GetResourceManager();
+    CMenu full;
+    ASSERT_TRUE(rm->LoadMenu(&full, 300));
+    EXPECT_EQ(3, full.GetMenuItemCount());
+    // Indexed items in the order of their numbers; the first of a number.
+    CMenu indexed;
+    ASSERT_TRUE(rm->LoadMenu(&indexed, 301));
+    ASSERT_EQ(2, indexed.GetMenuItemCount());
+    EXPECT_EQ(20u, indexed.GetMenuItemID(0));
+    EXPECT_EQ(21u, indexed.GetMenuItemID(1));
+
+    LPCDLGTEMPLATE one = rm->LoadDialogTemplate(400);
+    ASSERT_NE(nullptr, one);
+    EXPECT_EQ(1, ControlCount(one));
+    LPCDLGTEMPLATE none = rm->LoadDialogTemplate(401);
+    ASSERT_NE(nullptr, none);
+    EXPECT_EQ(0, ControlCount(none));
+
+    EXPECT_STREQ(before, root->SaveToString());
+    root->InternalRelease();
+}
+
+TEST_F(ResourceManagerTest, MenusNestAtMostSixteenLevels)
+{
+    // Forty levels, one item each; the sixteenth keeps its id and is a
+    // plain item, what lies below it is left out.
+    std::string doc = "<resource CompactMode=\"1\"><menu id=\"300\">";
+    for (int level = 1; level <= 40; ++level) doc += "<menuitem caption=\"L" + std::to_string(level) + "\" id=\"" + std::to_string(level) + "\">";
+    for (int level = 1; level <= 40; ++level) doc += "</menuitem>";
+    doc += "</menu></resource>";
+    CTKPropExchangeXMLNode* root = LoadDocument(doc.c_str());
+    ASSERT_NE(nullptr, root);
+    CTKPropExchange* menu = root->GetSection(L"menu[@id = \"300\"]");
+    MenuItems collected;
+    CTKResourceManagerXML::CollectMenuItems(menu, collected.items);
+    menu->InternalRelease();
+    ASSERT_EQ(CTKResourceManagerXML::kMaxMenuDepth, collected.items.GetSize());
+    const int last = CTKResourceManagerXML::kMaxMenuDepth - 1;
+    EXPECT_EQ(MF_POPUP | MF_END, collected.items[last - 1]->flags);
+    EXPECT_EQ(MF_END, collected.items[last]->flags);
+    EXPECT_EQ(last + 1, collected.items[last]->id);
+
+    ASSERT_TRUE(CTKResourceManager::SetResourceManager(new CTKResourceManagerXML(root)));
+    CMenu built;
+    ASSERT_TRUE(GetResourceManager()->LoadMenu(&built, 300));
+    HMENU level = built.m_hMenu;
+    for (int i = 1; i < CTKResourceManagerXML::kMaxMenuDepth; ++i) {
+        ASSERT_EQ(1, GetMenuItemCount(level)) << i;
+        level = GetSubMenu(level, 0);
+        ASSERT_NE(nullptr, level) << i;
+    }
+    EXPECT_EQ(static_cast<UINT>(last + 1), GetMenuItemID(level, 0));
+}
+
+TEST_F(ResourceManagerTest, StringsFromSeveralThreadsAtOnce)
+{
+    // Worker threads load texts too; every answer is the right one.
+    CTKPropExchangeXMLNode* doc = LoadDocument(kDocument);
+    ASSERT_TRUE(CTKResourceManager::SetResourceManager(new CTKResourceManagerXML(doc)));
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&wrong] {
+            for (int i = 0; i < 2000; ++i) {
+                if (GetResourceManager()->LoadString(16, nullptr) != L"Sechzehn") ++wrong;
+                if (GetResourceManager()->LoadString(17, nullptr) != L"Seventeen") ++wrong;
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(0, wrong.load());
 }
 
 TEST_F(ResourceManagerTest, TextsInTheLanguageCodePage)

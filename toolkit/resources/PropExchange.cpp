@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 IMPLEMENT_DYNCREATE(CTKPropExchange, CCmdTarget)
 
@@ -113,7 +114,7 @@ BOOL CTKPropExchange::ExchangeBlob(LPCWSTR name, BYTE** data, DWORD* length)
     bool allocated = false;
     if (!*data) {
         *data = static_cast<BYTE*>(malloc(n));
-        if (!*data) AfxThrowMemoryException();
+        if (!*data) return FALSE;
         allocated = true;
     } else if (*length < n) {
         return FALSE;
@@ -357,11 +358,12 @@ BOOL CTKPropExchangeArchive::ExchangeProp(LPCWSTR, int type, void* value, const 
             }
             default: break;  // other types are not kept by this store
         }
-    } catch (CArchiveException* e) {
+    } catch (CException* e) {
+        // A short or broken stream, a variant type the archive cannot
+        // hold, no memory: the value is not exchanged.
         e->Delete();
         return FALSE;
-    } catch (CFileException* e) {
-        e->Delete();
+    } catch (const std::bad_alloc&) {
         return FALSE;
     }
     return TRUE;
@@ -370,6 +372,7 @@ BOOL CTKPropExchangeArchive::ExchangeProp(LPCWSTR, int type, void* value, const 
 BOOL CTKPropExchangeArchive::ExchangeBlob(LPCWSTR, BYTE** data, DWORD* length)
 {
     CArchive& ar = *m_pArchive;
+    BYTE* allocated = nullptr;
     try {
         if (!m_bLoading) {
             ar.WriteCount(*length);
@@ -378,27 +381,26 @@ BOOL CTKPropExchangeArchive::ExchangeBlob(LPCWSTR, BYTE** data, DWORD* length)
         }
         DWORD n = static_cast<DWORD>(ar.ReadCount());
         ar.CheckAvailable(n);
-        bool allocated = false;
         if (!*data) {
-            *data = static_cast<BYTE*>(malloc(n ? n : 1));
-            if (!*data) AfxThrowMemoryException();
-            allocated = true;
+            allocated = static_cast<BYTE*>(malloc(n ? n : 1));
+            if (!allocated) return FALSE;
         } else if (*length < n) {
             return FALSE;
         }
-        if (ar.Read(*data, n) != n) {
-            if (allocated) {
-                free(*data);
-                *data = nullptr;
-            }
+        BYTE* target = allocated ? allocated : *data;
+        if (ar.Read(target, n) != n) {
+            free(allocated);
             return FALSE;
         }
+        if (allocated) *data = allocated;
         *length = n;
         return TRUE;
-    } catch (CArchiveException* e) {
+    } catch (CException* e) {
         e->Delete();
-        return FALSE;
+    } catch (const std::bad_alloc&) {
     }
+    free(allocated);
+    return FALSE;
 }
 
 BOOL CTKPropExchangeArchive::ExchangeRuntimeClass(LPCWSTR, CRuntimeClass** cls, CRuntimeClass*)
@@ -413,17 +415,31 @@ BOOL CTKPropExchangeArchive::ExchangeRuntimeClass(LPCWSTR, CRuntimeClass** cls, 
         if (!read) return FALSE;
         *cls = read;
         return TRUE;
-    } catch (CArchiveException* e) {
+    } catch (CException* e) {
         e->Delete();
+        return FALSE;
+    } catch (const std::bad_alloc&) {
         return FALSE;
     }
 }
 
 BOOL CTKPropExchangeArchive::ExchangeObjectInstance(CObject** object, CRuntimeClass* expectedClass)
 {
+    CObject* before = *object;
     if (!CTKPropExchange::ExchangeObjectInstance(object, expectedClass)) return FALSE;
-    m_pArchive->MapObject(*object);
-    return TRUE;
+    try {
+        m_pArchive->MapObject(*object);
+        return TRUE;
+    } catch (CException* e) {
+        e->Delete();
+    } catch (const std::bad_alloc&) {
+    }
+    // A loaded object that could not be registered is not handed out.
+    if (m_bLoading && *object != before) {
+        delete *object;
+        *object = before;
+    }
+    return FALSE;
 }
 
 CArchive* CTKPropExchangeArchive::GetArchive(LPCWSTR)
@@ -449,7 +465,7 @@ DWORD CTKPropExchangeArchive::Read(LPCWSTR, void* buffer, DWORD length)
 {
     try {
         return m_pArchive->Read(buffer, length);
-    } catch (CArchiveException* e) {
+    } catch (CException* e) {
         e->Delete();
         return 0;
     }
@@ -541,11 +557,11 @@ BOOL ExchangeSerializable(CTKPropExchange* px, LPCWSTR name, CObject* object)
     BOOL ok = TRUE;
     try {
         object->Serialize(*ar);
-    } catch (COleException* e) {
+    } catch (CException* e) {
+        // OLE and archive errors, and any other the object's data raised.
         e->Delete();
         ok = FALSE;
-    } catch (CArchiveException* e) {
-        e->Delete();
+    } catch (const std::bad_alloc&) {
         ok = FALSE;
     }
     px->ReleaseArchive(name, ar);

@@ -172,9 +172,23 @@ public:
         DWORD m_storeCount = 0;
     };
 
+    // The walk of "<name>0", "<name>1", ... below the "Count" of a loaded
+    // section: only the sections the document holds, in the order of their
+    // indices (so never more than the section has child elements).
+    class CIndexedEnumerator : public CTKPropExchangeEnumerator {
+    public:
+        CIndexedEnumerator(CTKPropExchangeXMLNode* container, LPCWSTR sectionName);
+        POSITION GetPosition(DWORD count = 0, BOOL compactCount = FALSE) override;
+        CTKPropExchange* GetNext(POSITION& pos) override;
+
+    protected:
+        CTKPropExchangeXMLNode* m_pXMLContainer;
+        std::vector<CTKXMLNode> m_nodes;  // in the order of their indices
+    };
+
 protected:
-    // The section element under the parent: the first of that name, or a
-    // new one.
+    // The section element under the parent: the first of that name, or
+    // (when storing) a new one.
     CTKXMLNode GetSectionNode(const CTKXMLNode& parent, const CString& name);
     CTKXMLNode GetValueNode(LPCWSTR name, BOOL create);
     BOOL ReadValueText(const CTKXMLNode& node, LPCWSTR name, CString& text);

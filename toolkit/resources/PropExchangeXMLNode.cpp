@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <map>
 #include <string>
 
 namespace {
@@ -284,7 +285,8 @@ BOOL CTKPropExchangeXMLNode::OnBeforeExchange()
 CTKXMLNode CTKPropExchangeXMLNode::GetSectionNode(const CTKXMLNode& parent, const CString& name)
 {
     CTKXMLNode node = parent.SelectSingleNode(name);
-    if (!node) node = const_cast<CTKXMLNode&>(parent).AppendElement(name);
+    // Loading reads the document as it is: a missing section stays missing.
+    if (!node && !m_bLoading) node = const_cast<CTKXMLNode&>(parent).AppendElement(name);
     return node;
 }
 
@@ -371,7 +373,7 @@ CTKPropExchangeEnumerator* CTKPropExchangeXMLNode::GetEnumerator(LPCWSTR section
 {
     if (m_bLoading && OnBeforeExchange()) {
         CString count;
-        if (ReadValueText(m_sectionNode, L"Count", count)) return CTKPropExchange::GetEnumerator(sectionName);
+        if (ReadValueText(m_sectionNode, L"Count", count)) return new CIndexedEnumerator(this, sectionName);
     }
     return new CXMLEnumerator(this, sectionName);
 }
@@ -409,5 +411,60 @@ CTKPropExchange* CTKPropExchangeXMLNode::CXMLEnumerator::GetNext(POSITION& pos)
         node = m_nodes[m_current++];
         if (m_current >= m_nodes.size()) pos = nullptr;
     }
+    return node ? m_pXMLContainer->NewSectionOn(node) : nullptr;
+}
+
+CTKPropExchangeXMLNode::CIndexedEnumerator::CIndexedEnumerator(CTKPropExchangeXMLNode* container,
+                                                               LPCWSTR sectionName)
+    : CTKPropExchangeEnumerator(container, sectionName), m_pXMLContainer(container)
+{
+}
+
+namespace {
+
+// The index of a section named `prefix` followed by the index as "%i"
+// writes it; -1 for any other name.
+long long IndexedSectionNumber(const CString& name, const CString& prefix)
+{
+    int n = name.GetLength(), start = prefix.GetLength();
+    if (n <= start || n - start > 10 || wcsncmp(name.GetString(), prefix.GetString(), static_cast<size_t>(start)) != 0)
+        return -1;
+    if (name[start] == L'0' && n - start > 1) return -1;
+    long long index = 0;
+    for (int i = start; i < n; ++i) {
+        if (name[i] < L'0' || name[i] > L'9') return -1;
+        index = index * 10 + (name[i] - L'0');
+    }
+    return index;
+}
+
+}  // namespace
+
+POSITION CTKPropExchangeXMLNode::CIndexedEnumerator::GetPosition(DWORD count, BOOL compactCount)
+{
+    m_nodes.clear();
+    if (!CTKPropExchangeEnumerator::GetPosition(count, compactCount)) return nullptr;
+    // The count comes from the document and may be anything: the walk takes
+    // the sections below it that the document holds, by index, so it never
+    // has more steps than the section has child elements.
+    std::map<long long, CTKXMLNode> byIndex;
+    for (const CTKXMLNode& child : m_pXMLContainer->m_sectionNode.SelectNodes(L"*")) {
+        long long index = IndexedSectionNumber(child.Name(), m_strSectionName);
+        // The first element of a name, as a lookup by that name finds it.
+        if (index >= 0 && index < static_cast<long long>(m_nCount)) byIndex.emplace(index, child);
+    }
+    for (auto& entry : byIndex) m_nodes.push_back(entry.second);
+    m_nCount = static_cast<DWORD>(m_nodes.size());
+    return m_nCount ? reinterpret_cast<POSITION>(1) : nullptr;
+}
+
+CTKPropExchange* CTKPropExchangeXMLNode::CIndexedEnumerator::GetNext(POSITION& pos)
+{
+    if (m_nIndex >= m_nodes.size()) {
+        pos = nullptr;
+        return nullptr;
+    }
+    CTKXMLNode node = m_nodes[m_nIndex++];
+    if (m_nIndex >= m_nodes.size()) pos = nullptr;
     return node ? m_pXMLContainer->NewSectionOn(node) : nullptr;
 }

@@ -1,6 +1,8 @@
 #include "toolkit/resources/ResourceManager.h"
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 namespace {
@@ -53,17 +55,27 @@ const LANGID kEnglish = 0x0409;
 // Owns the installed manager until process exit. It is made during static
 // initialisation, before any object created on first use, so it is destroyed
 // after all of them: the manager stays usable while they go.
+//
+// Strings are asked for from worker threads too, so the first use may come
+// from two threads at once: making the default manager, and installing
+// another, happen under the lock.
 struct ResourceManagerHolder {
-    CTKResourceManager* manager = nullptr;
-    bool destroyed = false;
+    std::atomic<CTKResourceManager*> manager{nullptr};
+    std::atomic<bool> destroyed{false};
+    std::mutex lock;
     ~ResourceManagerHolder()
     {
-        delete manager;
-        manager = nullptr;
+        delete manager.exchange(nullptr);
         destroyed = true;
     }
 };
 ResourceManagerHolder g_holder;
+
+// The manager of the program's own resources, installed on first use.
+CTKResourceManager* CreateDefaultResourceManager()
+{
+    return new (std::nothrow) CTKResourceManager;
+}
 
 // Walk of the executable's resource languages (see UpdateResourcesLangID).
 BOOL CALLBACK EnumLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR param)
@@ -110,11 +122,16 @@ CTKResourceManager* GetResourceManager()
         static CTKResourceManager* late = new CTKResourceManager;
         return late;
     }
-    if (!g_holder.manager) {
-        g_holder.manager = new (std::nothrow) CTKResourceManager;
-        if (!g_holder.manager) AfxThrowMemoryException();
+    CTKResourceManager* manager = g_holder.manager.load(std::memory_order_acquire);
+    if (manager) return manager;
+    std::lock_guard<std::mutex> guard(g_holder.lock);
+    manager = g_holder.manager.load(std::memory_order_acquire);
+    if (!manager) {
+        manager = CreateDefaultResourceManager();
+        if (!manager) AfxThrowMemoryException();
+        g_holder.manager.store(manager, std::memory_order_release);
     }
-    return g_holder.manager;
+    return manager;
 }
 
 CTKResourceManager::CTKResourceManager()
@@ -139,8 +156,11 @@ BOOL CTKResourceManager::SetResourceManager(CTKResourceManager* manager)
         return FALSE;
     }
     manager->UpdateResourcesLangID();
-    CTKResourceManager* old = g_holder.manager;
-    g_holder.manager = manager;
+    CTKResourceManager* old = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(g_holder.lock);
+        old = g_holder.manager.exchange(manager, std::memory_order_acq_rel);
+    }
     if (old != manager) delete old;
     return TRUE;
 }

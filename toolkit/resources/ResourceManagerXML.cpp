@@ -59,6 +59,34 @@ void PutText(BYTE*& p, const wchar_t* text, size_t length)
     PutWord(p, 0);
 }
 
+// The dialog as read from its section while its template is built; frees
+// its caption and its controls.
+struct DialogTemplateInfo {
+    WORD version = 1;
+    WORD signature = 0xFFFF;
+    DWORD helpId = 0;
+    DWORD exStyle = 0;
+    DWORD style = 0;
+    WORD controlCount = 0;
+    short x = 0, y = 0, cx = 0, cy = 0;
+    BSTR caption = nullptr;
+    CString fontFace;
+    DWORD fontSize = 0;
+    CArray<CTKResourceManagerXML::DLGITEMTEMPLATEINFO*, CTKResourceManagerXML::DLGITEMTEMPLATEINFO*> controls;
+
+    DialogTemplateInfo() {}
+    DialogTemplateInfo(const DialogTemplateInfo&) = delete;
+    DialogTemplateInfo& operator=(const DialogTemplateInfo&) = delete;
+    ~DialogTemplateInfo()
+    {
+        ::SysFreeString(caption);
+        for (INT_PTR i = 0; i < controls.GetSize(); ++i) {
+            ::SysFreeString(controls[i]->caption);
+            delete controls[i];
+        }
+    }
+};
+
 }  // namespace
 
 CTKResourceManagerXML::CTKResourceManagerXML(CTKPropExchangeXMLNode* resources) : m_pResources(resources)
@@ -110,8 +138,15 @@ BOOL CTKResourceManagerXML::LoadString(CString* text, UINT id)
 void CTKResourceManagerXML::CollectMenuItems(CTKPropExchange* section,
                                              CArray<MENUITEMTEMPLATEINFO*, MENUITEMTEMPLATEINFO*>& items)
 {
+    CollectMenuItems(section, items, 0);
+}
+
+void CTKResourceManagerXML::CollectMenuItems(CTKPropExchange* section,
+                                             CArray<MENUITEMTEMPLATEINFO*, MENUITEMTEMPLATEINFO*>& items, int depth)
+{
     CTKPropExchangeEnumerator* items_ = section->GetEnumerator(L"menuitem");
     POSITION pos = items_->GetPosition();
+    MENUITEMTEMPLATEINFO* last = nullptr;
     while (pos) {
         CTKPropExchange* child = items_->GetNext(pos);
         if (!child) continue;
@@ -119,17 +154,23 @@ void CTKResourceManagerXML::CollectMenuItems(CTKPropExchange* section,
         item->id = static_cast<WORD>(ReadLong(child, L"id", 0));
         item->caption = ::SysAllocString(ReadText(child, L"caption", L""));
         items.Add(item);
+        last = item;
+        // Items nested deeper than kMaxMenuDepth levels are left out. A popup
+        // is made only when it gets items of its own: the template of a popup
+        // without any would swallow the items that follow it.
         auto* xml = dynamic_cast<CTKPropExchangeXMLNode*>(child);
-        if (xml && xml->IsSectionExists(L"menuitem")) {
-            item->flags |= MF_POPUP;
-            CollectMenuItems(child, items);
-        } else if (item->id == 0) {
-            item->flags |= MF_SEPARATOR;
+        bool popup = false;
+        if (xml && depth + 1 < kMaxMenuDepth && xml->IsSectionExists(L"menuitem")) {
+            INT_PTR before = items.GetSize();
+            CollectMenuItems(child, items, depth + 1);
+            popup = items.GetSize() > before;
         }
-        // The last item of each level ends it.
-        if (!pos) item->flags |= MF_END;
+        if (popup) item->flags |= MF_POPUP;
+        else if (item->id == 0) item->flags |= MF_SEPARATOR;
         child->InternalRelease();
     }
+    // The last item of each level ends it.
+    if (last) last->flags |= MF_END;
     delete items_;
 }
 
@@ -181,90 +222,96 @@ BOOL CTKResourceManagerXML::LoadMenu(CMenu* menu, UINT id)
 DLGTEMPLATE* CTKResourceManagerXML::CreateDialogTemplate(CTKPropExchange* section)
 {
     if (!section) return nullptr;
+    DialogTemplateInfo dlg;
     CRect position = ReadPosition(section);
-    DWORD style = static_cast<DWORD>(ReadLong(section, L"style", 0)) | DS_SETFONT;
-    DWORD exStyle = static_cast<DWORD>(ReadLong(section, L"styleex", 0));
-    CString fontFace = ReadText(section, L"fontface", L"MS Sans Serif");
-    long fontSize = ReadLong(section, L"fontsize", 8);
-    CString caption = ReadText(section, L"caption", L"");
-    DWORD helpId = static_cast<DWORD>(ReadLong(section, L"id", 0));
+    dlg.style = static_cast<DWORD>(ReadLong(section, L"style", 0)) | DS_SETFONT;
+    dlg.exStyle = static_cast<DWORD>(ReadLong(section, L"styleex", 0));
+    dlg.x = static_cast<short>(position.left);
+    dlg.y = static_cast<short>(position.top);
+    dlg.cx = static_cast<short>(position.right);
+    dlg.cy = static_cast<short>(position.bottom);
+    dlg.fontFace = ReadText(section, L"fontface", L"MS Sans Serif");
+    dlg.fontSize = static_cast<DWORD>(ReadLong(section, L"fontsize", 8));
+    dlg.caption = ::SysAllocString(ReadText(section, L"caption", L""));
+    dlg.helpId = static_cast<DWORD>(ReadLong(section, L"id", 0));
 
-    std::vector<DLGITEMTEMPLATEINFO> controls;
     CTKPropExchangeEnumerator* children = section->GetEnumerator(L"control");
     POSITION pos = children->GetPosition();
-    while (pos) {
+    // The template counts its controls in 16 bits: any past that are left out.
+    while (pos && dlg.controlCount < 0xFFFF) {
         CTKPropExchange* child = children->GetNext(pos);
         if (!child) continue;
-        DLGITEMTEMPLATEINFO info{};
+        DLGITEMTEMPLATEINFO* info = new DLGITEMTEMPLATEINFO{};
         CRect r = ReadPosition(child);
-        info.helpId = 0;
-        info.exStyle = static_cast<DWORD>(ReadLong(child, L"styleex", 0));
-        info.style = static_cast<DWORD>(ReadLong(child, L"style", 0x50020000));
-        info.x = static_cast<short>(r.left);
-        info.y = static_cast<short>(r.top);
-        info.cx = static_cast<short>(r.right);
-        info.cy = static_cast<short>(r.bottom);
-        info.id = static_cast<DWORD>(ReadLong(child, L"id", -1));
-        info.caption = ::SysAllocString(ReadText(child, L"caption", L""));
-        info.className = ReadText(child, L"class", L"STATIC");
-        info.resource = static_cast<DWORD>(ReadLong(child, L"resource", 0));
-        controls.push_back(info);
+        info->helpId = 0;
+        info->exStyle = static_cast<DWORD>(ReadLong(child, L"styleex", 0));
+        info->style = static_cast<DWORD>(ReadLong(child, L"style", 0x50020000));
+        info->x = static_cast<short>(r.left);
+        info->y = static_cast<short>(r.top);
+        info->cx = static_cast<short>(r.right);
+        info->cy = static_cast<short>(r.bottom);
+        info->id = static_cast<DWORD>(ReadLong(child, L"id", -1));
+        info->caption = ::SysAllocString(ReadText(child, L"caption", L""));
+        info->className = ReadText(child, L"class", L"STATIC");
+        info->resource = static_cast<DWORD>(ReadLong(child, L"resource", 0));
+        dlg.controls.Add(info);
+        ++dlg.controlCount;
         child->InternalRelease();
     }
     delete children;
-    if (controls.size() > 0xFFFF) controls.resize(0xFFFF);
 
     // Sizes: the header, then each control from a 4-byte boundary.
-    size_t header = Align4(40 + 2 * static_cast<size_t>(caption.GetLength()) + 2 * static_cast<size_t>(fontFace.GetLength()));
+    size_t captionLength = SysStringLen(dlg.caption);
+    size_t header = Align4(40 + 2 * captionLength + 2 * static_cast<size_t>(dlg.fontFace.GetLength()));
     size_t total = header;
-    for (const DLGITEMTEMPLATEINFO& c : controls) {
+    for (INT_PTR i = 0; i < dlg.controls.GetSize(); ++i) {
+        const DLGITEMTEMPLATEINFO& c = *dlg.controls[i];
         size_t title = c.resource ? 1 : SysStringLen(c.caption);
         total += Align4(30 + 2 * (static_cast<size_t>(c.className.GetLength()) + title));
     }
     BYTE* block = static_cast<BYTE*>(calloc(1, total));
-    if (block) {
-        BYTE* p = block;
-        PutWord(p, 1);       // version
-        PutWord(p, 0xFFFF);  // extended template
-        PutDword(p, helpId);
-        PutDword(p, exStyle);
-        PutDword(p, style);
-        PutWord(p, static_cast<WORD>(controls.size()));
-        PutWord(p, static_cast<WORD>(position.left));
-        PutWord(p, static_cast<WORD>(position.top));
-        PutWord(p, static_cast<WORD>(position.right));
-        PutWord(p, static_cast<WORD>(position.bottom));
-        PutWord(p, 0);  // no menu
-        PutWord(p, 0);  // the default class
-        PutText(p, caption, static_cast<size_t>(caption.GetLength()));
-        PutWord(p, static_cast<WORD>(fontSize));
-        PutWord(p, 0);  // weight
-        *p++ = 0;       // italic
-        *p++ = 0;       // character set
-        PutText(p, fontFace, static_cast<size_t>(fontFace.GetLength()));
-        p = block + header;
-        for (const DLGITEMTEMPLATEINFO& c : controls) {
-            BYTE* start = p;
-            PutDword(p, c.helpId);
-            PutDword(p, c.exStyle);
-            PutDword(p, c.style);
-            PutWord(p, static_cast<WORD>(c.x));
-            PutWord(p, static_cast<WORD>(c.y));
-            PutWord(p, static_cast<WORD>(c.cx));
-            PutWord(p, static_cast<WORD>(c.cy));
-            PutDword(p, c.id);
-            PutText(p, c.className, static_cast<size_t>(c.className.GetLength()));
-            if (c.resource) {
-                PutWord(p, 0xFFFF);
-                PutWord(p, static_cast<WORD>(c.resource));
-            } else {
-                PutText(p, c.caption ? c.caption : L"", SysStringLen(c.caption));
-            }
-            PutWord(p, 0);  // no creation data
-            p = start + Align4(static_cast<size_t>(p - start));
+    if (!block) return nullptr;
+    BYTE* p = block;
+    PutWord(p, dlg.version);
+    PutWord(p, dlg.signature);
+    PutDword(p, dlg.helpId);
+    PutDword(p, dlg.exStyle);
+    PutDword(p, dlg.style);
+    PutWord(p, dlg.controlCount);
+    PutWord(p, static_cast<WORD>(dlg.x));
+    PutWord(p, static_cast<WORD>(dlg.y));
+    PutWord(p, static_cast<WORD>(dlg.cx));
+    PutWord(p, static_cast<WORD>(dlg.cy));
+    PutWord(p, 0);  // no menu
+    PutWord(p, 0);  // the default class
+    PutText(p, dlg.caption ? dlg.caption : L"", captionLength);
+    PutWord(p, static_cast<WORD>(dlg.fontSize));
+    PutWord(p, 0);  // weight
+    *p++ = 0;       // italic
+    *p++ = 0;       // character set
+    PutText(p, dlg.fontFace, static_cast<size_t>(dlg.fontFace.GetLength()));
+    p = block + header;
+    for (INT_PTR i = 0; i < dlg.controls.GetSize(); ++i) {
+        const DLGITEMTEMPLATEINFO& c = *dlg.controls[i];
+        BYTE* start = p;
+        PutDword(p, c.helpId);
+        PutDword(p, c.exStyle);
+        PutDword(p, c.style);
+        PutWord(p, static_cast<WORD>(c.x));
+        PutWord(p, static_cast<WORD>(c.y));
+        PutWord(p, static_cast<WORD>(c.cx));
+        PutWord(p, static_cast<WORD>(c.cy));
+        PutDword(p, c.id);
+        PutText(p, c.className, static_cast<size_t>(c.className.GetLength()));
+        if (c.resource) {
+            PutWord(p, 0xFFFF);
+            PutWord(p, static_cast<WORD>(c.resource));
+        } else {
+            PutText(p, c.caption ? c.caption : L"", SysStringLen(c.caption));
         }
+        PutWord(p, 0);  // no creation data
+        p = start + Align4(static_cast<size_t>(p - start));
     }
-    for (DLGITEMTEMPLATEINFO& c : controls) ::SysFreeString(c.caption);
     return reinterpret_cast<DLGTEMPLATE*>(block);
 }
 

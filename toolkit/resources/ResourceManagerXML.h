@@ -42,14 +42,22 @@ public:
         DWORD resource;
     };
 
+    // Menus nest at most this many levels (the top level counts as one);
+    // deeper items are left out. The system's menus take no more than about
+    // thirty levels of popups (past that a popup loses its items).
+    static constexpr int kMaxMenuDepth = 16;
+
     // Exposed for tests: the menu items of a menu or popup section, children
     // right after their popup; and the template of a dialog section (a block
-    // from malloc).
+    // from malloc; at most 0xFFFF controls, the rest left out).
     static void CollectMenuItems(CTKPropExchange* section, CArray<MENUITEMTEMPLATEINFO*, MENUITEMTEMPLATEINFO*>& items);
     static BOOL CreateMenuFromItems(CMenu* menu, CTKPropExchange* section);
     static DLGTEMPLATE* CreateDialogTemplate(CTKPropExchange* section);
 
 protected:
+    static void CollectMenuItems(CTKPropExchange* section, CArray<MENUITEMTEMPLATEINFO*, MENUITEMTEMPLATEINFO*>& items,
+                                 int depth);
+
     CTKPropExchangeXMLNode* m_pResources;
     CMap<UINT, UINT, DLGTEMPLATE*, DLGTEMPLATE*> m_mapDialogs;
 };

@@ -3,7 +3,9 @@
 #include <tinyxml.h>
 
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -171,26 +173,98 @@ void CollectText(const TiXmlNode* node, std::string& out)
 
 }  // namespace
 
+struct CTKXMLNode::Document {
+    TiXmlDocument doc;
+    // The references into the document, by node. Readers on several
+    // threads may make references at once; changes to the document itself
+    // come from one thread at a time.
+    std::mutex lock;
+    std::unordered_multimap<const TiXmlNode*, Handle*> handles;
+
+    // Clears every reference to `top` (when `withTop`) and to the nodes
+    // below it, before they are freed.
+    void Forget(const TiXmlNode* top, bool withTop);
+};
+
+struct CTKXMLNode::Handle {
+    std::shared_ptr<Document> doc;
+    TiXmlNode* node = nullptr;
+    ~Handle();
+};
+
+CTKXMLNode::Handle::~Handle()
+{
+    std::lock_guard<std::mutex> guard(doc->lock);
+    if (!node) return;
+    auto range = doc->handles.equal_range(node);
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second == this) {
+            doc->handles.erase(it);
+            break;
+        }
+    }
+}
+
+void CTKXMLNode::Document::Forget(const TiXmlNode* top, bool withTop)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    for (auto it = handles.begin(); it != handles.end();) {
+        const TiXmlNode* n = it->first;
+        bool below = false;
+        for (const TiXmlNode* p = withTop ? n : n->Parent(); p; p = p->Parent()) {
+            if (p == top) {
+                below = true;
+                break;
+            }
+        }
+        if (below) {
+            it->second->node = nullptr;
+            it = handles.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+CTKXMLNode::CTKXMLNode(const std::shared_ptr<Document>& doc, TiXmlNode* node)
+{
+    if (!doc || !node) return;
+    auto handle = std::make_shared<Handle>();
+    handle->doc = doc;
+    handle->node = node;
+    std::lock_guard<std::mutex> guard(doc->lock);
+    doc->handles.emplace(node, handle.get());
+    m_ref = std::move(handle);
+}
+
+TiXmlNode* CTKXMLNode::Node() const
+{
+    return m_ref ? m_ref->node : nullptr;
+}
+
 CTKXMLNode CTKXMLNode::CreateDocument()
 {
-    auto doc = std::make_shared<TiXmlDocument>();
-    TiXmlNode* node = doc.get();
-    return CTKXMLNode(std::move(doc), node);
+    auto doc = std::make_shared<Document>();
+    return CTKXMLNode(doc, &doc->doc);
 }
 
 bool CTKXMLNode::LoadBytes(const char* bytes, size_t length)
 {
-    TiXmlDocument* doc = m_node ? m_node->ToDocument() : nullptr;
+    TiXmlNode* node = Node();
+    TiXmlDocument* doc = node ? node->ToDocument() : nullptr;
     if (!doc || !bytes) return false;
+    // White space in texts is kept as written. The setting is TinyXML's,
+    // process-wide: made once, never changed around a parse another thread
+    // may be running.
+    static const bool keepWhiteSpace = (TiXmlBase::SetCondenseWhiteSpace(false), true);
+    (void)keepWhiteSpace;
+    m_ref->doc->Forget(doc, false);
     doc->Clear();
     std::string text;
     if (!ToUtf8Document(bytes, length, text)) return false;
-    // White space in texts is kept as written.
-    bool condensed = TiXmlBase::IsWhiteSpaceCondensed();
-    TiXmlBase::SetCondenseWhiteSpace(false);
     doc->Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    TiXmlBase::SetCondenseWhiteSpace(condensed);
     if (doc->Error() || !doc->RootElement()) {
+        m_ref->doc->Forget(doc, false);
         doc->Clear();
         return false;
     }
@@ -199,49 +273,55 @@ bool CTKXMLNode::LoadBytes(const char* bytes, size_t length)
 
 bool CTKXMLNode::IsDocument() const
 {
-    return m_node && m_node->ToDocument();
+    TiXmlNode* node = Node();
+    return node && node->ToDocument();
 }
 
 bool CTKXMLNode::IsElement() const
 {
-    return m_node && m_node->ToElement();
+    TiXmlNode* node = Node();
+    return node && node->ToElement();
 }
 
 CTKXMLNode CTKXMLNode::OwnerDocument() const
 {
-    if (!m_doc) return CTKXMLNode();
-    return CTKXMLNode(m_doc, m_doc.get());
+    if (!m_ref) return CTKXMLNode();
+    return CTKXMLNode(m_ref->doc, &m_ref->doc->doc);
 }
 
 CTKXMLNode CTKXMLNode::Parent() const
 {
-    if (!m_node || !m_node->Parent()) return CTKXMLNode();
-    return CTKXMLNode(m_doc, m_node->Parent());
+    TiXmlNode* node = Node();
+    if (!node || !node->Parent()) return CTKXMLNode();
+    return CTKXMLNode(m_ref->doc, node->Parent());
 }
 
 CString CTKXMLNode::Name() const
 {
-    return m_node && m_node->ToElement() ? FromUtf8(m_node->Value()) : CString();
+    TiXmlNode* node = Node();
+    return node && node->ToElement() ? FromUtf8(node->Value()) : CString();
 }
 
 CTKXMLNode CTKXMLNode::SelectSingleNode(const CString& pattern) const
 {
-    if (!m_node) return CTKXMLNode();
+    TiXmlNode* node = Node();
+    if (!node) return CTKXMLNode();
     Pattern p = ParsePattern(pattern);
     if (!p.valid) return CTKXMLNode();
-    for (TiXmlElement* e = m_node->FirstChildElement(); e; e = e->NextSiblingElement())
-        if (Matches(p, e)) return CTKXMLNode(m_doc, e);
+    for (TiXmlElement* e = node->FirstChildElement(); e; e = e->NextSiblingElement())
+        if (Matches(p, e)) return CTKXMLNode(m_ref->doc, e);
     return CTKXMLNode();
 }
 
 std::vector<CTKXMLNode> CTKXMLNode::SelectNodes(const CString& pattern) const
 {
     std::vector<CTKXMLNode> nodes;
-    if (!m_node) return nodes;
+    TiXmlNode* node = Node();
+    if (!node) return nodes;
     Pattern p = ParsePattern(pattern);
     if (!p.valid) return nodes;
-    for (TiXmlElement* e = m_node->FirstChildElement(); e; e = e->NextSiblingElement())
-        if (Matches(p, e)) nodes.push_back(CTKXMLNode(m_doc, e));
+    for (TiXmlElement* e = node->FirstChildElement(); e; e = e->NextSiblingElement())
+        if (Matches(p, e)) nodes.push_back(CTKXMLNode(m_ref->doc, e));
     return nodes;
 }
 
@@ -259,32 +339,36 @@ bool CTKXMLNode::IsValidName(const CString& name)
 
 CTKXMLNode CTKXMLNode::AppendElement(const CString& name)
 {
-    if (!m_node || !IsValidName(name)) return CTKXMLNode();
-    if (!m_node->ToElement() && !m_node->ToDocument()) return CTKXMLNode();
+    TiXmlNode* node = Node();
+    if (!node || !IsValidName(name)) return CTKXMLNode();
+    if (!node->ToElement() && !node->ToDocument()) return CTKXMLNode();
     // A document holds one root element.
-    if (TiXmlDocument* doc = m_node->ToDocument())
+    if (TiXmlDocument* doc = node->ToDocument())
         if (doc->RootElement()) return CTKXMLNode();
-    TiXmlNode* child = m_node->LinkEndChild(new TiXmlElement(ToUtf8(name)));
-    return child ? CTKXMLNode(m_doc, child) : CTKXMLNode();
+    TiXmlNode* child = node->LinkEndChild(new TiXmlElement(ToUtf8(name)));
+    return child ? CTKXMLNode(m_ref->doc, child) : CTKXMLNode();
 }
 
 bool CTKXMLNode::RemoveFromParent()
 {
-    if (!m_node || !m_node->Parent()) return false;
-    bool ok = m_node->Parent()->RemoveChild(m_node);
-    m_node = nullptr;
-    return ok;
+    TiXmlNode* node = Node();
+    if (!node || !node->Parent()) return false;
+    TiXmlNode* parent = node->Parent();
+    m_ref->doc->Forget(node, true);
+    return parent->RemoveChild(node);
 }
 
 bool CTKXMLNode::HasAttribute(const CString& name) const
 {
-    const TiXmlElement* e = m_node ? m_node->ToElement() : nullptr;
+    TiXmlNode* node = Node();
+    const TiXmlElement* e = node ? node->ToElement() : nullptr;
     return e && e->Attribute(ToUtf8(name).c_str()) != nullptr;
 }
 
 bool CTKXMLNode::GetAttribute(const CString& name, CString& value) const
 {
-    const TiXmlElement* e = m_node ? m_node->ToElement() : nullptr;
+    TiXmlNode* node = Node();
+    const TiXmlElement* e = node ? node->ToElement() : nullptr;
     const char* v = e ? e->Attribute(ToUtf8(name).c_str()) : nullptr;
     if (!v) return false;
     value = FromUtf8(v);
@@ -293,7 +377,8 @@ bool CTKXMLNode::GetAttribute(const CString& name, CString& value) const
 
 bool CTKXMLNode::SetAttribute(const CString& name, const CString& value)
 {
-    TiXmlElement* e = m_node ? m_node->ToElement() : nullptr;
+    TiXmlNode* node = Node();
+    TiXmlElement* e = node ? node->ToElement() : nullptr;
     if (!e || !IsValidName(name)) return false;
     e->SetAttribute(ToUtf8(name), ToUtf8(value));
     return true;
@@ -301,16 +386,19 @@ bool CTKXMLNode::SetAttribute(const CString& name, const CString& value)
 
 CString CTKXMLNode::GetText() const
 {
-    if (!m_node) return CString();
+    TiXmlNode* node = Node();
+    if (!node) return CString();
     std::string text;
-    CollectText(m_node, text);
+    CollectText(node, text);
     return FromUtf8(text.c_str());
 }
 
 bool CTKXMLNode::SetText(const CString& text)
 {
-    TiXmlElement* e = m_node ? m_node->ToElement() : nullptr;
+    TiXmlNode* node = Node();
+    TiXmlElement* e = node ? node->ToElement() : nullptr;
     if (!e) return false;
+    m_ref->doc->Forget(e, false);
     e->Clear();
     if (!text.IsEmpty()) e->LinkEndChild(new TiXmlText(ToUtf8(text)));
     return true;
@@ -318,9 +406,10 @@ bool CTKXMLNode::SetText(const CString& text)
 
 CStringA CTKXMLNode::SaveUtf8() const
 {
-    if (!m_node) return CStringA();
+    TiXmlNode* node = Node();
+    if (!node) return CStringA();
     TiXmlPrinter printer;
     printer.SetIndent("  ");
-    m_node->Accept(&printer);
+    node->Accept(&printer);
     return CStringA(printer.Str());
 }

@@ -1,6 +1,11 @@
 // A counted reference to a node of a parsed XML document: what the property
 // exchange needs of an XML DOM, over TinyXML.
 //
+// Every reference keeps the whole document alive. A node that leaves the
+// document (removed, its parent's text replaced, the document reloaded) is
+// freed at once; every reference to it or to a node below it becomes null
+// first, so an older exchange reads nothing rather than freed memory.
+//
 // Documents are loaded from bytes in the encoding their XML declaration names
 // (UTF-8 when it names none; UTF-8 and UTF-16 byte-order marks honoured);
 // 8-bit encodings such as "gb2312" or "windows-1252" are converted to UTF-8
@@ -26,8 +31,8 @@ public:
     // encoding.
     bool LoadBytes(const char* bytes, size_t length);
 
-    explicit operator bool() const { return m_node != nullptr; }
-    bool operator==(const CTKXMLNode& other) const { return m_node == other.m_node; }
+    explicit operator bool() const { return Node() != nullptr; }
+    bool operator==(const CTKXMLNode& other) const { return Node() == other.Node(); }
     bool IsDocument() const;
     bool IsElement() const;
     CTKXMLNode OwnerDocument() const;
@@ -41,6 +46,7 @@ public:
     // A new child element; null for a name that is not an XML name, or for a
     // second root element of a document.
     CTKXMLNode AppendElement(const CString& name);
+    // Removes and frees this element and everything below it.
     bool RemoveFromParent();
 
     bool HasAttribute(const CString& name) const;
@@ -48,6 +54,8 @@ public:
     bool SetAttribute(const CString& name, const CString& value);
     // The text of every text node below this one, in document order.
     CString GetText() const;
+    // Replaces everything below the element (child elements included) by
+    // the text.
     bool SetText(const CString& text);
     // The document (or element) written out as UTF-8 XML.
     CStringA SaveUtf8() const;
@@ -55,7 +63,12 @@ public:
     static bool IsValidName(const CString& name);
 
 private:
-    CTKXMLNode(std::shared_ptr<TiXmlDocument> doc, TiXmlNode* node) : m_doc(std::move(doc)), m_node(node) {}
-    std::shared_ptr<TiXmlDocument> m_doc;  // keeps the whole document alive
-    TiXmlNode* m_node = nullptr;
+    struct Document;  // the parsed document and the references into it
+    struct Handle;    // one reference to a node, shared by copies
+
+    CTKXMLNode(const std::shared_ptr<Document>& doc, TiXmlNode* node);
+    // The node, or null once it left the document.
+    TiXmlNode* Node() const;
+
+    std::shared_ptr<Handle> m_ref;
 };
