@@ -2,9 +2,6 @@
 
 #include <memory>
 
-#include "engine/scan/analysers/FileGIFAnalyser.h"
-#include "engine/scan/analysers/FileJPGAnalyser.h"
-#include "engine/scan/analysers/FilePNGAnalyser.h"
 
 AnalyserRegistry::~AnalyserRegistry() { Clear(); }
 
@@ -28,10 +25,8 @@ void AnalyserRegistry::AddSelected(const std::vector<int32_t>& selectedIds)
 void AnalyserRegistry::CreateAnalyserForType(int32_t id)
 {
     if (IsTypeCoveredByRegistry(id)) return;
-    AnalyserMade made[2];
-    const int n = AnalysersForType(id, made);
-    for (int i = 0; i < n; ++i) {
-        std::unique_ptr<IRawFileAnalyser> a(CreateAnalyser(made[i].kind, made[i].typeId));
+    for (const AnalyserMade& made : AnalysersForType(id)) {
+        std::unique_ptr<IRawFileAnalyser> a(CreateAnalyser(made.kind, made.typeId));
         if (a) {
             analysers.reserve(analysers.size() + 1);
             analysers.push_back(a.release());
@@ -61,10 +56,7 @@ AnalyserRegistry& GetAnalyserRegistry()
 
 IRawFileAnalyser* CreateAnalyser(AnalyserKind kind, int32_t typeId)
 {
-    switch (kind) {
-    case AnalyserKind::kJPG: return new FileJPGAnalyser();
-    case AnalyserKind::kPNG: return new FilePNGAnalyser();
-    case AnalyserKind::kGIF: return new FileGIFAnalyser();
-    default: return nullptr;  // formats whose analyser is not part of the program yet
-    }
+    // Null for a class whose analyser is not part of the program yet.
+    const AnalyserDescriptor& d = DescriptorOf(kind);
+    return d.create ? d.create(typeId) : nullptr;
 }

@@ -4,7 +4,8 @@ bool SignatureEntryLess(const SignatureEntry& a, const SignatureEntry& b)
 {
     const uint16_t ka = a.Key(), kb = b.Key();
     if (ka != kb) return ka < kb;
-    return a.pattern.size() > b.pattern.size();
+    if (a.pattern.size() != b.pattern.size()) return a.pattern.size() > b.pattern.size();
+    return a.rank < b.rank;
 }
 
 bool SignatureKeyLess(const SignatureEntry& a, const SignatureEntry& b) { return a.Key() < b.Key(); }
@@ -12,12 +13,13 @@ bool SignatureKeyLess(const SignatureEntry& a, const SignatureEntry& b) { return
 bool SameSignatureKey(const SignatureEntry& a, const SignatureEntry& b) { return a.Key() == b.Key(); }
 
 void AddSignature(std::vector<SignatureEntry>& list, IRawFileAnalyser* analyser, const void* bytes,
-                  size_t length, int32_t offset)
+                  size_t length, int32_t offset, int32_t rank)
 {
     SignatureEntry e;
     const uint8_t* b = static_cast<const uint8_t*>(bytes);
     e.pattern.assign(b, b + length);
     e.analyser = analyser;
     e.offset = offset;
+    e.rank = rank;
     list.push_back(std::move(e));
 }

@@ -22,6 +22,7 @@ struct SignatureEntry {
     std::vector<uint8_t> pattern;  // at least 2 bytes, zeros allowed
     IRawFileAnalyser* analyser = nullptr;  // not owned
     int32_t offset = 0;  // of the pattern from the file's first byte
+    int32_t rank = 0;    // among entries of one key and one length, lower ones are asked first
 
     uint16_t Key() const
     {
@@ -29,7 +30,9 @@ struct SignatureEntry {
     }
 };
 
-// Key ascending; for equal keys the longer pattern first.
+// Key ascending; for equal keys the longer pattern first, then the lower
+// rank (entries equal in all three keep their registration order when
+// sorted stably).
 bool SignatureEntryLess(const SignatureEntry& a, const SignatureEntry& b);
 // Key alone.
 bool SignatureKeyLess(const SignatureEntry& a, const SignatureEntry& b);
@@ -38,7 +41,7 @@ bool SameSignatureKey(const SignatureEntry& a, const SignatureEntry& b);
 
 // Appends one entry of `length` bytes at `offset` owned by `analyser`.
 void AddSignature(std::vector<SignatureEntry>& list, IRawFileAnalyser* analyser,
-                  const void* bytes, size_t length, int32_t offset = 0);
+                  const void* bytes, size_t length, int32_t offset = 0, int32_t rank = 0);
 
 class IRawFileAnalyser {
 public:

@@ -36,7 +36,9 @@ void CRAWSearchController::BuildSignatureLists()
             atStart.push_back(std::move(e));
     }
     mainSignatures.swap(atStart);
-    std::sort(mainSignatures.begin(), mainSignatures.end(), SignatureEntryLess);
+    // Stable: entries alike in key, length and rank stay in the registry's
+    // order, so the same selection always asks its analysers in one order.
+    std::stable_sort(mainSignatures.begin(), mainSignatures.end(), SignatureEntryLess);
     mainKeys.clear();
     for (const SignatureEntry& e : mainSignatures) mainKeys.push_back(e.Key());
 }
@@ -139,4 +141,23 @@ void CRAWSearchController::Record(std::unique_ptr<CRawFileInfo>& pending,
             // A walk that gave up keeps what it stored, possibly no size.
         }
     }
+    CutAtDeviceEnd(r);
+}
+
+void CRAWSearchController::CutAtDeviceEnd(CRawFileInfo* r) const
+{
+    // A header field or a walk may give a length that runs past the device.
+    // Saving such a file would pad it with bytes that do not exist: keep
+    // every byte the device holds from the start on, and no more.
+    if (!device || r->GetSize() == 0) return;
+    const uint64_t total = device->GetSectorCount();
+    const uint64_t start = r->GetStartSector();
+    if (start >= total) {
+        r->SetSize(0);
+        return;
+    }
+    const uint64_t sectorsLeft = total - start;
+    if (sectorsLeft > r->GetSize() / kSectorSize) return;  // the size ends before the device does
+    const uint64_t bytesLeft = sectorsLeft * kSectorSize;
+    if (r->GetSize() > bytesLeft) r->SetSize(bytesLeft);
 }

@@ -56,6 +56,9 @@ private:
     const SignatureEntry* Offer(const uint8_t* sector, CRawFileInfo* pending);
     void Record(std::unique_ptr<CRawFileInfo>& pending, const SignatureEntry& entry,
                 uint64_t sector, SearchStatistics* stats);
+    // The one place where a stored size meets the device: a size that runs
+    // past the device's end is cut there.
+    void CutAtDeviceEnd(CRawFileInfo* record) const;
 
     std::vector<SignatureEntry> mainSignatures;    // offset 0, sorted by key
     std::vector<SignatureEntry> offsetSignatures;  // the rest, in registration order

@@ -81,14 +81,42 @@ TEST(AnalyserFactory, TableMapsIdsToAnalyserClasses)
         {0, {}},
     };
     for (const Row& row : rows) {
-        AnalyserMade made[2];
-        const int n = AnalysersForType(row.id, made);
-        ASSERT_EQ(size_t(n), row.made.size()) << row.id;
-        for (int i = 0; i < n; ++i) {
+        const std::vector<AnalyserMade> made = AnalysersForType(row.id);
+        ASSERT_EQ(made.size(), row.made.size()) << row.id;
+        for (size_t i = 0; i < made.size(); ++i) {
             EXPECT_EQ(made[i].kind, row.made[i].first) << row.id;
             EXPECT_EQ(made[i].typeId, row.made[i].second) << row.id;
         }
     }
+}
+
+// Each class has one descriptor; what the factory makes carries the type id
+// the descriptor names and registers exactly the descriptor's rows.
+TEST(AnalyserFactory, ImplementedClassesAgreeWithTheirDescriptors)
+{
+    std::set<int> kinds;
+    for (const AnalyserDescriptor& d : AnalyserDescriptors()) {
+        EXPECT_TRUE(kinds.insert(int(d.kind)).second) << "two descriptors of class " << int(d.kind);
+        EXPECT_EQ(&DescriptorOf(d.kind), &d);
+        if (!d.create) continue;
+        for (int32_t id : d.madeFor) {
+            const int32_t expectedId = d.typeId == kTypeIdOfSelection ? id : d.typeId;
+            std::unique_ptr<IRawFileAnalyser> a(CreateAnalyser(d.kind, expectedId));
+            ASSERT_NE(a, nullptr) << int(d.kind);
+            EXPECT_EQ(a->GetTypeId(), expectedId) << int(d.kind);
+            std::vector<SignatureEntry> got;
+            a->RegisterSignatures(got);
+            std::vector<std::string> rows, registered;
+            for (const SignaturePattern& p : SignaturePatterns())
+                if (p.kind == d.kind && p.typeId == expectedId) rows.emplace_back(p.bytes, p.length);
+            for (const SignatureEntry& e : got) {
+                registered.emplace_back(e.pattern.begin(), e.pattern.end());
+                EXPECT_EQ(e.analyser, a.get());
+            }
+            EXPECT_EQ(registered, rows) << int(d.kind) << " made for " << id;
+        }
+    }
+    EXPECT_EQ(kinds.size(), size_t(AnalyserKind::kCount));
 }
 
 // With every analyser class registered, the main list is ordered by key,

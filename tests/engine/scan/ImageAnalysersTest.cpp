@@ -107,13 +107,14 @@ TEST_F(ImageAnalysers, JpegWithoutItsEndIsBoundByItsDimensions)
     s.withEnd = true;
     EXPECT_EQ(CarvedSize(BuildJpeg(s)), start + 16 * 8 * 3 + 2);
 
-    // Large dimensions and the device ending: two bytes past its last byte.
+    // Large dimensions and the device ending: the walk's end, two bytes past
+    // the device's last byte, is cut at the device end.
     s.width = s.height = 4000;
     s.data.assign(3000, 0x11);
     s.withEnd = false;
     std::vector<uint8_t> bytes = PadToSectors(BuildJpeg(s));
     const uint64_t deviceBytes = bytes.size();
-    EXPECT_EQ(CarvedSize(bytes, 0), deviceBytes + 2);
+    EXPECT_EQ(CarvedSize(bytes, 0), deviceBytes);
 }
 
 TEST_F(ImageAnalysers, JpegDimensionLimitDoesNotWrapAt32Bits)

@@ -2,6 +2,7 @@
 // what becomes of accepted, rejected and measured starts.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
 
 #include "engine/scan/IntelligentSearchController.h"
@@ -60,11 +61,76 @@ TEST_F(RawSearchTest, LongerPatternsOfAKeyAreAskedFirstAndTheFirstAcceptWins)
     EXPECT_EQ(At(2)->GetAnalyserTypeId(), 59);  // "tif" accepts plain TIFF headers
     EXPECT_EQ(At(3)->GetAnalyserTypeId(), 15);
     // Sector 1: the CR2 pattern only. Sector 2: the CR2 pattern again (its
-    // Check rejects), then the 4-byte entries, in no defined order.
-    ASSERT_GE(log.size(), 3u);
-    EXPECT_EQ(log[0], "cr2");
-    EXPECT_EQ(log[1], "cr2");
-    EXPECT_TRUE(log[2] == "tif" || log[2] == "dng");
+    // Check rejects), then the 4-byte entries, the camera-raw ones first.
+    // Sector 3: every entry of the key, the 2-byte one last.
+    EXPECT_EQ(log, (std::vector<std::string>{"cr2", "cr2", "dng", "tif", "cr2", "dng", "tif", "crw"}));
+}
+
+TEST_F(RawSearchTest, CameraRawObjectsAreAskedBeforeThePlainTiffWhateverTheSelectionOrder)
+{
+    // Entries of one key and length stand in registry order, except that the
+    // plain TIFF analyser comes after the camera-raw objects: the same
+    // selection always asks in the same order.
+    const std::vector<std::vector<std::string>> orders = {
+        {"tif", "dng", "arw", "sr2"}, {"sr2", "tif", "arw", "dng"}, {"arw", "dng", "sr2", "tif"}};
+    const std::map<std::string, std::pair<K, int32_t>> classes = {
+        {"tif", {K::kTIF, 59}}, {"dng", {K::kTiffFiles, 70}}, {"arw", {K::kTiffFiles, 71}},
+        {"sr2", {K::kTiffFiles, 72}}};
+    for (const std::vector<std::string>& order : orders) {
+        GetAnalyserRegistry().Clear();
+        log.clear();
+        for (const std::string& name : order)
+            Add(classes.at(name).first, classes.at(name).second, name)->accept =
+                [](const uint8_t*, CRawFileInfo*) { return 0; };
+        Put(1, std::string("II*\0\x08", 5));
+        Scan();
+        std::vector<std::string> expected;
+        for (const std::string& name : order)
+            if (name != "tif") expected.push_back(name);
+        expected.push_back("tif");
+        EXPECT_EQ(log, expected) << order[0];
+    }
+}
+
+TEST_F(RawSearchTest, SizesPastTheDeviceEndAreCutThere)
+{
+    // The device has 64 sectors; every file starts at sector 60, 2048 bytes
+    // before its end. Sizes come from Check (a header field) or from the walk.
+    struct Case {
+        const char* what;
+        bool fromCheck;
+        uint64_t stored, kept;
+    };
+    const Case cases[] = {
+        {"header field past the end", true, 1u << 20, 2048},
+        {"walk past the end", false, 2050, 2048},
+        {"walk ending at the end", false, 2048, 2048},
+        {"walk ending inside the last sector", false, 2000, 2000},
+        {"a 2^63 header field", true, uint64_t(1) << 63, 2048},
+        {"the largest size there is", false, ~uint64_t(0), 2048},
+    };
+    Put(60, "BM");
+    for (const Case& c : cases) {
+        GetAnalyserRegistry().Clear();
+        ScriptedAnalyser* bmp = Add(K::kBMP, 8, "bmp");
+        if (c.fromCheck)
+            bmp->accept = [&](const uint8_t*, CRawFileInfo* r) {
+                r->SetSize(c.stored);
+                return 1;
+            };
+        else
+            bmp->size = [&](CRawFileInfo* r, IStorageDev*) {
+                r->SetSize(c.stored);
+                return 1;
+            };
+        RawFileInfoSet files;
+        raw.SetRawFileSet(&files);
+        raw.SetDevice(&dev);
+        raw.BuildSignatureLists();
+        raw.ProcessBlock(0, dev.GetSectorCount(), nullptr);
+        ASSERT_NE(files.Find(60), nullptr) << c.what;
+        EXPECT_EQ(files.Find(60)->GetSize(), c.kept) << c.what;
+    }
 }
 
 TEST_F(RawSearchTest, RejectingAnalysersLeadOnToShorterPatternsThenToTheOffsetList)
