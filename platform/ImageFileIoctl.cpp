@@ -3,9 +3,14 @@
 #include <winioctl.h>
 #include <cstring>
 
+#include "platform/ImageDisks.h"
+
 BOOL DeviceIoControlOrImage(HANDLE device, DWORD code, void* in, DWORD inSize, void* out,
                             DWORD outSize, DWORD* returned)
 {
+    BOOL answered = FALSE;
+    if (AnswerImageDiskIoctl(device, code, in, inSize, out, outSize, returned, &answered))
+        return answered;
     DWORD got = 0;
     if (DeviceIoControl(device, code, in, inSize, out, outSize, &got, nullptr)) {
         if (returned) *returned = got;

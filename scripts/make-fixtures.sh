@@ -2,7 +2,10 @@
 # Makes the disk images the tests read, with the real file-system tools, into
 # the folder given (the build tree's fixtures folder). Images are small and
 # sparse; they are made once and kept until this script changes.
-# Also prepares the build tree's Wine prefix and attaches images as drives:
+# Also prepares the build tree's Wine prefix and attaches images as drives
+# (image-drives.txt lists them, "letter image" a line):
+#   M: -> mbr-disk.img (a disk with an MBR partition table)
+#   N: -> gpt-disk.img (a disk with a GPT)
 #   R: -> random.img   (a volume whose every byte is known)
 #   S: -> fat32.img    (a memory card)
 set -euo pipefail
@@ -54,7 +57,8 @@ if [ ! -f "$STAMP" ]; then
 
   # GPT disk: one partition.
   truncate -s 32M gpt-disk.img
-  sgdisk -q -n 1:2048:43007 -t 1:0700 gpt-disk.img >/dev/null
+  # (sgdisk -q writes nothing at all: measured)
+  sgdisk -n 1:2048:43007 -t 1:0700 gpt-disk.img >/dev/null 2>&1
 
   # NTFS volume with fragmented files: twelve small files, the rest of the
   # space taken by an allocated (never written) filler, every other small file
@@ -151,6 +155,10 @@ if [ -n "${WINEPREFIX:-}" ]; then
   "$HERE/wine-prefix.sh"
   d="$WINEPREFIX/dosdevices"
   mkdir -p "$OUT/mnt"
-  ln -sfn "$OUT/random.img" "$d/r::"; ln -sfn "$OUT/mnt" "$d/r:"
-  ln -sfn "$OUT/fat32.img" "$d/s::";  ln -sfn "$OUT/mnt" "$d/s:"
+  : > "$OUT/image-drives.txt"
+  for drive in m:mbr-disk.img n:gpt-disk.img r:random.img s:fat32.img; do
+    letter=${drive%%:*} image=${drive#*:}
+    ln -sfn "$OUT/$image" "$d/$letter::"; ln -sfn "$OUT/mnt" "$d/$letter:"
+    echo "${letter^^} $image" >> "$OUT/image-drives.txt"
+  done
 fi

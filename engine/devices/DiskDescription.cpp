@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/devices/ByteOrder.h"
+
 const char* GetBusTypeName(int busType)
 {
     switch (busType) {
@@ -36,14 +38,9 @@ constexpr size_t kSerialOffset = 24;
 constexpr size_t kBusTypeOffset = 28;
 constexpr size_t kFixedPart = 32;
 
-uint32_t ReadU32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 void CopyText(const uint8_t* bytes, size_t length, size_t fieldOffset, char* field)
 {
-    uint32_t at = ReadU32(bytes + fieldOffset);
+    uint32_t at = ReadLE32(bytes + fieldOffset);
     if (at == 0 || at >= length) return;
     char text[260];
     size_t n = 0;
@@ -62,7 +59,7 @@ bool ParseStorageDeviceDescriptor(const uint8_t* bytes, size_t length, DiskDescr
 {
     memset(out, 0, sizeof *out);
     if (!bytes || length < kFixedPart) return false;
-    out->busType = static_cast<int>(ReadU32(bytes + kBusTypeOffset));
+    out->busType = static_cast<int>(ReadLE32(bytes + kBusTypeOffset));
     strcpy(out->busName, GetBusTypeName(out->busType));
     CopyText(bytes, length, kProductIdOffset, out->product);
     CopyText(bytes, length, kRevisionOffset, out->revision);

@@ -1,11 +1,19 @@
 // A physical disk opened by its drive number (or, for tests and the bench,
-// an image file opened as a disk).
+// an image file opened as a disk). Under Wine the disks are the image drives
+// (platform/ImageDisks.h).
 #pragma once
 #include <windows.h>
 #include <winioctl.h>
 
+#include <atomic>
+
 #include "engine/devices/DiskDescription.h"
 #include "engine/devices/StorageDev.h"
+
+// Reads `count` whole sectors at sector `first` of an open disk or volume
+// handle, at that explicit position (the handle's file pointer is not
+// relied on); true when all of them arrived.
+bool ReadSectorsAt(HANDLE handle, void* buffer, uint64_t first, uint64_t count);
 
 class CDiskDev : public IStorageDev {
 public:
@@ -15,7 +23,11 @@ public:
     explicit CDiskDev(const wchar_t* imagePath);
     ~CDiskDev() override;
 
+    // Reads at an explicit position, so readers on other threads (a
+    // thumbnail during a scan) never move each other's file pointer.
     bool Read(void* buffer, uint64_t firstSector, uint64_t sectorCount) override;
+    // Asked of the drive once; the first answer is kept for the life of the
+    // open handle (reads rely on it, and the scan asks for it often).
     uint64_t GetSectorCount() override;
     int GetKind() override { return kDevKindDisk; }
     virtual int GetBusType() { return busType; }
@@ -25,11 +37,11 @@ public:
     bool GetDiskGeometry(DISK_GEOMETRY* out);
     int QueryDescription(DiskDescription* out);
 
-protected:
-    // Every DeviceIoControl of the disk goes through here, so that tests can
-    // give canned answers.
+    // Every DeviceIoControl of the disk and of the device enumeration goes
+    // through here, so that tests can give canned answers.
     virtual BOOL IoControl(HANDLE device, DWORD code, void* in, DWORD inSize, void* out,
                            DWORD outSize, DWORD* returned);
+    HANDLE GetHandle() const { return handle; }
 
 private:
     uint64_t ReadCapacityProbe(UCHAR targetId);
@@ -37,5 +49,5 @@ private:
     HANDLE handle;
     int busType;
     int driveNumber;
-    uint64_t cachedSectorCount;
+    std::atomic<uint64_t> cachedSectorCount;
 };

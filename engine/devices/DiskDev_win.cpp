@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/devices/ByteOrder.h"
+#include "platform/ImageDisks.h"
 #include "platform/ImageFileIoctl.h"
 
 namespace {
@@ -29,12 +31,7 @@ struct ReadCapacityRequest {
 CDiskDev::CDiskDev(int driveNumber_)
     : handle(INVALID_HANDLE_VALUE), busType(0), driveNumber(driveNumber_), cachedSectorCount(0)
 {
-    if (driveNumber_ >= 0 && driveNumber_ < 32) {
-        wchar_t path[64];
-        _snwprintf(path, 64, L"\\\\.\\PHYSICALDRIVE%d", driveNumber_);
-        handle = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    }
+    handle = OpenPhysicalDrive(driveNumber_, GENERIC_READ | GENERIC_WRITE);
 }
 
 CDiskDev::CDiskDev(const wchar_t* imagePath)
@@ -44,10 +41,7 @@ CDiskDev::CDiskDev(const wchar_t* imagePath)
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-CDiskDev::~CDiskDev()
-{
-    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-}
+CDiskDev::~CDiskDev() { ClosePhysicalDrive(handle); }
 
 BOOL CDiskDev::IoControl(HANDLE device, DWORD code, void* in, DWORD inSize, void* out,
                          DWORD outSize, DWORD* returned)
@@ -55,18 +49,26 @@ BOOL CDiskDev::IoControl(HANDLE device, DWORD code, void* in, DWORD inSize, void
     return DeviceIoControlOrImage(device, code, in, inSize, out, outSize, returned);
 }
 
-bool CDiskDev::Read(void* buffer, uint64_t first, uint64_t count)
+bool ReadSectorsAt(HANDLE handle, void* buffer, uint64_t first, uint64_t count)
 {
-    if (first >= cachedSectorCount) return false;
-    if (count > cachedSectorCount - first) count = cachedSectorCount - first;
     if (!Usable(handle) || count > kMaxSectorsPerRead) return false;
     if (first > uint64_t(INT64_MAX) / kSectorSize - count) return false;
-    LARGE_INTEGER at;
-    at.QuadPart = static_cast<LONGLONG>(first * kSectorSize);
-    if (!SetFilePointerEx(handle, at, nullptr, FILE_BEGIN)) return false;
+    const uint64_t byte = first * kSectorSize;
+    OVERLAPPED at;
+    memset(&at, 0, sizeof at);
+    at.Offset = static_cast<DWORD>(byte);
+    at.OffsetHigh = static_cast<DWORD>(byte >> 32);
     DWORD got = 0;
-    BOOL ok = ReadFile(handle, buffer, static_cast<DWORD>(count * kSectorSize), &got, nullptr);
+    BOOL ok = ReadFile(handle, buffer, static_cast<DWORD>(count * kSectorSize), &got, &at);
     return ok && got / kSectorSize == count;
+}
+
+bool CDiskDev::Read(void* buffer, uint64_t first, uint64_t count)
+{
+    const uint64_t size = cachedSectorCount;
+    if (first >= size) return false;
+    if (count > size - first) count = size - first;
+    return ReadSectorsAt(handle, buffer, first, count);
 }
 
 bool CDiskDev::GetDiskGeometry(DISK_GEOMETRY* out)
@@ -101,14 +103,14 @@ uint64_t CDiskDev::ReadCapacityProbe(UCHAR targetId)
                    &answer, sizeof answer, &returned) ||
         returned != sizeof answer)
         return 0;
-    const UCHAR* d = answer.data;
-    uint32_t lastBlock = uint32_t(d[0]) << 24 | uint32_t(d[1]) << 16 | uint32_t(d[2]) << 8 | d[3];
-    return uint64_t(lastBlock) + 1;
+    return uint64_t(ReadBE32(answer.data)) + 1;
 }
 
 uint64_t CDiskDev::GetSectorCount()
 {
     if (!Usable(handle)) return 0;
+    const uint64_t known = cachedSectorCount;
+    if (known != 0) return known;
     DISK_GEOMETRY g;
     memset(&g, 0, sizeof g);
     if (!GetDiskGeometry(&g)) return 0;
@@ -146,10 +148,7 @@ uint64_t CDiskDev::GetSectorCount()
 int CDiskDev::QueryDescription(DiskDescription* out)
 {
     memset(out, 0, sizeof *out);
-    wchar_t path[64];
-    _snwprintf(path, 64, L"\\\\.\\physicaldrive%d", driveNumber);
-    HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
+    HANDLE h = OpenPhysicalDrive(driveNumber, GENERIC_READ);
     if (h == INVALID_HANDLE_VALUE) return 0;
 
     const DWORD kDescriptorSize = 551;
@@ -168,6 +167,6 @@ int CDiskDev::QueryDescription(DiskDescription* out)
         busType = out->busType;
         result = 1;
     }
-    CloseHandle(h);
+    ClosePhysicalDrive(h);
     return result;
 }

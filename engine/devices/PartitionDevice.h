@@ -11,7 +11,8 @@ public:
     }
     ~CPartitionDevice() override { delete overrideDevice; }
 
-    // A request that reaches past the window's end fails as a whole.
+    // A request that reaches past the window's end, or past the parent's
+    // end, fails as a whole.
     bool Read(void* buffer, uint64_t first, uint64_t count) override;
     uint64_t GetSectorCount() override
     {

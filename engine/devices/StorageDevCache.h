@@ -35,7 +35,8 @@ public:
     // request, else read from the inner device.
     bool Read(void* buffer, uint64_t firstSector, uint64_t sectorCount) override;
     bool ReadThroughCache(void* buffer, uint64_t firstSector, uint64_t sectorCount);
-    uint64_t GetSectorCount() override { return inner->GetSectorCount(); }
+    // The inner device's size as the cache asked it once.
+    uint64_t GetSectorCount() override { return innerSectorCount; }
     int GetKind() override { return kDevKindCache; }
 
     // The block the consumer works on (the oldest filled one).

@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "engine/devices/DiskDev.h"
 #include "platform/ImageFileIoctl.h"
 
 CVolumeDevice::CVolumeDevice(const wchar_t* path)
@@ -46,23 +47,21 @@ int CVolumeDevice::GetMediaType()
     DISK_GEOMETRY g;
     memset(&g, 0, sizeof g);
     DWORD returned = 0;
-    DeviceIoControlOrImage(handle, IOCTL_DISK_GET_DRIVE_GEOMETRY, nullptr, 0, &g, sizeof g,
-                           &returned);
+    IoControl(IOCTL_DISK_GET_DRIVE_GEOMETRY, nullptr, 0, &g, sizeof g, &returned);
     return g.MediaType;
+}
+
+BOOL CVolumeDevice::IoControl(DWORD code, void* in, DWORD inSize, void* out, DWORD outSize,
+                              DWORD* returned)
+{
+    return DeviceIoControlOrImage(handle, code, in, inSize, out, outSize, returned);
 }
 
 bool CVolumeDevice::Read(void* buffer, uint64_t first, uint64_t count)
 {
     // No range check of our own, but a position the system cannot address
     // must fail rather than wrap round to another sector.
-    if (!IsOpen() || count > 0xFFFFFFFFull / kSectorSize) return false;
-    if (first > uint64_t(INT64_MAX) / kSectorSize - count) return false;
-    LARGE_INTEGER at;
-    at.QuadPart = static_cast<LONGLONG>(first * kSectorSize);
-    if (!SetFilePointerEx(handle, at, nullptr, FILE_BEGIN)) return false;
-    DWORD got = 0;
-    BOOL ok = ReadFile(handle, buffer, static_cast<DWORD>(count * kSectorSize), &got, nullptr);
-    return ok && got / kSectorSize == count;
+    return IsOpen() && ReadSectorsAt(handle, buffer, first, count);
 }
 
 uint64_t CVolumeDevice::GetSectorCount()
@@ -72,8 +71,7 @@ uint64_t CVolumeDevice::GetSectorCount()
     GET_LENGTH_INFORMATION length;
     memset(&length, 0, sizeof length);
     DWORD returned = 0;
-    if (!DeviceIoControlOrImage(handle, IOCTL_DISK_GET_LENGTH_INFO, nullptr, 0, &length,
-                                sizeof length, &returned))
+    if (!IoControl(IOCTL_DISK_GET_LENGTH_INFO, nullptr, 0, &length, sizeof length, &returned))
         return 0;
     return uint64_t(length.Length.QuadPart) / kSectorSize;
 }

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/devices/ByteOrder.h"
 #include "engine/devices/StorageDev.h"
 
 constexpr uint32_t kRawWindowSectors = 1024;
@@ -36,13 +37,13 @@ public:
     bool ReadBE16(uint64_t offset, uint16_t& value)
     {
         const uint8_t* p = At(offset, 2);
-        if (p) value = static_cast<uint16_t>(p[0] << 8 | p[1]);
+        if (p) value = ::ReadBE16(p);
         return p != nullptr;
     }
     bool ReadBE32(uint64_t offset, uint32_t& value)
     {
         const uint8_t* p = At(offset, 4);
-        if (p) value = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+        if (p) value = ::ReadBE32(p);
         return p != nullptr;
     }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/devices/DiskDev.h"
@@ -243,6 +245,55 @@ TEST(DiskDev, SizeRules)
     }
 }
 
+TEST(DiskDev, SizeIsAskedOnceAndKept)
+{
+    CannedDisk d;
+    d.lengthOk = false;
+    d.probe[0] = d.probe[1] = 1000 * 255 * 63 + 5;
+    ASSERT_EQ(1000u * 255 * 63 + 5, d.GetSectorCount());
+    EXPECT_EQ(2, d.probes);
+    // A later failure of the drive's queries changes nothing.
+    d.geometryOk = false;
+    EXPECT_EQ(1000u * 255 * 63 + 5, d.GetSectorCount());
+    EXPECT_EQ(2, d.probes);
+
+    // A failed first ask is not kept: the next one asks again.
+    CannedDisk late;
+    late.geometryOk = false;
+    EXPECT_EQ(0u, late.GetSectorCount());
+    late.geometryOk = true;
+    late.lengthBytes = uint64_t(1000) * 255 * 63 * 512;
+    EXPECT_EQ(1000u * 255 * 63, late.GetSectorCount());
+}
+
+TEST(DiskDev, ReadersOnSeveralThreadsGetTheirOwnSectors)
+{
+    // A thumbnail read during a scan: two threads read one disk (and one
+    // volume) at once, and each gets exactly the sectors it asked for.
+    std::vector<uint8_t> file = ReadWholeFile(testpaths::FixtureA("random.img"));
+    CDiskDev disk(testpaths::FixtureW("random.img").c_str());
+    CVolumeDevice volume('R');
+    ASSERT_EQ(10000u, disk.GetSectorCount());
+    for (IStorageDev* dev : {static_cast<IStorageDev*>(&disk), static_cast<IStorageDev*>(&volume)}) {
+        std::atomic<int> wrong{0};
+        auto reader = [&](uint64_t seed) {
+            std::vector<uint8_t> buf(8 * kSectorSize);
+            for (int i = 0; i < 3000; ++i) {
+                seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+                const uint64_t s = (seed >> 33) % 9990;
+                const uint64_t n = 1 + (seed >> 20) % 8;
+                if (!dev->Read(buf.data(), s, n) ||
+                    memcmp(buf.data(), &file[s * kSectorSize], n * kSectorSize) != 0)
+                    ++wrong;
+            }
+        };
+        std::thread a(reader, 1), b(reader, 2);
+        a.join();
+        b.join();
+        EXPECT_EQ(0, wrong.load()) << "device kind " << dev->GetKind();
+    }
+}
+
 TEST(DiskDev, SizeBeyond32BitsAndFailedGeometry)
 {
     CannedDisk big;
@@ -273,6 +324,26 @@ TEST(PartitionDevice, WindowEdges)
     EXPECT_FALSE(part.Read(buf, 1, ~0ull));             // would wrap
     EXPECT_FALSE(part.Read(buf, uint64_t(1) << 63, 1));
     EXPECT_TRUE(parent.Calls().empty()) << "refused requests must not reach the parent";
+}
+
+TEST(PartitionDevice, WindowMustLieInsideItsParent)
+{
+    MemoryDevice parent(1000);
+    uint64_t buf[64];
+    // A window starting just below 2^64: its sector 10 would wrap round to
+    // parent sector 5.
+    CPartitionDevice wrapping(&parent, ~uint64_t(0) - 4, 100);
+    EXPECT_FALSE(wrapping.Read(buf, 10, 1));
+    // A window running past the parent's end reads what lies inside the
+    // parent and refuses the rest instead of answering a cut read.
+    CPartitionDevice pastEnd(&parent, 950, 100);
+    ASSERT_TRUE(pastEnd.Read(buf, 49, 1));
+    EXPECT_EQ(999u, buf[0]);
+    EXPECT_FALSE(pastEnd.Read(buf, 49, 2));
+    EXPECT_FALSE(pastEnd.Read(buf, 50, 1));
+    CPartitionDevice beyond(&parent, 1000, 10);
+    EXPECT_FALSE(beyond.Read(buf, 0, 1));
+    EXPECT_EQ(1u, parent.Calls().size()) << "only the read inside the parent reaches it";
 }
 
 TEST(PartitionDevice, OverrideDeviceServesEverything)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/devices/ByteOrder.h"
 #include "engine/model/SearchSettings.h"
 #include "engine/scan/SignatureTable.h"
 
@@ -141,7 +142,7 @@ int FileJPGAnalyser::SizeByMarkers(CRawFileInfo* record, RawSectorWindow& window
         uint16_t length = 0;
         if (marker != 0xFF) {  // FF is a fill byte: no length
             if (available >= 4)
-                length = static_cast<uint16_t>(m[2] << 8 | m[3]);
+                length = ReadBE16(m + 2);
             else if (!window.ReadBE16(pos + 2, length))
                 return 0;
         }
@@ -149,8 +150,8 @@ int FileJPGAnalyser::SizeByMarkers(CRawFileInfo* record, RawSectorWindow& window
             const uint8_t* f = window.At(pos + 4, 6);
             if (!f) return 0;
             const uint8_t precision = f[0], components = f[5];
-            height = uint32_t(f[1]) << 8 | f[2];
-            width = uint32_t(f[3]) << 8 | f[4];
+            height = ReadBE16(f + 1);
+            width = ReadBE16(f + 3);
             if (walk != Walk::kJfif && precision != 8) return 0;
             if (walk == Walk::kBare && components != 3) return 0;
             frameSeen = true;

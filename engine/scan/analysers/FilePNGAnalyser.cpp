@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/devices/ByteOrder.h"
 #include "engine/scan/RawSectorWindow.h"
 #include "engine/scan/SignatureTable.h"
 
@@ -10,11 +11,6 @@ namespace {
 constexpr int32_t kPngType = 46;
 constexpr uint64_t kPngLimit = 20971520;  // 20 MiB: no PNG is carved beyond it
 const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-
-uint32_t BE32(const uint8_t* p)
-{
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
 
 }  // namespace
 
@@ -36,10 +32,10 @@ int FilePNGAnalyser::DetermineSize(CRawFileInfo* record, IStorageDev* device)
     // The first chunk must be a header with a positive width and height.
     const uint8_t* h = window.At(0, 24);
     if (!h) return 0;
-    const uint32_t headerLength = BE32(h + 8);
+    const uint32_t headerLength = ReadBE32(h + 8);
     if (memcmp(h + 12, "IHDR", 4) != 0) return 0;
-    const int32_t width = static_cast<int32_t>(BE32(h + 16));
-    const int32_t height = static_cast<int32_t>(BE32(h + 20));
+    const int32_t width = static_cast<int32_t>(ReadBE32(h + 16));
+    const int32_t height = static_cast<int32_t>(ReadBE32(h + 20));
     if (width <= 0 || height <= 0) return 0;
     bool ihdr = true, idat = false, iend = false;
 
@@ -49,7 +45,7 @@ int FilePNGAnalyser::DetermineSize(CRawFileInfo* record, IStorageDev* device)
         if (pos > kPngLimit) return 0;
         const uint8_t* c = window.At(pos, 8);  // length and type
         if (!c) return 0;
-        const uint32_t length = BE32(c);
+        const uint32_t length = ReadBE32(c);
         if (length > kPngLimit) {
             // Past the image data such a length is taken as the end of the file.
             if (ihdr && idat) break;
