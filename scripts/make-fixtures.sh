@@ -16,7 +16,7 @@ mkdir -p "$OUT"
 export MTOOLS_SKIP_CHECK=1 LC_ALL=C
 
 if [ ! -f "$STAMP" ]; then
-  rm -rf "$OUT"/*.img "$OUT"/.stamp-* "$OUT/src" "$OUT/carve"
+  rm -rf "$OUT"/*.img "$OUT"/.stamp-* "$OUT/src" "$OUT/carve" "$OUT"/*.img.icat "$OUT/tree-src"
   mkdir -p "$OUT/src"
   cd "$OUT"
 
@@ -146,6 +146,104 @@ if [ ! -f "$STAMP" ]; then
   truncate -s 2048 src/tiny-padded.jpg
   for i in $(seq 745); do cat src/tiny-padded.jpg; done > jpeg745.img
   cp src/tiny.jpg jpeg745-file.jpg
+
+  # FAT12, FAT16, FAT32 (mkfs.fat + mtools) and exFAT (losetup +
+  # mount.exfat-fuse) volumes holding the same tree: folders three deep,
+  # 8.3, lower-case, long and non-ASCII names; twelve small files of which
+  # every other is deleted, then a file that the holes fragment; then a
+  # contiguous file, the fragmented one and a folder deleted. tree-src/ holds
+  # the files as they were copied. Beside each image the Sleuth Kit's view:
+  # <img>.fls (fls -r -p -m /), <img>.istat (istat of every file, each after
+  # a line "inode N path") and <img>.icat/N (icat of every live file).
+  (
+    export LC_ALL=C.UTF-8 TZ=UTC
+    mkdir -p tree-src
+    printf 'readme\r\n' > tree-src/README.TXT
+    printf 'readme two\r\n' > tree-src/readme2.txt
+    head -c 1234 /dev/urandom > "tree-src/Long File Name Document.txt"
+    head -c 777 /dev/urandom > "tree-src/Café Ünïcödé.txt"
+    head -c 3000 /dev/urandom > "tree-src/Contiguous Photo.jpg"
+    head -c 100 /dev/urandom > tree-src/EDIT1.TXT
+    head -c 2500 /dev/urandom > "tree-src/edit two.jpg"
+    head -c 1500 /dev/urandom > "tree-src/old photo.jpg"
+    head -c 40 /dev/urandom > tree-src/OLD.TXT
+    head -c 20000 /dev/urandom > "tree-src/Fragmented File.bin"
+    for i in $(seq -w 1 12); do head -c 500 /dev/urandom > "tree-src/S$i.BIN"; done
+    small="01 02 03 04 05 06 07 08 09 10 11 12"
+    even="02 04 06 08 10 12"
+
+    tree_oracles() {
+      local img=$1 kind path n
+      fls -r -p -m / "$img" > "$img.fls"
+      : > "$img.istat"
+      mkdir -p "$img.icat"
+      fls -r -p "$img" | while IFS=$'\t' read -r kind path; do
+        case "$kind" in r/r\ *) ;; *) continue ;; esac
+        n=${kind##* }; n=${n%:}
+        case "$path" in \$*) continue ;; esac
+        echo "inode $n $path" >> "$img.istat"
+        istat "$img" "$n" >> "$img.istat"
+        case "$kind" in *'*'*) ;; *) icat "$img" "$n" > "$img.icat/$n" ;; esac
+      done
+    }
+
+    fat_tree() {
+      local img=$1
+      mmd -i "$img" ::/DCIM ::/DCIM/100CANON ::/DCIM/100CANON/Edits ::/Trash
+      mcopy -i "$img" tree-src/README.TXT tree-src/readme2.txt "tree-src/Long File Name Document.txt" \
+        "tree-src/Café Ünïcödé.txt" ::/
+      for i in $small; do mcopy -i "$img" "tree-src/S$i.BIN" ::/DCIM/; done
+      for i in $even; do mdel -i "$img" "::/DCIM/S$i.BIN"; done
+      mcopy -i "$img" "tree-src/Fragmented File.bin" ::/DCIM/
+      mcopy -i "$img" "tree-src/Contiguous Photo.jpg" ::/DCIM/100CANON/
+      mcopy -i "$img" tree-src/EDIT1.TXT "tree-src/edit two.jpg" ::/DCIM/100CANON/Edits/
+      mcopy -i "$img" "tree-src/old photo.jpg" tree-src/OLD.TXT ::/Trash/
+      mdel -i "$img" "::/DCIM/100CANON/Contiguous Photo.jpg" "::/DCIM/Fragmented File.bin"
+      mdeltree -i "$img" ::/Trash
+      tree_oracles "$img"
+    }
+    truncate -s 1M fat12-tree.img
+    mkfs.fat -F 12 -s 1 -n FAT12VOL fat12-tree.img >/dev/null
+    fat_tree fat12-tree.img
+    truncate -s 16M fat16-tree.img
+    mkfs.fat -F 16 -s 1 -n FAT16VOL fat16-tree.img >/dev/null
+    fat_tree fat16-tree.img
+    truncate -s 40M fat32-tree.img
+    mkfs.fat -F 32 -s 1 -n FAT32VOL fat32-tree.img >/dev/null
+    fat_tree fat32-tree.img
+
+    # exFAT: the files go in through the kernel's loop device and the FUSE
+    # driver, on a mount point of our own (others mount images meanwhile).
+    SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
+    truncate -s 16M exfat-tree.img
+    mkfs.exfat -L EXTREE exfat-tree.img >/dev/null
+    mnt=$(mktemp -d)
+    loop=""
+    for attempt in 1 2 3 4 5; do
+      loop=$($SUDO losetup -f --show exfat-tree.img 2>/dev/null) && break
+      sleep 1
+    done
+    [ -n "$loop" ] || { echo "make-fixtures: no loop device" >&2; exit 1; }
+    trap '$SUDO umount "$mnt" 2>/dev/null; $SUDO losetup -d "$loop" 2>/dev/null; rmdir "$mnt" 2>/dev/null' EXIT
+    $SUDO mount.exfat-fuse "$loop" "$mnt" >/dev/null
+    $SUDO mkdir -p "$mnt/DCIM/100CANON/Edits" "$mnt/Trash"
+    $SUDO cp tree-src/README.TXT tree-src/readme2.txt "tree-src/Long File Name Document.txt" \
+      "tree-src/Café Ünïcödé.txt" "$mnt/"
+    for i in $small; do $SUDO cp "tree-src/S$i.BIN" "$mnt/DCIM/"; done
+    for i in $even; do $SUDO rm "$mnt/DCIM/S$i.BIN"; done
+    $SUDO cp "tree-src/Fragmented File.bin" "$mnt/DCIM/"
+    $SUDO cp "tree-src/Contiguous Photo.jpg" "$mnt/DCIM/100CANON/"
+    $SUDO cp tree-src/EDIT1.TXT "tree-src/edit two.jpg" "$mnt/DCIM/100CANON/Edits/"
+    $SUDO cp "tree-src/old photo.jpg" tree-src/OLD.TXT "$mnt/Trash/"
+    sync
+    $SUDO rm "$mnt/DCIM/100CANON/Contiguous Photo.jpg" "$mnt/DCIM/Fragmented File.bin"
+    $SUDO rm -r "$mnt/Trash"
+    $SUDO umount "$mnt"
+    $SUDO losetup -d "$loop"
+    rmdir "$mnt"
+    trap - EXIT
+    tree_oracles exfat-tree.img
+  )
 
   rm -rf src
   touch "$STAMP"
