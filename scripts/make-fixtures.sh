@@ -16,7 +16,7 @@ mkdir -p "$OUT"
 export MTOOLS_SKIP_CHECK=1 LC_ALL=C
 
 if [ ! -f "$STAMP" ]; then
-  rm -rf "$OUT"/*.img "$OUT"/.stamp-* "$OUT/src" "$OUT/carve" "$OUT"/*.img.icat "$OUT/tree-src"
+  rm -rf "$OUT"/*.img "$OUT"/.stamp-* "$OUT/src" "$OUT/carve" "$OUT"/*.img.icat "$OUT/tree-src" "$OUT/ntfs-rich"
   mkdir -p "$OUT/src"
   cd "$OUT"
 
@@ -86,6 +86,84 @@ if [ ! -f "$STAMP" ]; then
   done
   fls ntfs-frag.img | awk -F'\t' '$1 ~ /^r\/r [0-9]+-128-[0-9]+:$/ && $2 !~ /:/ {split($1,a,"[ -]"); print a[2], $2}' |
     while read -r n name; do echo "inode $n $name"; istat -r ntfs-frag.img "$n"; done > ntfs-frag.istat
+
+  # NTFS volumes with 512-byte, 4 KiB and 64 KiB clusters. Beside each:
+  # <name>.fsstat (fsstat's report), <name>.mft ($MFT's data, icat 0) and
+  # <name>.istat0 (istat -r of record 0: the $MFT's runs).
+  ntfs_oracle() {
+    fsstat "$1.img" > "$1.fsstat"
+    icat "$1.img" 0 > "$1.mft"
+    istat -r -z UTC "$1.img" 0 > "$1.istat0"
+  }
+  truncate -s 16M ntfs-c512.img
+  mkntfs -q -F -f -c 512 -L SMALL ntfs-c512.img >/dev/null 2>&1
+  ntfs_oracle ntfs-c512
+  truncate -s 24M ntfs-c4k.img
+  mkntfs -q -F -f -c 4096 -L "Four K" ntfs-c4k.img >/dev/null 2>&1
+  ntfs_oracle ntfs-c4k
+  truncate -s 96M ntfs-c64k.img
+  mkntfs -q -F -f -c 65536 -L WIDE ntfs-c64k.img >/dev/null 2>&1
+  ntfs_oracle ntfs-c64k
+  ntfs_oracle ntfs-frag
+
+  # A volume with every kind of file the NTFS reader meets, written through
+  # an ntfs-3g mount: resident, non-resident, fragmented, compressed, sparse,
+  # alternate streams (dozens of them give a non-resident attribute list and
+  # extension records), read-only, hidden, Unicode names, a long name with a
+  # DOS name, and a folder with an index allocation. Then a folder and some
+  # files are removed and one file is made after: it takes the lowest free
+  # record, so the removed folder's files lose their parent.
+  # ntfs-rich/ keeps the original files; ntfs-rich.fls is fls -r -p;
+  # ntfs-rich.istat holds "inode N" and istat -r of every record.
+  truncate -s 24M ntfs-rich.img
+  mkntfs -q -F -f -c 4096 -L RICH ntfs-rich.img >/dev/null 2>&1
+  mnt=$(mktemp -d)
+  trap 'umount "$mnt" 2>/dev/null || true; rmdir "$mnt" 2>/dev/null || true' EXIT
+  ntfs-3g ntfs-rich.img "$mnt"
+  (
+    cd "$mnt"
+    mkdir Photos Docs Packed Gone Many
+    head -c 30000 /dev/urandom > "Photos/Holiday photo.jpg"
+    setfattr -n system.ntfs_dos_name -v "HOLIDA~1.JPG" "Photos/Holiday photo.jpg"
+    for i in 1 2 3 4 5 6; do   # two files written in turns: both fragmented
+      head -c 8192 /dev/urandom >> Photos/fragA.bin
+      head -c 8192 /dev/urandom >> Photos/fragB.bin
+    done
+    setfattr -n system.ntfs_attrib_be -v 0x00000810 Packed   # new files compressed
+    awk 'BEGIN { for (i = 0; i < 8000; i++) print "a line of compressible text, number " i }' > Packed/log.txt
+    head -c 100 /dev/urandom > Docs/small.bin
+    echo "not for everyone" > Docs/hidden.txt
+    setfattr -n system.ntfs_attrib_be -v 0x00000022 Docs/hidden.txt
+    echo "do not change" > Docs/readonly.txt
+    setfattr -n system.ntfs_attrib_be -v 0x00000021 Docs/readonly.txt
+    truncate -s 1M Docs/sparse.dat
+    head -c 8192 /dev/urandom | dd of=Docs/sparse.dat bs=4096 seek=100 conv=notrunc status=none
+    echo "unicode" > "Docs/Ünïcødé 日本.txt"
+    echo "streams" > Docs/streams.txt
+    for i in $(seq 1 40); do
+      setfattr -n "user.s$i" -v "$(head -c 1500 /dev/urandom | base64 -w0)" Docs/streams.txt
+    done
+    for i in $(seq 1 60); do echo "picture $i" > "Many/IMG_$(printf %04d "$i") with a long name.JPG"; done
+    head -c 50000 /dev/urandom > Gone/lost-photo.jpg
+    head -c 300 /dev/urandom > Gone/lost-note.txt
+  )
+  mkdir -p ntfs-rich
+  cp -r "$mnt"/. ntfs-rich/
+  rm -r "$mnt/Gone" "$mnt/Docs/small.bin"
+  umount "$mnt"
+  ntfs-3g ntfs-rich.img "$mnt"   # a fresh mount looks for free records from the lowest
+  echo "made after the removal" > "$mnt/Docs/after.txt"
+  umount "$mnt"
+  rmdir "$mnt"
+  trap - EXIT
+  ntfs_oracle ntfs-rich
+  fls -r -p ntfs-rich.img > ntfs-rich.fls
+  records=$(($(stat -c %s ntfs-rich.mft) / 1024))
+  for n in $(seq 0 $((records - 1))); do echo "inode $n"; istat -r -z UTC ntfs-rich.img "$n" 2>/dev/null || true; done > ntfs-rich.istat
+  # The same report for the fragmented volume.
+  records=$(($(stat -c %s ntfs-frag.mft) / 1024))
+  fls -r -p ntfs-frag.img > ntfs-frag.fls
+  for n in $(seq 0 $((records - 1))); do echo "inode $n"; istat -r -z UTC ntfs-frag.img "$n" 2>/dev/null || true; done > ntfs-frag.records
 
   # Signature search: camera-like pictures (carve/) on a FAT32 card made by
   # mkfs.fat and mcopy, and the same files placed by dd at sector starts

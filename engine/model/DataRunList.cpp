@@ -3,30 +3,24 @@
 #include <cstdint>
 #include <new>
 
-namespace {
-
-// Outcome of reading one mapping pair.
-enum class PairResult { kRun, kEnd, kMalformed };
-
-// Reads the pair at `pos` of the `length` bytes: on kRun fills `run`, moves
-// `pos` past the pair and `previousStart` to the run's start (sparse runs
-// leave it). Every byte it reads lies below `length`.
-PairResult ReadMappingPair(const uint8_t* bytes, int64_t length, int64_t& pos, int64_t& previousStart,
-                           DataRun& run)
+MappingPairStatus ReadNtfsMappingPair(const uint8_t* bytes, int64_t length, int64_t& pos, int64_t& previousStart,
+                                      int maxFieldBytes, DataRun& run)
 {
-    if (pos >= length) return PairResult::kEnd;
+    if (pos < 0 || pos >= length) return MappingPairStatus::kEnd;
     const uint8_t header = bytes[pos];
-    if (header == 0) return PairResult::kEnd;
+    if (header == 0) return MappingPairStatus::kEnd;
     const int countBytes = header & 0x0F;
     const int offsetBytes = header >> 4;
     // A count is required; neither field can be wider than 64 bits.
-    if (countBytes == 0 || countBytes > 8 || offsetBytes > 8) return PairResult::kMalformed;
-    if (length - pos - 1 < countBytes + offsetBytes) return PairResult::kMalformed;
+    if (maxFieldBytes > 8) maxFieldBytes = 8;
+    if (countBytes == 0 || countBytes > maxFieldBytes || offsetBytes > maxFieldBytes)
+        return MappingPairStatus::kMalformed;
+    if (length - pos - 1 < countBytes + offsetBytes) return MappingPairStatus::kMalformed;
 
     const uint8_t* p = bytes + pos + 1;
     uint64_t count = 0;
     for (int i = countBytes - 1; i >= 0; --i) count = (count << 8) | p[i];
-    if (count == 0 || count > uint64_t(INT64_MAX)) return PairResult::kMalformed;
+    if (count == 0 || count > uint64_t(INT64_MAX)) return MappingPairStatus::kMalformed;
 
     int64_t start = -1;
     if (offsetBytes > 0) {
@@ -35,18 +29,16 @@ PairResult ReadMappingPair(const uint8_t* bytes, int64_t length, int64_t& pos, i
         for (int i = offsetBytes - 1; i >= 0; --i) raw = (raw << 8) | q[i];
         if (offsetBytes < 8 && (q[offsetBytes - 1] & 0x80)) raw |= ~uint64_t(0) << (8 * offsetBytes);
         const int64_t offset = static_cast<int64_t>(raw);
-        if (__builtin_add_overflow(previousStart, offset, &start)) return PairResult::kMalformed;
+        if (__builtin_add_overflow(previousStart, offset, &start)) return MappingPairStatus::kMalformed;
         // The run must lie within clusters 0 .. INT64_MAX.
-        if (start < 0 || count > uint64_t(INT64_MAX - start)) return PairResult::kMalformed;
+        if (start < 0 || count > uint64_t(INT64_MAX - start)) return MappingPairStatus::kMalformed;
         previousStart = start;
     }
     run.start = start;
     run.count = count;
     pos += 1 + countBytes + offsetBytes;
-    return PairResult::kRun;
+    return MappingPairStatus::kRun;
 }
-
-}  // namespace
 
 bool GetRunSectors(const DataRun& run, uint64_t base, uint32_t sectorsPerCluster, uint64_t& firstSector,
                    uint64_t& sectorCount)
@@ -97,14 +89,14 @@ int IDataRunList::AddRunsFromMappingPairs(const uint8_t* bytes, int64_t length)
     // The whole array is checked before anything is appended.
     DataRun run;
     int64_t pos = 0, previousStart = 0;
-    PairResult r;
-    while ((r = ReadMappingPair(bytes, length, pos, previousStart, run)) == PairResult::kRun) {
+    MappingPairStatus r;
+    while ((r = ReadNtfsMappingPair(bytes, length, pos, previousStart, 8, run)) == MappingPairStatus::kRun) {
     }
-    if (r == PairResult::kMalformed) return 0;
+    if (r == MappingPairStatus::kMalformed) return 0;
 
     pos = 0;
     previousStart = 0;
-    while (ReadMappingPair(bytes, length, pos, previousStart, run) == PairResult::kRun) Append(run);
+    while (ReadNtfsMappingPair(bytes, length, pos, previousStart, 8, run) == MappingPairStatus::kRun) Append(run);
     return 1;
 }
 

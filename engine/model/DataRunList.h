@@ -26,6 +26,19 @@ inline void ClearDataRun(DataRun& run)
 bool GetRunSectors(const DataRun& run, uint64_t base, uint32_t sectorsPerCluster, uint64_t& firstSector,
                    uint64_t& sectorCount);
 
+// One pair of an NTFS mapping-pairs array: a header byte whose low and high
+// nibbles give the widths of a cluster count and of a signed offset from the
+// previous run's start (no offset: a sparse run). ReadNtfsMappingPair reads
+// the pair at `pos` of the `length` bytes; on kRun it fills `run` and moves
+// `pos` past the pair and `previousStart` to the run's start (sparse runs
+// leave it). kEnd: `pos` is at a zero header or at the end. kMalformed: a
+// field wider than `maxFieldBytes` (at most 8), bytes past the length, a
+// count of 0, or a start outside clusters 0 .. INT64_MAX. Every byte it
+// reads lies below `length`.
+enum class MappingPairStatus { kRun, kEnd, kMalformed };
+MappingPairStatus ReadNtfsMappingPair(const uint8_t* bytes, int64_t length, int64_t& pos, int64_t& previousStart,
+                                      int maxFieldBytes, DataRun& run);
+
 // An ordered list of runs with its own cursor. The list owns its runs;
 // pointers from GetFirstRun and GetNextRun are borrowed and stay valid until
 // the list changes.
