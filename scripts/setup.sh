@@ -13,7 +13,7 @@ PACKAGES=(
   libz-mingw-w64-dev libboost1.81-dev googletest
   wine64 xvfb x11-apps imagemagick
   cmake ninja-build ccache dpkg-dev
-  dosfstools mtools ntfs-3g exfatprogs exfat-fuse fdisk gdisk
+  dosfstools mtools ntfs-3g attr exfatprogs exfat-fuse fdisk gdisk
   libjpeg-turbo-progs sleuthkit sox libimage-exiftool-perl
   clang libclang-rt-14-dev libgtest-dev
 )
