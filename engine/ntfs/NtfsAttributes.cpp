@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/devices/ByteOrder.h"
 #include "engine/model/DataRunList.h"
-#include "engine/ntfs/NtfsBytes.h"
 #include "engine/ntfs/NtfsFileRecord.h"
 
 namespace {
@@ -17,55 +17,55 @@ constexpr int kMaxPairFieldBytes = 4;
 
 bool NonResidentHeader(const uint8_t* a)
 {
-    return a && a[8] != 0 && NtfsLe32(a + 4) >= kNonResidentHeader;
+    return a && a[8] != 0 && ReadLE32(a + 4) >= kNonResidentHeader;
 }
 
 // The bytes [at, at + n) of the attribute lie inside its length.
 bool Inside(const uint8_t* a, uint64_t at, uint64_t n) { return at + n <= AttributeLength(a); }
 
-uint64_t FixedValue64(const uint8_t* a, uint32_t at) { return NtfsLe64(a + kFixedValue + at); }
+uint64_t FixedValue64(const uint8_t* a, uint32_t at) { return ReadLE64(a + kFixedValue + at); }
 
 // Mapping pairs as a length the pair reader takes.
 int64_t PairLength(uint64_t length) { return length > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(length); }
 
 }  // namespace
 
-uint32_t AttributeType(const uint8_t* a) { return NtfsLe32(a); }
-uint32_t AttributeLength(const uint8_t* a) { return NtfsLe32(a + 4); }
+uint32_t AttributeType(const uint8_t* a) { return ReadLE32(a); }
+uint32_t AttributeLength(const uint8_t* a) { return ReadLE32(a + 4); }
 bool IsResidentAttribute(const uint8_t* a) { return a[8] == 0; }
 bool IsNamedAttribute(const uint8_t* a) { return a[9] != 0; }
-bool IsCompressedAttribute(const uint8_t* a) { return (NtfsLe16(a + 12) & 0x0001) != 0; }
-bool IsEncryptedAttribute(const uint8_t* a) { return (NtfsLe16(a + 12) & 0x4000) != 0; }
+bool IsCompressedAttribute(const uint8_t* a) { return (ReadLE16(a + 12) & 0x0001) != 0; }
+bool IsEncryptedAttribute(const uint8_t* a) { return (ReadLE16(a + 12) & 0x4000) != 0; }
 
 uint16_t ResidentValueOffset(const uint8_t* a)
 {
     if (!IsResidentAttribute(a) || AttributeLength(a) < kResidentHeader) return 0;
-    return NtfsLe16(a + 20);
+    return ReadLE16(a + 20);
 }
 
 const uint8_t* ResidentValue(const uint8_t* a)
 {
     if (!IsResidentAttribute(a) || AttributeLength(a) < kResidentHeader) return nullptr;
-    const uint32_t offset = NtfsLe16(a + 20), length = NtfsLe32(a + 16);
+    const uint32_t offset = ReadLE16(a + 20), length = ReadLE32(a + 16);
     return Inside(a, offset, length) ? a + offset : nullptr;
 }
 
-uint32_t ResidentValueLength(const uint8_t* a) { return ResidentValue(a) ? NtfsLe32(a + 16) : 0; }
+uint32_t ResidentValueLength(const uint8_t* a) { return ResidentValue(a) ? ReadLE32(a + 16) : 0; }
 
 const uint8_t* MappingPairs(const uint8_t* a)
 {
     if (!NonResidentHeader(a)) return nullptr;
-    const uint16_t offset = NtfsLe16(a + 32);
+    const uint16_t offset = ReadLE16(a + 32);
     return offset <= AttributeLength(a) ? a + offset : nullptr;
 }
 
-uint32_t MappingPairsLength(const uint8_t* a) { return MappingPairs(a) ? AttributeLength(a) - NtfsLe16(a + 32) : 0; }
+uint32_t MappingPairsLength(const uint8_t* a) { return MappingPairs(a) ? AttributeLength(a) - ReadLE16(a + 32) : 0; }
 
-uint64_t FirstVcn(const uint8_t* a) { return NonResidentHeader(a) ? NtfsLe64(a + 16) : 0; }
-uint64_t LastVcn(const uint8_t* a) { return NonResidentHeader(a) ? NtfsLe64(a + 24) : 0; }
-int64_t AllocatedSize(const uint8_t* a) { return NonResidentHeader(a) ? int64_t(NtfsLe64(a + 40)) : 0; }
-int64_t DataSize(const uint8_t* a) { return NonResidentHeader(a) ? int64_t(NtfsLe64(a + 48)) : 0; }
-int64_t InitializedSize(const uint8_t* a) { return NonResidentHeader(a) ? int64_t(NtfsLe64(a + 56)) : 0; }
+uint64_t FirstVcn(const uint8_t* a) { return NonResidentHeader(a) ? ReadLE64(a + 16) : 0; }
+uint64_t LastVcn(const uint8_t* a) { return NonResidentHeader(a) ? ReadLE64(a + 24) : 0; }
+int64_t AllocatedSize(const uint8_t* a) { return NonResidentHeader(a) ? int64_t(ReadLE64(a + 40)) : 0; }
+int64_t DataSize(const uint8_t* a) { return NonResidentHeader(a) ? int64_t(ReadLE64(a + 48)) : 0; }
+int64_t InitializedSize(const uint8_t* a) { return NonResidentHeader(a) ? int64_t(ReadLE64(a + 56)) : 0; }
 
 bool IsFileNameLongEnough(const uint8_t* a)
 {
@@ -73,7 +73,7 @@ bool IsFileNameLongEnough(const uint8_t* a)
     return Inside(a, kFileNameText, 2ull * a[kFixedValue + 64]);
 }
 
-uint64_t FileNameParent(const uint8_t* a) { return IsFileNameLongEnough(a) ? NtfsLe48(a + kFixedValue) : 0; }
+uint64_t FileNameParent(const uint8_t* a) { return IsFileNameLongEnough(a) ? ReadNtfsReference(a + kFixedValue) : 0; }
 
 uint8_t FileNameSpace(const uint8_t* a)
 {
@@ -86,7 +86,7 @@ uint8_t FileNameLength(const uint8_t* a) { return IsFileNameLongEnough(a) ? a[kF
 
 uint16_t FileNameChar(const uint8_t* a, uint32_t index)
 {
-    return index < FileNameLength(a) ? NtfsLe16(a + kFileNameText + 2 * index) : 0;
+    return index < FileNameLength(a) ? ReadLE16(a + kFileNameText + 2 * index) : 0;
 }
 
 FILETIME FileNameCreationTime(const uint8_t* a)
@@ -108,7 +108,7 @@ int64_t FileNameDataSize(const uint8_t* a) { return IsFileNameLongEnough(a) ? in
 
 bool IsFileNameDirectory(const uint8_t* a)
 {
-    return IsFileNameLongEnough(a) && (NtfsLe32(a + kFixedValue + 56) & 0x10000000) != 0;
+    return IsFileNameLongEnough(a) && (ReadLE32(a + kFixedValue + 56) & 0x10000000) != 0;
 }
 
 uint32_t CopyFileNameText(const uint8_t* a, wchar_t* out, uint32_t capacity)
@@ -128,7 +128,7 @@ uint32_t CopyFileNameText(const uint8_t* a, wchar_t* out, uint32_t capacity)
 bool IsStdInfoLongEnough(const uint8_t* a)
 {
     if (!a || !Inside(a, kFixedValue, 40)) return false;
-    return IsResidentAttribute(a) && Inside(a, NtfsLe16(a + 20), 40);
+    return IsResidentAttribute(a) && Inside(a, ReadLE16(a + 20), 40);
 }
 
 FILETIME StdInfoCreationTime(const uint8_t* a) { return U64ToFileTime(IsStdInfoLongEnough(a) ? FixedValue64(a, 0) : 0); }
@@ -140,7 +140,7 @@ FILETIME StdInfoModificationTime(const uint8_t* a)
 
 FILETIME StdInfoAccessTime(const uint8_t* a) { return U64ToFileTime(IsStdInfoLongEnough(a) ? FixedValue64(a, 24) : 0); }
 
-uint32_t StdInfoAttributes(const uint8_t* a) { return IsStdInfoLongEnough(a) ? NtfsLe32(a + kFixedValue + 32) : 0; }
+uint32_t StdInfoAttributes(const uint8_t* a) { return IsStdInfoLongEnough(a) ? ReadLE32(a + kFixedValue + 32) : 0; }
 
 int64_t NtfsRunList::VcnToLcn(uint64_t vcn) const
 {
@@ -292,7 +292,7 @@ bool IndexRootFits(const uint8_t* a)
 {
     const uint8_t* value = a ? ResidentValue(a) : nullptr;
     if (!value || ResidentValueLength(a) < 24) return false;
-    return uint64_t(ResidentValueLength(a)) >= uint64_t(NtfsLe32(value + 20)) + 16;
+    return uint64_t(ResidentValueLength(a)) >= uint64_t(ReadLE32(value + 20)) + 16;
 }
 
 int64_t IndexRootParent(const uint8_t* a)
@@ -300,8 +300,8 @@ int64_t IndexRootParent(const uint8_t* a)
     if (!a || !CheckNtfsAttribute(a, AttributeLength(a)) || !IndexRootFits(a)) return -1;
     const uint8_t* value = ResidentValue(a);
     const uint64_t valueLength = ResidentValueLength(a);
-    const uint64_t entries = 16 + uint64_t(NtfsLe32(value + 16));  // from the value's start
-    const int64_t span = int64_t(NtfsLe32(value + 20)) - 16;
+    const uint64_t entries = 16 + uint64_t(ReadLE32(value + 16));  // from the value's start
+    const int64_t span = int64_t(ReadLE32(value + 20)) - 16;
     int64_t parent = -1;
     // Every entry read lies inside the value: its header to the key's flags,
     // and for an entry that is taken, its key up to the name length at 80.
@@ -309,15 +309,15 @@ int64_t IndexRootParent(const uint8_t* a)
         const uint64_t at = entries + uint64_t(p);
         if (at + 16 > valueLength) break;
         const uint8_t* e = value + at;
-        const uint16_t length = NtfsLe16(e + 8), flags = NtfsLe16(e + 12);
+        const uint16_t length = ReadLE16(e + 8), flags = ReadLE16(e + 12);
         if (length == 0 || (flags & 2) != 0) break;
         if (at + 81 > valueLength) break;
         if (flags != 1) {
             const bool named = e[80] != 0;
-            const bool sized = NtfsLe64(e + 56) >= NtfsLe64(e + 64);
+            const bool sized = ReadLE64(e + 56) >= ReadLE64(e + 64);
             if (!named || !sized) break;
         }
-        const int64_t entryParent = int64_t(NtfsLe48(e + 16));
+        const int64_t entryParent = int64_t(ReadNtfsReference(e + 16));
         if (parent == -1)
             parent = entryParent;
         else if (entryParent != parent)

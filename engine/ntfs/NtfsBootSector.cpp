@@ -1,6 +1,6 @@
 #include "engine/ntfs/NtfsBootSector.h"
 
-#include "engine/ntfs/NtfsBytes.h"
+#include "engine/devices/ByteOrder.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ bool IsNtfsBootSector(const uint8_t* sector)
     uint8_t s[512];
     memcpy(s, sector, sizeof s);
     if (!HasNtfsOemId(s)) return false;
-    if (NtfsLe16(s + 11) != 512) return false;
-    if (NtfsLe16(s + 14) != 0) return false;
+    if (ReadLE16(s + 11) != 512) return false;
+    if (ReadLE16(s + 14) != 0) return false;
     const uint8_t spc = s[13];
     if (spc == 0 || (spc & (spc - 1)) != 0) return false;  // 1, 2, 4 ... 128
     if (!AllZero(s + 16, 3)) return false;  // FAT count, root entries
@@ -48,15 +48,15 @@ bool LoadNtfsBootSector(NtfsBootSector& boot, const uint8_t* sector)
     return true;
 }
 
-uint64_t GetNtfsMftCluster(const NtfsBootSector& boot) { return NtfsLe64(boot.bytes + 48); }
+uint64_t GetNtfsMftCluster(const NtfsBootSector& boot) { return ReadLE64(boot.bytes + 48); }
 
-uint64_t GetNtfsMftMirrCluster(const NtfsBootSector& boot) { return NtfsLe64(boot.bytes + 56); }
+uint64_t GetNtfsMftMirrCluster(const NtfsBootSector& boot) { return ReadLE64(boot.bytes + 56); }
 
 uint8_t GetNtfsSectorsPerCluster(const NtfsBootSector& boot) { return boot.bytes[13]; }
 
-uint32_t GetNtfsTotalSectors(const NtfsBootSector& boot) { return NtfsLe32(boot.bytes + 40); }
+uint32_t GetNtfsTotalSectors(const NtfsBootSector& boot) { return ReadLE32(boot.bytes + 40); }
 
-uint64_t GetNtfsVolumeSerial(const NtfsBootSector& boot) { return NtfsLe64(boot.bytes + 72); }
+uint64_t GetNtfsVolumeSerial(const NtfsBootSector& boot) { return ReadLE64(boot.bytes + 72); }
 
 uint32_t GetNtfsFileRecordSize(const NtfsBootSector& boot)
 {

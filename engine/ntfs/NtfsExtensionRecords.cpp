@@ -4,8 +4,8 @@
 #include <new>
 #include <set>
 
+#include "engine/devices/ByteOrder.h"
 #include "engine/ntfs/NtfsBootSector.h"
-#include "engine/ntfs/NtfsBytes.h"
 #include "engine/ntfs/NtfsFileRecord.h"
 
 namespace {
@@ -123,10 +123,10 @@ NtfsExtensionList* ParseNtfsAttributeList(uint8_t* record, uint32_t size, uint64
         std::set<uint64_t> seen;
         for (uint64_t p = 0; p + kAttributeListEntryHeader <= length;) {
             const uint8_t* e = bytes + p;
-            const uint32_t type = NtfsLe32(e);
-            const uint16_t entryLength = NtfsLe16(e + 4);
+            const uint32_t type = ReadLE32(e);
+            const uint16_t entryLength = ReadLE16(e + 4);
             if (type == 0 || entryLength == 0) break;
-            const uint64_t number = NtfsLe48(e + 16);
+            const uint64_t number = ReadNtfsReference(e + 16);
             if (seen.insert(number).second) list->entries.push_back(NtfsExtensionEntry{-1, number});
             p += entryLength;
         }

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "engine/devices/ByteOrder.h"
 #include "engine/ntfs/NtfsAttributes.h"
-#include "engine/ntfs/NtfsBytes.h"
 
 namespace {
 
@@ -17,8 +17,8 @@ constexpr uint32_t kRecordHeaderBytes = 48;
 bool FixupGeometry(const uint8_t* record, uint32_t size, uint32_t& offset, uint32_t& count)
 {
     if (!record || size < kRecordHeaderBytes) return false;
-    offset = NtfsLe16(record + 4);
-    count = NtfsLe16(record + 6);
+    offset = ReadLE16(record + 4);
+    count = ReadLE16(record + 6);
     if (uint64_t(offset) + 2ull * count > size) return false;
     if (count > 1 && uint64_t(count - 1) * 512 > size) return false;
     return true;
@@ -36,8 +36,8 @@ void WalkAttributes(const uint8_t* record, uint32_t size, Visit visit)
         const uint64_t remaining = size - offset;
         if (remaining < 16) return;
         const uint8_t* a = record + offset;
-        if (NtfsLe32(a) == kNtfsAttrEnd) return;
-        const uint32_t length = NtfsLe32(a + 4);
+        if (ReadLE32(a) == kNtfsAttrEnd) return;
+        const uint32_t length = ReadLE32(a + 4);
         if (length < 16 || length > remaining) return;
         if (!visit(a)) return;
         offset += length;
@@ -84,8 +84,8 @@ bool SystemFileNamedAt(uint8_t* record, uint32_t size, const char16_t* name)
 bool CheckNtfsFileRecordHeader(const uint8_t* record, uint32_t size)
 {
     if (!record || size < kRecordHeaderBytes) return false;
-    if (NtfsLe32(record) != kFileMagic) return false;
-    const uint32_t offset = NtfsLe16(record + 4), count = NtfsLe16(record + 6);
+    if (ReadLE32(record) != kFileMagic) return false;
+    const uint32_t offset = ReadLE16(record + 4), count = ReadLE16(record + 6);
     if (count > 16) return false;
     if (count > 0 && count - 1 > size / 512) return false;
     if (offset < 42 || offset > 256) return false;
@@ -97,9 +97,9 @@ bool CheckNtfsFixups(const uint8_t* record, uint32_t size)
     uint32_t offset = 0, count = 0;
     if (!FixupGeometry(record, size, offset, count)) return false;
     if (count < 2) return true;
-    const uint16_t sequence = NtfsLe16(record + offset);
+    const uint16_t sequence = ReadLE16(record + offset);
     for (uint32_t i = 0; i + 1 < count; ++i)
-        if (NtfsLe16(record + i * 512 + 510) != sequence) return false;
+        if (ReadLE16(record + i * 512 + 510) != sequence) return false;
     return true;
 }
 
@@ -125,17 +125,17 @@ void UndoNtfsFixups(uint8_t* record, uint32_t size)
 bool CheckNtfsAttribute(const uint8_t* a, uint64_t remaining)
 {
     if (!a || remaining < 16) return false;
-    const uint32_t length = NtfsLe32(a + 4);
+    const uint32_t length = ReadLE32(a + 4);
     if (length > remaining) return false;
     if (length != 0 && length < 16) return false;  // shorter than its own header
     if (a[8] == 0) {
         if (remaining < 24) return false;
-        return uint64_t(NtfsLe16(a + 20)) + NtfsLe32(a + 16) <= length;
+        return uint64_t(ReadLE16(a + 20)) + ReadLE32(a + 16) <= length;
     }
     if (remaining < 64) return false;
-    const uint16_t pairs = NtfsLe16(a + 32);
+    const uint16_t pairs = ReadLE16(a + 32);
     if (pairs > length) return false;
-    if (NtfsLe32(a) == kNtfsAttrData) return CheckNtfsMappingPairs(a + pairs, length - pairs);
+    if (ReadLE32(a) == kNtfsAttrData) return CheckNtfsMappingPairs(a + pairs, length - pairs);
     return true;
 }
 
@@ -171,11 +171,11 @@ bool ValidateNtfsAttributes(const uint8_t* record, uint32_t size)
         const uint64_t remaining = size - offset;
         if (remaining < 4) return false;
         const uint8_t* a = record + offset;
-        const uint32_t type = NtfsLe32(a);
+        const uint32_t type = ReadLE32(a);
         if (type == kNtfsAttrEnd) return true;
         if (!CheckNtfsAttribute(a, remaining)) return false;
         if (type == kNtfsAttrFileName && !CheckFileNameAttribute(a)) return false;
-        const uint32_t length = NtfsLe32(a + 4);
+        const uint32_t length = ReadLE32(a + 4);
         if (length == 0) return true;
         offset += length;
     }
@@ -191,32 +191,32 @@ int IsValidNtfsFileRecord(uint8_t* record, uint32_t size)
     return sound ? 1 : 0;
 }
 
-bool IsInUse(const uint8_t* record) { return (NtfsLe16(record + 22) & 1) != 0; }
+bool IsInUse(const uint8_t* record) { return (ReadLE16(record + 22) & 1) != 0; }
 
-bool IsDirectoryRecord(const uint8_t* record) { return (NtfsLe16(record + 22) & 2) != 0; }
+bool IsDirectoryRecord(const uint8_t* record) { return (ReadLE16(record + 22) & 2) != 0; }
 
-uint16_t FirstAttributeOffset(const uint8_t* record) { return NtfsLe16(record + 20); }
+uint16_t FirstAttributeOffset(const uint8_t* record) { return ReadLE16(record + 20); }
 
-uint32_t BytesInUse(const uint8_t* record) { return NtfsLe32(record + 24); }
+uint32_t BytesInUse(const uint8_t* record) { return ReadLE32(record + 24); }
 
-uint32_t BytesAllocated(const uint8_t* record) { return NtfsLe32(record + 28); }
+uint32_t BytesAllocated(const uint8_t* record) { return ReadLE32(record + 28); }
 
-uint64_t LogSequenceNumber(const uint8_t* record) { return NtfsLe64(record + 8); }
+uint64_t LogSequenceNumber(const uint8_t* record) { return ReadLE64(record + 8); }
 
-uint64_t GetBaseRecordReference(const uint8_t* record) { return NtfsLe48(record + 32); }
+uint64_t GetBaseRecordReference(const uint8_t* record) { return ReadNtfsReference(record + 32); }
 
-bool IsExtensionRecord(const uint8_t* record) { return NtfsLe64(record + 32) != 0; }
+bool IsExtensionRecord(const uint8_t* record) { return ReadLE64(record + 32) != 0; }
 
-bool HasRecordNumber(const uint8_t* record) { return NtfsLe16(record + 4) >= 48 && NtfsLe16(record + 42) == 0; }
+bool HasRecordNumber(const uint8_t* record) { return ReadLE16(record + 4) >= 48 && ReadLE16(record + 42) == 0; }
 
-uint32_t RecordNumber(const uint8_t* record) { return NtfsLe32(record + 44); }
+uint32_t RecordNumber(const uint8_t* record) { return ReadLE32(record + 44); }
 
 const uint8_t* FindNtfsAttribute(const uint8_t* record, uint32_t size, uint32_t type, uint32_t index)
 {
     const uint8_t* found = nullptr;
     uint32_t seen = 0;
     WalkAttributes(record, size, [&](const uint8_t* a) {
-        if (NtfsLe32(a) != type) return true;
+        if (ReadLE32(a) != type) return true;
         if (seen++ == index) {
             found = a;
             return false;
@@ -230,7 +230,7 @@ uint32_t CountNtfsAttributes(const uint8_t* record, uint32_t size, uint32_t type
 {
     uint32_t count = 0;
     WalkAttributes(record, size, [&](const uint8_t* a) {
-        if (NtfsLe32(a) == type) ++count;
+        if (ReadLE32(a) == type) ++count;
         return true;
     });
     return count;
@@ -328,14 +328,14 @@ bool HasNtfsIndexAllocation(const uint8_t* record, uint32_t size)
     return a && !IsResidentAttribute(a);
 }
 
-bool HasRcrdMagic(const uint8_t* page) { return page && NtfsLe32(page) == kRcrdMagic; }
+bool HasRcrdMagic(const uint8_t* page) { return page && ReadLE32(page) == kRcrdMagic; }
 
 bool IsNtfsLogRecordPage(const uint8_t* page, uint32_t size)
 {
     if (size < 4096 || !HasRcrdMagic(page)) return false;
-    if (NtfsLe16(page + 6) != 9 || NtfsLe16(page + 4) != 40) return false;
-    const uint16_t sequence = NtfsLe16(page + 40);
+    if (ReadLE16(page + 6) != 9 || ReadLE16(page + 4) != 40) return false;
+    const uint16_t sequence = ReadLE16(page + 40);
     for (uint32_t i = 0; i < 8; ++i)
-        if (NtfsLe16(page + i * 512 + 510) != sequence) return false;
+        if (ReadLE16(page + i * 512 + 510) != sequence) return false;
     return true;
 }

@@ -9,6 +9,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/devices/ByteOrder.h"
+
 // Attribute types the reader works with.
 enum : uint32_t {
     kNtfsAttrStandardInformation = 0x10,
@@ -21,6 +23,9 @@ enum : uint32_t {
     kNtfsAttrLoggedUtilityStream = 0x100,
     kNtfsAttrEnd = 0xFFFFFFFF,
 };
+
+// The record number (48 bits) of an 8-byte file reference.
+inline uint64_t ReadNtfsReference(const uint8_t* p) { return ReadLE64(p) & 0xFFFFFFFFFFFFull; }
 
 // Attributes are looked for below this offset whatever the record size.
 constexpr uint32_t kNtfsAttributeWalkLimit = 1016;

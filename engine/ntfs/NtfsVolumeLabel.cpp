@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "engine/devices/ByteOrder.h"
 #include "engine/ntfs/NtfsAttributes.h"
 #include "engine/ntfs/NtfsBootSector.h"
-#include "engine/ntfs/NtfsBytes.h"
 #include "engine/ntfs/NtfsFileRecord.h"
 
 bool GetNtfsVolumeName(uint8_t* record, uint32_t size, wchar_t* label, size_t capacity)
@@ -17,7 +17,7 @@ bool GetNtfsVolumeName(uint8_t* record, uint32_t size, wchar_t* label, size_t ca
     if (!value) return false;
     size_t n = ResidentValueLength(a) / 2;
     if (n > capacity - 1) n = capacity - 1;
-    for (size_t i = 0; i < n; ++i) label[i] = wchar_t(NtfsLe16(value + 2 * i));
+    for (size_t i = 0; i < n; ++i) label[i] = wchar_t(ReadLE16(value + 2 * i));
     label[n] = 0;
     return true;
 }
