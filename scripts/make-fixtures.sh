@@ -101,7 +101,7 @@ if [ ! -f "$STAMP" ]; then
   truncate -s 24M ntfs-c4k.img
   mkntfs -q -F -f -c 4096 -L "Four K" ntfs-c4k.img >/dev/null 2>&1
   ntfs_oracle ntfs-c4k
-  truncate -s 96M ntfs-c64k.img
+  truncate -s 16M ntfs-c64k.img
   mkntfs -q -F -f -c 65536 -L WIDE ntfs-c64k.img >/dev/null 2>&1
   ntfs_oracle ntfs-c64k
   ntfs_oracle ntfs-frag
@@ -110,7 +110,8 @@ if [ ! -f "$STAMP" ]; then
   # an ntfs-3g mount: resident, non-resident, fragmented, compressed, sparse,
   # alternate streams (dozens of them give a non-resident attribute list and
   # extension records), read-only, hidden, Unicode names, a long name with a
-  # DOS name, and a folder with an index allocation. Then a folder and some
+  # DOS name, a name of 255 characters, and a folder with an index
+  # allocation. Then a folder and some
   # files are removed and one file is made after: it takes the lowest free
   # record, so the removed folder's files lose their parent.
   # ntfs-rich/ keeps the original files; ntfs-rich.fls is fls -r -p;
@@ -144,6 +145,9 @@ if [ ! -f "$STAMP" ]; then
       setfattr -n "user.s$i" -v "$(head -c 1500 /dev/urandom | base64 -w0)" Docs/streams.txt
     done
     for i in $(seq 1 60); do echo "picture $i" > "Many/IMG_$(printf %04d "$i") with a long name.JPG"; done
+    longest=long-name-
+    while [ ${#longest} -lt 255 ]; do longest="$longest$((${#longest} % 10))"; done
+    echo "the longest name" > "Docs/$longest"
     head -c 50000 /dev/urandom > Gone/lost-photo.jpg
     head -c 300 /dev/urandom > Gone/lost-note.txt
   )

@@ -82,6 +82,7 @@ struct IstatRecord {
     std::string stdTimes[3];  // created, modified, accessed
     std::vector<IstatName> names;
     bool hasAttributeList = false;
+    std::vector<uint64_t> listEntries;  // the record of each attribute-list entry
     bool hasData = false;  // an unnamed $DATA
     bool dataResident = false;
     bool dataCompressed = false;
@@ -135,6 +136,8 @@ inline std::map<uint64_t, IstatRecord> ReadIstatRecords(const std::string& file)
                          : line.compare(0, 14, "File Modified:") == 0 ? 1
                          : line.compare(0, 9, "Accessed:") == 0       ? 2
                                                                        : -1;
+        if (section == kList && line.find("MFT Entry: ") != std::string::npos)
+            r->listEntries.push_back(NumberAfter(line, "MFT Entry: "));
         if (section == kStd) {
             if (line.compare(0, 7, "Flags: ") == 0) r->stdFlags = line.substr(7);
             if (time >= 0) r->stdTimes[time] = TimeOf(line);
@@ -312,6 +315,14 @@ inline int64_t FindRecordNamed(const std::vector<uint8_t>& mft, const std::strin
         }
     }
     return -1;
+}
+
+// The base record of record n: its own number, or the record its base
+// reference names.
+inline int64_t BaseRecordOf(const std::vector<uint8_t>& mft, int64_t n)
+{
+    const uint64_t base = Get<uint64_t>(MftRecord(mft, uint64_t(n)), 32) & 0xFFFFFFFFFFFFull;
+    return base ? int64_t(base) : n;
 }
 
 }  // namespace ntfstest
