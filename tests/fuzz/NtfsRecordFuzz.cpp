@@ -17,27 +17,11 @@
 #include "engine/ntfs/NtfsFileProperties.h"
 #include "engine/ntfs/NtfsFileRecord.h"
 #include "engine/ntfs/NtfsVolumeLabel.h"
+#include "tests/fuzz/FuzzDevice.h"
 
 namespace {
 
 constexpr uint32_t kRecord = 1024;
-
-class FuzzDevice : public IStorageDev {
-public:
-    explicit FuzzDevice(std::vector<uint8_t> data) : bytes(std::move(data)) {}
-    bool Read(void* buffer, uint64_t first, uint64_t count) override
-    {
-        const uint64_t n = bytes.size() / kSectorSize;
-        if (first >= n || count > n - first) return false;
-        memcpy(buffer, bytes.data() + first * kSectorSize, count * kSectorSize);
-        return true;
-    }
-    uint64_t GetSectorCount() override { return bytes.size() / kSectorSize; }
-    int GetKind() override { return kDevKindPartition; }
-
-private:
-    std::vector<uint8_t> bytes;
-};
 
 // Reads every field of an attribute that the readers use.
 void TouchAttribute(const uint8_t* a)
@@ -81,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> image((size + kRecord - 1) / kRecord * kRecord, 0);
     if (image.size() < 2 * kRecord) image.resize(2 * kRecord, 0);
     if (size) memcpy(image.data(), data, size);
-    FuzzDevice device(image);
+    FuzzDevice device(image.data(), image.size());
     std::vector<uint8_t> record(image.begin(), image.begin() + kRecord);
     const std::vector<uint8_t> original = record;
 

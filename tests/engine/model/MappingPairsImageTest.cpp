@@ -172,15 +172,7 @@ TEST(MappingPairsImage, DecodedRunsEqualWhatIstatReports)
             clusters += r->count;
         }
         EXPECT_EQ(allocated, clusters * image.ClusterSize());
-        // Cut at the clusters that hold the data size, as istat lists them.
-        uint64_t keep = (f.size + image.ClusterSize() - 1) / image.ClusterSize();
-        std::vector<DataRun> cut;
-        for (DataRun r : runs) {
-            if (keep == 0) break;
-            if (r.count > keep) r.count = keep;
-            keep -= r.count;
-            cut.push_back(r);
-        }
+        const std::vector<DataRun> cut = CutRunsToSize(runs, f.size, image.ClusterSize());
         EXPECT_EQ(f.runs, cut);
         ++compared;
         if (cut.size() >= 3) ++fragmented;

@@ -20,17 +20,9 @@ using namespace ntfstest;
 // Runs as istat lists them: cut at the clusters that hold the data size.
 std::vector<DataRun> CutRuns(const NtfsRunList& runs, uint64_t size, uint64_t clusterBytes)
 {
-    uint64_t keep = (size + clusterBytes - 1) / clusterBytes;
-    std::vector<DataRun> cut;
-    for (const NtfsRun& r : runs.Runs()) {
-        if (keep == 0) break;
-        DataRun d;
-        d.start = r.lcn;
-        d.count = r.length < keep ? r.length : keep;
-        keep -= d.count;
-        cut.push_back(d);
-    }
-    return cut;
+    std::vector<DataRun> all;
+    for (const NtfsRun& r : runs.Runs()) all.push_back(DataRun{r.lcn, r.length});
+    return CutRunsToSize(all, size, clusterBytes);
 }
 
 struct Volume {

@@ -64,19 +64,6 @@ std::vector<DataRun> RunsOf(IDataRunList* list)
     return runs;
 }
 
-std::vector<DataRun> Cut(std::vector<DataRun> runs, uint64_t size, uint64_t clusterBytes)
-{
-    uint64_t keep = (size + clusterBytes - 1) / clusterBytes;
-    std::vector<DataRun> cut;
-    for (DataRun r : runs) {
-        if (keep == 0) break;
-        if (r.count > keep) r.count = keep;
-        keep -= r.count;
-        cut.push_back(r);
-    }
-    return cut;
-}
-
 // A fixture volume with its $MFT runs, read record by record.
 struct Volume {
     explicit Volume(const std::string& name) : device(Fixture(name + ".img"))
@@ -178,7 +165,7 @@ void CompareEveryRecord(const std::string& volume, const std::string& istatFile)
             if (list) {
                 EXPECT_EQ(0, list->IsResident());
             }
-            EXPECT_EQ(e.runs, Cut(RunsOf(list), e.dataSize, v.spc * 512ull));
+            EXPECT_EQ(e.runs, CutRunsToSize(RunsOf(list), e.dataSize, v.spc * 512ull));
             // The larger of the name's size and the first extent's data size.
             EXPECT_EQ(std::max(chosen->size, e.dataSize), p->GetSize());
             if (e.runs.size() >= 3) ++fragmented;
