@@ -23,6 +23,13 @@ if(WIN32)
     target_compile_definitions(orvela_tinyxml INTERFACE TIXML_USE_STL)
     target_link_libraries(orvela_tinyxml INTERFACE ${ORVELA_TRIPLET_DIR}/lib/libtinyxml.a)
   endif()
+
+  # libpng 1.6 (static, built by scripts/setup.sh) over mingw's zlib.
+  if(NOT TARGET orvela_png)
+    add_library(orvela_png INTERFACE)
+    target_include_directories(orvela_png INTERFACE ${ORVELA_TRIPLET_DIR}/include)
+    target_link_libraries(orvela_png INTERFACE ${ORVELA_TRIPLET_DIR}/lib/libpng16.a z)
+  endif()
 else()
   find_package(GTest REQUIRED)
   add_library(orvela_gtest INTERFACE)
@@ -43,28 +50,39 @@ if(NOT WIN32 AND ORVELA_SANITIZE)
   endif()
 endif()
 
-# orvela_add_test(NAME <name> [DISPLAY] SOURCES ... LIBS ...)
+# orvela_add_test(NAME <name> [DISPLAY] [CLASSIC_LOOK] SOURCES ... LIBS ...)
 # One test program per area; under Windows it runs through Wine. DISPLAY:
 # the program opens windows and runs on a private X display
-# (scripts/with-xvfb.sh).
+# (scripts/with-xvfb.sh). CLASSIC_LOOK: it runs a second time, as
+# <name>_classic, in a prefix with visual styles turned off
+# (ORVELA_CLASSIC_LOOK=1 tells the program and scripts/with-xvfb.sh).
 function(orvela_add_test)
-  cmake_parse_arguments(T "DISPLAY" "NAME" "SOURCES;LIBS;NEEDS" ${ARGN})
+  cmake_parse_arguments(T "DISPLAY;CLASSIC_LOOK" "NAME" "SOURCES;LIBS;NEEDS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp)
   target_link_libraries(${T_NAME} PRIVATE orvela_flags orvela_gtest ${T_LIBS})
-  if(WIN32 AND T_DISPLAY)
-    add_test(NAME ${T_NAME}
-      COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh
-              ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh $<TARGET_FILE:${T_NAME}>)
-  elseif(WIN32)
-    add_test(NAME ${T_NAME}
-      COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh $<TARGET_FILE:${T_NAME}>)
-  else()
-    add_test(NAME ${T_NAME} COMMAND $<TARGET_FILE:${T_NAME}>)
+  set(runs ${T_NAME})
+  if(WIN32 AND T_DISPLAY AND T_CLASSIC_LOOK)
+    list(APPEND runs ${T_NAME}_classic)
   endif()
-  set_tests_properties(${T_NAME} PROPERTIES
-    FIXTURES_REQUIRED "images;${T_NEEDS}"
-    ENVIRONMENT "ORVELA_FIXTURES=${ORVELA_FIXTURE_DIR};ORVELA_SOURCE=${PROJECT_SOURCE_DIR};WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix"
-    TIMEOUT 300)
+  foreach(run ${runs})
+    if(WIN32 AND T_DISPLAY)
+      add_test(NAME ${run}
+        COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh
+                ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh $<TARGET_FILE:${T_NAME}>)
+    elseif(WIN32)
+      add_test(NAME ${run}
+        COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh $<TARGET_FILE:${T_NAME}>)
+    else()
+      add_test(NAME ${run} COMMAND $<TARGET_FILE:${T_NAME}>)
+    endif()
+    set_tests_properties(${run} PROPERTIES
+      FIXTURES_REQUIRED "images;${T_NEEDS}"
+      ENVIRONMENT "ORVELA_FIXTURES=${ORVELA_FIXTURE_DIR};ORVELA_SOURCE=${PROJECT_SOURCE_DIR};WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix"
+      TIMEOUT 300)
+  endforeach()
+  if(WIN32 AND T_DISPLAY AND T_CLASSIC_LOOK)
+    set_property(TEST ${T_NAME}_classic APPEND PROPERTY ENVIRONMENT "ORVELA_CLASSIC_LOOK=1")
+  endif()
 endfunction()
 
 # Console programs whose entry point is wmain.

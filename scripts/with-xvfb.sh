@@ -9,6 +9,9 @@
 # processes are ended with the display. No window manager runs on the
 # display, so Wine draws the window frames itself (Managed=N) and
 # screenshots show captions.
+#
+# With ORVELA_CLASSIC_LOOK=1 the program gets a prefix of its own in which
+# visual styles are off (<prefix>-<program name>-classic).
 set -u
 fdfile=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
@@ -34,6 +37,7 @@ if [ -n "${WINEPREFIX:-}" ]; then
   program=$(basename "${!#}" .exe)
   shared="$WINEPREFIX"
   private="$WINEPREFIX-$program"
+  [ "${ORVELA_CLASSIC_LOOK:-}" = 1 ] && private="$private-classic"
   export WINEPREFIX="$private"
   "$(dirname "$0")/wine-prefix.sh"
   # The drive letters of the shared prefix (the fixture images).
@@ -43,6 +47,10 @@ if [ -n "${WINEPREFIX:-}" ]; then
   done
   if ! grep -qs '"Managed"="N"' "$private/user.reg"; then
     WINEDEBUG=-all /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  fi
+  if [ "${ORVELA_CLASSIC_LOOK:-}" = 1 ] && ! grep -qs '"ThemeActive"="0"' "$private/user.reg"; then
+    WINEDEBUG=-all /usr/lib/wine/wine64 reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager' \
+      /v ThemeActive /d 0 /f >/dev/null 2>&1
   fi
 fi
 

@@ -728,3 +728,17 @@ int CWnd::OnMouseActivate(CWnd*, UINT, UINT) { return static_cast<int>(Default()
 void CWnd::OnCancelMode() { Default(); }
 void CWnd::OnNcLButtonDown(UINT, CPoint) { Default(); }
 void CWnd::OnNcMouseMove(UINT, CPoint) { Default(); }
+
+BOOL AfxRegisterClass(WNDCLASSW* wndClass)
+{
+    WNDCLASSW existing;
+    if (::GetClassInfoW(wndClass->hInstance, wndClass->lpszClassName, &existing)) return TRUE;
+    return ::RegisterClassW(wndClass) != 0;
+}
+
+HWND AfxGetParentOwner(HWND hWnd)
+{
+    if (!hWnd) return nullptr;
+    if (::GetWindowLongPtrW(hWnd, GWL_STYLE) & WS_CHILD) return ::GetParent(hWnd);
+    return ::GetWindow(hWnd, GW_OWNER);
+}

@@ -320,3 +320,9 @@ public:
 #define ON_REGISTERED_MESSAGE(nMessageVariable, memberFxn) \
     {0xC000, 0, 0, 0, (UINT_PTR)(UINT*)(&nMessageVariable), \
      AFX_MSG_CAST(LRESULT (CWnd::*)(WPARAM, LPARAM), memberFxn)},
+
+// Registers the window class unless a class of that name already exists for
+// its instance (then TRUE as well).
+BOOL AfxRegisterClass(WNDCLASSW* wndClass);
+// The parent of a child window, else its owner (null for neither).
+HWND AfxGetParentOwner(HWND hWnd);

@@ -8,6 +8,8 @@ IMPLEMENT_DYNAMIC(CPen, CGdiObject)
 IMPLEMENT_DYNAMIC(CBrush, CGdiObject)
 IMPLEMENT_DYNAMIC(CFont, CGdiObject)
 IMPLEMENT_DYNAMIC(CBitmap, CGdiObject)
+IMPLEMENT_DYNAMIC(CRgn, CGdiObject)
+IMPLEMENT_DYNAMIC(CImageList, CObject)
 IMPLEMENT_DYNAMIC(CDC, CObject)
 IMPLEMENT_DYNAMIC(CPaintDC, CDC)
 IMPLEMENT_DYNAMIC(CClientDC, CDC)
@@ -19,6 +21,7 @@ thread_local CTempHandleMap<CFont, HGDIOBJ> t_tempFonts(&CFont::m_hObject);
 thread_local CTempHandleMap<CBitmap, HGDIOBJ> t_tempBitmaps(&CBitmap::m_hObject);
 thread_local CTempHandleMap<CPen, HGDIOBJ> t_tempPens(&CPen::m_hObject);
 thread_local CTempHandleMap<CBrush, HGDIOBJ> t_tempBrushes(&CBrush::m_hObject);
+thread_local CTempHandleMap<CRgn, HGDIOBJ> t_tempRgns(&CRgn::m_hObject);
 }  // namespace
 
 void AfxDeleteTempGdiMaps()
@@ -28,6 +31,7 @@ void AfxDeleteTempGdiMaps()
     t_tempBitmaps.DeleteAll();
     t_tempPens.DeleteAll();
     t_tempBrushes.DeleteAll();
+    t_tempRgns.DeleteAll();
 }
 
 BOOL CGdiObject::Attach(HGDIOBJ object)
@@ -87,6 +91,43 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height)
 CBitmap* CBitmap::FromHandle(HBITMAP bitmap)
 {
     return t_tempBitmaps.FromHandle(bitmap);
+}
+
+CRgn* CRgn::FromHandle(HRGN rgn)
+{
+    return t_tempRgns.FromHandle(rgn);
+}
+
+BOOL CImageList::Create(int cx, int cy, UINT flags, int initial, int grow)
+{
+    return Attach(ImageList_Create(cx, cy, flags, initial, grow));
+}
+
+BOOL CImageList::Attach(HIMAGELIST list)
+{
+    DeleteImageList();
+    m_hImageList = list;
+    return list != nullptr;
+}
+
+HIMAGELIST CImageList::Detach()
+{
+    HIMAGELIST h = m_hImageList;
+    m_hImageList = nullptr;
+    return h;
+}
+
+BOOL CImageList::DeleteImageList()
+{
+    if (!m_hImageList) return FALSE;
+    BOOL ok = ImageList_Destroy(m_hImageList);
+    m_hImageList = nullptr;
+    return ok;
+}
+
+BOOL CImageList::Draw(CDC* dc, int image, POINT pt, UINT style)
+{
+    return m_hImageList && dc && ImageList_Draw(m_hImageList, image, dc->m_hDC, pt.x, pt.y, style);
 }
 
 CDC::~CDC()
@@ -169,6 +210,24 @@ void CDC::Draw3dRect(LPCRECT rect, COLORREF topLeft, COLORREF bottomRight)
     FillSolidRect(x, y, 1, cy - 1, topLeft);
     FillSolidRect(x + cx, y, -1, cy, bottomRight);
     FillSolidRect(x, y + cy, cx, -1, bottomRight);
+}
+
+BOOL CDC::DrawState(POINT p, SIZE s, HBITMAP bitmap, UINT flags, HBRUSH brush)
+{
+    return ::DrawStateW(m_hDC, brush, nullptr, reinterpret_cast<LPARAM>(bitmap), 0, p.x, p.y, s.cx, s.cy,
+                        flags | DST_BITMAP);
+}
+
+BOOL CDC::DrawState(POINT p, SIZE s, CBitmap* bitmap, UINT flags, CBrush* brush)
+{
+    return DrawState(p, s, bitmap ? static_cast<HBITMAP>(bitmap->m_hObject) : nullptr, flags,
+                     brush ? static_cast<HBRUSH>(brush->m_hObject) : nullptr);
+}
+
+BOOL CDC::DrawState(POINT p, SIZE s, HICON icon, UINT flags, HBRUSH brush)
+{
+    return ::DrawStateW(m_hDC, brush, nullptr, reinterpret_cast<LPARAM>(icon), 0, p.x, p.y, s.cx, s.cy,
+                        flags | DST_ICON);
 }
 
 CPoint CDC::MoveTo(int x, int y)

@@ -1,8 +1,10 @@
 // Thin owners of GDI objects and device contexts: CGdiObject (CPen, CBrush,
-// CFont, CBitmap) deletes its object when destroyed; CDC wraps an HDC, and
-// CPaintDC / CClientDC / CWindowDC get and release one for a window.
+// CFont, CBitmap, CRgn) deletes its object when destroyed; CDC wraps an HDC,
+// and CPaintDC / CClientDC / CWindowDC get and release one for a window.
+// CImageList holds (and destroys) a common-controls image list.
 #pragma once
 #include <windows.h>
+#include <commctrl.h>
 
 #include "platform/mfc/CObject.h"
 #include "platform/mfc/CString.h"
@@ -64,6 +66,60 @@ public:
     operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
 };
 
+class CRgn : public CGdiObject {
+    DECLARE_DYNAMIC(CRgn)
+public:
+    BOOL CreateRectRgn(int l, int t, int r, int b) { return Attach(::CreateRectRgn(l, t, r, b)); }
+    BOOL CreateRectRgnIndirect(LPCRECT r) { return Attach(::CreateRectRgnIndirect(r)); }
+    BOOL CreatePolygonRgn(const POINT* points, int count, int mode)
+    {
+        return Attach(::CreatePolygonRgn(points, count, mode));
+    }
+    // Combines a and b into this region, which must exist already.
+    int CombineRgn(const CRgn* a, const CRgn* b, int mode)
+    {
+        return ::CombineRgn(static_cast<HRGN>(m_hObject), a ? static_cast<HRGN>(a->m_hObject) : nullptr,
+                            b ? static_cast<HRGN>(b->m_hObject) : nullptr, mode);
+    }
+    BOOL PtInRegion(int x, int y) const { return ::PtInRegion(static_cast<HRGN>(m_hObject), x, y); }
+    int GetRgnBox(LPRECT r) const { return ::GetRgnBox(static_cast<HRGN>(m_hObject), r); }
+    static CRgn* FromHandle(HRGN rgn);
+    operator HRGN() const { return static_cast<HRGN>(m_hObject); }
+};
+
+// A common-controls image list; the object destroys the list it holds.
+class CImageList : public CObject {
+    DECLARE_DYNAMIC(CImageList)
+public:
+    CImageList() : m_hImageList(nullptr) {}
+    ~CImageList() override { DeleteImageList(); }
+
+    BOOL Create(int cx, int cy, UINT flags, int initial, int grow);
+    BOOL Attach(HIMAGELIST list);
+    HIMAGELIST Detach();
+    BOOL DeleteImageList();
+    HIMAGELIST GetSafeHandle() const { return m_hImageList; }
+    operator HIMAGELIST() const { return m_hImageList; }
+
+    int GetImageCount() const { return m_hImageList ? ImageList_GetImageCount(m_hImageList) : 0; }
+    BOOL GetImageInfo(int image, IMAGEINFO* info) const
+    {
+        return m_hImageList && ImageList_GetImageInfo(m_hImageList, image, info);
+    }
+    // Adds a bitmap (with an optional mask bitmap); the index of its first image or -1.
+    int Add(HBITMAP bitmap, HBITMAP mask) { return ImageList_Add(m_hImageList, bitmap, mask); }
+    // Adds a bitmap whose pixels of `mask` colour become transparent.
+    int Add(HBITMAP bitmap, COLORREF mask) { return ImageList_AddMasked(m_hImageList, bitmap, mask); }
+    int Add(HICON icon) { return ImageList_ReplaceIcon(m_hImageList, -1, icon); }
+    int Replace(int image, HICON icon) { return ImageList_ReplaceIcon(m_hImageList, image, icon); }
+    BOOL Remove(int image) { return ImageList_Remove(m_hImageList, image); }
+    // A new icon of the image; the caller destroys it.
+    HICON ExtractIcon(int image) { return ImageList_GetIcon(m_hImageList, image, ILD_NORMAL); }
+    BOOL Draw(class CDC* dc, int image, POINT pt, UINT style);
+
+    HIMAGELIST m_hImageList;
+};
+
 class CDC : public CObject {
     DECLARE_DYNAMIC(CDC)
 public:
@@ -103,6 +159,33 @@ public:
     void Draw3dRect(LPCRECT rect, COLORREF topLeft, COLORREF bottomRight);
     BOOL Rectangle(int l, int t, int r, int b) { return ::Rectangle(m_hDC, l, t, r, b); }
     BOOL Rectangle(LPCRECT r) { return ::Rectangle(m_hDC, r->left, r->top, r->right, r->bottom); }
+    BOOL Polygon(const POINT* points, int count) { return ::Polygon(m_hDC, points, count); }
+    BOOL Polyline(const POINT* points, int count) { return ::Polyline(m_hDC, points, count); }
+    BOOL DrawEdge(LPRECT rect, UINT edge, UINT flags) { return ::DrawEdge(m_hDC, rect, edge, flags); }
+    BOOL DrawFrameControl(LPRECT rect, UINT type, UINT state) { return ::DrawFrameControl(m_hDC, rect, type, state); }
+    void DrawFocusRect(LPCRECT rect) { ::DrawFocusRect(m_hDC, rect); }
+    BOOL DrawIcon(int x, int y, HICON icon) { return ::DrawIcon(m_hDC, x, y, icon); }
+    BOOL DrawIcon(POINT p, HICON icon) { return ::DrawIcon(m_hDC, p.x, p.y, icon); }
+    // DrawState of a bitmap or an icon (DST_BITMAP / DST_ICON are added to
+    // `flags`), with `brush` for the DSS_MONO look.
+    BOOL DrawState(POINT p, SIZE s, HBITMAP bitmap, UINT flags, HBRUSH brush = nullptr);
+    BOOL DrawState(POINT p, SIZE s, CBitmap* bitmap, UINT flags, CBrush* brush = nullptr);
+    BOOL DrawState(POINT p, SIZE s, HICON icon, UINT flags, HBRUSH brush = nullptr);
+    BOOL PatBlt(int x, int y, int w, int h, DWORD rop) { return ::PatBlt(m_hDC, x, y, w, h, rop); }
+    COLORREF GetPixel(int x, int y) const { return ::GetPixel(m_hDC, x, y); }
+    COLORREF GetPixel(POINT p) const { return ::GetPixel(m_hDC, p.x, p.y); }
+    COLORREF SetPixel(int x, int y, COLORREF c) { return ::SetPixel(m_hDC, x, y, c); }
+    COLORREF SetPixel(POINT p, COLORREF c) { return ::SetPixel(m_hDC, p.x, p.y, c); }
+    // A null region removes the clip region.
+    int SelectClipRgn(CRgn* rgn) { return ::SelectClipRgn(m_hDC, rgn ? static_cast<HRGN>(rgn->m_hObject) : nullptr); }
+    int SelectClipRgn(CRgn* rgn, int mode)
+    {
+        return ::ExtSelectClipRgn(m_hDC, rgn ? static_cast<HRGN>(rgn->m_hObject) : nullptr, mode);
+    }
+    int SetStretchBltMode(int mode) { return ::SetStretchBltMode(m_hDC, mode); }
+    int GetStretchBltMode() const { return ::GetStretchBltMode(m_hDC); }
+    // Selecting a region sets the clip region (a copy of it).
+    int SelectObject(CRgn* rgn) { return SelectClipRgn(rgn); }
     CPoint MoveTo(int x, int y);
     BOOL LineTo(int x, int y) { return ::LineTo(m_hDC, x, y); }
     int DrawText(LPCWSTR text, int count, LPRECT rect, UINT format) { return ::DrawTextW(m_hDC, text, count, rect, format); }

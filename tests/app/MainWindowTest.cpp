@@ -10,6 +10,7 @@
 #include <gdiplus.h>
 
 #include "resources/resource.h"
+#include "tests/common/Screenshot.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -20,16 +21,8 @@
 
 namespace {
 
-// A Unix path from the environment as this process sees it (drive Z:).
-std::wstring PathFromEnv(const char* name)
-{
-    const char* value = std::getenv(name);
-    std::string path = value ? value : "";
-    if (!path.empty() && path[0] == '/') path = "Z:" + path;
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    return std::wstring(path.begin(), path.end());
-}
+using testshots::PathFromEnv;
+using testshots::SaveScreenshot;
 
 std::wstring ExpectedTitle()
 {
@@ -124,45 +117,6 @@ HWND FindTopLevel(const wchar_t* cls, DWORD pid, DWORD notPid, DWORD timeoutMs)
         Sleep(100);
     } while (GetTickCount() - start < timeoutMs);
     return s.found;
-}
-
-// The whole screen as a PNG file; the path, or empty on failure.
-std::wstring SaveScreenshot(const wchar_t* name)
-{
-    std::wstring dir = PathFromEnv("ORVELA_TEST_OUTPUT");
-    if (dir.empty()) return std::wstring();
-    CreateDirectoryW(dir.c_str(), nullptr);
-    std::wstring path = dir + L"\\" + name;
-
-    Gdiplus::GdiplusStartupInput input;
-    ULONG_PTR token = 0;
-    if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) return std::wstring();
-    int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, w, h, screen, 0, 0, SRCCOPY);
-    SelectObject(memory, old);
-    bool saved = false;
-    {
-        UINT count = 0, size = 0;
-        Gdiplus::GetImageEncodersSize(&count, &size);
-        std::vector<BYTE> buffer(size);
-        auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-        Gdiplus::GetImageEncoders(count, size, codecs);
-        for (UINT i = 0; i < count; ++i) {
-            if (std::wstring(codecs[i].MimeType) != L"image/png") continue;
-            Gdiplus::Bitmap image(bitmap, nullptr);
-            saved = image.Save(path.c_str(), &codecs[i].Clsid, nullptr) == Gdiplus::Ok;
-            break;
-        }
-    }
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    Gdiplus::GdiplusShutdown(token);
-    return saved ? path : std::wstring();
 }
 
 TEST(MainWindowTest, TheWorkerOpensItsWindowAndEndsCleanlyWhenClosed)

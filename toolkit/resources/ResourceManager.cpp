@@ -1,4 +1,5 @@
 #include "toolkit/resources/ResourceManager.h"
+#include "toolkit/common/ToolkitLifetime.h"
 
 #include <atomic>
 #include <cstring>
@@ -52,24 +53,9 @@ const LanguageInfo kLanguages[] = {
 
 const LANGID kEnglish = 0x0409;
 
-// Owns the installed manager until process exit. It is made during static
-// initialisation, before any object created on first use, so it is destroyed
-// after all of them: the manager stays usable while they go.
-//
-// Strings are asked for from worker threads too, so the first use may come
-// from two threads at once: making the default manager, and installing
-// another, happen under the lock.
-struct ResourceManagerHolder {
-    std::atomic<CTKResourceManager*> manager{nullptr};
-    std::atomic<bool> destroyed{false};
-    std::mutex lock;
-    ~ResourceManagerHolder()
-    {
-        delete manager.exchange(nullptr);
-        destroyed = true;
-    }
-};
-ResourceManagerHolder g_holder;
+// The installed manager lives in the holder of the toolkit's start-up
+// (ToolkitLifetime.h), which outlives every object created on first use.
+ResourceManagerHolder& g_holder = g_resourceManagerHolder;
 
 // The manager of the program's own resources, installed on first use.
 CTKResourceManager* CreateDefaultResourceManager()
