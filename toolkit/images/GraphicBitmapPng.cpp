@@ -139,15 +139,6 @@ HBITMAP DecodePng(CFile* file, int* channelsOut)
     return dib;
 }
 
-const BYTE* LockedResource(HMODULE module, LPCWSTR name, LPCWSTR type, DWORD* size)
-{
-    HRSRC found = ::FindResourceW(module, name, type);
-    HGLOBAL loaded = found ? ::LoadResource(module, found) : nullptr;
-    const BYTE* data = loaded ? static_cast<const BYTE*>(::LockResource(loaded)) : nullptr;
-    *size = data ? ::SizeofResource(module, found) : 0;
-    return data;
-}
-
 BOOL ReadFileStart(LPCWSTR path, void* buffer, DWORD count)
 {
     HANDLE h = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -193,6 +184,15 @@ HBITMAP LoadOlePicture(LPCWSTR path)
 }
 
 }  // namespace
+
+const BYTE* LockResourceBytes(HMODULE module, LPCWSTR name, LPCWSTR type, DWORD* size)
+{
+    HRSRC found = ::FindResourceW(module, name, type);
+    HGLOBAL loaded = found ? ::LoadResource(module, found) : nullptr;
+    const BYTE* data = loaded ? static_cast<const BYTE*>(::LockResource(loaded)) : nullptr;
+    *size = data ? ::SizeofResource(module, found) : 0;
+    return data;
+}
 
 BOOL CTKGraphicBitmapPng::LoadFromResource(HMODULE module, HRSRC resource)
 {
@@ -270,14 +270,14 @@ HBITMAP LoadBitmapFromFile(LPCWSTR path, BOOL* alpha)
 BOOL IsPngResource(HMODULE module, LPCWSTR name)
 {
     DWORD size = 0;
-    const BYTE* data = LockedResource(module, name, L"PNG", &size);
+    const BYTE* data = LockResourceBytes(module, name, L"PNG", &size);
     return data && size >= 4 && memcmp(data, kPngSignature, 4) == 0;
 }
 
 BOOL IsAlphaBitmapResource(HMODULE module, LPCWSTR name)
 {
     DWORD size = 0;
-    const BYTE* data = LockedResource(module, name, RT_BITMAP, &size);
+    const BYTE* data = LockResourceBytes(module, name, RT_BITMAP, &size);
     if (!data || size < 16) return FALSE;
     WORD bitCount;
     memcpy(&bitCount, data + 14, 2);
@@ -302,7 +302,7 @@ BOOL IsBitmap32File(LPCWSTR path)
 HBITMAP LoadAlphaBitmapResource(HMODULE module, LPCWSTR name)
 {
     DWORD size = 0;
-    const BYTE* data = LockedResource(module, name, RT_BITMAP, &size);
+    const BYTE* data = LockResourceBytes(module, name, RT_BITMAP, &size);
     if (!data || size < sizeof(BITMAPINFOHEADER)) return nullptr;
     BITMAPINFO bi = {};
     memcpy(&bi.bmiHeader, data, sizeof(BITMAPINFOHEADER));

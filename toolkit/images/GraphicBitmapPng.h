@@ -41,6 +41,10 @@ BOOL IsBitmap32File(LPCWSTR path);
 // A DIB section copied from a 32-bit RT_BITMAP resource, pixels as stored.
 HBITMAP LoadAlphaBitmapResource(HMODULE module, LPCWSTR name);
 
+// The bytes of a resource of the module and their count; null (and 0) when
+// it is missing.
+const BYTE* LockResourceBytes(HMODULE module, LPCWSTR name, LPCWSTR type, DWORD* size);
+
 // A bottom-up 32-bit DIB section (dc may be null); `bits` receives its pixels.
 HBITMAP CreateDIBSection32(HDC dc, int cx, int cy, BYTE** bits = nullptr);
 // A copy of a 32-bit bitmap's pixels (bottom-up rows, width x height x 4

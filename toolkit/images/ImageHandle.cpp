@@ -10,15 +10,6 @@
 
 namespace {
 
-const BYTE* LockedResource(HMODULE module, LPCWSTR name, LPCWSTR type, DWORD* size)
-{
-    HRSRC found = ::FindResourceW(module, name, type);
-    HGLOBAL loaded = found ? ::LoadResource(module, found) : nullptr;
-    const BYTE* data = loaded ? static_cast<const BYTE*>(::LockResource(loaded)) : nullptr;
-    *size = data ? ::SizeofResource(module, found) : 0;
-    return data;
-}
-
 WORD ReadWord(const BYTE* p)
 {
     WORD v;
@@ -187,7 +178,7 @@ BOOL IconHandle::LoadIconImage(HMODULE module, LPCWSTR name, int cx, int cy, BOO
 {
     DWORD size = 0;
     if (group) {
-        const BYTE* directory = LockedResource(module, name, RT_GROUP_ICON, &size);
+        const BYTE* directory = LockResourceBytes(module, name, RT_GROUP_ICON, &size);
         if (directory) {
             if (size < 6) return FALSE;
             int count = ReadWord(directory + 4);
@@ -200,7 +191,7 @@ BOOL IconHandle::LoadIconImage(HMODULE module, LPCWSTR name, int cx, int cy, BOO
             return FALSE;
         }
     }
-    const BYTE* data = LockedResource(module, name, RT_ICON, &size);
+    const BYTE* data = LockResourceBytes(module, name, RT_ICON, &size);
     if (!data) return FALSE;
     // The handle holds what this load makes, or nothing: a picture held
     // before must not make a failed load look like a success.

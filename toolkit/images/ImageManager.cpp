@@ -24,15 +24,6 @@ struct SectionRelease {
 };
 typedef std::unique_ptr<CTKPropExchange, SectionRelease> SectionPtr;
 
-const BYTE* LockedResource(HMODULE module, LPCWSTR name, LPCWSTR type, DWORD* size)
-{
-    HRSRC found = ::FindResourceW(module, name, type);
-    HGLOBAL loaded = found ? ::LoadResource(module, found) : nullptr;
-    const BYTE* data = loaded ? static_cast<const BYTE*>(::LockResource(loaded)) : nullptr;
-    *size = data ? ::SizeofResource(module, found) : 0;
-    return data;
-}
-
 // Reads exactly `count` bytes; FALSE for a short read or a file error.
 BOOL ReadExact(CFile& file, void* buffer, UINT count)
 {
@@ -211,13 +202,15 @@ BOOL CTKImageManager::SetIcon(const IconHandle& handle, UINT id, CSize size, int
 BOOL CTKImageManager::SetIconFromResource(HMODULE module, LPCWSTR name, UINT id, CSize size, int state)
 {
     DWORD bytes = 0;
-    const BYTE* directory = LockedResource(module, name, RT_GROUP_ICON, &bytes);
+    const BYTE* directory = LockResourceBytes(module, name, RT_GROUP_ICON, &bytes);
     if (!directory) {
         IconHandle handle;
         return handle.LoadIconImage(module, name, size.cx, size.cy, FALSE) && SetIcon(handle, id, size, state);
     }
     if (bytes < 6) return FALSE;
-    DWORD count = *reinterpret_cast<const WORD*>(directory + 4);
+    WORD stored;
+    memcpy(&stored, directory + 4, 2);
+    DWORD count = stored;
     if (6 + count * 14 > bytes) count = (bytes - 6) / 14;
     for (DWORD i = 0; i < count; ++i) {
         const BYTE* entry = directory + 6 + i * 14;
