@@ -326,6 +326,115 @@ if [ ! -f "$STAMP" ]; then
     trap - EXIT
     tree_oracles exfat-tree.img
   )
+  # Partition tables (mmls and fsstat are the oracles, kept beside them).
+  # A file system made in its own image and copied to its place.
+  put_fs() {  # image start-sector sectors mkfs-command...
+    local img=$1 start=$2 sectors=$3; shift 3
+    rm -f src/fs.img; truncate -s $((sectors * 512)) src/fs.img
+    "$@" src/fs.img >/dev/null 2>&1
+    dd if=src/fs.img of="$img" bs=512 seek="$start" conv=notrunc,sparse status=none
+  }
+  # Writes MBR-style entries: image, then "sector slot type start count"
+  # groups; each sector written gets the 0x55 0xAA signature.
+  put_entries() {
+    perl -e 'open(my $f, "+<", shift) or die; binmode $f;
+      while (@ARGV) { my ($s, $i, $t, $a, $n) = splice(@ARGV, 0, 5);
+        seek($f, $s * 512 + 446 + 16 * $i, 0); print $f pack("C4 C C3 V V", 0, 0, 0, 0, $t, 0, 0, 0, $a, $n);
+        seek($f, $s * 512 + 510, 0); print $f "\x55\xAA"; }' "$@"
+  }
+  # Writes GPT entry fields: image, then "index first last" groups, and
+  # with a fourth value "basic" the basic-data type.
+  put_gpt_range() {
+    perl -e 'open(my $f, "+<", shift) or die; binmode $f;
+      while (@ARGV) { my ($i, $a, $b, $t) = splice(@ARGV, 0, 4);
+        if ($t eq "basic") { seek($f, 1024 + 128 * $i, 0);
+          print $f pack("H32", "a2a0d0ebe5b9334487c068b6b72699c7") . pack("H32", "00112233445566778899aabbccddee0" . $i); }
+        seek($f, 1024 + 128 * $i + 32, 0); print $f pack("Q< Q<", $a, $b); }' "$@"
+  }
+
+  # parts-mbr.img: FAT16 and FAT32 primaries, then in an extended partition
+  # exFAT, NTFS and an unformatted logical partition.
+  truncate -s 96M parts-mbr.img
+  sfdisk -q parts-mbr.img <<'TABLE'
+label: dos
+start=2048, size=32768, type=6
+start=34816, size=81920, type=c
+start=116736, size=77824, type=5
+start=118784, size=16384, type=7
+start=137216, size=32768, type=7
+start=172032, size=8192, type=83
+TABLE
+  put_fs parts-mbr.img 2048 32768 mkfs.fat -F 16 -n PFAT16
+  put_fs parts-mbr.img 34816 81920 mkfs.fat -F 32 -s 1 -n PFAT32
+  put_fs parts-mbr.img 118784 16384 mkfs.exfat -L PEXFAT
+  put_fs parts-mbr.img 137216 32768 mkntfs -q -F -f -L PNTFS
+  mmls parts-mbr.img > parts-mbr.mmls
+  for start in 2048 34816 118784 137216; do fsstat -o $start parts-mbr.img > parts-mbr-$start.fsstat; done
+
+  # GPT: three partitions of type 0700 and one of 8300 (a type the
+  # analysis does not know); a Windows-style data disk (entry 0 Microsoft
+  # reserved, entry 1 basic data); an empty GPT.
+  truncate -s 16M parts-gpt.img
+  sgdisk -n 1:2048:4095 -t 1:0700 -n 2:4096:6143 -t 2:0700 -n 3:6144:8191 -t 3:0700 \
+    -n 4:8192:10239 -t 4:8300 parts-gpt.img >/dev/null 2>&1
+  mmls parts-gpt.img > parts-gpt.mmls
+  truncate -s 32M parts-gpt-win.img
+  sgdisk -n 1:2048:34815 -t 1:0c01 -n 2:34816:0 -t 2:0700 parts-gpt-win.img >/dev/null 2>&1
+  mmls parts-gpt-win.img > parts-gpt-win.mmls
+  truncate -s 8M parts-gpt-empty.img
+  sgdisk -o parts-gpt-empty.img >/dev/null 2>&1
+  # A protective MBR without a GPT, and a dynamic disk's 0x42 entry.
+  truncate -s 8M parts-pmbr.img
+  printf 'label: dos\nstart=1, type=ee\n' | sfdisk -q parts-pmbr.img
+  truncate -s 8M parts-dynamic.img
+  printf 'label: dos\nstart=2048, type=42\n' | sfdisk -q parts-dynamic.img
+  for img in fat32 exfat ntfs; do fsstat $img.img > parts-bare-$img.fsstat; done
+
+  # Hostile tables, patched into sfdisk tables (8 MiB disks, 16,384 sectors).
+  # range: an entry starting past the end, one running past it, one at 2^32 - 16.
+  truncate -s 8M hostile-range.img
+  printf 'label: dos\nstart=2048, size=4096, type=6\n' | sfdisk -q hostile-range.img
+  put_fs hostile-range.img 2048 4096 mkfs.fat -F 12 -n RANGE
+  put_entries hostile-range.img 0 1 131 20000 100  0 2 131 10000 100000  0 3 131 4294967280 32
+  # overlap: an unformatted entry inside the FAT16 one, a FAT12 inside it,
+  # and a second entry at the FAT16's start.
+  truncate -s 8M hostile-overlap.img
+  printf 'label: dos\nstart=2048, size=8192, type=6\n' | sfdisk -q hostile-overlap.img
+  put_fs hostile-overlap.img 2048 8192 mkfs.fat -F 16 -s 1 -n OUTER
+  put_fs hostile-overlap.img 6144 2048 mkfs.fat -F 12 -n INNER
+  put_entries hostile-overlap.img 0 1 131 4096 2048  0 2 1 6144 2048  0 3 131 2048 100
+  # A FAT16 written at sector 0 whose boot code holds an entry inside it.
+  truncate -s 8M hostile-fs-table.img
+  mkfs.fat -F 16 -s 1 -n BARE hostile-fs-table.img >/dev/null
+  put_entries hostile-fs-table.img 0 0 131 100 50  0 1 0 0 0  0 2 0 0 0  0 3 0 0 0
+  # GPT: an entry whose last LBA is below its first, one starting at
+  # 2^64 - 16, one running past the end.
+  truncate -s 8M hostile-gpt.img
+  sgdisk -n 1:2048:4095 -t 1:0700 -n 2:4096:6143 -t 2:0700 -n 3:6144:8191 -t 3:0700 \
+    hostile-gpt.img >/dev/null 2>&1
+  put_gpt_range hostile-gpt.img 1 6000 5000 -  2 18446744073709551600 18446744073709551615 -  3 8192 100000 basic
+  # Extended chains: an EBR linking to itself; two EBRs that only link to
+  # each other; 1,000 chained EBRs, each with a 3-sector logical partition.
+  truncate -s 8M ebr-self.img
+  printf 'label: dos\nstart=2048, size=8192, type=5\nstart=4096, size=1024, type=83\n' | sfdisk -q ebr-self.img
+  put_entries ebr-self.img 2048 1 5 0 8192
+  truncate -s 8M ebr-pair.img
+  printf 'label: dos\nstart=2048, size=8192, type=5\n' | sfdisk -q ebr-pair.img
+  put_entries ebr-pair.img 2048 0 0 0 0  2048 1 5 1024 1024  3072 0 0 0 0  3072 1 5 0 1024
+  truncate -s 8M ebr-1000.img
+  printf 'label: dos\nstart=2048, size=4000, type=5\n' | sfdisk -q ebr-1000.img
+  args=()
+  for i in $(seq 0 999); do
+    args+=($((2048 + 4 * i)) 0 131 1 3)
+    [ $i -lt 999 ] && args+=($((2048 + 4 * i)) 1 5 $((4 * (i + 1))) 4)
+  done
+  put_entries ebr-1000.img "${args[@]}"
+
+  # Dynamic volumes: the test cuts their members from this FAT16 volume.
+  truncate -s 3M ldm-source.img
+  mkfs.fat -F 16 -s 1 -n DYNVOL ldm-source.img >/dev/null
+  mcopy -i ldm-source.img src/IMG_000*.JPG ::/
+  fsstat ldm-source.img > ldm-source.fsstat
 
   rm -rf src
   touch "$STAMP"
