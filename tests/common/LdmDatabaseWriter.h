@@ -65,6 +65,8 @@ struct LdmRecord {
     std::vector<int> fragmentOrder;
     // When non-zero, the data size written instead of the real one.
     uint32_t claimedSize = 0;
+    // When non-zero, the fragment count written instead of the real one.
+    uint16_t claimedCount = 0;
 };
 
 inline LdmRecord LdmVolume(uint64_t id, const std::string& name, uint8_t layout, uint64_t children,
@@ -148,7 +150,7 @@ inline std::vector<uint8_t> LdmConfigurationArea(const std::vector<LdmRecord>& r
             WriteBE32(s + 4, sequence++);
             WriteBE32(s + 8, group);
             WriteBE16(s + 12, uint16_t(f));
-            WriteBE16(s + 14, uint16_t(count));
+            WriteBE16(s + 14, r.claimedCount ? r.claimedCount : uint16_t(count));
             if (f == 0) {
                 s[0x12] = r.flags;
                 s[0x13] = r.type;
