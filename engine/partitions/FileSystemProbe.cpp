@@ -2,9 +2,26 @@
 
 #include <cstring>
 
+#include "engine/fat/FatBootSector.h"
 #include "engine/partitions/FsKinds.h"
 
 namespace {
+
+bool ProbeFatFileSystem(FsProbeResult* out, IStorageDev* device, uint64_t start)
+{
+    uint8_t s[4 * kSectorSize];
+    if (!device->Read(s, start, 4)) return false;
+    FatBootSectorView view(s);
+    if (!view.IsFatBootSectorView()) return false;
+    FatLabelReader reader(device);
+    wchar_t label[128] = {};
+    reader.ReadFatVolumeLabel(start, view, label);
+    out->kind = view.GetFatType();
+    out->totalSectors = view.GetFatTotalSectors();
+    out->sectorsPerCluster = 0;
+    memcpy(out->label, label, sizeof out->label);
+    return true;
+}
 
 // BitLocker: the OEM identifier of an encrypted volume ("MSWIN4.1" on
 // volumes of the older format) with a zero byte at 11.
@@ -23,13 +40,18 @@ bool ProbeBitLockerVolume(FsProbeResult* out, IStorageDev* device, uint64_t star
 
 }  // namespace
 
-// TEMPORARY until the FAT and NTFS readers land: only BitLocker is probed.
+// TEMPORARY until the NTFS and exFAT readers land.
 bool ProbePartitionFileSystem(FsProbeResult* out, IStorageDev* device, uint64_t start)
 {
-    return ProbeBitLockerVolume(out, device, start);
+    return ProbeFatFileSystem(out, device, start) || ProbeBitLockerVolume(out, device, start);
 }
 
-int DetectFsKindFromBootSector(const uint8_t*) { return kFsKindUnknown; }
+int DetectFsKindFromBootSector(const uint8_t* sector)
+{
+    FatBootSectorView view(sector);
+    if (view.IsFatBootSectorView()) return view.GetFatType();
+    return kFsKindUnknown;
+}
 
 bool ProbeVolumeLabelByKind(int kind, IStorageDev* volume, wchar_t* label)
 {
@@ -38,5 +60,13 @@ bool ProbeVolumeLabelByKind(int kind, IStorageDev* volume, wchar_t* label)
     return false;
 }
 
-bool ReadFatPartitionLabel(IStorageDev*, wchar_t*) { return false; }
+bool ReadFatPartitionLabel(IStorageDev* volume, wchar_t* label)
+{
+    uint8_t s[kSectorSize];
+    if (!volume->Read(s, 0, 1)) return false;
+    FatBootSectorView view(s);
+    if (!view.IsFatBootSectorView()) return false;
+    FatLabelReader reader(volume);
+    return reader.ReadFatVolumeLabel(0, view, label);
+}
 bool ReadNtfsPartitionLabel(IStorageDev*, wchar_t*) { return false; }

@@ -9,6 +9,7 @@
 #include "engine/devices/ByteOrder.h"
 #include "engine/devices/DynamicVolume.h"
 #include "engine/devices/VolumeLetters.h"
+#include "engine/fat/FatBootSector.h"
 #include "engine/partitions/FileSystemProbe.h"
 #include "engine/partitions/FsKinds.h"
 
@@ -164,8 +165,8 @@ bool SameIdentity(const char* a, const char* b, size_t n)
     return true;
 }
 
-// TEMPORARY until the FAT and NTFS boot-sector readers land.
-uint64_t FatBootSectorTotalSectors(const uint8_t*) { return 0; }
+uint64_t FatBootSectorTotalSectors(const uint8_t* boot) { return FatBootSectorView(boot).GetFatTotalSectors(); }
+// TEMPORARY until the NTFS boot-sector reader lands.
 uint64_t NtfsBootSectorTotalSectors(const uint8_t*) { return 0; }
 
 // Sum x (n - 1) / n without overflow: (q n + r)(n - 1) / n = q (n - 1) + r (n - 1) / n.
