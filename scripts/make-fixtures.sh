@@ -430,6 +430,9 @@ TABLE
   done
   put_entries ebr-1000.img "${args[@]}"
 
+  # A 1.44 MB floppy disk.
+  mkfs.fat -C -n FLOPPY floppy.img 1440 >/dev/null
+
   # Dynamic volumes: the test cuts their members from this FAT16 volume.
   truncate -s 3M ldm-source.img
   mkfs.fat -F 16 -s 1 -n DYNVOL ldm-source.img >/dev/null
