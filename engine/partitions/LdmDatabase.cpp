@@ -207,6 +207,7 @@ private:
     std::vector<std::vector<uint8_t>> headers;  // private header of each disk, read once
     std::vector<char> headerRead;
 
+    std::vector<uint8_t> area;  // the configuration area being read, kept for the next disk
     std::vector<LdmVolumeRecord> volumes;
     std::vector<LdmComponentRecord> components;
     std::vector<LdmPartitionRecord> partitions;
@@ -234,7 +235,7 @@ bool LdmDatabaseReader::ReadConfiguration(IStorageDev* disk, const uint8_t* head
     const uint64_t sectors = disk->GetSectorCount();
     if (start >= sectors || sectors - start <= 2) return false;
     const uint64_t count = std::min(sectors - start - 2, kMaxConfigSectors);
-    std::vector<uint8_t> area(static_cast<size_t>(count * kSectorSize), 0);
+    area.assign(static_cast<size_t>(count * kSectorSize), 0);
     if (!disk->Read(area.data(), start, count)) return false;
 
     // First fragments and continuations, in the order of the area.

@@ -3,6 +3,8 @@
 // whose record is dropped) whose members are cut from the mkfs.fat volume
 // ldm-source.img of the fixtures.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,7 +17,10 @@
 
 constexpr uint64_t kDiskSectors = 32768;
 constexpr uint64_t kLogicalStart = 4096;
-constexpr uint64_t kConfigStart = kDiskSectors - 2048 - 2;
+// A configuration area shorter than the 2048 sectors that are read at most:
+// the read stops two sectors before the disk's end.
+constexpr uint64_t kConfigSectors = 64;
+constexpr uint64_t kConfigStart = kDiskSectors - kConfigSectors - 2;
 constexpr uint64_t kVolume = 6144;  // sectors of the source volume
 constexpr uint64_t kStripe = 128;
 
@@ -135,7 +140,7 @@ private:
         records.push_back(LdmDisk(0x402, "Disk2", kIdentity[1]));
         records.push_back(LdmDiskGuid(0x403, "Disk3", kDisk2Guid));
 
-        const std::vector<uint8_t> area = LdmConfigurationArea(records, 2048);
+        const std::vector<uint8_t> area = LdmConfigurationArea(records, kConfigSectors);
         const uint64_t headerAt[3] = {kDiskSectors - 1, 6, 2081};
         for (int d = 0; d < 3; ++d) {
             uint8_t* bytes = disks[d]->bytes.data();

@@ -139,7 +139,7 @@ TEST(LdmDatabase, HostileRecords)
     records[3].data.resize(10);           // the spanned volume, cut short
     LdmRecord longText = LdmDisk(0x499, "X", std::string(255, 'i'));
     records.push_back(longText);
-    const std::vector<uint8_t> area = LdmConfigurationArea(records, 2048);
+    const std::vector<uint8_t> area = LdmConfigurationArea(records, kConfigSectors);
     for (auto& disk : d.disks) memcpy(&disk->bytes[kConfigStart * 512], area.data(), area.size());
     RowList list;
     ListDynamicVolumes(d.Disks({0, 1, 2}), list.rows);
