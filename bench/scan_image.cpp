@@ -1,6 +1,7 @@
 // Benchmark of the scan road over an image file opened as a disk.
 //
 //   scan_image.exe IMAGE [--searches LIST] [--types LIST] [--out DIR]
+//   scan_image.exe IMAGE --partitions
 //
 // IMAGE is read as a disk (a Unix path is taken through drive Z:).
 // --searches names the searches to run: "none", or a comma list of the
@@ -12,9 +13,18 @@
 // goes to standard error; the last line is "RESULT key=value ..." (with the
 // signature search, carved= counts the carved files that got a size and
 // files= the files of the tree).
+//
+// --partitions lists the image's partitions as the partition-table
+// analysis finds them, one line each in table order:
+//   PARTITION start=<sector> sectors=<n> type=<hh> fs=<kind> label="<text>"
+// type is the entry's type byte (ee for a GPT entry, 00 for a file system
+// at sector 0); the extended partition itself is no row. The last line is
+// "RESULT bytes=.. seconds=.. mbps=.. partitions=<n>", bytes counting what
+// the analysis read.
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -23,6 +33,8 @@
 #include <vector>
 
 #include "engine/devices/DiskDev.h"
+#include "engine/partitions/FsKinds.h"
+#include "engine/partitions/PartitionTable.h"
 #include "engine/model/FileTypeCatalog.h"
 #include "engine/model/SearchSettings.h"
 #include "engine/scan/IntelligentSearchController.h"
@@ -37,7 +49,8 @@ namespace {
 
 int Usage()
 {
-    fprintf(stderr, "usage: scan_image.exe IMAGE [--searches LIST] [--types LIST] [--out DIR]\n");
+    fprintf(stderr, "usage: scan_image.exe IMAGE [--searches LIST] [--types LIST] [--out DIR]\n"
+                    "       scan_image.exe IMAGE --partitions\n");
     return 2;
 }
 
@@ -198,6 +211,60 @@ struct TreeWriter {
     }
 };
 
+// Counts the bytes read through it.
+class CountingDevice : public IStorageDev {
+public:
+    explicit CountingDevice(IStorageDev* inner) : inner(inner) {}
+    bool Read(void* buffer, uint64_t first, uint64_t count) override
+    {
+        bytes += count * kSectorSize;
+        return inner->Read(buffer, first, count);
+    }
+    uint64_t GetSectorCount() override { return inner->GetSectorCount(); }
+    int GetKind() override { return inner->GetKind(); }
+    uint64_t bytes = 0;
+
+private:
+    IStorageDev* inner;
+};
+
+std::string Utf8(const wchar_t* text)
+{
+    char out[512];
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, out, sizeof out, nullptr, nullptr);
+    return n > 0 ? std::string(out) : std::string();
+}
+
+double Seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to)
+{
+    LARGE_INTEGER freq;
+    QueryPerformanceFrequency(&freq);
+    return double(to.QuadPart - from.QuadPart) / double(freq.QuadPart);
+}
+
+int ListPartitions(CDiskDev& disk)
+{
+    CountingDevice device(&disk);
+    PartitionRecordList records;
+    LARGE_INTEGER t0, t1;
+    QueryPerformanceCounter(&t0);
+    AnalyzePartitionTable(&device, records);
+    QueryPerformanceCounter(&t1);
+    const double seconds = Seconds(t0, t1);
+    for (PartitionRecord* r : records) {
+        std::string kind = GetFsKindNameA(r->fsKind);
+        for (char& c : kind) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+        printf("PARTITION start=%llu sectors=%llu type=%02x fs=%s label=\"%s\"\n",
+               (unsigned long long)r->firstSector, (unsigned long long)r->sectorCount, r->tableType,
+               kind.c_str(), Utf8(r->label).c_str());
+        delete r->device;
+    }
+    printf("RESULT bytes=%llu seconds=%.6f mbps=%.1f partitions=%zu\n", (unsigned long long)device.bytes,
+           seconds, seconds > 0 ? device.bytes / seconds / 1e6 : 0.0, records.size());
+    FreePartitionRecords(records);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -208,7 +275,12 @@ int wmain(int argc, wchar_t** argv)
     std::vector<std::wstring> typeNames;
     bool typesGiven = false;
     std::wstring out;
+    bool partitions = false;
     for (int i = 2; i < argc; ++i) {
+        if (wcscmp(argv[i], L"--partitions") == 0) {
+            partitions = true;
+            continue;
+        }
         if (i + 1 >= argc) return Usage();
         if (wcscmp(argv[i], L"--searches") == 0) {
             searchNames = SplitList(argv[++i]);
@@ -249,6 +321,7 @@ int wmain(int argc, wchar_t** argv)
         return 1;
     }
     const uint64_t sectors = disk.GetSectorCount();
+    if (partitions) return ListPartitions(disk);
 
     CIntelligentSearchController scan;
     scan.SetDisk(&disk);
