@@ -62,56 +62,52 @@ struct LayoutEntry {
     uint32_t number;
 };
 
-// The disk's partitions as the system sees them; false when the layout
-// cannot be had.
+enum class LayoutAnswer { kRead, kFailed, kGaveUp };
+
+// One layout query, its buffer grown by `growth` bytes from `size` while the
+// system asks for more (up to kMaxLayoutBytes); `size` keeps the last size
+// tried. Failures other than a short buffer are logged.
+template <typename Layout, typename Partition>
+LayoutAnswer QueryLayoutAs(CDiskDev* disk, DWORD code, const char* name, DWORD& size, DWORD growth,
+                           std::vector<LayoutEntry>& layout)
+{
+    const size_t header = offsetof(Layout, PartitionEntry);
+    std::vector<uint8_t> buffer;
+    for (;;) {
+        buffer.assign(size, 0);
+        DWORD got = 0;
+        if (disk->IoControl(disk->GetHandle(), code, nullptr, 0, buffer.data(), size, &got)) {
+            if (got > size || got < header) return LayoutAnswer::kGaveUp;
+            const auto* d = reinterpret_cast<const Layout*>(buffer.data());
+            // Only the entries that the bytes returned hold.
+            const size_t n = std::min<size_t>(d->PartitionCount, (got - header) / sizeof(Partition));
+            for (size_t i = 0; i < n; ++i)
+                layout.push_back({uint64_t(d->PartitionEntry[i].StartingOffset.QuadPart) / kSectorSize,
+                                  d->PartitionEntry[i].PartitionNumber});
+            return LayoutAnswer::kRead;
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_INSUFFICIENT_BUFFER) {
+            LogLevel3A("%s GetLastError %d", name, static_cast<int>(error));
+            return LayoutAnswer::kFailed;
+        }
+        if (size + growth > kMaxLayoutBytes) return LayoutAnswer::kGaveUp;
+        size += growth;
+    }
+}
+
+// The disk's partitions as the system sees them, from the newer layout
+// query or else the older one; false when neither answers.
 bool QueryLayout(CDiskDev* disk, std::vector<LayoutEntry>& layout)
 {
-    std::vector<uint8_t> buffer;
-    DWORD size = kLayoutExStart, got = 0;
-    for (;;) {
-        buffer.assign(size, 0);
-        if (disk->IoControl(disk->GetHandle(), IOCTL_DISK_GET_DRIVE_LAYOUT_EX, nullptr, 0,
-                            buffer.data(), size, &got)) {
-            const size_t header = offsetof(DRIVE_LAYOUT_INFORMATION_EX, PartitionEntry);
-            if (got > size || got < header) return false;
-            const auto* d = reinterpret_cast<const DRIVE_LAYOUT_INFORMATION_EX*>(buffer.data());
-            const size_t n = std::min<size_t>(d->PartitionCount,
-                                              (got - header) / sizeof(PARTITION_INFORMATION_EX));
-            for (size_t i = 0; i < n; ++i)
-                layout.push_back({uint64_t(d->PartitionEntry[i].StartingOffset.QuadPart) / kSectorSize,
-                                  d->PartitionEntry[i].PartitionNumber});
-            return true;
-        }
-        const DWORD error = GetLastError();
-        if (error != ERROR_INSUFFICIENT_BUFFER) {
-            LogLevel3A("IOCTL_DISK_GET_DRIVE_LAYOUT_EX GetLastError %d", static_cast<int>(error));
-            break;
-        }
-        if (size + kLayoutExGrowth > kMaxLayoutBytes) return false;
-        size += kLayoutExGrowth;
-    }
-    for (;;) {
-        buffer.assign(size, 0);
-        if (disk->IoControl(disk->GetHandle(), IOCTL_DISK_GET_DRIVE_LAYOUT, nullptr, 0,
-                            buffer.data(), size, &got)) {
-            const size_t header = offsetof(DRIVE_LAYOUT_INFORMATION, PartitionEntry);
-            if (got > size || got < header) return false;
-            const auto* d = reinterpret_cast<const DRIVE_LAYOUT_INFORMATION*>(buffer.data());
-            const size_t n = std::min<size_t>(d->PartitionCount,
-                                              (got - header) / sizeof(PARTITION_INFORMATION));
-            for (size_t i = 0; i < n; ++i)
-                layout.push_back({uint64_t(d->PartitionEntry[i].StartingOffset.QuadPart) / kSectorSize,
-                                  d->PartitionEntry[i].PartitionNumber});
-            return true;
-        }
-        const DWORD error = GetLastError();
-        if (error != ERROR_INSUFFICIENT_BUFFER) {
-            LogLevel3A("IOCTL_DISK_GET_DRIVE_LAYOUT GetLastError %d", static_cast<int>(error));
-            return false;
-        }
-        if (size + kLayoutGrowth > kMaxLayoutBytes) return false;
-        size += kLayoutGrowth;
-    }
+    DWORD size = kLayoutExStart;
+    const LayoutAnswer ex = QueryLayoutAs<DRIVE_LAYOUT_INFORMATION_EX, PARTITION_INFORMATION_EX>(
+        disk, IOCTL_DISK_GET_DRIVE_LAYOUT_EX, "IOCTL_DISK_GET_DRIVE_LAYOUT_EX", size, kLayoutExGrowth,
+        layout);
+    if (ex != LayoutAnswer::kFailed) return ex == LayoutAnswer::kRead;
+    return QueryLayoutAs<DRIVE_LAYOUT_INFORMATION, PARTITION_INFORMATION>(
+               disk, IOCTL_DISK_GET_DRIVE_LAYOUT, "IOCTL_DISK_GET_DRIVE_LAYOUT", size, kLayoutGrowth,
+               layout) == LayoutAnswer::kRead;
 }
 
 // The letter and volume path of "\Device\Harddisk<disk>\Partition<number>".

@@ -1,5 +1,6 @@
 #include "engine/devices/DynamicVolume.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -36,17 +37,38 @@ bool SameMember(const DynamicVolumeMember& a, const DynamicVolumeMember& b)
            a.device == b.device && strncmp(a.diskIdentity, b.diskIdentity, sizeof a.diskIdentity) == 0;
 }
 
+// Sectors [position, position + count) of a column (or of the volume)
+// lie inside the member's extent [volume offset, volume offset + size).
+bool InsideExtent(const DynamicVolumeMember& m, uint64_t position, uint64_t count)
+{
+    return position >= m.volumeOffset && position - m.volumeOffset < m.size &&
+           count <= m.size - (position - m.volumeOffset);
+}
+
 // Reads `count` sectors of member `m` from its column (or extent) position
-// `position`; false when the sectors do not lie inside the member's extent
-// [volume offset, volume offset + size), when it has no disk or the disk
-// read fails.
+// `position`; false when they do not lie inside its extent (elsewhere its
+// disk holds other data), when it has no disk or the disk read fails.
 bool ReadMemberAt(const DynamicVolumeMember& m, uint64_t position, uint64_t count, void* target)
 {
-    if (position < m.volumeOffset) return false;
+    if (!InsideExtent(m, position, count) || !m.device) return false;
     const uint64_t within = position - m.volumeOffset;
-    if (within >= m.size || count > m.size - within) return false;
-    if (!m.device || m.start > UINT64_MAX - within) return false;
+    if (m.start > UINT64_MAX - within) return false;
     return m.device->Read(target, m.start + within, count);
+}
+
+// Walks `count` sectors from volume sector `first` in chunks that end at
+// stripe boundaries: `chunkRead`(volume sector, sectors, sectors done
+// before it) reads each one and ends the walk by answering false.
+template <typename ChunkRead>
+bool ForEachStripeChunk(uint64_t first, uint64_t count, ChunkRead chunkRead)
+{
+    for (uint64_t done = 0; done < count;) {
+        const uint64_t pos = first + done, offset = pos % kDynamicStripeSectors;
+        const uint64_t chunk = std::min<uint64_t>(count - done, kDynamicStripeSectors - offset);
+        if (!chunkRead(pos, chunk, done)) return false;
+        done += chunk;
+    }
+    return true;
 }
 
 // The description and kind that every volume carries, and what follows
@@ -54,6 +76,13 @@ bool ReadMemberAt(const DynamicVolumeMember& m, uint64_t position, uint64_t coun
 class VolumeBase : public IDynamicDevice {
 public:
     VolumeBase(int kind, const DynamicVolumeInfo& info) : info(info), volumeKind(kind) {}
+
+    bool Read(void* buffer, uint64_t first, uint64_t count) final
+    {
+        uint64_t n = 0;
+        if (!BeginRead(buffer, first, count, info.size, &n)) return false;
+        return n == 0 || ReadInside(buffer, first, n);
+    }
 
     uint64_t GetSectorCount() override { return info.size; }
     int GetVolumeKind() override { return volumeKind; }
@@ -83,6 +112,10 @@ public:
     }
 
 protected:
+    // Reads `count` (non-zero) sectors from `first`, all inside the volume,
+    // into the zeroed buffer.
+    virtual bool ReadInside(void* buffer, uint64_t first, uint64_t count) = 0;
+
     DynamicVolumeInfo info;
     int volumeKind;
 };
@@ -110,11 +143,9 @@ class CSimpleVolumeDevice : public MemberVolume {
 public:
     using MemberVolume::MemberVolume;
 
-    bool Read(void* buffer, uint64_t first, uint64_t count) override
+protected:
+    bool ReadInside(void* buffer, uint64_t first, uint64_t n) override
     {
-        uint64_t n = 0;
-        if (!BeginRead(buffer, first, count, info.size, &n)) return false;
-        if (n == 0) return true;
         // Sectors outside the member's extent are other data on its disk.
         const DynamicVolumeMember& m = members[0];
         if (!m.device || first >= m.size || n > m.size - first || m.start > UINT64_MAX - first)
@@ -127,12 +158,10 @@ class CSpannedVolumeDevice : public MemberVolume {
 public:
     using MemberVolume::MemberVolume;
 
-    bool Read(void* buffer, uint64_t first, uint64_t count) override
+protected:
+    bool ReadInside(void* buffer, uint64_t first, uint64_t left) override
     {
-        uint64_t left = 0;
-        if (!BeginRead(buffer, first, count, info.size, &left)) return false;
         uint64_t pos = first, done = 0;
-        if (left == 0) return true;
         for (const DynamicVolumeMember& m : members) {
             if (pos >= m.volumeOffset && pos - m.volumeOffset < m.size) {
                 const uint64_t within = pos - m.volumeOffset;
@@ -154,33 +183,20 @@ class CStripedVolumeDevice : public MemberVolume {
 public:
     using MemberVolume::MemberVolume;
 
-    bool Read(void* buffer, uint64_t first, uint64_t count) override
+protected:
+    bool ReadInside(void* buffer, uint64_t first, uint64_t left) override
     {
-        uint64_t left = 0;
-        if (!BeginRead(buffer, first, count, info.size, &left)) return false;
-        if (left == 0) return true;
         if (members.empty()) return false;
         const uint64_t s = kDynamicStripeSectors, n = members.size();
-        uint64_t pos = first, done = 0;
-        while (left != 0) {
-            const uint64_t row = pos / (s * n);
-            const uint64_t column = (pos / s) % n;
-            const uint64_t offset = pos % s;
-            const uint64_t chunk = left < s - offset ? left : s - offset;
-            const DynamicVolumeMember& m = members[column];
-            const uint64_t position = row * s + offset;
-            // The chunk must lie inside the member's extent; elsewhere the
-            // disk holds other data.
-            if (position < m.volumeOffset || position - m.volumeOffset >= m.size ||
-                chunk > m.size - (position - m.volumeOffset))
-                return false;
+        return ForEachStripeChunk(first, left, [&](uint64_t pos, uint64_t chunk, uint64_t done) {
+            const DynamicVolumeMember& m = members[(pos / s) % n];
+            const uint64_t position = pos / (s * n) * s + pos % s;
+            if (!InsideExtent(m, position, chunk)) return false;
+            // A missing or failing member leaves zeros.
             if (!ReadMemberAt(m, position, chunk, At(buffer, done)))
                 memset(At(buffer, done), 0, static_cast<size_t>(chunk * kSectorSize));
-            pos += chunk;
-            done += chunk;
-            left -= chunk;
-        }
-        return true;
+            return true;
+        });
     }
 };
 
@@ -188,35 +204,25 @@ class CRaid5VolumeDevice : public MemberVolume {
 public:
     using MemberVolume::MemberVolume;
 
-    bool Read(void* buffer, uint64_t first, uint64_t count) override
+protected:
+    bool ReadInside(void* buffer, uint64_t first, uint64_t left) override
     {
-        uint64_t left = 0;
-        if (!BeginRead(buffer, first, count, info.size, &left)) return false;
-        if (left == 0) return true;
         const uint64_t n = members.size();
         if (n < 2) return false;  // no data column
         const uint64_t s = kDynamicStripeSectors;
-        const uint64_t perRow = (n - 1) * s;
-        uint64_t pos = first, done = 0;
-        while (left != 0) {
-            const uint64_t row = pos / perRow;
+        // Rotating parity: row r keeps its parity on member n - 1 - r mod n
+        // and its data on the members after it.
+        return ForEachStripeChunk(first, left, [&](uint64_t pos, uint64_t chunk, uint64_t done) {
+            const uint64_t row = pos / ((n - 1) * s);
             const uint64_t parity = (n - 1) - row % n;
-            const uint64_t column = (pos / s) % (n - 1);
-            const uint64_t c = (parity + 1 + column) % n;
-            const uint64_t offset = pos % s;
-            const uint64_t chunk = left < s - offset ? left : s - offset;
-            const uint64_t position = row * s + offset;
+            const uint64_t c = (parity + 1 + (pos / s) % (n - 1)) % n;
+            const uint64_t position = row * s + pos % s;
             uint8_t* target = At(buffer, done);
-            if (!ReadMemberAt(members[c], position, chunk, target) &&
-                !Rebuild(c, position, chunk, target)) {
-                memset(target, 0, static_cast<size_t>(chunk * kSectorSize));
-                return false;
-            }
-            pos += chunk;
-            done += chunk;
-            left -= chunk;
-        }
-        return true;
+            if (ReadMemberAt(members[c], position, chunk, target) || Rebuild(c, position, chunk, target))
+                return true;
+            memset(target, 0, static_cast<size_t>(chunk * kSectorSize));
+            return false;
+        });
     }
 
 private:
@@ -247,10 +253,18 @@ public:
         if (plex2) plexes.emplace_back(plex2);
     }
 
-    bool Read(void* buffer, uint64_t first, uint64_t count) override
+    void CopyMembersTo(DynamicMemberRefs& list) override
     {
-        uint64_t left = 0;
-        if (!BeginRead(buffer, first, count, info.size, &left)) return false;
+        for (auto& plex : plexes) {
+            DynamicMemberRefs own;
+            plex->CopyMembersTo(own);
+            list.insert(list.end(), own.begin(), own.end());
+        }
+    }
+
+protected:
+    bool ReadInside(void* buffer, uint64_t first, uint64_t left) override
+    {
         uint64_t pos = first, done = 0;
         while (left != 0) {
             const uint64_t chunk = left < kMirrorChunkSectors ? left : kMirrorChunkSectors;
@@ -273,15 +287,6 @@ public:
             left -= chunk;
         }
         return true;
-    }
-
-    void CopyMembersTo(DynamicMemberRefs& list) override
-    {
-        for (auto& plex : plexes) {
-            DynamicMemberRefs own;
-            plex->CopyMembersTo(own);
-            list.insert(list.end(), own.begin(), own.end());
-        }
     }
 
 private:

@@ -3,9 +3,26 @@
 #include <cstring>
 
 #include "engine/fat/FatBootSector.h"
+#include "engine/ntfs/NtfsBootSector.h"
+#include "engine/ntfs/NtfsVolumeLabel.h"
 #include "engine/partitions/FsKinds.h"
 
 namespace {
+
+bool ProbeNtfsFileSystem(FsProbeResult* out, IStorageDev* device, uint64_t start)
+{
+    uint8_t s[kSectorSize];
+    NtfsBootSector boot;
+    if (!device->Read(s, start, 1) || !LoadNtfsBootSector(boot, s)) return false;
+    wchar_t label[128] = {};
+    NtfsLabelReader reader(device);
+    if (!reader.ReadNtfsVolumeLabel(start, boot, label, 128)) label[0] = 0;
+    out->kind = kFsKindNtfs;
+    out->totalSectors = GetNtfsTotalSectors(boot);
+    out->sectorsPerCluster = GetNtfsSectorsPerCluster(boot);
+    memcpy(out->label, label, sizeof out->label);
+    return true;
+}
 
 bool ProbeFatFileSystem(FsProbeResult* out, IStorageDev* device, uint64_t start)
 {
@@ -40,16 +57,18 @@ bool ProbeBitLockerVolume(FsProbeResult* out, IStorageDev* device, uint64_t star
 
 }  // namespace
 
-// TEMPORARY until the NTFS and exFAT readers land.
+// TEMPORARY until the exFAT reader lands.
 bool ProbePartitionFileSystem(FsProbeResult* out, IStorageDev* device, uint64_t start)
 {
-    return ProbeFatFileSystem(out, device, start) || ProbeBitLockerVolume(out, device, start);
+    return ProbeNtfsFileSystem(out, device, start) || ProbeFatFileSystem(out, device, start) ||
+           ProbeBitLockerVolume(out, device, start);
 }
 
 int DetectFsKindFromBootSector(const uint8_t* sector)
 {
     FatBootSectorView view(sector);
     if (view.IsFatBootSectorView()) return view.GetFatType();
+    if (IsNtfsBootSector(sector)) return kFsKindNtfs;
     return kFsKindUnknown;
 }
 
@@ -69,4 +88,11 @@ bool ReadFatPartitionLabel(IStorageDev* volume, wchar_t* label)
     FatLabelReader reader(volume);
     return reader.ReadFatVolumeLabel(0, view, label);
 }
-bool ReadNtfsPartitionLabel(IStorageDev*, wchar_t*) { return false; }
+bool ReadNtfsPartitionLabel(IStorageDev* volume, wchar_t* label)
+{
+    uint8_t s[kSectorSize];
+    NtfsBootSector boot;
+    if (!volume->Read(s, 0, 1) || !HasNtfsOemId(s) || !LoadNtfsBootSector(boot, s)) return false;
+    NtfsLabelReader reader(volume);
+    return reader.ReadNtfsVolumeLabel(0, boot, label, 128);
+}

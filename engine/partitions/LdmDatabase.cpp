@@ -10,6 +10,7 @@
 #include "engine/devices/DynamicVolume.h"
 #include "engine/devices/VolumeLetters.h"
 #include "engine/fat/FatBootSector.h"
+#include "engine/ntfs/NtfsBootSector.h"
 #include "engine/partitions/FileSystemProbe.h"
 #include "engine/partitions/FsKinds.h"
 
@@ -166,8 +167,11 @@ bool SameIdentity(const char* a, const char* b, size_t n)
 }
 
 uint64_t FatBootSectorTotalSectors(const uint8_t* boot) { return FatBootSectorView(boot).GetFatTotalSectors(); }
-// TEMPORARY until the NTFS boot-sector reader lands.
-uint64_t NtfsBootSectorTotalSectors(const uint8_t*) { return 0; }
+uint64_t NtfsBootSectorTotalSectors(const uint8_t* sector)
+{
+    NtfsBootSector boot;
+    return LoadNtfsBootSector(boot, sector) ? GetNtfsTotalSectors(boot) : 0;
+}
 
 // Sum x (n - 1) / n without overflow: (q n + r)(n - 1) / n = q (n - 1) + r (n - 1) / n.
 uint64_t DataShare(uint64_t sum, uint64_t n)

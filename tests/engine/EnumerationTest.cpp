@@ -17,6 +17,7 @@
 #include "platform/MountManager.h"
 #include "tests/common/DynamicDisks.h"
 #include "tests/common/FileBytes.h"
+#include "tests/common/HandMadeDisk.h"
 #include "tests/common/ImageDrives.h"
 #include "tests/common/MemoryDevice.h"
 
@@ -204,21 +205,6 @@ private:
     IStorageDev* contents;  // not owned
 };
 
-// A hand-made MBR disk in memory.
-struct HandDisk {
-    MemoryDevice disk;
-    explicit HandDisk(uint64_t sectors) : disk(std::vector<uint8_t>(sectors * 512, 0)) {}
-    void Entry(int slot, uint8_t type, uint32_t start, uint32_t count)
-    {
-        uint8_t* e = &disk.bytes[446 + 16 * slot];
-        e[4] = type;
-        WriteLE32(e + 8, start);
-        WriteLE32(e + 12, count);
-        disk.bytes[510] = 0x55;
-        disk.bytes[511] = 0xAA;
-    }
-};
-
 // Volumes the enumeration opens, served from the test's devices.
 class CannedOpener : public IVolumeOpener {
 public:
@@ -257,10 +243,10 @@ public:
 
 TEST(Enumeration, LettersAndVolumePathsFromTheMountManager)
 {
-    HandDisk content(20000);
-    content.Entry(0, 0x83, 2048, 4096);
-    content.Entry(1, 0x83, 8192, 4096);
-    content.Entry(2, 0x83, 12288, 4096);
+    HandMadeDisk content(20000);
+    content.Entry(0, 0, 0x83, 2048, 4096);
+    content.Entry(0, 1, 0x83, 8192, 4096);
+    content.Entry(0, 2, 0x83, 12288, 4096);
     struct Case {
         const char* what;
         DWORD layoutExError;
@@ -322,8 +308,8 @@ TEST(Enumeration, UnlockedEncryptedVolumeReadsThroughTheVolume)
 {
     // A BitLocker partition that Windows unlocked: its mount point names a
     // volume, which reads the decrypted file system (here the card S:).
-    HandDisk content(300000);
-    content.Entry(0, 0x07, 2048, 200000);
+    HandMadeDisk content(10000);
+    content.Entry(0, 0, 0x07, 2048, 5000);
     memcpy(&content.disk.bytes[2048 * 512 + 3], "-FVE-FS-", 8);
     auto* disk = new CannedDisk(0, &content.disk);
     disk->layout = {{2048, 1}};
@@ -353,12 +339,12 @@ TEST(Enumeration, UnlockedEncryptedVolumeReadsThroughTheVolume)
     EnumerateStorageDevices(lockedList.disks, lockedList.entries, opener);
     ASSERT_EQ(1u, lockedList.entries.size());
     EXPECT_EQ(kFsKindBitLocker, lockedList.entries[0].fsKind);
-    EXPECT_EQ(200000u, lockedList.entries[0].device->GetSectorCount());
+    EXPECT_EQ(5000u, lockedList.entries[0].device->GetSectorCount());
 }
 
 TEST(Enumeration, FloppyDrives)
 {
-    HandDisk content(1000);
+    HandMadeDisk content(1000);
     const std::wstring floppy = testpaths::FixtureW("floppy.img");
     {
         auto* disk = new CannedDisk(0, &content.disk);

@@ -12,6 +12,7 @@
 #include "platform/ImageDisks.h"
 #include "platform/MountManager.h"
 #include "tests/common/FileBytes.h"
+#include "tests/common/HandMadeDisk.h"
 #include "tests/common/ImageDrives.h"
 
 namespace {
@@ -131,44 +132,24 @@ TEST(ImageDisks, LayoutsAndMountPointsOfTheImages)
 
 namespace {
 
-// A disk in memory for the layout walker.
-struct Image {
-    std::vector<uint8_t> bytes;
-    explicit Image(uint64_t sectors) : bytes(sectors * 512, 0) {}
-    uint8_t* Sector(uint64_t s) { return &bytes[s * 512]; }
-    void Entry(uint64_t sector, int slot, uint8_t type, uint32_t start, uint32_t count)
-    {
-        uint8_t* e = Sector(sector) + 446 + 16 * slot;
-        e[4] = type;
-        WriteLE32(e + 8, start);
-        WriteLE32(e + 12, count);
-        Sector(sector)[510] = 0x55;
-        Sector(sector)[511] = 0xAA;
-    }
-    ImageLayout Layout()
-    {
-        return ReadImageLayout(
-            [this](uint64_t s, uint8_t* out) {
-                if (s >= bytes.size() / 512) return false;
-                memcpy(out, Sector(s), 512);
-                return true;
-            },
-            bytes.size() / 512);
-    }
-};
+ImageLayout LayoutOf(HandMadeDisk& img)
+{
+    return ReadImageLayout([&img](uint64_t s, uint8_t* out) { return img.disk.Read(out, s, 1); },
+                           img.disk.GetSectorCount());
+}
 
 }  // namespace
 
 TEST(ImageDiskLayout, ChainsEndAndEntriesStayInsideTheImage)
 {
     {
-        Image img(4000);
+        HandMadeDisk img(4000);
         img.Entry(0, 0, 0x0C, 2048, 100000);  // runs past the end: cut
         img.Entry(0, 1, 0x07, 5000, 10);      // starts past the end: left out
         img.Entry(0, 2, 0x05, 100, 1000);
         img.Entry(100, 0, 0x83, 10, 20);  // logical at 110
         img.Entry(100, 1, 0x05, 0, 0);    // links to itself
-        ImageLayout l = img.Layout();
+        ImageLayout l = LayoutOf(img);
         ASSERT_EQ(2u, l.partitions.size());
         EXPECT_EQ(2048u, l.partitions[0].firstSector);
         EXPECT_EQ(4000u - 2048, l.partitions[0].sectorCount);
@@ -176,20 +157,20 @@ TEST(ImageDiskLayout, ChainsEndAndEntriesStayInsideTheImage)
         EXPECT_EQ(2u, l.partitions[1].number);
     }
     {
-        Image img(8000);
+        HandMadeDisk img(8000);
         img.Entry(0, 0, 0x0F, 10, 7000);
         for (uint32_t i = 0; i < 2000; ++i) {  // a chain longer than any real disk's
             img.Entry(10 + 3 * i, 0, 0x06, 1, 1);
             img.Entry(10 + 3 * i, 1, 0x05, 3 * (i + 1), 3);
         }
         img.Entry(10 + 3 * 1999, 1, 0x05, 3 * 700, 3);  // the last links back into the chain
-        ImageLayout l = img.Layout();
+        ImageLayout l = LayoutOf(img);
         ASSERT_EQ(2000u, l.partitions.size());
         EXPECT_EQ(10u + 3 * 1999 + 1, l.partitions.back().firstSector);
     }
     {
-        Image img(100);
-        ImageLayout l = img.Layout();  // no table: the whole image
+        HandMadeDisk img(100);
+        ImageLayout l = LayoutOf(img);  // no table: the whole image
         EXPECT_TRUE(l.wholeImage);
         ASSERT_EQ(1u, l.partitions.size());
         EXPECT_EQ(100u, l.partitions[0].sectorCount);

@@ -14,6 +14,7 @@
 #include "engine/partitions/FsKinds.h"
 #include "engine/partitions/PartitionTable.h"
 #include "tests/common/FileBytes.h"
+#include "tests/common/HandMadeDisk.h"
 #include "tests/common/MemoryDevice.h"
 #include "tests/common/TestPaths.h"
 
@@ -267,32 +268,12 @@ TEST(PartitionTable, HostileTables)
     }
 }
 
-namespace {
-
-// Hand-made disks for what no tool writes.
-struct HandDisk {
-    MemoryDevice disk;
-    explicit HandDisk(uint64_t sectors) : disk(std::vector<uint8_t>(sectors * 512, 0)) {}
-    uint8_t* Sector(uint64_t s) { return &disk.bytes[s * 512]; }
-    void Entry(uint64_t sector, int slot, uint8_t type, uint32_t start, uint32_t count)
-    {
-        uint8_t* e = Sector(sector) + 446 + 16 * slot;
-        e[4] = type;
-        WriteLE32(e + 8, start);
-        WriteLE32(e + 12, count);
-        Sector(sector)[510] = 0x55;
-        Sector(sector)[511] = 0xAA;
-    }
-};
-
-}  // namespace
-
 TEST(PartitionTable, HandMadeTables)
 {
     {
         // An entry of 0 sectors at LBA 63 takes the rest of the device; a
         // 0x42 entry anywhere makes a dynamic disk with no rows at all.
-        HandDisk d(1000);
+        HandMadeDisk d(1000);
         d.Entry(0, 0, 0x83, 63, 0);
         Rows rows;
         ASSERT_EQ(1, AnalyzePartitionTable(&d.disk, rows.list));
@@ -304,7 +285,7 @@ TEST(PartitionTable, HandMadeTables)
     {
         // An extended partition at 100 whose EBR links to 150, whose EBR
         // links back to 100: each logical partition once.
-        HandDisk d(1000);
+        HandMadeDisk d(1000);
         d.Entry(0, 0, 0x05, 100, 800);
         d.Entry(100, 0, 0x83, 10, 20);
         d.Entry(100, 1, 0x05, 50, 100);
@@ -317,7 +298,7 @@ TEST(PartitionTable, HandMadeTables)
     }
     {
         // BitLocker: kind 9, no label, the table's size.
-        HandDisk d(1000);
+        HandMadeDisk d(1000);
         d.Entry(0, 0, 0x07, 100, 300);
         memcpy(d.Sector(100) + 3, "-FVE-FS-", 8);
         Rows rows;
@@ -329,7 +310,7 @@ TEST(PartitionTable, HandMadeTables)
     {
         // A GPT whose entry array cannot be read gives nothing; a failed
         // sector 0 gives nothing.
-        HandDisk d(20);
+        HandMadeDisk d(20);
         d.Entry(0, 0, 0xEE, 1, 19);
         Rows rows;
         EXPECT_EQ(0, AnalyzePartitionTable(&d.disk, rows.list));
