@@ -5,6 +5,8 @@
 #include <cwchar>
 #include <memory>
 #include <new>
+#include <set>
+#include <utility>
 
 #include "engine/devices/ByteOrder.h"
 #include "engine/devices/DynamicVolume.h"
@@ -197,6 +199,10 @@ private:
     void ParseRecord(const uint8_t* record, size_t size);
     void Link();
     bool Usable(const LdmVolumeRecord& v) const;
+    // An object id names one object: a second record of the same kind with
+    // the same id is ignored, so every component has one volume and every
+    // partition one component, whatever the database says.
+    bool NewId(uint8_t kind, uint64_t id) { return ids.insert({kind, id}).second; }
     DynamicMemberList BuildPlexMembers(const LdmComponentRecord& c);
     const uint8_t* Header(size_t diskIndex);
     IDynamicDevice* MakePlex(const LdmComponentRecord& c, const DynamicMemberList& members,
@@ -216,6 +222,7 @@ private:
     std::vector<LdmComponentRecord> components;
     std::vector<LdmPartitionRecord> partitions;
     std::vector<LdmDiskRecord> diskRecords;
+    std::set<std::pair<uint8_t, uint64_t>> ids;
 };
 
 const uint8_t* LdmDatabaseReader::Header(size_t i)
@@ -234,6 +241,7 @@ bool LdmDatabaseReader::ReadConfiguration(IStorageDev* disk, const uint8_t* head
     components.clear();
     partitions.clear();
     diskRecords.clear();
+    ids.clear();
 
     const uint64_t start = ReadBE64(header + kPrivHeadConfigStart);
     const uint64_t sectors = disk->GetSectorCount();
@@ -316,7 +324,7 @@ void LdmDatabaseReader::ParseRecord(const uint8_t* rec, size_t size)
         v.partitionType = r.Byte();
         r.Raw(v.guid, sizeof v.guid);
         if (flags == 0x02) r.Text(unused, 20);
-        if (r.Fits()) volumes.push_back(v);
+        if (r.Fits() && NewId(0x51, v.id)) volumes.push_back(v);
         break;
     }
     case 0x32: {
@@ -335,7 +343,7 @@ void LdmDatabaseReader::ParseRecord(const uint8_t* rec, size_t size)
             r.Number();  // stripe size: the volumes use a fixed one
             r.Number();  // column count
         }
-        if (r.Fits()) components.push_back(c);
+        if (r.Fits() && NewId(0x32, c.id)) components.push_back(c);
         break;
     }
     case 0x33: {
@@ -349,7 +357,7 @@ void LdmDatabaseReader::ParseRecord(const uint8_t* rec, size_t size)
         p.parentId = r.Number();
         p.diskId = r.Number();
         p.index = (flags == 0x08 || flags == 0x48) ? r.Number() : 0;
-        if (r.Fits()) partitions.push_back(p);
+        if (r.Fits() && NewId(0x33, p.id)) partitions.push_back(p);
         break;
     }
     case 0x34: {
@@ -359,7 +367,7 @@ void LdmDatabaseReader::ParseRecord(const uint8_t* rec, size_t size)
         r.Text(d.identity, sizeof d.identity);
         char alternate[128];
         r.Text(alternate, sizeof alternate);
-        if (r.Fits()) diskRecords.push_back(d);
+        if (r.Fits() && NewId(0x34, d.id)) diskRecords.push_back(d);
         break;
     }
     case 0x44: {
@@ -369,7 +377,7 @@ void LdmDatabaseReader::ParseRecord(const uint8_t* rec, size_t size)
         uint8_t guid[16] = {};
         r.Raw(guid, sizeof guid);
         FormatDiskGuid(guid, d.identity);
-        if (r.Fits()) diskRecords.push_back(d);
+        if (r.Fits() && NewId(0x34, d.id)) diskRecords.push_back(d);
         break;
     }
     default:
@@ -381,15 +389,17 @@ void LdmDatabaseReader::Link()
 {
     for (LdmVolumeRecord& v : volumes) {
         v.components.clear();
-        for (size_t ci = 0; ci < components.size(); ++ci) {
-            if (components[ci].parentId != v.id) continue;
-            v.components.insert(v.components.begin(), ci);
-        }
+        for (size_t ci = 0; ci < components.size(); ++ci)
+            if (components[ci].parentId == v.id) v.components.push_back(ci);
+        // A chain runs from the last record in the area to the first.
+        std::reverse(v.components.begin(), v.components.end());
     }
     for (LdmComponentRecord& c : components) {
         c.partitions.clear();
         for (size_t pi = 0; pi < partitions.size(); ++pi)
-            if (partitions[pi].parentId == c.id) c.partitions.insert(c.partitions.begin(), pi);
+            if (partitions[pi].parentId == c.id) c.partitions.push_back(pi);
+        // A chain runs from the last record in the area to the first.
+        std::reverse(c.partitions.begin(), c.partitions.end());
     }
     for (LdmPartitionRecord& p : partitions) {
         p.disk = nullptr;

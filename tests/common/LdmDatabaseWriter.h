@@ -145,6 +145,7 @@ inline std::vector<uint8_t> LdmConfigurationArea(const std::vector<LdmRecord>& r
         if (order.empty())
             for (int i = 0; i < count; ++i) order.push_back(i);
         for (int f : order) {
+            if ((slot + 1) * 128 > area.size()) return area;  // the area is full
             uint8_t* s = &area[slot++ * 128];
             memcpy(s, "VBLK", 4);
             WriteBE32(s + 4, sequence++);
