@@ -246,8 +246,10 @@ TEST(NtfsAttributeValues, FileNameAndStandardInformation)
     NtfsRecordView view;
     ASSERT_TRUE(file.Open(view));
     ASSERT_EQ(2u, view.CountAttributes(0x30));
+    // ntfs-3g orders the two names by their times: either may come first.
     const uint8_t* dos = view.FindAttribute(0x30, 0);
     const uint8_t* win32 = view.FindAttribute(0x30, 1);
+    if (FileNameSpace(dos) != 2) std::swap(dos, win32);
     EXPECT_EQ(2, FileNameSpace(dos));
     EXPECT_EQ(1, FileNameSpace(win32));
     wchar_t name[32];
@@ -255,8 +257,12 @@ TEST(NtfsAttributeValues, FileNameAndStandardInformation)
     EXPECT_EQ(std::wstring(L"Holiday photo.jpg"), name);
     EXPECT_EQ(5u, CopyFileNameText(win32, name, 6)) << "cut to the capacity";
     EXPECT_EQ(std::wstring(L"Holid"), name);
-    EXPECT_EQ(expected.names[0].parent, FileNameParent(win32));
-    EXPECT_EQ(expected.names[0].times[0], IstatTime(FileNameCreationTime(win32)));
+    const IstatName* reported = nullptr;
+    for (const IstatName& n : expected.names)
+        if (n.name == "Holiday photo.jpg") reported = &n;
+    ASSERT_NE(nullptr, reported);
+    EXPECT_EQ(reported->parent, FileNameParent(win32));
+    EXPECT_EQ(reported->times[0], IstatTime(FileNameCreationTime(win32)));
     EXPECT_FALSE(IsFileNameDirectory(win32));
 
     const uint8_t* si = view.FindAttribute(0x10, 0);

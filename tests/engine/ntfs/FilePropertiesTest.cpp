@@ -282,6 +282,15 @@ TEST(NtfsRecordInfo, ExtensionRecordOfAnotherFileIsRefused)
     EXPECT_EQ(nullptr, info->Properties()) << "no name is left for it";
 }
 
+// Gives the index-th $FILE_NAME of a record a one-character name in a namespace.
+static void SetFileName(std::vector<uint8_t>& r, int index, uint8_t nameSpace, char16_t c)
+{
+    const size_t value = AttributeAt(r, 0x30, index) + 24;
+    r[value + 64] = 1;
+    r[value + 65] = nameSpace;
+    Put<uint16_t>(r, value + 66, uint16_t(c));
+}
+
 // Records of the rich volume changed to show one rule each.
 TEST(NtfsRecordInfo, Rules)
 {
@@ -291,14 +300,20 @@ TEST(NtfsRecordInfo, Rules)
         void (*edit)(std::vector<uint8_t>& r);
         void (*check)(CCommonFileRecordInfo* info, CNTFSFileProperties* p);
     } cases[] = {
-        {"DOS name first, Win32 second: the Win32 name", "Holiday photo.jpg", [](std::vector<uint8_t>&) {},
-         [](CCommonFileRecordInfo*, CNTFSFileProperties* p) { EXPECT_EQ("Holiday photo.jpg", Narrow(p->GetName())); }},
+        // ntfs-3g orders the two names by their times, so each case names
+        // both itself: one character each, in the namespaces it tests.
+        {"DOS name first, Win32 second: the Win32 name", "Holiday photo.jpg",
+         [](std::vector<uint8_t>& r) {
+             SetFileName(r, 0, 2, u'A');
+             SetFileName(r, 1, 1, u'B');
+         },
+         [](CCommonFileRecordInfo*, CNTFSFileProperties* p) { EXPECT_EQ("B", Narrow(p->GetName())); }},
         {"Win32 name first, DOS second: the first", "Holiday photo.jpg",
          [](std::vector<uint8_t>& r) {
-             r[AttributeAt(r, 0x30, 0) + 24 + 65] = 1;
-             r[AttributeAt(r, 0x30, 1) + 24 + 65] = 2;
+             SetFileName(r, 0, 1, u'A');
+             SetFileName(r, 1, 2, u'B');
          },
-         [](CCommonFileRecordInfo*, CNTFSFileProperties* p) { EXPECT_EQ("HOLIDA~1.JPG", Narrow(p->GetName())); }},
+         [](CCommonFileRecordInfo*, CNTFSFileProperties* p) { EXPECT_EQ("A", Narrow(p->GetName())); }},
         {"parent 3 kept as the properties' parent", "hidden.txt",
          [](std::vector<uint8_t>& r) { Put<uint32_t>(r, AttributeAt(r, 0x30) + 24, 3); },
          [](CCommonFileRecordInfo* info, CNTFSFileProperties*) { EXPECT_EQ(3, info->Parent()); }},
