@@ -1,5 +1,6 @@
 #include "engine/fat/FatBootSector.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <new>
@@ -209,9 +210,13 @@ bool FatLabelReader::ReadFatVolumeLabel(uint64_t start, const FatBootSectorView&
     } catch (const std::bad_alloc&) {
         return false;
     }
+    // A directory holds at most 65,536 entries of 32 bytes: a longer chain
+    // (a loop through a large volume's FAT) is not the root directory's.
+    const uint64_t clusterBytes = uint64_t(spc) * 512;
+    const uint64_t maxSteps = std::min<uint64_t>(clusters, (65536 * 32 + clusterBytes - 1) / clusterBytes);
     uint64_t heldWindow = UINT64_MAX;
     uint32_t c = view.GetFatRootCluster();
-    for (uint64_t steps = 0; c >= 2 && c <= 0x0FFFFFEF && c <= lastCluster && steps < clusters; ++steps) {
+    for (uint64_t steps = 0; c >= 2 && c <= 0x0FFFFFEF && c <= lastCluster && steps < maxSteps; ++steps) {
         if (SearchPiece(dataStart + (uint64_t(c) - 2) * spc, spc, cluster.data(), found)) {
             wcscpy(label, found);
             return true;

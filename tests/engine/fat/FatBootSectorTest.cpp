@@ -183,6 +183,17 @@ TEST(FatLabelReader, FollowsTheFat32RootChainAndEndsOnALoop)
     wchar_t label[13] = L"untouched";
     EXPECT_FALSE(reader.ReadFatVolumeLabel(0, FatBootSectorView(image.data()), label));
     EXPECT_STREQ(L"untouched", label);
+
+    // A volume claiming billions of clusters whose root cluster leads to
+    // itself: the walk ends within the clusters a directory can span
+    // (65,536 entries), not after a cluster count of the volume.
+    TinyFat16::Put32(&image[32], 0xF0000000);  // total sectors
+    TinyFat16::Put32(&image[36], 0x01000000);  // sectors per FAT
+    setFat(2, 2);
+    MemoryDevice huge(image);
+    FatLabelReader hugeReader(&huge);
+    EXPECT_FALSE(hugeReader.ReadFatVolumeLabel(0, FatBootSectorView(image.data()), label));
+    EXPECT_LE(huge.Calls().size(), 2u * 4096 + 2);
 }
 
 TEST(FatLabelReader, ReadsTheLabelsOfTheFixtureVolumes)
