@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 

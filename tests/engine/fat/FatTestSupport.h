@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/devices/StorageDev.h"
+#include "engine/fat/FatTable.h"
 #include "engine/model/DataRunList.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileProperties.h"
@@ -198,6 +199,25 @@ inline uint64_t RunClusters(CFileNode* node)
         for (DataRun* r = runs->GetFirstRun(); r; r = runs->GetNextRun()) n += r->count;
     return n;
 }
+
+// A table of the entries given; every other entry reads 0.
+class MapTable : public IFATTable {
+public:
+    explicit MapTable(std::map<uint32_t, uint32_t> entries, uint32_t count = 0)
+        : entries(std::move(entries)), count(count)
+    {
+    }
+    uint32_t GetEntry(uint32_t n) const override
+    {
+        auto it = entries.find(n);
+        return it == entries.end() ? 0 : it->second;
+    }
+    uint32_t GetEntryCount() const override { return count; }
+
+private:
+    std::map<uint32_t, uint32_t> entries;
+    uint32_t count;
+};
 
 // Restores the process-wide settings afterwards.
 class FatSettingsGuard {
