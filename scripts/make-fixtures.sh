@@ -276,6 +276,9 @@ if [ ! -f "$STAMP" ]; then
         "tree-src/Café Ünïcödé.txt" ::/
       for i in $small; do mcopy -i "$img" "tree-src/S$i.BIN" ::/DCIM/; done
       for i in $even; do mdel -i "$img" "::/DCIM/S$i.BIN"; done
+      # FAT32 hands out the clusters after the last one it gave (the FSInfo
+      # hint at byte 492 of sector 1): without the hint it fills the holes too.
+      case "$img" in fat32*) printf '\377\377\377\377' | dd of="$img" bs=1 seek=1004 conv=notrunc status=none ;; esac
       mcopy -i "$img" "tree-src/Fragmented File.bin" ::/DCIM/
       mcopy -i "$img" "tree-src/Contiguous Photo.jpg" ::/DCIM/100CANON/
       mcopy -i "$img" tree-src/EDIT1.TXT "tree-src/edit two.jpg" ::/DCIM/100CANON/Edits/

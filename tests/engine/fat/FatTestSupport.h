@@ -113,14 +113,17 @@ inline std::vector<FlsEntry> LoadFls(const std::string& image, std::wstring* lab
     return rows;
 }
 
-// The first sector istat lists for an inode of <image>.istat; -1 when none.
-inline int64_t FirstIstatSector(const std::string& image, uint64_t inode)
+// The sectors istat lists for an inode of <image>.istat (0 stands for a
+// sector it could not place).
+inline std::vector<uint64_t> IstatSectors(const std::string& image, uint64_t inode)
 {
+    std::vector<uint64_t> sectors;
     std::ifstream in(testpaths::FixtureA(image + ".istat"));
     std::string line;
     bool inEntry = false, inSectors = false;
     while (std::getline(in, line)) {
         if (line.rfind("inode ", 0) == 0) {
+            if (inEntry && inSectors) break;
             inEntry = std::strtoull(line.c_str() + 6, nullptr, 10) == inode;
             inSectors = false;
             continue;
@@ -130,9 +133,27 @@ inline int64_t FirstIstatSector(const std::string& image, uint64_t inode)
             inSectors = true;
             continue;
         }
-        if (inSectors) return std::strtoll(line.c_str(), nullptr, 10);
+        if (!inSectors) continue;
+        std::stringstream ss(line);
+        uint64_t n;
+        while (ss >> n) sectors.push_back(n);
     }
-    return -1;
+    return sectors;
+}
+
+inline int64_t FirstIstatSector(const std::string& image, uint64_t inode)
+{
+    const std::vector<uint64_t> sectors = IstatSectors(image, inode);
+    return sectors.empty() ? -1 : int64_t(sectors[0]);
+}
+
+// The sectors from the first one on that follow each other.
+inline uint64_t FirstIstatFragment(const std::string& image, uint64_t inode)
+{
+    const std::vector<uint64_t> sectors = IstatSectors(image, inode);
+    uint64_t n = sectors.empty() ? 0 : 1;
+    while (n < sectors.size() && sectors[n] == sectors[n - 1] + 1) ++n;
+    return n;
 }
 
 inline int64_t FileTimeToUnixSeconds(const FILETIME& t)

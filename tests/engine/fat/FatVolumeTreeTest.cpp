@@ -155,7 +155,10 @@ TEST(FatVolumeTree, ListsEverythingAsTheSleuthKitDoes)
         }
 
         // The deleted fragmented file gets the clusters from its first one
-        // on, enough for its size: its first fragment is right.
+        // on, enough for its size, passing over those whose entry reads all
+        // ones: its first fragment is right. On FAT12 and FAT16 the live
+        // files in its holes are of one cluster, whose end marks read all
+        // ones: the file comes out whole. FAT32's end mark is 0x0FFFFFFF.
         CFileNode* frag = nodes.at(L"DCIM/Fragmented File.bin");
         const FlsEntry& row = expected.at(L"DCIM/Fragmented File.bin");
         IDataRunList* runs = frag->GetProperties()->GetDataRunList();
@@ -169,7 +172,11 @@ TEST(FatVolumeTree, ListsEverythingAsTheSleuthKitDoes)
         const std::vector<uint8_t> original = SourceFile("Fragmented File.bin");
         const std::vector<uint8_t> saved = ReadThroughRuns(device, frag);
         ASSERT_EQ(original.size(), saved.size());
-        EXPECT_TRUE(std::equal(original.begin(), original.begin() + 512, saved.begin()));
+        const uint64_t fragment = FirstIstatFragment(image, row.inode) * 512;
+        ASSERT_GT(fragment, 0u);
+        ASSERT_LT(fragment, original.size());  // the file is fragmented
+        EXPECT_TRUE(std::equal(original.begin(), original.begin() + fragment, saved.begin()));
+        EXPECT_EQ(kind != "fat32", original == saved);
     }
 }
 
