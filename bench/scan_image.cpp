@@ -2,6 +2,7 @@
 //
 //   scan_image.exe IMAGE [--searches LIST] [--types LIST] [--out DIR]
 //   scan_image.exe IMAGE --partitions
+//   scan_image.exe IMAGE --volume [--offset SECTOR] [--out DIR]
 //
 // IMAGE is read as a disk (a Unix path is taken through drive Z:).
 // --searches names the searches to run: "none", or a comma list of the
@@ -21,6 +22,13 @@
 // at sector 0); the extended partition itself is no row. The last line is
 // "RESULT bytes=.. seconds=.. mbps=.. partitions=<n>", bytes counting what
 // the analysis read.
+//
+// --volume reads IMAGE from SECTOR on (0 by default) as one volume, builds
+// its tree with the reader of the file system found there and walks it as
+// above. The last line is "RESULT bytes=.. seconds=.. mbps=.. files=<n>
+// folders=<n> deleted=<n> saved=<n>": bytes the build read, seconds from the
+// boot sector to the finished root, the files and folders of the tree, the
+// files in the deleted state, and the files written with --out.
 #include <windows.h>
 
 #include <algorithm>
@@ -33,6 +41,13 @@
 #include <vector>
 
 #include "engine/devices/DiskDev.h"
+#include "engine/devices/VolumeDev.h"
+#include "engine/exfat/ExfatTree.h"
+#include "engine/exfat/ExfatVolume.h"
+#include "engine/fat/FatBootSector.h"
+#include "engine/fat/FatDirWalker.h"
+#include "engine/fat/FatSearchedPartitionInfo.h"
+#include "engine/fat/FatVolumeTree.h"
 #include "engine/partitions/FsKinds.h"
 #include "engine/partitions/PartitionTable.h"
 #include "engine/model/FileTypeCatalog.h"
@@ -50,7 +65,8 @@ namespace {
 int Usage()
 {
     fprintf(stderr, "usage: scan_image.exe IMAGE [--searches LIST] [--types LIST] [--out DIR]\n"
-                    "       scan_image.exe IMAGE --partitions\n");
+                    "       scan_image.exe IMAGE --partitions\n"
+                    "       scan_image.exe IMAGE --volume [--offset SECTOR] [--out DIR]\n");
     return 2;
 }
 
@@ -162,6 +178,9 @@ struct TreeWriter {
     IStorageDev& disk;
     std::vector<uint8_t> buffer = std::vector<uint8_t>(2048 * kSectorSize);
     uint64_t files = 0;
+    uint64_t folders = 0;
+    uint64_t deleted = 0;  // files in the deleted state
+    uint64_t saved = 0;  // files written
 
     void Walk(CFileNode* node, const std::wstring& dir)
     {
@@ -171,16 +190,19 @@ struct TreeWriter {
             if (!p) continue;
             const std::wstring path = dir.empty() ? std::wstring() : dir + L"\\" + PathPart(p->GetName());
             if (node->IsFolder()) {
+                ++folders;
                 if (!path.empty()) CreateDirectoryW(path.c_str(), nullptr);
                 Walk(node->GetFirstChild(), path);
                 continue;
             }
             ++files;
-            if (!path.empty()) WriteFile(node, p, path);
+            if (p->GetState() & kFileStateDeleted) ++deleted;
+            if (!path.empty() && WriteFile(node, p, path)) ++saved;
         }
     }
 
-    void WriteFile(CFileNode* node, IFileProperties* p, const std::wstring& path)
+    // False when the file has no runs or cannot be created.
+    bool WriteFile(CFileNode* node, IFileProperties* p, const std::wstring& path)
     {
         uint64_t base = 0;
         int32_t perCluster = 1;
@@ -190,7 +212,7 @@ struct TreeWriter {
         if (!f || !runs) {
             if (f) fclose(f);
             fwprintf(stderr, L"scan_image: cannot write %ls\n", path.c_str());
-            return;
+            return false;
         }
         const uint64_t total = disk.GetSectorCount();
         uint64_t left = p->GetSize();
@@ -208,6 +230,7 @@ struct TreeWriter {
             }
         }
         fclose(f);
+        return true;
     }
 };
 
@@ -265,6 +288,75 @@ int ListPartitions(CDiskDev& disk)
     return 0;
 }
 
+// The volume readers the bench knows, asked in order whether the volume's
+// first sector is theirs.
+struct VolumeReader {
+    const char* name;
+    bool (*recognises)(const uint8_t* sector);
+    CFileSystemNode* (*build)(IStorageDev* volume, IDIRBuildCallback* callback);
+};
+
+bool IsFatVolume(const uint8_t* sector) { return FatBootSectorView(sector).IsFatBootSectorView(); }
+
+// Everything listed, both FAT copies allowed.
+CFileSystemNode* BuildFatVolume(IStorageDev* volume, IDIRBuildCallback* callback)
+{
+    CFATSearchedPartitionInfo partition;
+    partition.firstSector = 0;
+    partition.flags = kFatBootEvidence | kFatCopy1Seen | kFatUseCopy1 | kFatCopy2Seen | kFatUseCopy2;
+    return BuildFatVolumeTree(callback, &partition, volume, 1, nullptr, nullptr);
+}
+
+bool IsExfatVolume(const uint8_t* sector) { return memcmp(sector + 3, "EXFAT   ", 8) == 0; }
+
+CFileSystemNode* BuildExfatVolume(IStorageDev* volume, IDIRBuildCallback* callback)
+{
+    ExfatVolume exfat;
+    ExfatSetDevice(&exfat, volume);
+    return BuildExfatTree(&exfat, callback);
+}
+
+const VolumeReader kVolumeReaders[] = {
+    {"FAT", IsFatVolume, BuildFatVolume},
+    {"exFAT", IsExfatVolume, BuildExfatVolume},
+};
+
+int RunVolume(CDiskDev& disk, uint64_t offset, const std::wstring& out)
+{
+    CVolumeDev volume(&disk, offset);
+    uint8_t sector[kSectorSize];
+    const VolumeReader* reader = nullptr;
+    if (volume.Read(sector, 0, 1))
+        for (const VolumeReader& r : kVolumeReaders)
+            if (r.recognises(sector)) {
+                reader = &r;
+                break;
+            }
+    if (!reader) {
+        fprintf(stderr, "scan_image: no volume the bench can read at sector %llu\n", (unsigned long long)offset);
+        return 1;
+    }
+    CountingDevice counted(&volume);
+    ConsoleBuildCallback callback;
+    LARGE_INTEGER t0, t1;
+    QueryPerformanceCounter(&t0);
+    CFileSystemNode* root = reader->build(&counted, &callback);
+    QueryPerformanceCounter(&t1);
+    const double seconds = Seconds(t0, t1);
+    if (!root) {
+        fprintf(stderr, "scan_image: the %s volume gave no tree\n", reader->name);
+        return 1;
+    }
+    TreeWriter writer{volume};
+    writer.Walk(root->GetFirstChild(), out);
+    FreeFileTree(root);
+    printf("RESULT bytes=%llu seconds=%.3f mbps=%.1f files=%llu folders=%llu deleted=%llu saved=%llu\n",
+           (unsigned long long)counted.bytes, seconds, seconds > 0 ? counted.bytes / seconds / 1e6 : 0.0,
+           (unsigned long long)writer.files, (unsigned long long)writer.folders, (unsigned long long)writer.deleted,
+           (unsigned long long)writer.saved);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -276,13 +368,23 @@ int wmain(int argc, wchar_t** argv)
     bool typesGiven = false;
     std::wstring out;
     bool partitions = false;
+    bool volumeMode = false;
+    uint64_t offset = 0;
     for (int i = 2; i < argc; ++i) {
         if (wcscmp(argv[i], L"--partitions") == 0) {
             partitions = true;
             continue;
         }
+        if (wcscmp(argv[i], L"--volume") == 0) {
+            volumeMode = true;
+            continue;
+        }
         if (i + 1 >= argc) return Usage();
-        if (wcscmp(argv[i], L"--searches") == 0) {
+        if (wcscmp(argv[i], L"--offset") == 0) {
+            wchar_t* end = nullptr;
+            offset = wcstoull(argv[++i], &end, 10);
+            if (!end || *end) return Usage();
+        } else if (wcscmp(argv[i], L"--searches") == 0) {
             searchNames = SplitList(argv[++i]);
             if (searchNames.size() == 1 && searchNames[0] == L"none") searchNames.clear();
         } else if (wcscmp(argv[i], L"--types") == 0) {
@@ -322,6 +424,8 @@ int wmain(int argc, wchar_t** argv)
     }
     const uint64_t sectors = disk.GetSectorCount();
     if (partitions) return ListPartitions(disk);
+    if (volumeMode) return RunVolume(disk, offset, out);
+    if (offset != 0) return Usage();
 
     CIntelligentSearchController scan;
     scan.SetDisk(&disk);
