@@ -11,6 +11,7 @@ namespace {
 
 constexpr uint32_t kCacheSectors = 8;
 constexpr uint64_t kMaxDirectoryBytes = 256ull * 1024 * 1024;
+constexpr size_t kPieceBytes = 64 * 1024;  // directory clusters read in one request
 constexpr uint32_t kMaxUpcaseBytes = 131070;
 constexpr uint32_t kEntrySize = 32;
 constexpr uint32_t kLastUsableCluster = 0xFFFFFFF6;
@@ -120,6 +121,9 @@ void FreeVolumeBuffers(ExfatVolume* v)
     delete[] v->upcase;
     delete[] v->bitmap.bits;
     delete[] v->scratchCluster;
+    delete[] v->window;
+    v->window = nullptr;
+    v->windowBytes = 0;
     v->bootSector = nullptr;
     v->upcase = nullptr;
     v->upcaseLength = 0;
@@ -224,29 +228,95 @@ struct DirectoryRead {
     ExfatVolume* volume;
     ExfatNode* folder;
     ExfatIterator it;
+    std::vector<uint8_t> piece;  // clusters that follow each other on the disk
+    uint64_t pieceStart = 0;  // directory offsets of the piece
+    uint64_t pieceEnd = 0;
+    uint32_t afterPiece = 0;  // the cluster that follows the piece's last one
     bool ended = false;
     bool readFailed = false;  // a cluster of the folder could not be read
 };
 
-// Moves the iterator one entry on, reading the next cluster at a cluster
-// boundary. The folder ends at its size, at 256 MiB, at a cluster outside
-// the heap, and at a cluster that cannot be read.
+uint64_t DirectoryLimit(const DirectoryRead& d) { return std::min(d.folder->size, kMaxDirectoryBytes); }
+
+// One cluster of a directory, through the volume's window when it is
+// smaller than the window.
+bool ReadDirectoryCluster(ExfatVolume* v, uint8_t* out, uint32_t cluster)
+{
+    const uint64_t size = v->ClusterSize();
+    const uint64_t offset = ExfatClusterOffset(v, cluster);
+    if (size >= kPieceBytes) return ReadExfatBytes(v, out, size, offset);
+    if (v->windowBytes == 0 || offset < v->windowOffset || offset + size > v->windowOffset + v->windowBytes) {
+        if (!v->window) v->window = new (std::nothrow) uint8_t[kPieceBytes];
+        const uint64_t deviceBytes = v->device->GetSectorCount() * 512;
+        v->windowBytes = 0;
+        if (!v->window || offset + size > deviceBytes) return ReadExfatBytes(v, out, size, offset);
+        const uint64_t bytes = std::min<uint64_t>(kPieceBytes, deviceBytes - offset) / 512 * 512;
+        if (!ReadExfatBytes(v, v->window, bytes, offset)) return ReadExfatBytes(v, out, size, offset);
+        v->windowOffset = offset;
+        v->windowBytes = bytes;
+    }
+    memcpy(out, v->window + (offset - v->windowOffset), size_t(size));
+    return true;
+}
+
+// Reads the piece of the directory that begins with `cluster` at directory
+// offset `offset`: that cluster and those that follow it on the disk, up to
+// 64 KiB and the folder's end, in one request. When the request fails, the
+// cluster alone is read, so that a failed read ends the folder where it
+// happens.
+bool ReadPiece(DirectoryRead& d, uint32_t cluster, uint64_t offset)
+{
+    ExfatVolume* v = d.volume;
+    const uint64_t clusterSize = v->ClusterSize();
+    const ExfatNode* chain = d.it.contiguous ? d.folder : nullptr;
+    const uint64_t maxClusters = d.piece.size() / clusterSize;
+    uint64_t count = 1;
+    uint32_t last = cluster;
+    uint32_t next = NextExfatCluster(v, chain, last);
+    while (count < maxClusters && next == last + 1 && v->IsHeapCluster(next) &&
+           offset + count * clusterSize < DirectoryLimit(d)) {
+        last = next;
+        ++count;
+        next = NextExfatCluster(v, chain, last);
+    }
+    const bool read = count == 1 ? ReadDirectoryCluster(v, d.piece.data(), cluster)
+                                 : ReadExfatBytes(v, d.piece.data(), count * clusterSize, ExfatClusterOffset(v, cluster));
+    if (!read) {
+        if (count == 1 || !ReadDirectoryCluster(v, d.piece.data(), cluster)) return false;
+        count = 1;
+        next = NextExfatCluster(v, chain, cluster);
+    }
+    d.pieceStart = offset;
+    d.pieceEnd = offset + count * clusterSize;
+    d.afterPiece = next;
+    d.it.buffer = d.piece.data();
+    return true;
+}
+
+uint8_t* CurrentEntry(DirectoryRead& d) { return d.it.buffer + (d.it.offset - d.pieceStart); }
+
+// Moves the iterator one entry on. The folder ends at its size, at 256 MiB,
+// at a cluster outside the heap, and at a cluster that cannot be read.
 void Advance(DirectoryRead& d)
 {
     ExfatVolume* v = d.volume;
     d.it.offset += kEntrySize;
     if (d.it.offset % v->ClusterSize() != 0) return;
-    if (d.it.offset >= d.folder->size || d.it.offset >= kMaxDirectoryBytes) {
+    if (d.it.offset >= DirectoryLimit(d)) {
         d.ended = true;
         return;
     }
-    const uint32_t next = NextExfatCluster(v, d.it.contiguous ? d.folder : nullptr, d.it.cluster);
+    if (d.it.offset < d.pieceEnd) {
+        ++d.it.cluster;
+        return;
+    }
+    const uint32_t next = d.afterPiece;
     if (!v->IsHeapCluster(next)) {
         d.ended = true;
         return;
     }
     d.it.cluster = next;
-    if (!ReadExfatBytes(v, d.it.buffer, v->ClusterSize(), ExfatClusterOffset(v, next))) {
+    if (!ReadPiece(d, next, d.it.offset)) {
         d.ended = true;
         d.readFailed = true;
     }
@@ -331,7 +401,7 @@ int NextEntrySet(DirectoryRead& d, ExfatNode** out)
     };
     *out = nullptr;
     while (!d.ended) {
-        uint8_t* e = d.it.buffer + d.it.offset % v->ClusterSize();
+        uint8_t* e = CurrentEntry(d);
         // Every entry of a deleted folder counts as deleted.
         if (folderDeleted) e[0] &= 0x7F;
         const uint8_t type = e[0];
@@ -443,17 +513,17 @@ int ReadDirectory(ExfatVolume* v, ExfatNode* folder, int* folderCount, bool& rea
         folder->flags |= kExfatNodeChildrenRead;
         return kExfatOk;
     }
-    std::vector<uint8_t> buffer;
+    DirectoryRead d;
+    d.volume = v;
+    d.folder = folder;
     try {
-        buffer.resize(v->ClusterSize());
+        d.piece.resize(std::max<size_t>(kPieceBytes, v->ClusterSize()));
     } catch (const std::bad_alloc&) {
         return kExfatNoMemory;
     }
-    DirectoryRead d{v, folder, ExfatIterator(), false, false};
     d.it.cluster = folder->firstCluster;
     d.it.contiguous = (folder->flags & kExfatNodeContiguous) != 0;
-    d.it.buffer = buffer.data();
-    if (!ReadExfatBytes(v, d.it.buffer, v->ClusterSize(), ExfatClusterOffset(v, d.it.cluster))) {
+    if (!ReadPiece(d, d.it.cluster, 0)) {
         d.ended = true;
         d.readFailed = true;
     }

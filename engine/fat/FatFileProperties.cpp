@@ -112,8 +112,11 @@ CFATFileProperties* MakeFatFileProperties(const wchar_t* name, uint16_t nameLeng
 CFATFileProperties* MakeFatEntryProperties(const uint8_t* run, uint32_t length)
 {
     // Long-name parts lie on disk from the name's last piece to its first:
-    // each part found goes in front of the name gathered so far.
-    std::vector<wchar_t> reversedParts;  // the parts in disk order, each part's units reversed
+    // each part found goes in front of the name gathered so far, which is
+    // kept at the end of the buffer.
+    wchar_t gathered[kFatLongNameUnits + 1];
+    size_t start = kFatLongNameUnits;
+    gathered[kFatLongNameUnits] = 0;
     bool hasLongName = false;
     bool tooLong = false;
     FatDirEntryView view;
@@ -125,20 +128,24 @@ CFATFileProperties* MakeFatEntryProperties(const uint8_t* run, uint32_t length)
             size_t n = 0;
             while (part[n]) ++n;
             hasLongName = true;
-            if (reversedParts.size() + n > kFatLongNameUnits) {
+            if (n > start) {
                 tooLong = true;
                 continue;
             }
-            for (size_t i = n; i-- > 0;) reversedParts.push_back(part[i]);
+            start -= n;
+            for (size_t i = 0; i < n; ++i) gathered[start + i] = part[i];
             continue;
         }
-        std::wstring name(reversedParts.rbegin(), reversedParts.rend());
-        if (!hasLongName || tooLong || !IsValidLongName(name.c_str())) {
-            wchar_t shortName[kShortNameCapacity];
+        const wchar_t* name = gathered + start;
+        size_t nameLength = kFatLongNameUnits - start;
+        wchar_t shortName[kShortNameCapacity];
+        if (!hasLongName || tooLong || !IsValidLongName(name)) {
             view.FormatShortName(shortName, false);
             name = shortName;
+            nameLength = 0;
+            while (shortName[nameLength]) ++nameLength;
         }
-        return MakeFatFileProperties(name.c_str(), static_cast<uint16_t>(name.size()), run + off);
+        return MakeFatFileProperties(name, static_cast<uint16_t>(nameLength), run + off);
     }
     return nullptr;
 }
@@ -156,6 +163,17 @@ void FatClusterUseBits::MarkRange(uint64_t first, uint64_t count)
 {
     if (first >= bitCount || count == 0) return;
     const uint64_t end = count > bitCount - first ? bitCount : first + count;
+    // A chain's runs often touch the range marked last (in either
+    // direction): they extend it.
+    if (!ranges.empty()) {
+        std::pair<uint64_t, uint64_t>& last = ranges.back();
+        if (first <= last.second && end >= last.first) {
+            last.first = std::min(last.first, first);
+            last.second = std::max(last.second, end);
+            normalised = false;
+            return;
+        }
+    }
     ranges.emplace_back(first, end);
     normalised = false;
 }

@@ -409,8 +409,11 @@ TEST(ExfatTree, FoldersThatLoopNestDeeplyOrCannotBeRead)
     EXPECT_STREQ(L"bottom.txt", n->GetProperties()->GetName());
     EXPECT_EQ(int(depth + 2), callback.steps);  // every folder read once
 
-    // A sub-folder that cannot be read is dropped; the rest stays.
-    device.failWhen = [&](uint64_t first, uint64_t) { return first == v.heap + top - 2; };
+    // A folder whose sector cannot be read (two levels down, past the
+    // clusters that the large bitmap's read covers) is dropped, and the
+    // folders above it, left empty, with it; the rest stays.
+    const uint64_t bad = v.heap + (top + 2) - 2;
+    device.failWhen = [bad](uint64_t first, uint64_t count) { return first <= bad && bad < first + count; };
     Tree partial = BuildTree(device);
     ASSERT_TRUE(partial);
     EXPECT_EQ(std::set<std::wstring>({L"huge", L"huge/in huge.txt"}), Paths(partial.get()));
