@@ -5,12 +5,51 @@
 #                    (photo-card.txt: "first-sector name size" of each)
 #   jpeg-zeros.img   a JPEG header followed by 64 MiB of zeros
 #   png-past-end.img a PNG whose chunk lengths point past the device
+#   fat32-100k.img   a 128 MiB FAT32 volume of 512-byte clusters: 1,000
+#                    folders of 100 small files, half with long names, a
+#                    tenth deleted
+#   exfat-100k.img   the same tree on exFAT (512-byte clusters), half deleted
+#   fat32-backwards.img  4 M FAT32 clusters chained from the last to the
+#                    first, one file claiming them all
+#   fat12-dirloop.img    a folder whose cluster chain comes back to its start
+#   fat16-ancestor.img   a deleted folder whose deleted sub-folder lists an
+#                    entry naming the folder above it, with a later time
+#   exfat-huge-folder.img  a deleted exFAT folder claiming 2^40 bytes
 # Images are made once; delete the folder to make them again.
 set -euo pipefail
 OUT=${1:?usage: make-bench-images.sh OUTDIR}
 mkdir -p "$OUT/src"
 cd "$OUT"
-export MTOOLS_SKIP_CHECK=1 LC_ALL=C
+export MTOOLS_SKIP_CHECK=1 LC_ALL=C TZ=UTC
+SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
+
+# Runs the commands given on standard input with an exFAT image mounted at
+# $mnt (a mount point of our own: others mount images meanwhile).
+with_exfat_mounted() {
+  local image=$1 loop="" attempt
+  mnt=$(mktemp -d)
+  for attempt in 1 2 3 4 5; do
+    loop=$($SUDO losetup -f --show "$image" 2>/dev/null) && break
+    sleep 1
+  done
+  [ -n "$loop" ] || { echo "make-bench-images: no loop device" >&2; exit 1; }
+  $SUDO mount.exfat-fuse "$loop" "$mnt" >/dev/null
+  mnt=$mnt bash -e
+  $SUDO umount "$mnt"
+  $SUDO losetup -d "$loop"
+  rmdir "$mnt"
+}
+
+# Little-endian patches of an image: poke IMAGE OFFSET FORMAT VALUES...
+# (perl pack formats: V 32-bit, v 16-bit, C byte, Q< 64-bit).
+poke() {
+  perl -e 'my ($f, $at, $fmt, @v) = @ARGV; open(my $h, "+<:raw", $f) or die "$f: $!";
+           seek($h, $at, 0); print $h pack($fmt, @v); close $h;' "$@"
+}
+peek() {  # peek IMAGE OFFSET FORMAT LENGTH
+  perl -e 'my ($f, $at, $fmt, $n) = @ARGV; open(my $h, "<:raw", $f) or die "$f: $!";
+           seek($h, $at, 0); read($h, my $b, $n); print join(" ", unpack($fmt, $b)), "\n";' "$@"
+}
 
 [ -f zeros.img ] || truncate -s 2G zeros.img
 
@@ -68,5 +107,151 @@ if [ ! -f png-past-end.img ]; then
     printf '\x00\xf0\x00\x00IDAT'
   } > png-past-end.img
   truncate -s 8M png-past-end.img
+fi
+# The 100,000-file tree: 50 short names and 50 long ones per folder.
+make_tree_sources() {
+  mkdir -p src/k
+  for i in $(seq -w 0 49); do
+    head -c 300 /dev/urandom > "src/k/F00$i.TXT"
+    head -c 300 /dev/urandom > "src/k/Holiday picture number $i.jpg"
+  done
+}
+
+if [ ! -f fat32-100k.img ]; then
+  make_tree_sources
+  truncate -s 128M fat32-100k.img.part
+  mkfs.fat -F 32 -s 1 -n BENCH fat32-100k.img.part >/dev/null
+  folders=$(seq -f 'D%04g' 0 999)
+  mmd -i fat32-100k.img.part $(for d in $folders; do echo "::/$d"; done)
+  for d in $folders; do
+    mcopy -i fat32-100k.img.part src/k/* "::/$d/"
+    mdel -i fat32-100k.img.part "::/$d/F0000.TXT" "::/$d/F0001.TXT" "::/$d/F0002.TXT" "::/$d/F0003.TXT" \
+      "::/$d/F0004.TXT" "::/$d/Holiday picture number 00.jpg" "::/$d/Holiday picture number 01.jpg" \
+      "::/$d/Holiday picture number 02.jpg" "::/$d/Holiday picture number 03.jpg" \
+      "::/$d/Holiday picture number 04.jpg"
+  done
+  mv fat32-100k.img.part fat32-100k.img
+fi
+
+if [ ! -f exfat-100k.img ]; then
+  make_tree_sources
+  truncate -s 128M exfat-100k.img.part
+  mkfs.exfat -c 512 -L BENCH exfat-100k.img.part >/dev/null
+  with_exfat_mounted exfat-100k.img.part <<SCRIPT
+for n in \$(seq -f '%04g' 0 999); do
+  $SUDO mkdir "\$mnt/D\$n"
+  $SUDO cp src/k/* "\$mnt/D\$n/"
+  $SUDO rm "\$mnt/D\$n/"F00[0-2]?.TXT "\$mnt/D\$n/Holiday picture number "[0-1]?.jpg
+done
+SCRIPT
+  mv exfat-100k.img.part exfat-100k.img
+fi
+
+if [ ! -f fat32-backwards.img ]; then
+  truncate -s 2G fat32-backwards.img.part
+  mkfs.fat -F 32 -s 1 -n BACKWARDS fat32-backwards.img.part >/dev/null
+  echo data > src/one.txt
+  mcopy -i fat32-backwards.img.part src/one.txt ::/ALL.BIN
+  read -r reserved fat_sectors <<<"$(peek fat32-backwards.img.part 14 'v' 2) $(peek fat32-backwards.img.part 36 'V' 4)"
+  read -r total <<<"$(peek fat32-backwards.img.part 32 'V' 4)"
+  clusters=$(((total - reserved - 2 * fat_sectors) + 1))   # the last cluster's number
+  # Both FATs: the media and end marks, the root in cluster 2, then every
+  # cluster from the last one down to 3 leading to the one before it.
+  perl -e 'my ($f, $at, $size, $last) = @ARGV; open(my $h, "+<:raw", $f) or die;
+           my $fat = pack("V3", 0x0FFFFFF8, 0x0FFFFFFF, 0x0FFFFFFF) . pack("V", 0x0FFFFFFF)
+                   . pack("V*", map { $_ - 1 } 4 .. $last);
+           $fat .= "\0" x ($size - length($fat));
+           seek($h, $at, 0); print $h $fat; print $h $fat; close $h;' \
+    fat32-backwards.img.part $((reserved * 512)) $((fat_sectors * 512)) "$clusters"
+  # ALL.BIN (the root's second entry, after the label) starts at the last
+  # cluster and claims all of them.
+  entry=$(((reserved + 2 * fat_sectors) * 512 + 32))
+  poke fat32-backwards.img.part $((entry + 20)) v $((clusters >> 16))
+  poke fat32-backwards.img.part $((entry + 26)) v $((clusters & 0xFFFF))
+  poke fat32-backwards.img.part $((entry + 28)) V $(((clusters - 2) * 512))
+  mv fat32-backwards.img.part fat32-backwards.img
+fi
+
+# The first sector istat lists for a path of an image.
+first_sector() {
+  local inode
+  inode=$(fls -r -p "$1" | awk -F'\t' -v p="$2" '$2 == p {split($1, a, "[ :]"); print a[2]; exit}')
+  istat "$1" "$inode" | awk '/^Sectors:/ {getline; print $1; exit}'
+}
+
+if [ ! -f fat12-dirloop.img ]; then
+  # LOOP holds 60 files: four clusters of directory. Its last cluster then
+  # leads back to its first in both FATs.
+  truncate -s 1440K fat12-dirloop.img.part
+  mkfs.fat -F 12 -n DIRLOOP fat12-dirloop.img.part >/dev/null
+  mmd -i fat12-dirloop.img.part ::/LOOP
+  echo data > src/one.txt
+  for i in $(seq -w 1 60); do mcopy -i fat12-dirloop.img.part src/one.txt "::/LOOP/F$i.TXT"; done
+  read -r reserved fat_sectors root_entries spc <<<"$(peek fat12-dirloop.img.part 14 'v' 2) $(peek fat12-dirloop.img.part 22 'v' 2) $(peek fat12-dirloop.img.part 17 'v' 2) $(peek fat12-dirloop.img.part 13 'C' 1)"
+  data=$((reserved + 2 * fat_sectors + root_entries * 32 / 512))
+  first=$((($(first_sector fat12-dirloop.img.part LOOP) - data) / spc + 2))
+  perl -e 'my ($f, $at, $size, $first) = @ARGV; open(my $h, "+<:raw", $f) or die;
+           for my $copy (0, 1) {
+             my $base = $at + $copy * $size; seek($h, $base, 0); read($h, my $fat, $size);
+             my $get = sub { my $n = shift; my $o = int($n * 3 / 2); my $w = unpack("v", substr($fat, $o, 2));
+                             return $n & 1 ? $w >> 4 : $w & 0xFFF; };
+             my $c = $first; $c = $get->($c) while $get->($c) < 0xFF8;
+             my $o = int($c * 3 / 2); my $w = unpack("v", substr($fat, $o, 2));
+             $w = $c & 1 ? ($w & 0x000F) | ($first << 4) : ($w & 0xF000) | $first;
+             substr($fat, $o, 2) = pack("v", $w); seek($h, $base, 0); print $h $fat;
+           } close $h;' fat12-dirloop.img.part $((reserved * 512)) $((fat_sectors * 512)) "$first"
+  mv fat12-dirloop.img.part fat12-dirloop.img
+fi
+
+if [ ! -f fat16-ancestor.img ]; then
+  # A and A/B deleted; B's directory gets a deleted folder entry naming A's
+  # cluster, written on KEEP.TXT's day at 23:59:58, after A.
+  truncate -s 16M fat16-ancestor.img.part
+  mkfs.fat -F 16 -s 1 -n ANCESTOR fat16-ancestor.img.part >/dev/null
+  mmd -i fat16-ancestor.img.part ::/A ::/A/B
+  echo data > src/one.txt
+  mcopy -i fat16-ancestor.img.part src/one.txt ::/A/B/KEEP.TXT
+  a=$(first_sector fat16-ancestor.img.part A)
+  b=$(first_sector fat16-ancestor.img.part A/B)
+  mdeltree -i fat16-ancestor.img.part ::/A
+  read -r reserved fat_sectors root_entries <<<"$(peek fat16-ancestor.img.part 14 'v' 2) $(peek fat16-ancestor.img.part 22 'v' 2) $(peek fat16-ancestor.img.part 17 'v' 2)"
+  data=$((reserved + 2 * fat_sectors + root_entries * 32 / 512))
+  a_cluster=$((a - data + 2))
+  entry=$((b * 512 + 3 * 32))   # after ".", ".." and KEEP.TXT
+  perl -e 'my ($f, $at, $cluster, $time) = @ARGV; open(my $h, "+<:raw", $f) or die;
+           seek($h, $at, 0); read($h, my $e, 32);
+           $e = "\xE5LOOP      " . "\x10" . substr($e, 12, 8) . pack("v", 0) . pack("v", $time)
+              . substr($e, 24, 2) . pack("v", $cluster) . pack("V", 0);
+           seek($h, $at, 0); print $h $e; close $h;' \
+    fat16-ancestor.img.part "$entry" "$a_cluster" $((23 << 11 | 59 << 5 | 29))
+  # the entry takes its dates from KEEP.TXT's
+  perl -e 'my ($f, $from, $to) = @ARGV; open(my $h, "+<:raw", $f) or die; seek($h, $from, 0); read($h, my $e, 32);
+           seek($h, $to + 12, 0); print $h substr($e, 12, 8); seek($h, $to + 24, 0); print $h substr($e, 24, 2); close $h;' \
+    fat16-ancestor.img.part $((b * 512 + 2 * 32)) "$entry"
+  mv fat16-ancestor.img.part fat16-ancestor.img
+fi
+
+if [ ! -f exfat-huge-folder.img ]; then
+  # Trash, deleted, then its stream entry made to claim 2^40 bytes in
+  # contiguous clusters: its walk runs to the heap's end.
+  truncate -s 64M exfat-huge-folder.img.part
+  mkfs.exfat -c 512 -L HUGE exfat-huge-folder.img.part >/dev/null
+  echo data > src/one.txt
+  with_exfat_mounted exfat-huge-folder.img.part <<SCRIPT
+$SUDO mkdir "\$mnt/Trash"
+for i in \$(seq 1 20); do $SUDO cp src/one.txt "\$mnt/Trash/file\$i.txt"; done
+$SUDO rm -r "\$mnt/Trash"
+SCRIPT
+  read -r heap shift root <<<"$(peek exfat-huge-folder.img.part 88 'V' 4) $(peek exfat-huge-folder.img.part 109 'C' 1) $(peek exfat-huge-folder.img.part 96 'V' 4)"
+  perl -e 'my ($f, $at, $bytes) = @ARGV; open(my $h, "+<:raw", $f) or die; seek($h, $at, 0); read($h, my $d, $bytes);
+           my $name = join("", map { pack("v", ord) } split //, "Trash");
+           for (my $o = 64; $o + 32 <= length($d); $o += 32) {
+             next unless substr($d, $o, 1) eq "\x41" && substr($d, $o + 2, 10) eq $name;
+             my $s = $o - 32; substr($d, $s + 1, 1) = "\x03";
+             substr($d, $s + 8, 8) = pack("Q<", 1 << 40); substr($d, $s + 24, 8) = pack("Q<", 1 << 40);
+             seek($h, $at, 0); print $h $d; close $h; exit 0;
+           } die "no Trash entry\n";' \
+    exfat-huge-folder.img.part $(((heap + ((root - 2) << shift)) * 512)) $((512 << shift))
+  mv exfat-huge-folder.img.part exfat-huge-folder.img
 fi
 rm -rf src
