@@ -24,8 +24,15 @@ void AnalyserRegistry::AddSelected(const std::vector<int32_t>& selectedIds)
 
 void AnalyserRegistry::CreateAnalyserForType(int32_t id)
 {
-    if (IsTypeCoveredByRegistry(id)) return;
+    // An id that an analyser of another class already covers (DOC by the
+    // compound-file analyser, made for MAX, XLS and others) still gets the
+    // analyser that carries the id itself and that only it makes (the early
+    // word-processor one): otherwise selecting every type would find fewer
+    // of those documents than selecting DOC alone.
+    const bool covered = IsTypeCoveredByRegistry(id);
+    if (covered && CarriesTypeId(id)) return;
     for (const AnalyserMade& made : AnalysersForType(id)) {
+        if (covered && made.typeId != id) continue;
         std::unique_ptr<IRawFileAnalyser> a(CreateAnalyser(made.kind, made.typeId));
         if (a) {
             analysers.reserve(analysers.size() + 1);
@@ -38,6 +45,13 @@ bool AnalyserRegistry::IsTypeCoveredByRegistry(int32_t id) const
 {
     for (const IRawFileAnalyser* a : analysers)
         if (AnalyserTypeCovers(a->GetTypeId(), id)) return true;
+    return false;
+}
+
+bool AnalyserRegistry::CarriesTypeId(int32_t id) const
+{
+    for (const IRawFileAnalyser* a : analysers)
+        if (a->GetTypeId() == id) return true;
     return false;
 }
 

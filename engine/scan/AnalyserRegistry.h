@@ -24,9 +24,12 @@ public:
     // CreateAnalyserForType for each id, in list order.
     void AddSelected(const std::vector<int32_t>& selectedIds);
     // Appends the analysers of the factory table for `id`, unless a
-    // registered analyser already covers it.
+    // registered analyser already covers it (then only an analyser that
+    // carries `id` itself and is not registered yet).
     void CreateAnalyserForType(int32_t id);
     bool IsTypeCoveredByRegistry(int32_t id) const;
+    // Some registered analyser carries exactly this type id.
+    bool CarriesTypeId(int32_t id) const;
     // Takes ownership.
     void Append(IRawFileAnalyser* analyser);
     void Clear();

@@ -119,11 +119,8 @@ void CRawResultTreeBuilder::BuildBody()
     } catch (...) {
         LogLevel3A("Raw file tree: stopped by an error");
     }
-    // A root without any file is of no use to anyone.
-    if (root && !root->GetFirstChild()) {
-        FreeFileTree(root);
-        root = nullptr;
-    }
+    // A root without any file stays: the callers show an empty "Raw Files"
+    // folder and own the root like any other tree.
     done = 1;
 }
 

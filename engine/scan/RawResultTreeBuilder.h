@@ -38,9 +38,9 @@ public:
     // Step (without one, the texts come from the string table). With `useThread` the build runs on a worker while the calling
     // thread keeps dispatching its messages.
     //
-    // Returns the root, which the caller then owns, or null: when carved
-    // files are not to be recovered, when no file made it into the tree,
-    // or when the worker could not be started. A cancelled build returns
+    // Returns the root, which the caller then owns (an empty root when no
+    // file made it into the tree), or null: when carved files are not to be
+    // recovered or the worker could not be started. A cancelled build returns
     // what it has built so far.
     CFileSystemNode* Build(void* context, IIterator<CRawFileInfo*>* iterator, IIsClusterUsed* clusterMap,
                            IDIRBuildCallback* callback, int useThread);

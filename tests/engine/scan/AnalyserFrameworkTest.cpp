@@ -58,6 +58,20 @@ TEST(AnalyserRegistry, CoverageFollowsTheAnalysersTypeIds)
     EXPECT_FALSE(r.IsTypeCoveredByRegistry(62));
 }
 
+TEST(AnalyserRegistry, ACoveredIdStillGetsTheAnalyserThatCarriesIt)
+{
+    // MAX first makes the compound-file analyser, which covers DOC; DOC
+    // then adds the early word-processor analyser and nothing else.
+    AnalyserRegistry r;
+    r.AddSelected({34, 20, 20, 66});
+    EXPECT_EQ(TypeIds(r), (std::vector<int32_t>{43, 20}));
+    r.Rebuild({20, 34});
+    EXPECT_EQ(TypeIds(r), (std::vector<int32_t>{43, 20}));
+    // Other covered ids make nothing more; each RIFF id makes its own.
+    r.Rebuild({74, 75, 76, 77, 78, 7, 62});
+    EXPECT_EQ(TypeIds(r), (std::vector<int32_t>{74, 77, 54, 54}));
+}
+
 TEST(AnalyserFactory, TableMapsIdsToAnalyserClasses)
 {
     struct Row {

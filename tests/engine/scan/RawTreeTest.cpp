@@ -324,10 +324,13 @@ TEST_F(RawTreeTest, TypeIdsWithoutAFolderSlotAreSkipped)
     ASSERT_EQ(ChildNames(root.get()), std::vector<std::wstring>{FolderNameOf(kJpg)});
     EXPECT_EQ(ChildNames(root->GetFirstChild()), std::vector<std::wstring>{L"FILE001.JPG"});
 
-    // Nothing showable at all: no tree.
+    // Nothing showable at all: the empty root, which the caller owns.
     GetSearchSettings().selectedTypeIds = {-1, 85, kPng};
     CRawResultTreeBuilder again;
-    EXPECT_EQ(again.Build(nullptr, RawFileInfoSet::GetIterator(&set), nullptr, &callback, 0), nullptr);
+    Tree empty(again.Build(nullptr, RawFileInfoSet::GetIterator(&set), nullptr, &callback, 0));
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(ChildCount(empty.get()), 0u);
+    EXPECT_EQ(Name(empty.get()), L"Raw Files");
 }
 
 TEST_F(RawTreeTest, FilesStartingInUsedClustersAreLeftOutAndNotCounted)

@@ -1,6 +1,7 @@
 // Helpers of the signature-search tests: a settings guard, a scriptable
 // analyser, a device over bytes, and builders of small picture files.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -238,4 +239,72 @@ inline int RunRawScan(IStorageDev& device, RawFileInfoSet& set)
     ControllerList controllers{&raw};
     SetRawFileSetOnControllers(controllers, &set);
     return scan.Run(nullptr);
+}
+
+inline void PutLE16(std::vector<uint8_t>& v, uint32_t x)
+{
+    v.push_back(uint8_t(x));
+    v.push_back(uint8_t(x >> 8));
+}
+
+inline void PutLE32(std::vector<uint8_t>& v, uint32_t x)
+{
+    PutLE16(v, x & 0xFFFF);
+    PutLE16(v, x >> 16);
+}
+
+inline void PutLE64(std::vector<uint8_t>& v, uint64_t x)
+{
+    PutLE32(v, uint32_t(x));
+    PutLE32(v, uint32_t(x >> 32));
+}
+
+// Writes `bytes` over `v` from `at`, growing it as needed.
+inline void Poke(std::vector<uint8_t>& v, size_t at, const std::vector<uint8_t>& bytes)
+{
+    if (v.size() < at + bytes.size()) v.resize(at + bytes.size());
+    std::copy(bytes.begin(), bytes.end(), v.begin() + at);
+}
+
+inline std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+// What the signature search made of the sector `sector` of a device.
+struct Carved {
+    bool found = false;
+    int32_t type = 0;
+    uint64_t size = 0;
+};
+
+// Every catalogue type id that has an analyser.
+inline std::vector<int32_t> AllTypeIds()
+{
+    std::vector<int32_t> ids;
+    for (int32_t id = 1; id <= 84; ++id) ids.push_back(id);
+    return ids;
+}
+
+// Runs the signature search over the whole device for `types`.
+inline Carved CarveAt(IStorageDev& device, const std::vector<int32_t>& types, uint64_t sector = 0)
+{
+    GetSearchSettings().selectedTypeIds = types;
+    RawFileInfoSet set;
+    CRAWSearchController raw;
+    raw.SetRawFileSet(&set);
+    raw.SetDevice(&device);
+    raw.Prepare();
+    raw.ProcessBlock(0, device.GetSectorCount(), nullptr);
+    Carved c;
+    if (CRawFileInfo* r = set.Find(sector)) {
+        c.found = true;
+        c.type = r->GetFileType();
+        c.size = r->GetSize();
+    }
+    return c;
+}
+
+// The bytes as a device, zero-padded to whole sectors plus `extraSectors`.
+inline Carved Carve(std::vector<uint8_t> bytes, const std::vector<int32_t>& types, size_t extraSectors = 4)
+{
+    MemoryDevice device(PadToSectors(std::move(bytes), extraSectors));
+    return CarveAt(device, types);
 }

@@ -1,0 +1,12 @@
+// HTML pages in an 8-bit encoding: the closing tag within 1 MiB.
+#pragma once
+#include "engine/scan/RawFileAnalyser.h"
+
+class FileHTMAnalyser : public IRawFileAnalyser {
+public:
+    FileHTMAnalyser() : IRawFileAnalyser(30) {}
+
+    void RegisterSignatures(std::vector<SignatureEntry>& list) override;
+    int DetermineSize(CRawFileInfo* record, IStorageDev* device) override;
+    int Check(const uint8_t* sector, CRawFileInfo* record, CRAWSearchController* controller) override;
+};

@@ -1,0 +1,17 @@
+// The walk shared by the MPEG-4 and mobile-phone video analysers: the
+// file-type box, then top-level boxes of the kinds a movie ends with, at
+// most 500 of them and not past the maximal file size.
+#pragma once
+#include <cstdint>
+
+#include "engine/devices/StorageDev.h"
+#include "engine/scan/RawFileInfo.h"
+
+class IsoBoxWalker {
+public:
+    // Stores the end of the last box walked as the record's size; 0 when
+    // the first box cannot be read.
+    int Walk(CRawFileInfo* record, IStorageDev* device);
+    // The big-endian size of four bytes; false for all zeros and all ones.
+    static bool ReadBoxSize(const uint8_t* p, uint32_t& size);
+};
