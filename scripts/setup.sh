@@ -15,6 +15,7 @@ PACKAGES=(
   cmake ninja-build ccache dpkg-dev
   dosfstools mtools ntfs-3g attr exfatprogs exfat-fuse fdisk gdisk
   libjpeg-turbo-progs sleuthkit sox libimage-exiftool-perl
+  ffmpeg 7zip gcab libgsf-bin unar zip fp-utils-3.2.2
   clang libclang-rt-14-dev libgtest-dev
 )
 

@@ -25,6 +25,19 @@ inline std::string FixtureDirA()
 
 inline std::string FixtureA(const std::string& name) { return FixtureDirA() + name; }
 
+// A file of the source tree (ORVELA_SOURCE), as the test process sees it.
+inline std::string SourceA(const std::string& relative)
+{
+    const char* dir = std::getenv("ORVELA_SOURCE");
+    std::string path = std::string(dir ? dir : "..") + "/" + relative;
+#ifdef _WIN32
+    if (!path.empty() && path[0] == '/') path = "Z:" + path;
+    for (char& c : path)
+        if (c == '/') c = '\\';
+#endif
+    return path;
+}
+
 inline std::wstring FixtureW(const std::string& name)
 {
     std::string a = FixtureA(name);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -11,6 +12,7 @@
 #include "engine/scan/RawByteReader.h"
 #include "engine/scan/RawSearchController.h"
 #include "engine/scan/RawSectorWindow.h"
+#include "tests/common/TestPaths.h"
 #include "tests/engine/scan/ScanTestSupport.h"
 
 namespace {
@@ -351,3 +353,31 @@ TEST(RawByteReader, RangesOffTheDeviceAndFailedReadsAnswerZero)
 }
 
 }  // namespace
+
+// The fuzz target's dictionary holds every pattern of the table.
+TEST(SignatureList, TheFuzzDictionaryHoldsEveryPattern)
+{
+    std::ifstream in(testpaths::SourceA("tests/fuzz/raw_search.dict"), std::ios::binary);
+    ASSERT_TRUE(in) << "tests/fuzz/raw_search.dict";
+    std::set<std::string> words;
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t open = line.find('"'), close = line.rfind('"');
+        if (line.empty() || line[0] == '#' || open == std::string::npos || close <= open) continue;
+        std::string word;
+        for (size_t i = open + 1; i < close; ++i) {
+            if (line[i] == '\\' && i + 3 < close && line[i + 1] == 'x') {
+                word += static_cast<char>(std::stoi(line.substr(i + 2, 2), nullptr, 16));
+                i += 3;
+            } else if (line[i] == '\\' && i + 1 < close) {
+                word += line[++i];
+            } else {
+                word += line[i];
+            }
+        }
+        words.insert(word);
+    }
+    for (const SignaturePattern& p : SignaturePatterns())
+        EXPECT_TRUE(words.count(std::string(p.bytes, p.length))) << "kind " << int(p.kind) << " pattern of "
+                                                                << int(p.length) << " bytes";
+}
