@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/scan/ByteFields.h"
+#include "engine/devices/ByteOrder.h"
 #include "engine/scan/RawSectorWindow.h"
 #include "engine/scan/SignatureTable.h"
 #include "engine/scan/WindowScan.h"
@@ -30,7 +30,7 @@ int File7zAnalyser::DetermineSize(CRawFileInfo* record, IStorageDev* device)
     RawSectorWindow window(device, record->GetStartSector());
     const uint8_t* h = window.At(0, kSignatureHeader);
     if (!h) return 0;
-    const uint64_t nextOffset = LE64(h + 12), nextSize = LE64(h + 20);
+    const uint64_t nextOffset = ReadLE64(h + 12), nextSize = ReadLE64(h + 20);
     if (h[6] != 0 || nextSize == 0) return 0;  // major version, next-header size
     // A sum that wraps is past the device's end, as a large one is.
     const uint64_t size = SaturatingAdd(SaturatingAdd(nextOffset, nextSize), kSignatureHeader);

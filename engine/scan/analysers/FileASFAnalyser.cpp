@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "engine/devices/ByteOrder.h"
 #include "engine/model/SearchSettings.h"
-#include "engine/scan/ByteFields.h"
 #include "engine/scan/SignatureTable.h"
 #include "engine/scan/WindowScan.h"
 
@@ -54,7 +54,7 @@ int FileASFAnalyser::DetermineSize(CRawFileInfo* record, IStorageDev* device)
             return 0;
         }
         // A size that wraps the position is past every limit.
-        pos = SaturatingAdd(pos, LE64(object + 16));
+        pos = SaturatingAdd(pos, ReadLE64(object + 16));
         const uint64_t maxSize = GetSearchSettings().maxFileSize;
         if (pos > maxSize) {
             if (pos > k4GiB) pos = maxSize;

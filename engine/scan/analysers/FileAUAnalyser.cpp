@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/scan/ByteFields.h"
+#include "engine/devices/ByteOrder.h"
 #include "engine/scan/SignatureTable.h"
 
 void FileAUAnalyser::RegisterSignatures(std::vector<SignatureEntry>& list)
@@ -14,7 +14,7 @@ int FileAUAnalyser::Check(const uint8_t* p, CRawFileInfo* record, CRAWSearchCont
 {
     if (memcmp(p, ".snd", 4) != 0) return 0;
     record->SetFileType(typeId);
-    const uint32_t offset = BE32(p + 4), length = BE32(p + 8);
+    const uint32_t offset = ReadBE32(p + 4), length = ReadBE32(p + 8);
     // A data size of all ones means "unknown": no length to go by.
     if (offset < 24 || length == 0xFFFFFFFFu) {
         record->SetSize(0);

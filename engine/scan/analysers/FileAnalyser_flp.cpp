@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/scan/ByteFields.h"
+#include "engine/devices/ByteOrder.h"
 #include "engine/scan/SignatureTable.h"
 
 void FileAnalyser_flp::RegisterSignatures(std::vector<SignatureEntry>& list)
@@ -12,9 +12,9 @@ void FileAnalyser_flp::RegisterSignatures(std::vector<SignatureEntry>& list)
 
 int FileAnalyser_flp::Check(const uint8_t* p, CRawFileInfo* record, CRAWSearchController*)
 {
-    if (memcmp(p + 14, "FLdt", 4) != 0 || LE32(p + 18) == 0) return 0;
+    if (memcmp(p + 14, "FLdt", 4) != 0 || ReadLE32(p + 18) == 0) return 0;
     record->SetFileType(typeId);
     // The 14-byte header chunk, the data chunk's 8-byte header and its data.
-    record->SetSize(uint64_t(LE32(p + 18)) + 22);
+    record->SetSize(uint64_t(ReadLE32(p + 18)) + 22);
     return 1;
 }

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/scan/ByteFields.h"
+#include "engine/devices/ByteOrder.h"
 #include "engine/scan/RawSectorWindow.h"
 #include "engine/scan/SignatureTable.h"
 
@@ -21,7 +21,7 @@ void FileAnalyser_flv::RegisterSignatures(std::vector<SignatureEntry>& list)
 int FileAnalyser_flv::Check(const uint8_t* p, CRawFileInfo* record, CRAWSearchController*)
 {
     // Only the audio and video flags may be set; the header is 9 bytes or more.
-    if (memcmp(p, "FLV\x01", 4) != 0 || (p[4] & 0xFA) != 0 || BE32(p + 5) < 9) return 0;
+    if (memcmp(p, "FLV\x01", 4) != 0 || (p[4] & 0xFA) != 0 || ReadBE32(p + 5) < 9) return 0;
     record->SetFileType(typeId);
     return 1;
 }
@@ -31,7 +31,7 @@ int FileAnalyser_flv::DetermineSize(CRawFileInfo* record, IStorageDev* device)
     RawSectorWindow window(device, record->GetStartSector());
     const uint8_t* h = window.At(0, 9);
     if (!h) return 0;
-    uint64_t pos = BE32(h + 5);
+    uint64_t pos = ReadBE32(h + 5);
     uint64_t last = 0;  // data size of the previous tag
     for (;;) {
         // The previous tag's size and the next tag's header. Every step
@@ -41,8 +41,8 @@ int FileAnalyser_flv::DetermineSize(CRawFileInfo* record, IStorageDev* device)
             record->SetSize(0);
             return 0;
         }
-        const uint32_t previous = BE32(t);
-        if (previous != 0 && previous != last + kTagHeader && BE16(t) != last + kTagHeader) {
+        const uint32_t previous = ReadBE32(t);
+        if (previous != 0 && previous != last + kTagHeader && ReadBE16(t) != last + kTagHeader) {
             record->SetSize(0);
             return 0;
         }

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "engine/scan/ByteFields.h"
+#include "engine/devices/ByteOrder.h"
 #include "engine/scan/RawSectorWindow.h"
 #include "engine/scan/SignatureTable.h"
 
@@ -20,9 +20,9 @@ void FileAnalyser_mlv::RegisterSignatures(std::vector<SignatureEntry>& list)
 
 int FileAnalyser_mlv::Check(const uint8_t* p, CRawFileInfo* record, CRAWSearchController*)
 {
-    if (memcmp(p, "MLVI", 4) != 0 || LE32(p + 4) < 52) return 0;
+    if (memcmp(p, "MLVI", 4) != 0 || ReadLE32(p + 4) < 52) return 0;
     // File number and file count of a split recording.
-    const uint16_t number = LE16(p + 24), count = LE16(p + 26);
+    const uint16_t number = ReadLE16(p + 24), count = ReadLE16(p + 26);
     if (!(number < count || (number == 0 && count == 0))) return 0;
     record->SetFileType(typeId);
     return 1;
@@ -39,7 +39,7 @@ int FileAnalyser_mlv::DetermineSize(CRawFileInfo* record, IStorageDev* device)
             record->SetSize(0);
             return 0;
         }
-        const uint32_t size = LE32(b + 4);
+        const uint32_t size = ReadLE32(b + 4);
         if (size < 16 || !IsTagCharacter(b[0]) || !IsTagCharacter(b[1]) || !IsTagCharacter(b[2]) ||
             !IsTagCharacter(b[3])) {
             record->SetSize(pos);

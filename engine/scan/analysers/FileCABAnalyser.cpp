@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/scan/ByteFields.h"
+#include "engine/devices/ByteOrder.h"
 #include "engine/scan/SignatureTable.h"
 
 void FileCABAnalyser::RegisterSignatures(std::vector<SignatureEntry>& list)
@@ -15,8 +15,8 @@ int FileCABAnalyser::Check(const uint8_t* p, CRawFileInfo* record, CRAWSearchCon
     if (memcmp(p, "MSCF", 4) != 0) return 0;
     record->SetFileType(typeId);
     // Reserved fields zero, format version 1.3, a length.
-    if (LE32(p + 4) == 0 && LE32(p + 12) == 0 && LE32(p + 20) == 0 && LE16(p + 24) == 0x0103 && LE32(p + 8) != 0) {
-        record->SetSize(LE32(p + 8));
+    if (ReadLE32(p + 4) == 0 && ReadLE32(p + 12) == 0 && ReadLE32(p + 20) == 0 && ReadLE16(p + 24) == 0x0103 && ReadLE32(p + 8) != 0) {
+        record->SetSize(ReadLE32(p + 8));
         return 1;
     }
     record->SetSize(0);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/scan/ByteFields.h"
+#include "engine/devices/ByteOrder.h"
 #include "engine/scan/SignatureTable.h"
 
 namespace {
@@ -22,11 +22,11 @@ void FileCHMAnalyser::RegisterSignatures(std::vector<SignatureEntry>& list)
 
 int FileCHMAnalyser::Check(const uint8_t* p, CRawFileInfo* record, CRAWSearchController*)
 {
-    if (memcmp(p, "ITSF", 4) != 0 || LE32(p + 8) != kHeaderLength) return 0;
+    if (memcmp(p, "ITSF", 4) != 0 || ReadLE32(p + 8) != kHeaderLength) return 0;
     if (memcmp(p + 24, kFirstGuid, 16) != 0 || memcmp(p + 40, kSecondGuid, 16) != 0) return 0;
     const uint8_t* q = p + kHeaderLength;  // the section holding the file length
-    if (LE32(q) != 0x1FE || LE32(q + 4) != 0 || LE32(q + 16) != 0 || LE32(q + 20) != 0) return 0;
+    if (ReadLE32(q) != 0x1FE || ReadLE32(q + 4) != 0 || ReadLE32(q + 16) != 0 || ReadLE32(q + 20) != 0) return 0;
     record->SetFileType(typeId);
-    record->SetSize(LE64(q + 8));
+    record->SetSize(ReadLE64(q + 8));
     return 1;
 }

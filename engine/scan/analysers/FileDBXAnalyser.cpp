@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/scan/ByteFields.h"
+#include "engine/devices/ByteOrder.h"
 #include "engine/scan/SignatureTable.h"
 
 void FileDBXAnalyser::RegisterSignatures(std::vector<SignatureEntry>& list)
@@ -17,6 +17,6 @@ int FileDBXAnalyser::Check(const uint8_t* p, CRawFileInfo* record, CRAWSearchCon
         if (s.kind == AnalyserKind::kDBX && memcmp(p, s.bytes, s.length) == 0) known = true;
     if (!known) return 0;
     record->SetFileType(typeId);
-    record->SetSize(LE32(p + 124));
+    record->SetSize(ReadLE32(p + 124));
     return 1;
 }

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "engine/devices/ByteOrder.h"
 #include "engine/model/SearchSettings.h"
-#include "engine/scan/ByteFields.h"
 #include "engine/scan/RawSectorWindow.h"
 #include "engine/scan/SignatureTable.h"
 #include "engine/scan/WindowScan.h"
@@ -59,7 +59,7 @@ int FileDWGAnalyser::SizeFromSectionTable(CRawFileInfo* record, IStorageDev* dev
     RawSectorWindow window(device, record->GetStartSector());
     const uint8_t* h = window.At(0, 25);
     if (!h) return 0;
-    const uint32_t imageOffset = LE32(h + 13), count = LE32(h + 21);
+    const uint32_t imageOffset = ReadLE32(h + 13), count = ReadLE32(h + 21);
     if (imageOffset == 0 || count == 0 || count > kMaxSections) return 0;
     const uint8_t* image = window.At(imageOffset, 16);
     if (!image || memcmp(image, kImageSentinel, 16) != 0) return 0;
@@ -69,7 +69,7 @@ int FileDWGAnalyser::SizeFromSectionTable(CRawFileInfo* record, IStorageDev* dev
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* r = window.At(25 + i * kLocator, static_cast<int32_t>(kLocator));
         if (!r) return 0;
-        const uint32_t offset = LE32(r + 1), size = LE32(r + 5);
+        const uint32_t offset = ReadLE32(r + 1), size = ReadLE32(r + 5);
         if (!any || offset > bestOffset) {
             bestOffset = offset;
             bestSize = size;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/scan/ByteFields.h"
+#include "engine/devices/ByteOrder.h"
 #include "engine/scan/SignatureTable.h"
 #include "engine/scan/analysers/EndMarkerFinder.h"
 
@@ -14,7 +14,7 @@ void FileFH11Analyser::RegisterSignatures(std::vector<SignatureEntry>& list)
 int FileFH11Analyser::Check(const uint8_t* p, CRawFileInfo* record, CRAWSearchController*)
 {
     if (memcmp(p, "\x1C\x01\x00\x00\x02\x00\x04\x1C\x01\x14\x00\x02\x00\x14\x1C\x01", 16) != 0) return 0;
-    if (LE16(p + 34) != 0x3131) return 0;  // "11"
+    if (ReadLE16(p + 34) != 0x3131) return 0;  // "11"
     record->SetFileType(typeId);
     return 1;
 }

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/scan/ByteFields.h"
+#include "engine/devices/ByteOrder.h"
 #include "engine/scan/SignatureTable.h"
 
 void FileLowDocAnalyser::RegisterSignatures(std::vector<SignatureEntry>& list)
@@ -16,6 +16,6 @@ int FileLowDocAnalyser::Check(const uint8_t* p, CRawFileInfo* record, CRAWSearch
     record->SetFileType(typeId);
     // The two fields rounded up to whole sectors, in 64 bits so that a large
     // sum does not wrap to a small length.
-    record->SetSize((uint64_t(LE32(p + 292)) + LE16(p + 296) + 511) & ~uint64_t(511));
+    record->SetSize((uint64_t(ReadLE32(p + 292)) + ReadLE16(p + 296) + 511) & ~uint64_t(511));
     return 1;
 }

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "engine/devices/ByteOrder.h"
 #include "engine/model/SearchSettings.h"
-#include "engine/scan/ByteFields.h"
 #include "engine/scan/RawSectorWindow.h"
 #include "engine/scan/SignatureTable.h"
 #include "engine/scan/WindowScan.h"
@@ -16,7 +16,7 @@ void FileMIDAnalyser::RegisterSignatures(std::vector<SignatureEntry>& list)
 int FileMIDAnalyser::Check(const uint8_t* p, CRawFileInfo* record, CRAWSearchController*)
 {
     if (memcmp(p, "MThd\0\0\0\x06", 8) != 0) return 0;
-    if (BE16(p + 8) > 2 || BE16(p + 10) == 0) return 0;  // format, track count
+    if (ReadBE16(p + 8) > 2 || ReadBE16(p + 10) == 0) return 0;  // format, track count
     record->SetFileType(typeId);
     return 1;
 }
@@ -31,7 +31,7 @@ int FileMIDAnalyser::DetermineSize(CRawFileInfo* record, IStorageDev* device)
     while (pos <= maxSize) {
         const uint8_t* p = window.At(pos, 8);
         if (!p || !EqualIgnoringCase(p, "MTRK", 4)) break;
-        pos += 8 + uint64_t(BE32(p + 4));
+        pos += 8 + uint64_t(ReadBE32(p + 4));
     }
     record->SetSize(pos);
     return 1;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/scan/ByteFields.h"
+#include "engine/devices/ByteOrder.h"
 #include "engine/scan/RawSectorWindow.h"
 #include "engine/scan/SignatureTable.h"
 #include "engine/scan/WindowScan.h"
@@ -37,13 +37,13 @@ int FileMOVAnalyser::DetermineSize(CRawFileInfo* record, IStorageDev* device)
     for (;;) {
         const uint8_t* p = window.At(pos, 8);
         if (!p) break;
-        uint64_t size = BE32(p);
+        uint64_t size = ReadBE32(p);
         bool known = false;
         for (const char* type : kTopLevelAtoms) known = known || memcmp(p + 4, type, 4) == 0;
         if (size == 1) {
             const uint8_t* x = window.At(pos + 8, 8);
             if (!x) break;
-            size = uint64_t(BE32(x)) << 32 | BE32(x + 4);
+            size = ReadBE64(x);
         }
         if (size < 8 || !known) break;
         pos = SaturatingAdd(pos, size);

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "engine/devices/ByteOrder.h"
 #include "engine/model/SearchSettings.h"
-#include "engine/scan/ByteFields.h"
 #include "engine/scan/RawSectorWindow.h"
 #include "engine/scan/SignatureTable.h"
 #include "engine/scan/WindowScan.h"
@@ -29,7 +29,7 @@ uint32_t HeaderAt(RawSectorWindow& window, uint64_t pos, bool& readable)
 {
     uint8_t b[4];
     readable = CopyAt(window, pos, b, sizeof b) != 0;
-    return BE32(b);
+    return ReadBE32(b);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "engine/devices/ByteOrder.h"
 #include "engine/model/SearchSettings.h"
-#include "engine/scan/ByteFields.h"
 #include "engine/scan/RawSectorWindow.h"
 #include "engine/scan/SignatureTable.h"
 
@@ -33,9 +33,9 @@ bool NameIs(const uint8_t* entry, const char* name, bool prefixOnly = false)
     const size_t n = strlen(name);
     if (n > kNameField / 2) return false;
     for (size_t i = 0; i < n; ++i)
-        if (LE16(entry + 2 * i) != static_cast<uint8_t>(name[i])) return false;
+        if (ReadLE16(entry + 2 * i) != static_cast<uint8_t>(name[i])) return false;
     if (prefixOnly || n == kNameField / 2) return true;
-    return LE16(entry + 2 * n) == 0;
+    return ReadLE16(entry + 2 * n) == 0;
 }
 
 int32_t TypeFromDirectory(const uint8_t* directory, uint64_t& size)
@@ -101,7 +101,7 @@ int FileOLEAnalyser::DetermineSize(CRawFileInfo* record, IStorageDev* device)
     uint64_t count = 0;
     uint32_t last = kFreeSect;
     for (int i = 0; i < kHeaderDifat; ++i) {
-        const uint32_t entry = LE32(header + 76 + 4 * i);
+        const uint32_t entry = ReadLE32(header + 76 + 4 * i);
         if (entry != kFreeSect) {
             last = entry;
             ++count;
@@ -114,18 +114,18 @@ int FileOLEAnalyser::DetermineSize(CRawFileInfo* record, IStorageDev* device)
     const uint64_t bytesPerDifat = uint64_t(kDifatPerSector) * kEntriesPerFatSector * kSectorSize;
     const uint64_t maxDifat = maxSize / bytesPerDifat + 2;
     uint8_t sector[kSectorSize];
-    uint32_t next = LE32(header + 68);
+    uint32_t next = ReadLE32(header + 68);
     for (uint64_t read = 0; next != kEndOfChain && read < maxDifat; ++read) {
         if (start + 1 + uint64_t(next) >= device->GetSectorCount()) break;
         if (!ReadFileSector(device, start, next, sector)) return 0;
         for (int i = 0; i < kDifatPerSector; ++i) {
-            const uint32_t entry = LE32(sector + 4 * i);
+            const uint32_t entry = ReadLE32(sector + 4 * i);
             if (entry != kFreeSect) {
                 last = entry;
                 ++count;
             }
         }
-        const uint32_t link = LE32(sector + 4 * kDifatPerSector);
+        const uint32_t link = ReadLE32(sector + 4 * kDifatPerSector);
         if (link <= next || link == kFreeSect) break;
         next = link;
     }
@@ -137,7 +137,7 @@ int FileOLEAnalyser::DetermineSize(CRawFileInfo* record, IStorageDev* device)
     if (last != kFreeSect) {
         if (!ReadFileSector(device, start, last, sector)) return 0;
         for (int i = int(kEntriesPerFatSector) - 1; i >= 0; --i) {
-            if (LE32(sector + 4 * i) != kFreeSect) {
+            if (ReadLE32(sector + 4 * i) != kFreeSect) {
                 used = uint64_t(i) + 1;
                 break;
             }
@@ -146,7 +146,7 @@ int FileOLEAnalyser::DetermineSize(CRawFileInfo* record, IStorageDev* device)
     // The header and the sectors the FAT describes, in 64 bits.
     uint64_t size = ((count - 1) * kEntriesPerFatSector + used) * kSectorSize + kSectorSize;
 
-    if (!ReadFileSector(device, start, LE32(header + 48), sector)) {
+    if (!ReadFileSector(device, start, ReadLE32(header + 48), sector)) {
         if (size > kUnnamedLimit) return 0;
         record->SetFileType(38);
         record->SetSize(size);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/scan/ByteFields.h"
+#include "engine/devices/ByteOrder.h"
 #include "engine/scan/SignatureTable.h"
 
 namespace {
@@ -22,9 +22,9 @@ int FilePSTAnalyser::Check(const uint8_t* p, CRawFileInfo* record, CRAWSearchCon
     // The file length field of the header, by format version (byte 10).
     uint64_t size = kUnknownVersionSize;
     if (p[10] == 14)
-        size = LE32(p + 168);
+        size = ReadLE32(p + 168);
     else if (p[10] == 23)
-        size = LE32(p + 184);  // the low half of a 64-bit field
+        size = ReadLE32(p + 184);  // the low half of a 64-bit field
     record->SetFileType(typeId);
     record->SetSize(size);
     return 1;

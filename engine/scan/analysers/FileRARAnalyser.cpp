@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "engine/devices/ByteOrder.h"
 #include "engine/model/SearchSettings.h"
-#include "engine/scan/ByteFields.h"
 #include "engine/scan/RawSectorWindow.h"
 #include "engine/scan/SignatureTable.h"
 
@@ -29,7 +29,7 @@ bool IsRarBlock(const uint8_t* p, uint64_t available)
     case 0x73: case 0x75: case 0x76: case 0x78: case 0x7A: case 0x7B:
         return true;
     case 0x74:  // file header: packed size not above unpacked size, a known host
-        return available >= kFileHeaderFields && LE32(p + 7) <= LE32(p + 11) && p[15] <= 4;
+        return available >= kFileHeaderFields && ReadLE32(p + 7) <= ReadLE32(p + 11) && p[15] <= 4;
     case 0x77:
         return available > 13 && p[13] == 0;
     default:  // the marker (72), 79 and unknown kinds
@@ -40,10 +40,10 @@ bool IsRarBlock(const uint8_t* p, uint64_t available)
 bool RarBlockLength(const uint8_t* p, uint64_t available, uint64_t& length)
 {
     if (!IsRarBlock(p, available)) return false;
-    const uint64_t header = LE16(p + 5);
+    const uint64_t header = ReadLE16(p + 5);
     if (header < 7) return false;
     // Added sizes follow the 7-byte block start; read only when it was read.
-    const uint64_t added = available >= 11 ? LE32(p + 7) : 0;
+    const uint64_t added = available >= 11 ? ReadLE32(p + 7) : 0;
     switch (p[2]) {
     case 0x73:
         if (header < 10) return false;
@@ -56,7 +56,7 @@ bool RarBlockLength(const uint8_t* p, uint64_t available, uint64_t& length)
         return true;
     case 0x75:
         if (available < 9) return false;
-        length = header + LE16(p + 7);
+        length = header + ReadLE16(p + 7);
         return true;
     case 0x76:
         length = header;

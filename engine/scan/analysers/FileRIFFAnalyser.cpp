@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/scan/ByteFields.h"
+#include "engine/devices/ByteOrder.h"
 #include "engine/scan/SignatureTable.h"
 #include "engine/scan/WindowScan.h"
 
@@ -40,6 +40,6 @@ int FileRIFFAnalyser::Check(const uint8_t* p, CRawFileInfo* record, CRAWSearchCo
     record->SetFileType(TypeOfForm(p));
     // The chunk's size field and its 8-byte header; 64 bits, so that a size
     // near 4 GiB stays large.
-    record->SetSize(uint64_t(LE32(p + 4)) + 8);
+    record->SetSize(uint64_t(ReadLE32(p + 4)) + 8);
     return 1;
 }

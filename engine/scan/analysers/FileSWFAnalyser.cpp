@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/scan/ByteFields.h"
+#include "engine/devices/ByteOrder.h"
 #include "engine/scan/SignatureTable.h"
 
 void FileSWFAnalyser::RegisterSignatures(std::vector<SignatureEntry>& list)
@@ -14,6 +14,6 @@ int FileSWFAnalyser::Check(const uint8_t* p, CRawFileInfo* record, CRAWSearchCon
 {
     if (memcmp(p, "FWS", 3) != 0 && memcmp(p, "CWS", 3) != 0) return 0;
     record->SetFileType(typeId);
-    record->SetSize(LE32(p + 4));
+    record->SetSize(ReadLE32(p + 4));
     return 1;
 }

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/scan/ByteFields.h"
+#include "engine/devices/ByteOrder.h"
 #include "engine/scan/RawSectorWindow.h"
 #include "engine/scan/SignatureTable.h"
 
@@ -16,7 +16,7 @@ constexpr uint64_t kLastTagStart = 498;  // byte offsets 2, 4, ... 498
 bool WideTextIs(const uint8_t* p, const char* s)
 {
     for (size_t i = 0; s[i]; ++i) {
-        uint16_t c = LE16(p + 2 * i);
+        uint16_t c = ReadLE16(p + 2 * i);
         if (c >= 'a' && c <= 'z') c = static_cast<uint16_t>(c - 32);
         if (c != static_cast<uint8_t>(s[i])) return false;
     }
@@ -42,7 +42,7 @@ int FileUnicodeHTMAnalyser::DetermineSize(CRawFileInfo* record, IStorageDev* dev
     RawSectorWindow window(device, record->GetStartSector());
     const uint8_t* h = window.At(0, 512);
     if (!h) return 0;
-    if (!WideTextIs(h + 2, "<HTML>") && LE16(h + 4) != '!') return 0;
+    if (!WideTextIs(h + 2, "<HTML>") && ReadLE16(h + 4) != '!') return 0;
     bool tag = false;
     for (uint64_t at = 2; at <= kLastTagStart && !tag; at += 2) tag = WideTextIs(h + at, "<HTML>");
     if (!tag) return 0;
@@ -58,7 +58,7 @@ int FileUnicodeHTMAnalyser::DetermineSize(CRawFileInfo* record, IStorageDev* dev
             pos += 16;
             break;
         }
-        const uint16_t ch = LE16(c);
+        const uint16_t ch = ReadLE16(c);
         if (ch == 0xFFFF || ch == 0xFEFF || ch == 0) break;
         pos += 2;
     }

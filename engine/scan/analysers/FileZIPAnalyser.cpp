@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "engine/devices/ByteOrder.h"
 #include "engine/model/SearchSettings.h"
-#include "engine/scan/ByteFields.h"
 #include "engine/scan/RawSectorWindow.h"
 #include "engine/scan/SignatureTable.h"
 
@@ -25,27 +25,27 @@ bool RecordAt(RawSectorWindow& window, uint64_t pos, uint64_t& length)
 bool IsZipRecord(const uint8_t* p, uint64_t available)
 {
     if (available < 4) return false;
-    const uint32_t signature = LE32(p);
+    const uint32_t signature = ReadLE32(p);
     if (signature == kCentralHeader || signature == kEndRecord) return true;
     if (signature != kLocalHeader || available < kLocalFixed) return false;
-    return LE16(p + 8) <= 10 && LE16(p + 26) <= 1040;  // compression method, name length
+    return ReadLE16(p + 8) <= 10 && ReadLE16(p + 26) <= 1040;  // compression method, name length
 }
 
 bool ZipRecordLength(const uint8_t* p, uint64_t available, uint64_t& length)
 {
     if (available < 4) return false;
-    switch (LE32(p)) {
+    switch (ReadLE32(p)) {
     case kLocalHeader:
         if (available < kLocalFixed) return false;
-        length = kLocalFixed + LE16(p + 26) + LE16(p + 28) + uint64_t(LE32(p + 18));
+        length = kLocalFixed + ReadLE16(p + 26) + ReadLE16(p + 28) + uint64_t(ReadLE32(p + 18));
         return true;
     case kCentralHeader:
         if (available < kCentralFixed) return false;
-        length = kCentralFixed + LE16(p + 28) + LE16(p + 30) + uint64_t(LE16(p + 32));
+        length = kCentralFixed + ReadLE16(p + 28) + ReadLE16(p + 30) + uint64_t(ReadLE16(p + 32));
         return true;
     case kEndRecord:
         if (available < kEndFixed) return false;
-        length = kEndFixed + uint64_t(LE16(p + 20));
+        length = kEndFixed + uint64_t(ReadLE16(p + 20));
         return true;
     default:
         return false;

@@ -1,7 +1,7 @@
 #include "engine/scan/analysers/IsoBoxWalker.h"
 
+#include "engine/devices/ByteOrder.h"
 #include "engine/model/SearchSettings.h"
-#include "engine/scan/ByteFields.h"
 #include "engine/scan/RawSectorWindow.h"
 #include "engine/scan/WindowScan.h"
 
@@ -14,7 +14,7 @@ const char* const kTopLevelBoxes[] = {"mdat", "moov", "free", "moof", "mfra"};
 
 bool IsoBoxWalker::ReadBoxSize(const uint8_t* p, uint32_t& size)
 {
-    size = BE32(p);
+    size = ReadBE32(p);
     return size != 0 && size != 0xFFFFFFFFu;
 }
 
