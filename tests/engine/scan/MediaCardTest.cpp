@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, MediaCard, ::testing::Values(false, true),
 
 TEST(MediaCardOracle, TheHandMadeRarIsListedByItsReader)
 {
-    std::ifstream in(testpaths::FixtureA("media-rar.lsar"));
+    std::ifstream in(testpaths::FixtureA("media/NOTES.RAR.lsar"));
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_NE(text.str().find("notes.txt"), std::string::npos);
