@@ -15,9 +15,15 @@
 #   fat16-ancestor.img   a deleted folder whose deleted sub-folder lists an
 #                    entry naming the folder above it, with a later time
 #   exfat-huge-folder.img  a deleted exFAT folder claiming 2^40 bytes
+#   mixed-card.img   a 512 MiB FAT32 card with photo-card's photos and, between
+#                    them, sound, video, archive and document files
+#   adversarial/<TYPE>.img  a crafted header of each of those types over
+#                    64 MiB of zeros (TAR: a size that wraps 32 bits; MOV: a
+#                    64-bit atom size far past the device)
 # Images are made once; delete the folder to make them again.
 set -euo pipefail
 OUT=${1:?usage: make-bench-images.sh OUTDIR}
+HERE=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$OUT/src"
 cd "$OUT"
 export MTOOLS_SKIP_CHECK=1 LC_ALL=C TZ=UTC
@@ -53,9 +59,10 @@ peek() {  # peek IMAGE OFFSET FORMAT LENGTH
 
 [ -f zeros.img ] || truncate -s 2G zeros.img
 
-if [ ! -f photo-card.img ]; then
-  # A dozen distinct photos of about 1 MB (Exif with a thumbnail, like a
-  # camera's), a few PNGs and GIFs, copied until the card is nearly full.
+# A dozen distinct photos of about 1 MB (Exif with a thumbnail, like a
+# camera's), a few PNGs and GIFs.
+make_photos() {
+  [ -f src/g3.gif ] && return 0
   convert -size 160x120 -seed 99 plasma:fractal src/thumb.ppm
   cjpeg -quality 75 src/thumb.ppm > src/thumb.jpg
   for i in $(seq 1 12); do
@@ -68,6 +75,11 @@ if [ ! -f photo-card.img ]; then
     convert -size 800x600 -seed $((i + 50)) plasma:fractal src/g$i.png
     convert -size 320x240 -seed $((i + 60)) plasma:fractal src/g$i.gif
   done
+}
+
+if [ ! -f photo-card.img ]; then
+  # The photos copied until the card is nearly full.
+  make_photos
   truncate -s 512M photo-card.img
   mkfs.fat -F 32 -n CARD photo-card.img >/dev/null
   mmd -i photo-card.img ::/DCIM ::/DCIM/100CANON
@@ -254,4 +266,78 @@ SCRIPT
     exfat-huge-folder.img.part $(((heap + ((root - 2) << shift)) * 512)) $((512 << shift))
   mv exfat-huge-folder.img.part exfat-huge-folder.img
 fi
+
+if [ ! -f mixed-card.img ]; then
+  # The same photos, each followed by a file of another format, in turn,
+  # until the card is nearly full.
+  make_photos
+  "$HERE/../scripts/make-media-samples.sh" src/media >/dev/null
+  rm -f src/media/*.txt src/media/*.lsar
+  samples=(src/media/*)
+  truncate -s 512M mixed-card.img.part
+  mkfs.fat -F 32 -n CARD mixed-card.img.part >/dev/null
+  mmd -i mixed-card.img.part ::/DCIM ::/DCIM/100CANON
+  n=0
+  while :; do
+    n=$((n + 1)); i=$(((n - 1) % 12 + 1))
+    mcopy -i mixed-card.img.part "src/p$i.jpg" "::/DCIM/100CANON/$(printf 'IMG_%04d.JPG' $n)" 2>/dev/null || break
+    s=${samples[$(((n - 1) % ${#samples[@]}))]}
+    mcopy -i mixed-card.img.part "$s" "::/DCIM/100CANON/$(printf 'F%04d' $n).${s##*.}" 2>/dev/null || break
+    if [ $((n % 20)) = 0 ]; then
+      k=$(((n / 20 - 1) % 3 + 1))
+      mcopy -i mixed-card.img.part "src/g$k.png" "::/DCIM/100CANON/$(printf 'PIC_%04d.PNG' $n)" 2>/dev/null || break
+      mcopy -i mixed-card.img.part "src/g$k.gif" "::/DCIM/100CANON/$(printf 'ANI_%04d.GIF' $n)" 2>/dev/null || break
+    fi
+  done
+  mv mixed-card.img.part mixed-card.img
+fi
+
+# Crafted headers over 64 MiB of zeros, one image per type: every length
+# field as large as it goes, every walk with the most to read.
+adversarial() {
+  local f=adversarial/$1.img
+  [ -f "$f" ] && return 0
+  cat > "$f.part"
+  truncate -s $((64 * 1024 * 1024 + 4096)) "$f.part"
+  mv "$f.part" "$f"
+}
+mkdir -p adversarial
+craft() { local name=$1; shift; perl -e "$@" | adversarial "$name"; }
+craft MP4 'print pack("N", 24), "ftypisom", pack("N", 0x200), "isommp41", pack("N", 0xFFFFFFF0), "mdat"'
+craft 3GP 'print pack("N", 24), "ftyp3gp4", pack("N", 0x200), "3gp4isom", pack("N", 8), "free" x 1'
+craft MOV 'print pack("N", 1), "mdat", pack("NN", 0xFFFFFFFF, 0xFFFFFF00)'
+craft MP3 'print "ID3\x03\x00\x00", "\x7F\x7F\x7F\x7F"'
+craft MID 'print "MThd", pack("Nnnn", 6, 1, 1, 96), "MTrk", pack("N", 0xFFFFFFF0)'
+craft SWF 'print "FWS\x0A", pack("V", 0xFFFFFFFF)'
+craft RIFF 'print "RIFF", pack("V", 0xFFFFFFF8), "WAVEfmt "'
+craft ASF 'print "\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C", pack("VV", 0xFFFFFF00, 0xFFFFFFFF)'
+craft AU 'print ".snd", pack("NN", 0xFFFFFFFF, 0xFFFFFFFE)'
+craft FLV 'print "FLV\x01\x05", pack("N", 9), pack("N", 0), "\x09\xFF\xFF\xFF"'
+craft OGG 'print "OggS\x00\x02", "\x00" x 20, "\xFF", "\xFF" x 255'
+craft MKV 'print "\x1A\x45\xDF\xA3\x88\x42\x82\x84webm\x18\x53\x80\x67\x01\xFF\xFF\xFF\xFF\xFF\xFF\xFE"'
+craft MLV 'print "MLVI", pack("V", 52), "\0" x 44, "VIDF", pack("V", 0xFFFFFFF0)'
+craft AMR 'print "#!AMR\n", "\x3C" x 4'
+craft FLP 'print "FLhd", pack("V", 6), "\0" x 6, "FLdt", pack("V", 0xFFFFFFFF)'
+craft ZIP 'print "PK\x03\x04", pack("vvvVVVVvv", 20, 8, 0, 0, 0, 0xFFFFFFFF, 0xFFFFFFFF, 1, 0), "-"'
+craft RAR 'print "Rar!\x1A\x07\x00", pack("vCvv", 0, 0x73, 0, 13), "\0" x 6'
+craft 7Z 'print "7z\xBC\xAF\x27\x1C\x00\x04", "\0" x 4, pack("VVVV", 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF)'
+craft TAR 'my $h = "wrap" . "\0" x 120 . "37777777000" . "\0" x 122 . "ustar"; print $h'
+craft GZ 'print "\x1F\x8B\x08\x00"'
+craft OLE 'print "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", "\0" x 40, pack("V", 0), "\0" x 16, pack("V", 1), "\0" x 4, pack("V", 2), pack("V", 0xFFFFFFFF) x 108'
+craft DOC 'print "\xDB\xA5\x2D\x00", "\0" x 288, pack("Vv", 0xFFFFFFFF, 0xFFFF)'
+craft DBX 'print "JMF6\x03\x00\x10\x00", "\0" x 116, pack("V", 0xFFFFFFFF)'
+craft CHM 'print "ITSF", pack("VV", 3, 96), "\0" x 12, "\x10\xFD\x01\x7C\xAA\x7B\xD0\x11\x9E\x0C\x00\xA0\xC9\x22\xE6\xEC\x11\xFD\x01\x7C\xAA\x7B\xD0\x11\x9E\x0C\x00\xA0\xC9\x22\xE6\xEC", "\0" x 40, pack("VVVVVV", 0x1FE, 0, 0xFFFFFFFF, 0xFFFFFFFF, 0, 0)'
+craft CAB 'print "MSCF", pack("VVVVVv", 0, 0xFFFFFFFF, 0, 0, 0, 0x0103)'
+craft PDF 'print "%PDF-1.4\n"'
+craft ONE 'print "\xE4\x52\x5C\x7B\x8C\xD8\xA7\x4D\xAE\xB1\x53\x78\xD0\x29\x96\xD3"'
+craft RTF 'print "{\\rtf1 ", "{" x 400'
+craft HTM 'print "<HTML>"'
+craft UHTM 'print "\xFF\xFE<\0H\0T\0M\0L\0>\0", "a\0" x 200'
+craft PST 'my $h = "!BDN" . "\0" x 6 . "\x0E" . "\0" x 200; substr($h, 168, 4) = pack("V", 0xFFFFFFFF); print $h'
+craft MDB 'print "\x00\x01\x00\x00Standard Jet DB\x00"'
+craft FH11 'print "\x1C\x01\x00\x00\x02\x00\x04\x1C\x01\x14\x00\x02\x00\x14\x1C\x01", "\0" x 18, "11"'
+craft DXF 'print "  0\r\nSECTION\r\n  2\r\nHEADER\r\n"'
+craft DWG 'print "AC1018\0\0", "\0" x 120, "\x68\x40\xF8\xF7\x92\x2A\xB5\xEF\x18\xDD\x0B\xF1\xF1\xBB\xE9\xEB"'
+craft DWG2000 'my $d = "AC1015\0\0" . "\0" x 5 . pack("VVV", 0x40, 0, 1) . pack("CVV", 0, 0xFFFFFFF0, 0xFFFFFFF0); $d .= "\0" x (0x40 - length $d); print $d, "\x1F\x25\x6D\x07\xD4\x36\x28\x28\x9D\x57\xCA\x3F\x9D\x44\x10\x2B"'
+
 rm -rf src
