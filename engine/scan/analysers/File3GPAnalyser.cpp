@@ -1,7 +1,6 @@
 #include "engine/scan/analysers/File3GPAnalyser.h"
 
 #include "engine/scan/SignatureTable.h"
-#include "engine/scan/WindowScan.h"
 #include "engine/scan/analysers/IsoBoxWalker.h"
 
 void File3GPAnalyser::RegisterSignatures(std::vector<SignatureEntry>& list)
@@ -11,14 +10,8 @@ void File3GPAnalyser::RegisterSignatures(std::vector<SignatureEntry>& list)
 
 int File3GPAnalyser::Check(const uint8_t* p, CRawFileInfo* record, CRAWSearchController*)
 {
-    for (const char* brand : {"ftyp3g2a", "ftyp3gp4", "ftyp3gp5"}) {
-        if (EqualIgnoringCase(p + 4, brand, 8)) {
-            record->SetFileType(typeId);
-            record->SetSize(0);
-            return 1;
-        }
-    }
-    return 0;
+    static const char* const kBrands[3] = {"ftyp3g2a", "ftyp3gp4", "ftyp3gp5"};
+    return IsoBoxWalker::CheckBrands(p, record, typeId, kBrands);
 }
 
 int File3GPAnalyser::DetermineSize(CRawFileInfo* record, IStorageDev* device)

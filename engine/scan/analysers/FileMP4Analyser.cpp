@@ -1,7 +1,6 @@
 #include "engine/scan/analysers/FileMP4Analyser.h"
 
 #include "engine/scan/SignatureTable.h"
-#include "engine/scan/WindowScan.h"
 #include "engine/scan/analysers/IsoBoxWalker.h"
 
 void FileMP4Analyser::RegisterSignatures(std::vector<SignatureEntry>& list)
@@ -11,14 +10,8 @@ void FileMP4Analyser::RegisterSignatures(std::vector<SignatureEntry>& list)
 
 int FileMP4Analyser::Check(const uint8_t* p, CRawFileInfo* record, CRAWSearchController*)
 {
-    for (const char* brand : {"ftypisom", "ftypmp42", "ftypM4V "}) {
-        if (EqualIgnoringCase(p + 4, brand, 8)) {
-            record->SetFileType(typeId);
-            record->SetSize(0);
-            return 1;
-        }
-    }
-    return 0;
+    static const char* const kBrands[3] = {"ftypisom", "ftypmp42", "ftypM4V "};
+    return IsoBoxWalker::CheckBrands(p, record, typeId, kBrands);
 }
 
 int FileMP4Analyser::DetermineSize(CRawFileInfo* record, IStorageDev* device)

@@ -18,6 +18,19 @@ bool IsoBoxWalker::ReadBoxSize(const uint8_t* p, uint32_t& size)
     return size != 0 && size != 0xFFFFFFFFu;
 }
 
+int IsoBoxWalker::CheckBrands(const uint8_t* p, CRawFileInfo* record, int32_t typeId,
+                              const char* const (&brands)[3])
+{
+    for (const char* brand : brands) {
+        if (EqualIgnoringCase(p + 4, brand, 8)) {
+            record->SetFileType(typeId);
+            record->SetSize(0);
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int IsoBoxWalker::Walk(CRawFileInfo* record, IStorageDev* device)
 {
     const uint64_t maxSize = GetSearchSettings().maxFileSize;

@@ -14,4 +14,8 @@ public:
     int Walk(CRawFileInfo* record, IStorageDev* device);
     // The big-endian size of four bytes; false for all zeros and all ones.
     static bool ReadBoxSize(const uint8_t* p, uint32_t& size);
+    // Bytes 4-11 of the sector are "ftyp" and one of the three brands,
+    // letter case ignored: the record gets `typeId` and size 0.
+    static int CheckBrands(const uint8_t* sector, CRawFileInfo* record, int32_t typeId,
+                           const char* const (&brands)[3]);
 };

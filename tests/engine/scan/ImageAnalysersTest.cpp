@@ -22,17 +22,10 @@ constexpr uint64_t kNoRecord = ~uint64_t(0);
 // `sector`, or kNoRecord.
 uint64_t CarvedSize(MemoryDevice& dev, uint64_t sector = 0, int32_t* type = nullptr)
 {
-    GetSearchSettings().selectedTypeIds = {kJpg, kPng, kGif};
-    RawFileInfoSet set;
-    CRAWSearchController raw;
-    raw.SetRawFileSet(&set);
-    raw.SetDevice(&dev);
-    raw.Prepare();
-    raw.ProcessBlock(0, dev.GetSectorCount(), nullptr);
-    CRawFileInfo* r = set.Find(sector);
-    if (!r) return kNoRecord;
-    if (type) *type = r->GetFileType();
-    return r->GetSize();
+    const Carved c = CarveAt(dev, {kJpg, kPng, kGif}, sector);
+    if (!c.found) return kNoRecord;
+    if (type) *type = c.type;
+    return c.size;
 }
 
 uint64_t CarvedSize(std::vector<uint8_t> bytes, size_t extraSectors = 4)
