@@ -20,6 +20,9 @@
 #   adversarial/<TYPE>.img  a crafted header of each of those types over
 #                    64 MiB of zeros (TAR: a size that wraps 32 bits; MOV: a
 #                    64-bit atom size far past the device)
+#   ntfs-100k.img    an NTFS volume (mkntfs, written through ntfs-3g) with
+#                    100,000 small files in 100 folders, a tenth of them
+#                    removed
 # Images are made once; delete the folder to make them again.
 set -euo pipefail
 OUT=${1:?usage: make-bench-images.sh OUTDIR}
@@ -340,4 +343,27 @@ craft DXF 'print "  0\r\nSECTION\r\n  2\r\nHEADER\r\n"'
 craft DWG 'print "AC1018\0\0", "\0" x 120, "\x68\x40\xF8\xF7\x92\x2A\xB5\xEF\x18\xDD\x0B\xF1\xF1\xBB\xE9\xEB"'
 craft DWG2000 'my $d = "AC1015\0\0" . "\0" x 5 . pack("VVV", 0x40, 0, 1) . pack("CVV", 0, 0xFFFFFFF0, 0xFFFFFFF0); $d .= "\0" x (0x40 - length $d); print $d, "\x1F\x25\x6D\x07\xD4\x36\x28\x28\x9D\x57\xCA\x3F\x9D\x44\x10\x2B"'
 
+if [ ! -f ntfs-100k.img ]; then
+  truncate -s 512M ntfs-100k.part
+  mkntfs -q -F -f -L MANY ntfs-100k.part >/dev/null 2>&1
+  mnt=$(mktemp -d)
+  trap 'umount "$mnt" 2>/dev/null || true; rmdir "$mnt" 2>/dev/null || true' EXIT
+  ntfs-3g ntfs-100k.part "$mnt"
+  awk -v root="$mnt" 'BEGIN {
+    for (d = 1; d <= 100; d++) {
+      dir = sprintf("%s/folder%03d", root, d)
+      system("mkdir " dir)
+      for (f = 1; f <= 1000; f++) {
+        name = sprintf("%s/photo%04d.txt", dir, f)
+        printf "small file %d of folder %d\n", f, d > name
+        close(name)
+      }
+    }
+  }'
+  rm -f "$mnt"/folder*/photo*0.txt
+  umount "$mnt"
+  rmdir "$mnt"
+  trap - EXIT
+  mv ntfs-100k.part ntfs-100k.img
+fi
 rm -rf src

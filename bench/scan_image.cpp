@@ -24,11 +24,17 @@
 // the analysis read.
 //
 // --volume reads IMAGE from SECTOR on (0 by default) as one volume, builds
-// its tree with the reader of the file system found there and walks it as
-// above. The last line is "RESULT bytes=.. seconds=.. mbps=.. files=<n>
-// folders=<n> deleted=<n> saved=<n>": bytes the build read, seconds from the
-// boot sector to the finished root, the files and folders of the tree, the
-// files in the deleted state, and the files written with --out.
+// its tree with the reader of the file system found there (FAT, exFAT or
+// NTFS) and walks it as above. The last line is "RESULT bytes=.. seconds=..
+// mbps=.. files=<n> folders=<n> deleted=<n> saved=<n>": bytes the build read
+// (for NTFS essentially the MFT's data), seconds from the boot sector to the
+// finished root, the files and folders of the tree, the files in the deleted
+// state, and the files written with --out; the NTFS reader adds
+// records=<n>, the FILE record slots of the MFT it walked. With --out,
+// resident NTFS data is read from its FILE record, sparse runs are written
+// as zeros, compressed and encrypted NTFS data is not written (that needs
+// the recovery writer), and a second entry of one name in a folder (a
+// deleted file and a new one) is written as "name_001".
 #include <windows.h>
 
 #include <algorithm>
@@ -48,6 +54,9 @@
 #include "engine/fat/FatDirWalker.h"
 #include "engine/fat/FatSearchedPartitionInfo.h"
 #include "engine/fat/FatVolumeTree.h"
+#include "engine/ntfs/NtfsBootSector.h"
+#include "engine/ntfs/NtfsFileContents.h"
+#include "engine/ntfs/NtfsVolumeTreeBuilder.h"
 #include "engine/partitions/FsKinds.h"
 #include "engine/partitions/PartitionTable.h"
 #include "engine/model/FileTypeCatalog.h"
@@ -197,13 +206,34 @@ struct TreeWriter {
             }
             ++files;
             if (p->GetState() & kFileStateDeleted) ++deleted;
-            if (!path.empty() && WriteFile(node, p, path)) ++saved;
+            if (!path.empty() && WriteFile(node, p, FreePath(path))) ++saved;
         }
     }
 
-    // False when the file has no runs or cannot be created.
+    // The path, or "name_001", "name_002" ... when a file of that name was
+    // written already.
+    static std::wstring FreePath(const std::wstring& path)
+    {
+        if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return path;
+        const size_t slash = path.rfind(L'\\');
+        const size_t dot = path.rfind(L'.');
+        const size_t cut = dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash) ? dot : path.size();
+        for (int n = 1;; ++n) {
+            wchar_t number[16];
+            _snwprintf(number, 16, L"_%03d", n);
+            const std::wstring candidate = path.substr(0, cut) + number + path.substr(cut);
+            if (GetFileAttributesW(candidate.c_str()) == INVALID_FILE_ATTRIBUTES) return candidate;
+        }
+    }
+
+    // False when the file has no runs, cannot be created or read whole, or
+    // is compressed or encrypted NTFS data.
     bool WriteFile(CFileNode* node, IFileProperties* p, const std::wstring& path)
     {
+        if (p->GetAttributes() & (kFileAttrCompressed | kFileAttrEncrypted)) {
+            fwprintf(stderr, L"scan_image: not written (compressed or encrypted): %ls\n", path.c_str());
+            return false;
+        }
         uint64_t base = 0;
         int32_t perCluster = 1;
         node->GetFsInfo(base, perCluster);
@@ -214,23 +244,45 @@ struct TreeWriter {
             fwprintf(stderr, L"scan_image: cannot write %ls\n", path.c_str());
             return false;
         }
+        bool ok = true;
+        if (runs->IsResident()) {
+            uint64_t length = 0;
+            ok = ReadNtfsResidentData(node, &disk, length, buffer.data(), 4096) &&
+                 fwrite(buffer.data(), 1, size_t(length), f) == length;
+        } else {
+            ok = WriteRuns(runs, p->GetSize(), base, perCluster > 0 ? perCluster : 1, f);
+        }
+        fclose(f);
+        if (!ok) fwprintf(stderr, L"scan_image: incomplete %ls\n", path.c_str());
+        return ok;
+    }
+
+    bool WriteRuns(IDataRunList* runs, uint64_t size, uint64_t base, uint32_t perCluster, FILE* f)
+    {
         const uint64_t total = disk.GetSectorCount();
-        uint64_t left = p->GetSize();
+        uint64_t left = size;
         for (DataRun* r = runs->GetFirstRun(); r && left > 0; r = runs->GetNextRun()) {
-            uint64_t sector, count;
-            if (!GetRunSectors(*r, base, perCluster > 0 ? perCluster : 1, sector, count)) break;
-            while (count > 0 && left > 0 && sector < total) {
-                uint64_t n = std::min<uint64_t>({count, 2048, total - sector});
-                if (!disk.Read(buffer.data(), sector, n)) break;
+            uint64_t sector = 0, count = 0;
+            if (r->start < 0) {
+                count = r->count * perCluster;  // a sparse run: zeros
+            } else if (!GetRunSectors(*r, base, perCluster, sector, count)) {
+                return false;
+            }
+            while (count > 0 && left > 0) {
+                const uint64_t n = std::min<uint64_t>(count, 2048);
+                if (r->start < 0) {
+                    memset(buffer.data(), 0, size_t(n * kSectorSize));
+                } else if (sector >= total || !disk.Read(buffer.data(), sector, std::min(n, total - sector))) {
+                    return false;
+                }
                 const uint64_t bytes = std::min<uint64_t>(left, n * kSectorSize);
-                fwrite(buffer.data(), 1, bytes, f);
+                if (fwrite(buffer.data(), 1, size_t(bytes), f) != bytes) return false;
                 left -= bytes;
                 sector += n;
                 count -= n;
             }
         }
-        fclose(f);
-        return true;
+        return left == 0;
     }
 };
 
@@ -293,13 +345,14 @@ int ListPartitions(CDiskDev& disk)
 struct VolumeReader {
     const char* name;
     bool (*recognises)(const uint8_t* sector);
-    CFileSystemNode* (*build)(IStorageDev* volume, IDIRBuildCallback* callback);
+    // `records` gets the records walked, where the reader counts them.
+    CFileSystemNode* (*build)(IStorageDev* volume, IDIRBuildCallback* callback, uint64_t& records);
 };
 
 bool IsFatVolume(const uint8_t* sector) { return FatBootSectorView(sector).IsFatBootSectorView(); }
 
 // Everything listed, both FAT copies allowed.
-CFileSystemNode* BuildFatVolume(IStorageDev* volume, IDIRBuildCallback* callback)
+CFileSystemNode* BuildFatVolume(IStorageDev* volume, IDIRBuildCallback* callback, uint64_t&)
 {
     CFATSearchedPartitionInfo partition;
     partition.firstSector = 0;
@@ -309,16 +362,26 @@ CFileSystemNode* BuildFatVolume(IStorageDev* volume, IDIRBuildCallback* callback
 
 bool IsExfatVolume(const uint8_t* sector) { return memcmp(sector + 3, "EXFAT   ", 8) == 0; }
 
-CFileSystemNode* BuildExfatVolume(IStorageDev* volume, IDIRBuildCallback* callback)
+CFileSystemNode* BuildExfatVolume(IStorageDev* volume, IDIRBuildCallback* callback, uint64_t&)
 {
     ExfatVolume exfat;
     ExfatSetDevice(&exfat, volume);
     return BuildExfatTree(&exfat, callback);
 }
 
+// The whole MFT, deleted files included.
+CFileSystemNode* BuildNtfsVolume(IStorageDev* volume, IDIRBuildCallback* callback, uint64_t& records)
+{
+    NtfsVolumeTreeBuilder builder;
+    CFileNode* root = builder.BuildNtfsVolumeTree(0, volume, callback);
+    records = builder.WalkCounts().records;
+    return static_cast<CFileSystemNode*>(root);  // the builder's root is the partition's node
+}
+
 const VolumeReader kVolumeReaders[] = {
     {"FAT", IsFatVolume, BuildFatVolume},
     {"exFAT", IsExfatVolume, BuildExfatVolume},
+    {"NTFS", IsNtfsBootSector, BuildNtfsVolume},
 };
 
 int RunVolume(CDiskDev& disk, uint64_t offset, const std::wstring& out)
@@ -340,7 +403,8 @@ int RunVolume(CDiskDev& disk, uint64_t offset, const std::wstring& out)
     ConsoleBuildCallback callback;
     LARGE_INTEGER t0, t1;
     QueryPerformanceCounter(&t0);
-    CFileSystemNode* root = reader->build(&counted, &callback);
+    uint64_t records = 0;
+    CFileSystemNode* root = reader->build(&counted, &callback, records);
     QueryPerformanceCounter(&t1);
     const double seconds = Seconds(t0, t1);
     if (!root) {
@@ -350,10 +414,12 @@ int RunVolume(CDiskDev& disk, uint64_t offset, const std::wstring& out)
     TreeWriter writer{volume};
     writer.Walk(root->GetFirstChild(), out);
     FreeFileTree(root);
-    printf("RESULT bytes=%llu seconds=%.3f mbps=%.1f files=%llu folders=%llu deleted=%llu saved=%llu\n",
+    printf("RESULT bytes=%llu seconds=%.3f mbps=%.1f files=%llu folders=%llu deleted=%llu saved=%llu",
            (unsigned long long)counted.bytes, seconds, seconds > 0 ? counted.bytes / seconds / 1e6 : 0.0,
            (unsigned long long)writer.files, (unsigned long long)writer.folders, (unsigned long long)writer.deleted,
            (unsigned long long)writer.saved);
+    if (records > 0) printf(" records=%llu", (unsigned long long)records);
+    printf("\n");
     return 0;
 }
 

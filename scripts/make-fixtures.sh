@@ -168,6 +168,13 @@ if [ ! -f "$STAMP" ]; then
   records=$(($(stat -c %s ntfs-frag.mft) / 1024))
   fls -r -p ntfs-frag.img > ntfs-frag.fls
   for n in $(seq 0 $((records - 1))); do echo "inode $n"; istat -r -z UTC ntfs-frag.img "$n" 2>/dev/null || true; done > ntfs-frag.records
+  # fls -r -p -l of both (sizes and states of every entry), and ntfs-rich.img
+  # as the partition at sector 2048 of an MBR disk.
+  fls -r -p -l ntfs-rich.img > ntfs-rich.fls-l
+  fls -r -p -l ntfs-frag.img > ntfs-frag.fls-l
+  truncate -s $((2048 * 512 + $(stat -c %s ntfs-rich.img))) ntfs-rich-disk.img
+  echo 'start=2048, type=7' | sfdisk -q ntfs-rich-disk.img >/dev/null
+  dd if=ntfs-rich.img of=ntfs-rich-disk.img bs=512 seek=2048 conv=notrunc,sparse status=none
 
   # Signature search: camera-like pictures (carve/) on a FAT32 card made by
   # mkfs.fat and mcopy, and the same files placed by dd at sector starts

@@ -53,6 +53,7 @@ public:
     bool FillFromRecord(uint8_t* record, uint32_t size, uint64_t position);
 
     bool IsDirectory() const { return isDirectory != 0; }
+    void SetDirectory(bool directory) { isDirectory = directory ? 1 : 0; }
     uint64_t Position() const { return position; }
     int64_t Parent() const { return parent; }
     void SetParent(int64_t number) { parent = number; }
