@@ -20,37 +20,42 @@ fls -r -p "$FX/ntfs-rich.img" |
   awk -F'\t' '$2 !~ /:/ { k = split($1, a, " "); n = a[k]; sub(/[-:].*/, "", n); print $2 "\t" n }' > "$WORK/inodes"
 
 failures=0
+# The originals to compare: rel<TAB>inode of every one that is neither
+# compressed nor encrypted and whose record still gives its bytes.
+: > "$WORK/compare"
+while IFS= read -r -d '' original; do
+  rel=${original#"$FX/ntfs-rich/"}
+  path=$rel
+  case $rel in Gone/*) path="\$OrphanFiles/${rel#Gone/}" ;; esac
+  inode=$(awk -F'\t' -v p="$path" '$1 == p { print $2; exit }' "$WORK/inodes")
+  if [ -z "$inode" ]; then echo "no record for $rel"; failures=$((failures + 1)); continue; fi
+  if istat "$FX/ntfs-rich.img" "$inode" | grep -q -E 'Compressed|Encrypted'; then continue; fi
+  if ! icat -r "$FX/ntfs-rich.img" "$inode" | cmp -s - "$original"; then
+    echo "$rel: its clusters were reused"
+    continue
+  fi
+  printf '%s\n' "$rel" >> "$WORK/compare"
+done < <(find "$FX/ntfs-rich" -type f -print0)
+count=$(wc -l < "$WORK/compare")
+if [ "$count" -lt 60 ]; then echo "too few files to compare: $count"; failures=$((failures + 1)); fi
+
 for run in "ntfs-rich.img" "ntfs-rich-disk.img --offset 2048"; do
   read -r image options <<< "$run"
   out="$WORK/out"
   rm -rf "$out"
   "$HERE/../scripts/wine-run.sh" "$EXE" "$FX/$image" --volume $options --out "$out" > "$WORK/log" 2>&1 || true
-  result=$(grep '^RESULT' "$WORK/log" || true)
-  echo "$image: $result"
-  checked=0
-  while IFS= read -r -d '' original; do
-    rel=${original#"$FX/ntfs-rich/"}
-    path=$rel
-    case $rel in Gone/*) path="\$OrphanFiles/${rel#Gone/}" ;; esac
-    inode=$(awk -F'\t' -v p="$path" '$1 == p { print $2; exit }' "$WORK/inodes")
-    if [ -z "$inode" ]; then echo "no record for $rel"; failures=$((failures + 1)); continue; fi
-    if istat "$FX/ntfs-rich.img" "$inode" | grep -q -E 'Compressed|Encrypted'; then continue; fi
-    if ! icat -r "$FX/ntfs-rich.img" "$inode" | cmp -s - "$original"; then  # clusters reused
-      echo "$rel: its clusters were reused"
-      continue
-    fi
+  echo "$image: $(grep '^RESULT' "$WORK/log" || echo 'no result')"
+  while IFS= read -r rel; do
     case $rel in
       Gone/*) saved=$(ls -d "$out/LostFiles/"#Dir*/"${rel#Gone/}" 2>/dev/null | head -1) ;;
       *) saved="$out/$rel" ;;
     esac
-    if [ -z "$saved" ] || ! cmp -s "$saved" "$original"; then
+    if [ -z "$saved" ] || ! cmp -s "$saved" "$FX/ntfs-rich/$rel"; then
       echo "$image: $rel not saved as the original"
       failures=$((failures + 1))
     fi
-    checked=$((checked + 1))
-  done < <(find "$FX/ntfs-rich" -type f -print0)
-  echo "$image: $checked files compared"
-  if [ "$checked" -lt 60 ]; then echo "$image: too few files compared"; failures=$((failures + 1)); fi
+  done < "$WORK/compare"
+  echo "$image: $count files compared"
 done
 if [ "$failures" -ne 0 ]; then
   echo "$failures failures"

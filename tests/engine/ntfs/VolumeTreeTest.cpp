@@ -16,6 +16,7 @@
 #include "engine/ntfs/NtfsFileProperties.h"
 #include "engine/ntfs/NtfsVolumeTreeBuilder.h"
 #include "tests/common/MemoryDevice.h"
+#include "tests/engine/model/RunListCompare.h"
 #include "tests/engine/ntfs/NtfsTestSupport.h"
 #include "tests/engine/ntfs/NtfsTreeTestSupport.h"
 
@@ -138,7 +139,7 @@ TEST(NtfsVolumeTree, ListsEveryFileAsFlsDoes)
     }
 }
 
-TEST(NtfsVolumeTree, TimesAreTheStandardInformationTimes)
+TEST(NtfsVolumeTree, TimesAndRunsAreIstats)
 {
     for (const std::string volume : {"ntfs-rich", "ntfs-frag"}) {
         SCOPED_TRACE(volume);
@@ -149,7 +150,7 @@ TEST(NtfsVolumeTree, TimesAreTheStandardInformationTimes)
             ReadIstatRecords(volume == "ntfs-rich" ? "ntfs-rich.istat" : "ntfs-frag.records");
         std::map<std::string, uint64_t> inodes;
         for (const FlsRow& r : ReadFlsLong(volume + ".fls-l")) inodes[r.path] = r.inode;
-        int compared = 0;
+        int compared = 0, compressed = 0;
         for (const auto& kv : TreePaths(root)) {
             const std::string path = FlsPath(kv.first);
             if (!inodes.count(path)) continue;
@@ -162,8 +163,20 @@ TEST(NtfsVolumeTree, TimesAreTheStandardInformationTimes)
             p->GetLastAccessTime(&t[2]);
             for (int i = 0; i < 3; ++i) EXPECT_EQ(r.stdTimes[i], IstatTime(t[i])) << path << " time " << i;
             ++compared;
+            // Non-resident data, compressed and sparse files included,
+            // carries istat's runs.
+            IDataRunList* runs = p->GetDataRunList();
+            if (kv.second->IsFolder() || !r.hasData || r.dataResident) continue;
+            ASSERT_NE(nullptr, runs) << path;
+            std::vector<DataRun> listed;
+            for (DataRun* run = runs->GetFirstRun(); run; run = runs->GetNextRun()) listed.push_back(*run);
+            EXPECT_EQ(CutRunsToSize(r.runs, r.dataSize, 4096), CutRunsToSize(listed, r.dataSize, 4096)) << path;
+            if (r.dataCompressed) ++compressed;
         }
         EXPECT_GT(compared, 5);
+        if (volume == "ntfs-rich") {
+            EXPECT_EQ(1, compressed);
+        }
         FreeFileTree(root);
     }
 }
