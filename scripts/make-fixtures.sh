@@ -142,7 +142,11 @@ if [ ! -f "$STAMP" ]; then
     echo "unicode" > "Docs/Ünïcødé 日本.txt"
     echo "streams" > Docs/streams.txt
     for i in $(seq 1 40); do
-      setfattr -n "user.s$i" -v "$(head -c 1500 /dev/urandom | base64 -w0)" Docs/streams.txt
+      # setfattr reads a value that begins with 0x or 0s as hex or base64:
+      # the random text must not begin with 0.
+      v=0
+      while [ "${v:0:1}" = 0 ]; do v=$(head -c 1500 /dev/urandom | base64 -w0); done
+      setfattr -n "user.s$i" -v "$v" Docs/streams.txt
     done
     for i in $(seq 1 60); do echo "picture $i" > "Many/IMG_$(printf %04d "$i") with a long name.JPG"; done
     longest=long-name-
