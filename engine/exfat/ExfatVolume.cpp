@@ -11,7 +11,8 @@ namespace {
 
 constexpr uint32_t kCacheSectors = 8;
 constexpr uint64_t kMaxDirectoryBytes = 256ull * 1024 * 1024;
-constexpr size_t kPieceBytes = 64 * 1024;  // directory clusters read in one request
+constexpr size_t kPieceBytes = 64 * 1024;  // consecutive directory clusters read in one request
+constexpr size_t kWindowBytes = 16 * 1024;  // the window through which lone clusters are read
 constexpr uint32_t kMaxUpcaseBytes = 131070;
 constexpr uint32_t kEntrySize = 32;
 constexpr uint32_t kLastUsableCluster = 0xFFFFFFF6;
@@ -244,13 +245,13 @@ bool ReadDirectoryCluster(ExfatVolume* v, uint8_t* out, uint32_t cluster)
 {
     const uint64_t size = v->ClusterSize();
     const uint64_t offset = ExfatClusterOffset(v, cluster);
-    if (size >= kPieceBytes) return ReadExfatBytes(v, out, size, offset);
+    if (size >= kWindowBytes) return ReadExfatBytes(v, out, size, offset);
     if (v->windowBytes == 0 || offset < v->windowOffset || offset + size > v->windowOffset + v->windowBytes) {
-        if (!v->window) v->window = new (std::nothrow) uint8_t[kPieceBytes];
+        if (!v->window) v->window = new (std::nothrow) uint8_t[kWindowBytes];
         const uint64_t deviceBytes = v->device->GetSectorCount() * 512;
         v->windowBytes = 0;
         if (!v->window || offset + size > deviceBytes) return ReadExfatBytes(v, out, size, offset);
-        const uint64_t bytes = std::min<uint64_t>(kPieceBytes, deviceBytes - offset) / 512 * 512;
+        const uint64_t bytes = std::min<uint64_t>(kWindowBytes, deviceBytes - offset) / 512 * 512;
         if (!ReadExfatBytes(v, v->window, bytes, offset)) return ReadExfatBytes(v, out, size, offset);
         v->windowOffset = offset;
         v->windowBytes = bytes;

@@ -85,7 +85,7 @@ struct ExfatVolume {
     } bitmap;
     uint16_t label[16] = {};  // at most 15 characters, terminated
     uint8_t* scratchCluster = nullptr;  // one zeroed cluster, owned
-    // Directory clusters that lie apart are read through a window of 64 KiB
+    // Directory clusters that lie apart are read through a window of 16 KiB
     // of the volume: a folder's clusters mostly lie close to each other.
     uint8_t* window = nullptr;  // owned
     uint64_t windowOffset = 0;  // byte offset in the volume

@@ -349,38 +349,16 @@ int FatDirWalker::CompareFolderEntries(const IFileProperties* existing, const IF
 
 // ---- synthetic folders
 
-CFileSystemNode* FatDirWalker::MakeFatRootNode(int32_t treeNumber)
-{
-    static const wchar_t* const kKindNames[] = {L" FAT12", L" FAT16", L" FAT32"};
-    std::wstring name = std::to_wstring(int64_t(treeNumber) + 1);
-    name += kind >= 0 && kind <= 2 ? kKindNames[kind] : L" UNKNOWN";
-    if (name.size() > 49) name.resize(49);
-
-    CFileSystemNode* node = new (std::nothrow) CFileSystemNode();
-    CFATFileProperties* props = new (std::nothrow) CFATFileProperties();
-    if (!node || !props || !props->SetName(name.c_str(), static_cast<uint16_t>(name.size()))) {
-        delete node;
-        delete props;
-        return nullptr;
-    }
-    props->SetAttributes(kFileAttrFolder);
-    props->SetFirstCluster(0);
-    props->SetOwnerCluster(0xFFFFFFFF);
-    node->SetProperties(props);
-    node->SetFsInfo(dataStart, static_cast<int32_t>(sectorsPerCluster));
-    node->SetFsKind(kind);
-    root = node;
-    return node;
-}
-
 namespace {
 
-CFileNode* MakeSyntheticFolder(const std::wstring& name, uint8_t state, uint32_t firstCluster,
-                               uint32_t owningCluster)
+// Gives a new node the properties of a synthetic folder; null (and nothing
+// left allocated) when out of memory.
+template <typename Node>
+Node* WithFolderProperties(Node* node, const std::wstring& name, uint8_t state, uint32_t firstCluster,
+                           uint32_t owningCluster)
 {
-    CFileNode* node = new (std::nothrow) CFileNode();
-    CFATFileProperties* props = new (std::nothrow) CFATFileProperties();
-    if (!node || !props || !props->SetName(name.c_str(), static_cast<uint16_t>(name.size()))) {
+    CFATFileProperties* props = node ? new (std::nothrow) CFATFileProperties() : nullptr;
+    if (!props || !props->SetName(name.c_str(), static_cast<uint16_t>(name.size()))) {
         delete node;
         delete props;
         return nullptr;
@@ -395,10 +373,25 @@ CFileNode* MakeSyntheticFolder(const std::wstring& name, uint8_t state, uint32_t
 
 }  // namespace
 
+CFileSystemNode* FatDirWalker::MakeFatRootNode(int32_t treeNumber)
+{
+    static const wchar_t* const kKindNames[] = {L" FAT12", L" FAT16", L" FAT32"};
+    std::wstring name = std::to_wstring(int64_t(treeNumber) + 1);
+    name += kind >= 0 && kind <= 2 ? kKindNames[kind] : L" UNKNOWN";
+    if (name.size() > 49) name.resize(49);
+    CFileSystemNode* node = WithFolderProperties(new (std::nothrow) CFileSystemNode(), name, 0, 0, 0xFFFFFFFF);
+    if (!node) return nullptr;
+    node->SetFsInfo(dataStart, static_cast<int32_t>(sectorsPerCluster));
+    node->SetFsKind(kind);
+    root = node;
+    return node;
+}
+
 CFileNode* FatDirWalker::MakeFatLostDirNode(uint32_t firstCluster, uint32_t owningCluster)
 {
     const uint32_t number = lostFolderCounter.fetch_add(1);
-    return MakeSyntheticFolder(L"DIR" + std::to_wstring(number), kFatLostFolderState, firstCluster, owningCluster);
+    return WithFolderProperties(new (std::nothrow) CFileNode(), L"DIR" + std::to_wstring(number), kFatLostFolderState,
+                                firstCluster, owningCluster);
 }
 
 CFileNode* FatDirWalker::MakeFatLostRootNode()
@@ -409,7 +402,7 @@ CFileNode* FatDirWalker::MakeFatLostRootNode()
     else
         name = LoadResString(kLostFolderTextId);
     if (name.empty()) name = L"LOST DIR";
-    return MakeSyntheticFolder(name, kFatLostRootState, 0xFFFFFFFF, 0xFFFFFFFF);
+    return WithFolderProperties(new (std::nothrow) CFileNode(), name, kFatLostRootState, 0xFFFFFFFF, 0xFFFFFFFF);
 }
 
 // ---- releasing trees

@@ -8,6 +8,7 @@
 #include "engine/fat/FatTable.h"
 #include "engine/model/FileNode.h"
 #include "engine/scan/ProgressCallbacks.h"
+#include "engine/scan/WorkerRun.h"
 
 namespace {
 
@@ -150,6 +151,7 @@ CFileSystemNode* BuildFatVolumeTree(IDIRBuildCallback* callback, CFATSearchedPar
     job.listAll = listAll;
     job.includeTypes = includeTypes;
     job.excludeTypes = excludeTypes;
-    if (!RunFatVolumeTreeWorker(job)) return nullptr;
+    if (!RunOnWorker([](void* j) { BuildFatVolumeTreeWorker(static_cast<FatTreeBuildJob*>(j)); }, &job))
+        return nullptr;
     return job.result;
 }

@@ -29,8 +29,3 @@ void BuildFatVolumeTreeWorker(FatTreeBuildJob* job);
 // A FAT boot sector whose FATs fit its volume and one of whose two FAT
 // copies (`start` + reserved sectors, one FAT further on) begins like a FAT.
 bool CheckFatBootSector(const uint8_t* sector, uint64_t start, IStorageDev* device);
-
-// Runs BuildFatVolumeTreeWorker on a worker thread while the calling thread
-// dispatches its messages (the platform's part of the build); false when no
-// worker could be started.
-bool RunFatVolumeTreeWorker(FatTreeBuildJob& job);

@@ -13,6 +13,7 @@
 #include "engine/scan/IsClusterUsed.h"
 #include "engine/scan/ProgressCallbacks.h"
 #include "engine/scan/RawFileProperties.h"
+#include "engine/scan/WorkerRun.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ CFileSystemNode* CRawResultTreeBuilder::Build(void* ctx, IIterator<CRawFileInfo*
 
     if (!useThread)
         BuildBody();
-    else if (!RunBodyOnWorker())
+    else if (!RunOnWorker([](void* self) { static_cast<CRawResultTreeBuilder*>(self)->BuildBody(); }, this))
         LogLevel3A("Raw file tree: the worker could not be started");
     return root;
 }

@@ -50,9 +50,6 @@ public:
     bool IsDone() const { return done.load() != 0; }
 
 private:
-    // Runs BuildBody on a worker and dispatches the calling thread's
-    // messages until it has finished; false when no worker could be started.
-    bool RunBodyOnWorker();
     void BuildTree();
     void Reset();
     bool IsUsable(const CRawFileInfo* record);

@@ -205,17 +205,7 @@ TEST(ExfatTree, ListsTheDeletedFilesAndTheFoldersAboveThem)
         EXPECT_EQ(accessDay, FileTimeToUnixSeconds(*p->GetLastAccessTime(&t))) << Narrow(path);
     }
 
-    // Deleted files whose clusters nothing took since are saved whole.
-    const std::pair<const wchar_t*, const char*> intact[] = {
-        {L"DCIM/100CANON/Contiguous Photo.jpg", "Contiguous Photo.jpg"},
-        {L"Trash/old photo.jpg", "old photo.jpg"},
-        {L"Trash/OLD.TXT", "OLD.TXT"}};
-    for (auto& [path, source] : intact) {
-        ASSERT_TRUE(nodes.count(path)) << Narrow(path);
-        EXPECT_EQ(ReadWholeFile(testpaths::FixtureA(std::string("tree-src/") + source)),
-                  ReadThroughRuns(device, nodes.at(path)))
-            << Narrow(path);
-    }
+    ExpectIntactDeletedFilesSaved(device, nodes, L"OLD.TXT");
     // The driver cleared the fragmented file's chain: its first cluster is
     // all that is known of it.
     CFileNode* frag = nodes.at(L"DCIM/Fragmented File.bin");

@@ -3,6 +3,8 @@
 // through its run list, and a small FAT16 volume built in memory for the
 // damaged cases that no tool makes.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -210,6 +212,24 @@ inline std::vector<uint8_t> ReadThroughRuns(IStorageDev& device, CFileNode* node
         }
     }
     return out;
+}
+
+// The tree fixtures' deleted files whose clusters nothing took since, saved
+// through their runs, equal the files as they were copied. `oldText` is the
+// name that the tree gives Trash/OLD.TXT.
+inline void ExpectIntactDeletedFilesSaved(IStorageDev& device, const std::map<std::wstring, CFileNode*>& nodes,
+                                          const std::wstring& oldText)
+{
+    const std::pair<std::wstring, const char*> intact[] = {
+        {L"DCIM/100CANON/Contiguous Photo.jpg", "Contiguous Photo.jpg"},
+        {L"Trash/old photo.jpg", "old photo.jpg"},
+        {L"Trash/" + oldText, "OLD.TXT"}};
+    for (auto& [path, source] : intact) {
+        ASSERT_TRUE(nodes.count(path)) << Narrow(path);
+        EXPECT_EQ(ReadWholeFile(testpaths::FixtureA(std::string("tree-src/") + source)),
+                  ReadThroughRuns(device, nodes.at(path)))
+            << Narrow(path);
+    }
 }
 
 inline uint64_t RunClusters(CFileNode* node)

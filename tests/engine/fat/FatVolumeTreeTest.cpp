@@ -144,15 +144,7 @@ TEST(FatVolumeTree, ListsEverythingAsTheSleuthKitDoes)
             }
         }
 
-        // Deleted files whose clusters nothing took since are saved whole.
-        const std::pair<const wchar_t*, const char*> intact[] = {
-            {L"DCIM/100CANON/Contiguous Photo.jpg", "Contiguous Photo.jpg"},
-            {L"Trash/old photo.jpg", "old photo.jpg"},
-            {L"Trash/#LD.TXT", "OLD.TXT"}};
-        for (auto& [path, source] : intact) {
-            ASSERT_TRUE(nodes.count(path)) << Narrow(path);
-            EXPECT_EQ(SourceFile(source), ReadThroughRuns(device, nodes.at(path))) << Narrow(path);
-        }
+        ExpectIntactDeletedFilesSaved(device, nodes, L"#LD.TXT");
 
         // The deleted fragmented file gets the clusters from its first one
         // on, enough for its size, passing over those whose entry reads all

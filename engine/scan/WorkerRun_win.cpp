@@ -1,34 +1,35 @@
 #include <windows.h>
 #include <process.h>
 
-#include "engine/fat/FatVolumeTree.h"
 #include "engine/scan/WorkerPump.h"
+#include "engine/scan/WorkerRun.h"
 
 namespace {
 
 struct WorkerStart {
-    FatTreeBuildJob* job;
+    void (*body)(void*);
+    void* context;
     HANDLE finished;
 };
 
-void __cdecl FatVolumeWorker(void* arg)
+void __cdecl Worker(void* arg)
 {
     // The start block lives on the waiting thread's stack until `finished`
-    // is set: take the handle first and touch nothing after setting it.
+    // is set: take what is needed first and touch nothing after setting it.
     WorkerStart* start = static_cast<WorkerStart*>(arg);
     HANDLE finished = start->finished;
-    BuildFatVolumeTreeWorker(start->job);
+    start->body(start->context);
     SetEvent(finished);
 }
 
 }  // namespace
 
-bool RunFatVolumeTreeWorker(FatTreeBuildJob& job)
+bool RunOnWorker(void (*body)(void* context), void* context)
 {
     HANDLE finished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (!finished) return false;
-    WorkerStart start = {&job, finished};
-    if (_beginthread(FatVolumeWorker, 0, &start) == static_cast<uintptr_t>(-1)) {
+    WorkerStart start = {body, context, finished};
+    if (_beginthread(Worker, 0, &start) == static_cast<uintptr_t>(-1)) {
         CloseHandle(finished);
         return false;
     }
