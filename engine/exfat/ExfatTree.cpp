@@ -2,7 +2,6 @@
 
 #include <new>
 #include <set>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -28,11 +27,14 @@ void UnlinkAndFree(ExfatNode* node)
     delete node;
 }
 
-std::wstring WideText(const uint16_t* units)
+// UTF-16 units as the wide text of the tree, into `out` (room for
+// kExfatNameUnits units and the terminator); answers the length.
+uint16_t WideText(const uint16_t* units, wchar_t* out)
 {
-    std::wstring text;
-    for (; *units; ++units) text.push_back(static_cast<wchar_t>(*units));
-    return text;
+    uint16_t n = 0;
+    for (; n < kExfatNameUnits && units[n]; ++n) out[n] = static_cast<wchar_t>(units[n]);
+    out[n] = 0;
+    return n;
 }
 
 }  // namespace
@@ -109,8 +111,9 @@ CFATFileProperties* MakeExfatProperties(ExfatVolume* volume, const ExfatNode* en
 {
     CFATFileProperties* p = new (std::nothrow) CFATFileProperties();
     if (!p) return nullptr;
-    const std::wstring name = WideText(entry->name);
-    if (!p->SetName(name.c_str(), static_cast<uint16_t>(name.size()))) {
+    wchar_t name[kExfatNameUnits + 1];
+    const uint16_t length = WideText(entry->name, name);
+    if (!p->SetName(name, length)) {
         delete p;
         return nullptr;
     }
@@ -165,7 +168,9 @@ CFileSystemNode* BuildExfatTree(ExfatVolume* volume, IDIRBuildCallback* callback
             root->SetFsInfo((uint64_t(volume->heapOffset) << volume->sectorShift) / 512,
                             static_cast<int32_t>(volume->ClusterSize() / 512));
             root->SetFsKind(kFsExfat);
-            root->SetName(WideText(volume->label).c_str());
+            wchar_t label[kExfatNameUnits + 1];
+            WideText(volume->label, label);
+            root->SetName(label);
             props->SetAttributes(static_cast<uint16_t>((volume->root->flags & 0xFFFF) | kFileAttrFolder));
             props->SetFirstCluster(0);
             props->SetOwnerCluster(0xFFFFFFFF);

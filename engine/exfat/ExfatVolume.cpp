@@ -123,7 +123,9 @@ void FreeVolumeBuffers(ExfatVolume* v)
     delete[] v->bitmap.bits;
     delete[] v->scratchCluster;
     delete[] v->window;
+    delete[] v->directoryPiece;
     v->window = nullptr;
+    v->directoryPiece = nullptr;
     v->windowBytes = 0;
     v->bootSector = nullptr;
     v->upcase = nullptr;
@@ -229,7 +231,8 @@ struct DirectoryRead {
     ExfatVolume* volume;
     ExfatNode* folder;
     ExfatIterator it;
-    std::vector<uint8_t> piece;  // clusters that follow each other on the disk
+    uint8_t* piece = nullptr;  // the volume's buffer for clusters that follow each other on the disk
+    size_t pieceCapacity = 0;
     uint64_t pieceStart = 0;  // directory offsets of the piece
     uint64_t pieceEnd = 0;
     uint32_t afterPiece = 0;  // the cluster that follows the piece's last one
@@ -270,7 +273,7 @@ bool ReadPiece(DirectoryRead& d, uint32_t cluster, uint64_t offset)
     ExfatVolume* v = d.volume;
     const uint64_t clusterSize = v->ClusterSize();
     const ExfatNode* chain = d.it.contiguous ? d.folder : nullptr;
-    const uint64_t maxClusters = d.piece.size() / clusterSize;
+    const uint64_t maxClusters = d.pieceCapacity / clusterSize;
     uint64_t count = 1;
     uint32_t last = cluster;
     uint32_t next = NextExfatCluster(v, chain, last);
@@ -280,17 +283,17 @@ bool ReadPiece(DirectoryRead& d, uint32_t cluster, uint64_t offset)
         ++count;
         next = NextExfatCluster(v, chain, last);
     }
-    const bool read = count == 1 ? ReadDirectoryCluster(v, d.piece.data(), cluster)
-                                 : ReadExfatBytes(v, d.piece.data(), count * clusterSize, ExfatClusterOffset(v, cluster));
+    const bool read = count == 1 ? ReadDirectoryCluster(v, d.piece, cluster)
+                                 : ReadExfatBytes(v, d.piece, count * clusterSize, ExfatClusterOffset(v, cluster));
     if (!read) {
-        if (count == 1 || !ReadDirectoryCluster(v, d.piece.data(), cluster)) return false;
+        if (count == 1 || !ReadDirectoryCluster(v, d.piece, cluster)) return false;
         count = 1;
         next = NextExfatCluster(v, chain, cluster);
     }
     d.pieceStart = offset;
     d.pieceEnd = offset + count * clusterSize;
     d.afterPiece = next;
-    d.it.buffer = d.piece.data();
+    d.it.buffer = d.piece;
     return true;
 }
 
@@ -517,11 +520,12 @@ int ReadDirectory(ExfatVolume* v, ExfatNode* folder, int* folderCount, bool& rea
     DirectoryRead d;
     d.volume = v;
     d.folder = folder;
-    try {
-        d.piece.resize(std::max<size_t>(kPieceBytes, v->ClusterSize()));
-    } catch (const std::bad_alloc&) {
-        return kExfatNoMemory;
-    }
+    // One buffer of the volume serves every folder: folders are read one
+    // at a time.
+    d.pieceCapacity = std::max<size_t>(kPieceBytes, v->ClusterSize());
+    if (!v->directoryPiece) v->directoryPiece = new (std::nothrow) uint8_t[d.pieceCapacity];
+    if (!v->directoryPiece) return kExfatNoMemory;
+    d.piece = v->directoryPiece;
     d.it.cluster = folder->firstCluster;
     d.it.contiguous = (folder->flags & kExfatNodeContiguous) != 0;
     if (!ReadPiece(d, d.it.cluster, 0)) {

@@ -88,6 +88,7 @@ struct ExfatVolume {
     // Directory clusters that lie apart are read through a window of 16 KiB
     // of the volume: a folder's clusters mostly lie close to each other.
     uint8_t* window = nullptr;  // owned
+    uint8_t* directoryPiece = nullptr;  // owned: the piece of the directory being read
     uint64_t windowOffset = 0;  // byte offset in the volume
     uint64_t windowBytes = 0;  // 0: the window holds nothing
     struct {
