@@ -50,13 +50,13 @@
 #include "engine/devices/VolumeDev.h"
 #include "engine/exfat/ExfatTree.h"
 #include "engine/exfat/ExfatVolume.h"
-#include "engine/fat/FatBootSector.h"
 #include "engine/fat/FatDirWalker.h"
 #include "engine/fat/FatSearchedPartitionInfo.h"
 #include "engine/fat/FatVolumeTree.h"
 #include "engine/ntfs/NtfsBootSector.h"
 #include "engine/ntfs/NtfsFileContents.h"
 #include "engine/ntfs/NtfsVolumeTreeBuilder.h"
+#include "engine/partitions/FileSystemProbe.h"
 #include "engine/partitions/FsKinds.h"
 #include "engine/partitions/PartitionTable.h"
 #include "engine/model/FileTypeCatalog.h"
@@ -343,13 +343,12 @@ int ListPartitions(CDiskDev& disk)
 // The volume readers the bench knows, asked in order whether the volume's
 // first sector is theirs.
 struct VolumeReader {
-    const char* name;
-    bool (*recognises)(const uint8_t* sector);
+    bool (*reads)(int fsKind);
     // `records` gets the records walked, where the reader counts them.
     CFileSystemNode* (*build)(IStorageDev* volume, IDIRBuildCallback* callback, uint64_t& records);
 };
 
-bool IsFatVolume(const uint8_t* sector) { return FatBootSectorView(sector).IsFatBootSectorView(); }
+bool ReadsFat(int kind) { return IsFatKind(kind); }
 
 // Everything listed, both FAT copies allowed.
 CFileSystemNode* BuildFatVolume(IStorageDev* volume, IDIRBuildCallback* callback, uint64_t&)
@@ -360,7 +359,7 @@ CFileSystemNode* BuildFatVolume(IStorageDev* volume, IDIRBuildCallback* callback
     return BuildFatVolumeTree(callback, &partition, volume, 1, nullptr, nullptr);
 }
 
-bool IsExfatVolume(const uint8_t* sector) { return memcmp(sector + 3, "EXFAT   ", 8) == 0; }
+bool ReadsExfat(int kind) { return kind == kFsKindExfat; }
 
 CFileSystemNode* BuildExfatVolume(IStorageDev* volume, IDIRBuildCallback* callback, uint64_t&)
 {
@@ -368,6 +367,8 @@ CFileSystemNode* BuildExfatVolume(IStorageDev* volume, IDIRBuildCallback* callba
     ExfatSetDevice(&exfat, volume);
     return BuildExfatTree(&exfat, callback);
 }
+
+bool ReadsNtfs(int kind) { return kind == kFsKindNtfs; }
 
 // The whole MFT, deleted files included.
 CFileSystemNode* BuildNtfsVolume(IStorageDev* volume, IDIRBuildCallback* callback, uint64_t& records)
@@ -379,26 +380,29 @@ CFileSystemNode* BuildNtfsVolume(IStorageDev* volume, IDIRBuildCallback* callbac
 }
 
 const VolumeReader kVolumeReaders[] = {
-    {"FAT", IsFatVolume, BuildFatVolume},
-    {"exFAT", IsExfatVolume, BuildExfatVolume},
-    {"NTFS", IsNtfsBootSector, BuildNtfsVolume},
+    {ReadsFat, BuildFatVolume},
+    {ReadsExfat, BuildExfatVolume},
+    {ReadsNtfs, BuildNtfsVolume},
 };
 
 int RunVolume(CDiskDev& disk, uint64_t offset, const std::wstring& out)
 {
     CVolumeDev volume(&disk, offset);
-    uint8_t sector[kSectorSize];
+    // The file system there, as the drive list tells it.
+    FsProbeResult probe;
     const VolumeReader* reader = nullptr;
-    if (volume.Read(sector, 0, 1))
+    if (ProbePartitionFileSystem(&probe, &volume, 0))
         for (const VolumeReader& r : kVolumeReaders)
-            if (r.recognises(sector)) {
+            if (r.reads(probe.kind)) {
                 reader = &r;
                 break;
             }
     if (!reader) {
-        fprintf(stderr, "scan_image: no volume the bench can read at sector %llu\n", (unsigned long long)offset);
+        fprintf(stderr, "scan_image: no volume the bench can read at sector %llu (%s)\n",
+                (unsigned long long)offset, GetFsKindNameA(probe.kind));
         return 1;
     }
+    fprintf(stderr, "volume: %s \"%s\"\n", GetFsKindNameA(probe.kind), Utf8(probe.label).c_str());
     CountingDevice counted(&volume);
     ConsoleBuildCallback callback;
     LARGE_INTEGER t0, t1;
@@ -408,7 +412,7 @@ int RunVolume(CDiskDev& disk, uint64_t offset, const std::wstring& out)
     QueryPerformanceCounter(&t1);
     const double seconds = Seconds(t0, t1);
     if (!root) {
-        fprintf(stderr, "scan_image: the %s volume gave no tree\n", reader->name);
+        fprintf(stderr, "scan_image: the %s volume gave no tree\n", GetFsKindNameA(probe.kind));
         return 1;
     }
     TreeWriter writer{volume};

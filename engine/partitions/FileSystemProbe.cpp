@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/devices/VolumeDev.h"
+#include "engine/exfat/ExfatVolume.h"
 #include "engine/fat/FatBootSector.h"
 #include "engine/ntfs/NtfsBootSector.h"
 #include "engine/ntfs/NtfsVolumeLabel.h"
@@ -40,6 +42,24 @@ bool ProbeFatFileSystem(FsProbeResult* out, IStorageDev* device, uint64_t start)
     return true;
 }
 
+// exFAT: the reader mounts a window that starts at `start`; the window lives
+// only for the probe.
+bool ProbeExfatFileSystem(FsProbeResult* out, IStorageDev* device, uint64_t start)
+{
+    CVolumeDev window(device, start);
+    ExfatVolume volume;
+    ExfatSetDevice(&volume, &window);
+    if (ExfatMount(&volume, &window, "", nullptr) != 0) return false;
+    out->kind = kFsKindExfat;
+    out->totalSectors = volume.VolumeLength();
+    out->sectorsPerCluster = 0;
+    size_t n = 0;
+    for (; n < 15 && volume.label[n]; ++n) out->label[n] = static_cast<wchar_t>(volume.label[n]);
+    out->label[n] = 0;
+    ExfatUnmount(&volume);
+    return true;
+}
+
 // BitLocker: the OEM identifier of an encrypted volume ("MSWIN4.1" on
 // volumes of the older format) with a zero byte at 11.
 bool ProbeBitLockerVolume(FsProbeResult* out, IStorageDev* device, uint64_t start)
@@ -57,11 +77,10 @@ bool ProbeBitLockerVolume(FsProbeResult* out, IStorageDev* device, uint64_t star
 
 }  // namespace
 
-// TEMPORARY until the exFAT reader lands.
 bool ProbePartitionFileSystem(FsProbeResult* out, IStorageDev* device, uint64_t start)
 {
     return ProbeNtfsFileSystem(out, device, start) || ProbeFatFileSystem(out, device, start) ||
-           ProbeBitLockerVolume(out, device, start);
+           ProbeExfatFileSystem(out, device, start) || ProbeBitLockerVolume(out, device, start);
 }
 
 int DetectFsKindFromBootSector(const uint8_t* sector)

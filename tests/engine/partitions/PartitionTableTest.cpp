@@ -149,7 +149,6 @@ TEST(PartitionTable, MbrWithLogicalPartitionsAgreesWithMmlsAndFsstat)
             EXPECT_STREQ(L"", r.label);
         } else {
             FsstatFacts fs = ReadFsstat("parts-mbr-" + std::to_string(r.firstSector) + ".fsstat");
-            if (fs.type == "exFAT") continue;  // probed once the exFAT reader is in
             EXPECT_EQ(KindOfFsstatType(fs.type), r.fsKind) << fs.type;
             EXPECT_EQ(fs.label, Narrow(r.label));
             // The file system's own size wins: NTFS's is one sector less
@@ -208,6 +207,7 @@ TEST(PartitionTable, FileSystemAtSectorZero)
         const char* image;
         const char* fsstat;
     } cases[] = {{"fat32.img", "parts-bare-fat32.fsstat"},
+                 {"exfat.img", "parts-bare-exfat.fsstat"},
                  {"ntfs.img", "parts-bare-ntfs.fsstat"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.image);
