@@ -24,8 +24,9 @@
 // the analysis read.
 //
 // --volume reads IMAGE from SECTOR on (0 by default) as one volume, builds
-// its tree with the reader of the file system found there (FAT, exFAT or
-// NTFS) and walks it as above. The last line is "RESULT bytes=.. seconds=..
+// its tree with the reader of the file system that the partition-table
+// analysis's file-system probe finds there (FAT, exFAT or NTFS) and walks it
+// as above. The last line is "RESULT bytes=.. seconds=..
 // mbps=.. files=<n> folders=<n> deleted=<n> saved=<n>": bytes the build read
 // (for NTFS essentially the MFT's data), seconds from the boot sector to the
 // finished root, the files and folders of the tree, the files in the deleted
