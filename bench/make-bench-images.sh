@@ -16,10 +16,13 @@
 #                    entry naming the folder above it, with a later time
 #   exfat-huge-folder.img  a deleted exFAT folder claiming 2^40 bytes
 #   mixed-card.img   a 512 MiB FAT32 card with photo-card's photos and, between
-#                    them, sound, video, archive and document files
+#                    them, sound, video, archive and document files and
+#                    TIFF, camera raw, PSD, icons, BMP, DjVu, DPX, EPS, EMF
+#                    and CIFF files
 #   adversarial/<TYPE>.img  a crafted header of each of those types over
 #                    64 MiB of zeros (TAR: a size that wraps 32 bits; MOV: a
-#                    64-bit atom size far past the device)
+#                    64-bit atom size far past the device; TIFF-LOOP:
+#                    sub-directories that point at their own directory)
 #   ntfs-100k.img    an NTFS volume (mkntfs, written through ntfs-3g) with
 #                    100,000 small files in 100 folders, a tenth of them
 #                    removed
@@ -276,7 +279,8 @@ if [ ! -f mixed-card.img ]; then
   make_photos
   "$HERE/../scripts/make-media-samples.sh" src/media >/dev/null
   rm -f src/media/*.txt src/media/*.lsar
-  samples=(src/media/*)
+  "$HERE/../scripts/make-image-samples.sh" src/images 1024x768
+  samples=(src/media/* src/images/*)
   truncate -s 512M mixed-card.img.part
   mkfs.fat -F 32 -n CARD mixed-card.img.part >/dev/null
   mmd -i mixed-card.img.part ::/DCIM ::/DCIM/100CANON
@@ -342,6 +346,27 @@ craft FH11 'print "\x1C\x01\x00\x00\x02\x00\x04\x1C\x01\x14\x00\x02\x00\x14\x1C\
 craft DXF 'print "  0\r\nSECTION\r\n  2\r\nHEADER\r\n"'
 craft DWG 'print "AC1018\0\0", "\0" x 120, "\x68\x40\xF8\xF7\x92\x2A\xB5\xEF\x18\xDD\x0B\xF1\xF1\xBB\xE9\xEB"'
 craft DWG2000 'my $d = "AC1015\0\0" . "\0" x 5 . pack("VVV", 0x40, 0, 1) . pack("CVV", 0, 0xFFFFFFF0, 0xFFFFFFF0); $d .= "\0" x (0x40 - length $d); print $d, "\x1F\x25\x6D\x07\xD4\x36\x28\x28\x9D\x57\xCA\x3F\x9D\x44\x10\x2B"'
+
+# Images: a big-endian TIFF (only the plain TIFF analyser takes it) with two
+# strip arrays of 12,000,000 values read whole over the zeros; a TIFF whose
+# sub-directories, Exif directory and next directory are all IFD0 itself; a
+# CR2 whose 32 sub-directories lie in the zeros; run-length rows of 65,535
+# channels of 4 G rows, counted up to the maximal size; the largest size
+# fields of the header-sized formats.
+craft TIF 'print "MM\0*", pack("Nn", 8, 2), pack("nnNN", 273, 4, 12000000, 100), pack("nnNN", 279, 4, 12000000, 48000200), pack("N", 0)'
+craft TIFF-LOOP 'my $h = "II*\0" . pack("Vv", 8, 5) . pack("vvVV", 273, 4, 1, 1000) . pack("vvVV", 279, 4, 1, 5000)
+  . pack("vvVV", 330, 4, 32, 100) . pack("vvVV", 34665, 4, 1, 8) . pack("vvVV", 33424, 4, 1, 8) . pack("V", 8);
+  print $h, "\0" x (100 - length($h)), pack("V", 8) x 32'
+craft CR2 'my $h = "II*\0" . pack("V", 16) . "CR\x02\0" . pack("Vv", 0, 1) . pack("vvVV", 330, 4, 32, 64) . pack("V", 0);
+  print $h, "\0" x (64 - length($h)), map { pack("V", 4096 * $_) } 1 .. 32'
+craft PSD 'print "8BPS", pack("n", 1), "\0" x 6, pack("nNNnn", 65535, 0xFFFFFFFF, 0xFFFFFFFF, 16, 3), pack("NNNn", 0, 0, 0, 1)'
+craft CRW 'print "II", pack("V", 26), "HEAPCCDR", pack("V", 0x10002), "\0" x 8'
+craft BMP 'print "BM", pack("VVVV", 0xFFFFFFFF, 0, 54, 40)'
+craft DPX 'print "SDPX", pack("N", 8192), "V1.0\0\0\0\0", pack("N", 0xFFFFFFFF)'
+craft DJV 'print "AT&TFORM", pack("N", 524288000), "DJVU"'
+craft EMF 'print pack("VV", 1, 88), "\0" x 32, " EMF", pack("VVVvv", 0x10000, 0xFFFFFFFF, 1, 1, 0)'
+craft EPS 'print "\xC5\xD0\xD3\xC6", pack("V6", (0xFFFFFFFF) x 6), "\xFF\xFF%!"'
+craft ICO 'print pack("vvv", 0, 1, 16), map { "\x30\x30\0\0" . pack("vvVV", 1, 32, 65000, 6) } 1 .. 16'
 
 if [ ! -f ntfs-100k.img ]; then
   truncate -s 512M ntfs-100k.part

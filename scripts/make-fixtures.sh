@@ -11,12 +11,12 @@
 set -euo pipefail
 OUT=${1:?usage: make-fixtures.sh OUTDIR}
 HERE=$(cd "$(dirname "$0")" && pwd)
-STAMP="$OUT/.stamp-$(cat "$0" "$HERE/make-media-samples.sh" | sha1sum | cut -c1-12)"
+STAMP="$OUT/.stamp-$(cat "$0" "$HERE/make-media-samples.sh" "$HERE/make-image-samples.sh" | sha1sum | cut -c1-12)"
 mkdir -p "$OUT"
 export MTOOLS_SKIP_CHECK=1 LC_ALL=C
 
 if [ ! -f "$STAMP" ]; then
-  rm -rf "$OUT"/*.img "$OUT"/.stamp-* "$OUT/src" "$OUT/carve" "$OUT"/*.img.icat "$OUT/tree-src" "$OUT/ntfs-rich" "$OUT/media"
+  rm -rf "$OUT"/*.img "$OUT"/.stamp-* "$OUT/src" "$OUT/carve" "$OUT"/*.img.icat "$OUT/tree-src" "$OUT/ntfs-rich" "$OUT/media" "$OUT/carve2"
   mkdir -p "$OUT/src"
   cd "$OUT"
 
@@ -476,6 +476,37 @@ TABLE
       f=${path##*/}
       echo "$(istat media-card.img "$n" | awk '/^Sectors:/ {getline; print $1}') $f $(awk -v f="$f" '$1 == f {print $2, $3}' media/media-expect.txt)"
     done > media-card.txt
+
+  # More image types (carve2/, scripts/make-image-samples.sh) on a FAT32
+  # card (mkfs.fat -s 1, mcopy): every file followed by a zero-filled spacer
+  # and a middle piece of another file. more-card.txt lists "first-sector
+  # file" (istat); more-tiff.txt lists "file ifd0-strip-end
+  # page2-first-strip" from exiftool.
+  "$HERE/make-image-samples.sh" carve2
+  for f in carve2/*.TIF carve2/*.DNG carve2/*.SR2 carve2/*.ARW; do
+    list() { exiftool -s3 -n "-$1" "$f"; }
+    end=$(paste -d' ' <(list IFD0:StripOffsets | tr ' ' '\n') <(list IFD0:StripByteCounts | tr ' ' '\n') |
+      awk '{e = $1 + $2; if (e > m) m = e} END {print m + 0}')
+    page2=$(list IFD1:StripOffsets | awk '{print $1 + 0}')
+    echo "${f##*/} $end $page2"
+  done > more-tiff.txt
+  more_files=$(cd carve2 && ls)
+  truncate -s 40M more-card.img
+  mkfs.fat -F 32 -s 1 -n CARD more-card.img >/dev/null
+  mmd -i more-card.img ::/DCIM
+  head -c 4096 /dev/zero > src/spacer
+  prev=CRW_0001.CRW
+  for f in $more_files; do
+    mcopy -i more-card.img "carve2/$f" "::/DCIM/$f"
+    mcopy -i more-card.img src/spacer "::/DCIM/$f.0"
+    head -c 3700 "carve2/$prev" | tail -c 3000 > src/piece
+    mcopy -i more-card.img src/piece "::/DCIM/$f.1"
+    prev=$f
+  done
+  fls -r -p more-card.img | awk -F'\t' '$1 ~ /^r\/r/ && $2 ~ /^DCIM\/[^.]*\.[A-Z0-9]*$/ {split($1,a,"[ :]"); print a[2], $2}' |
+    while read -r n path; do
+      echo "$(istat more-card.img "$n" | awk '/^Sectors:/ {getline; print $1}') ${path##*/}"
+    done > more-card.txt
 
   rm -rf src
   touch "$STAMP"

@@ -14,7 +14,7 @@ PACKAGES=(
   wine64 xvfb x11-apps imagemagick
   cmake ninja-build ccache dpkg-dev
   dosfstools mtools ntfs-3g attr exfatprogs exfat-fuse fdisk gdisk
-  libjpeg-turbo-progs sleuthkit sox libimage-exiftool-perl
+  libjpeg-turbo-progs sleuthkit sox libimage-exiftool-perl djvulibre-bin
   ffmpeg 7zip gcab libgsf-bin unar zip fp-utils-3.2.2
   clang libclang-rt-14-dev libgtest-dev
 )

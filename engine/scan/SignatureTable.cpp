@@ -5,6 +5,8 @@
 #include "engine/scan/analysers/File3GPAnalyser.h"
 #include "engine/scan/analysers/File7zAnalyser.h"
 #include "engine/scan/analysers/FileAnalyser_amr.h"
+#include "engine/scan/analysers/FileAnalyser_djv.h"
+#include "engine/scan/analysers/FileAnalyser_dpx.h"
 #include "engine/scan/analysers/FileAnalyser_flp.h"
 #include "engine/scan/analysers/FileAnalyser_flv.h"
 #include "engine/scan/analysers/FileAnalyser_mkv.h"
@@ -12,15 +14,20 @@
 #include "engine/scan/analysers/FileAnalyser_ogg.h"
 #include "engine/scan/analysers/FileASFAnalyser.h"
 #include "engine/scan/analysers/FileAUAnalyser.h"
+#include "engine/scan/analysers/FileBMPAnalyser.h"
 #include "engine/scan/analysers/FileCABAnalyser.h"
 #include "engine/scan/analysers/FileCHMAnalyser.h"
+#include "engine/scan/analysers/FileCRWAnalyser.h"
 #include "engine/scan/analysers/FileDBXAnalyser.h"
 #include "engine/scan/analysers/FileDWGAnalyser.h"
 #include "engine/scan/analysers/FileDXFAnalyser.h"
+#include "engine/scan/analysers/FileEMFAnalyser.h"
+#include "engine/scan/analysers/FileEPSAnalyser.h"
 #include "engine/scan/analysers/FileFH11Analyser.h"
 #include "engine/scan/analysers/FileGIFAnalyser.h"
 #include "engine/scan/analysers/FileGZAnalyser.h"
 #include "engine/scan/analysers/FileHTMAnalyser.h"
+#include "engine/scan/analysers/FileICOAnalyser.h"
 #include "engine/scan/analysers/FileJPGAnalyser.h"
 #include "engine/scan/analysers/FileLowDocAnalyser.h"
 #include "engine/scan/analysers/FileMDBAnalyser.h"
@@ -32,14 +39,17 @@
 #include "engine/scan/analysers/FileONEAnalyser.h"
 #include "engine/scan/analysers/FilePDFAnalyser.h"
 #include "engine/scan/analysers/FilePNGAnalyser.h"
+#include "engine/scan/analysers/FilePSDAnalyser.h"
 #include "engine/scan/analysers/FilePSTAnalyser.h"
 #include "engine/scan/analysers/FileRARAnalyser.h"
 #include "engine/scan/analysers/FileRIFFAnalyser.h"
 #include "engine/scan/analysers/FileRTFAnalyser.h"
 #include "engine/scan/analysers/FileSWFAnalyser.h"
 #include "engine/scan/analysers/FileTARAnalyser.h"
+#include "engine/scan/analysers/FileTIFAnalyser.h"
 #include "engine/scan/analysers/FileUnicodeHTMAnalyser.h"
 #include "engine/scan/analysers/FileZIPAnalyser.h"
+#include "engine/scan/analysers/TiffFiles.h"
 
 namespace {
 
@@ -61,6 +71,13 @@ IRawFileAnalyser* Make(int32_t)
     return new T();
 }
 
+// For a class whose objects carry the id they were made for.
+template <class T>
+IRawFileAnalyser* MakeWithId(int32_t typeId)
+{
+    return new T(typeId);
+}
+
 // Asked after the other entries of its key and length.
 constexpr int32_t kAskedLast = 1;
 
@@ -77,10 +94,10 @@ const std::vector<AnalyserDescriptor>& Table()
         {K::kASF, 5, {5}, {},
          {P("\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C")}, Make<FileASFAnalyser>},
         {K::kAU, 6, {6}, {}, {P(".snd")}, Make<FileAUAnalyser>},
-        {K::kBMP, 8, {8}, {}, {P("BM")}, nullptr},
+        {K::kBMP, 8, {8}, {}, {P("BM")}, Make<FileBMPAnalyser>},
         {K::kCAB, 9, {9}, {}, {P("MSCF")}, Make<FileCABAnalyser>},
         {K::kCHM, 11, {11}, {}, {P("ITSF")}, Make<FileCHMAnalyser>},
-        {K::kCRW, 15, {15}, {}, {P("II")}, nullptr},
+        {K::kCRW, 15, {15}, {}, {P("II")}, Make<FileCRWAnalyser>},
         {K::kDBX, 18, {18}, {},
          {P("\xCF\xAD\x12\xFE\xC5\xFD\x74\x6F\x66\xE3\xD1\x11\x9A\x4E\x00\xC0"),
           P("\xCF\xAD\x12\xFE\xC6\xFD\x74\x6F\x66\xE3\xD1\x11\x9A\x4E\x00\xC0"),
@@ -93,15 +110,15 @@ const std::vector<AnalyserDescriptor>& Table()
           P("AC1012\0\0")},
          Make<FileDWGAnalyser>},
         {K::kDXF, 22, {22}, {}, {P("  0\r\nSECTION\r\n  2\r\nHEADER\r\n")}, Make<FileDXFAnalyser>},
-        {K::kEMF, 23, {23}, {}, {P("\x01\x00")}, nullptr},
-        {K::kEPS, 24, {24}, {}, {P("\xC5\xD0\xD3\xC6")}, nullptr},
+        {K::kEMF, 23, {23}, {}, {P("\x01\x00")}, Make<FileEMFAnalyser>},
+        {K::kEPS, 24, {24}, {}, {P("\xC5\xD0\xD3\xC6")}, Make<FileEPSAnalyser>},
         {K::kFH11, 26, {26}, {},
          {P("\x1C\x01\x00\x00\x02\x00\x04\x1C\x01\x14\x00\x02\x00\x14\x1C\x01")}, Make<FileFH11Analyser>},
         {K::kGIF, 27, {27}, {}, {P("GIF87a"), P("GIF89a")}, Make<FileGIFAnalyser>},
         {K::kGZ, 28, {28}, {}, {P("\x1F\x8B\x08")}, Make<FileGZAnalyser>},
         {K::kHTM, 30, {30}, {}, {P("<HTML>"), P("<html>"), P("<!")}, Make<FileHTMAnalyser>},
         {K::kUnicodeHTM, 30, {30}, {}, {P("\xFF\xFE\x3C\x00")}, Make<FileUnicodeHTMAnalyser>},
-        {K::kICO, 31, {31}, {}, {P("\x00\x00\x01\x00"), P("\x00\x00\x02\x00")}, nullptr},
+        {K::kICO, 31, {31}, {}, {P("\x00\x00\x01\x00"), P("\x00\x00\x02\x00")}, Make<FileICOAnalyser>},
         {K::kJPG, 32, {32}, {}, {P("\xFF\xD8\xFF\xE0"), P("\xFF\xD8\xFF\xE1"), P("\xFF\xD8\xFF\xDB")},
          Make<FileJPGAnalyser>},
         {K::kMID, 35, {35}, {}, {P("MThd\x00\x00\x00\x06")}, Make<FileMIDAnalyser>},
@@ -112,7 +129,7 @@ const std::vector<AnalyserDescriptor>& Table()
         {K::kONE, 44, {44}, {},
          {P("\xE4\x52\x5C\x7B\x8C\xD8\xA7\x4D\xAE\xB1\x53\x78\xD0\x29\x96\xD3")}, Make<FileONEAnalyser>},
         {K::kPNG, 46, {46}, {}, {P("\x89PNG\r\n\x1A\n")}, Make<FilePNGAnalyser>},
-        {K::kPSD, 49, {49}, {}, {P("8BPS")}, nullptr},
+        {K::kPSD, 49, {49}, {}, {P("8BPS")}, Make<FilePSDAnalyser>},
         {K::kPST, 51, {51}, {}, {P("!BDN")}, Make<FilePSTAnalyser>},
         {K::kRAR, 53, {53}, {}, {P("Rar!\x1A\x07\x00")}, Make<FileRARAnalyser>},
         {K::kRTF, 55, {55}, {}, {P("{\\rtf")}, Make<FileRTFAnalyser>},
@@ -120,18 +137,18 @@ const std::vector<AnalyserDescriptor>& Table()
         {K::kTAR, 58, {58}, {}, {P("ustar", 0, 257)}, Make<FileTARAnalyser>},
         // The little-endian header is also the camera-raw class's: those
         // objects are asked first, a plain TIFF falls through to this one.
-        {K::kTIF, 59, {59}, {}, {P("MM\x00*"), P("II*\x00", 0, 0, kAskedLast)}, nullptr},
+        {K::kTIF, 59, {59}, {}, {P("MM\x00*"), P("II*\x00", 0, 0, kAskedLast)}, Make<FileTIFAnalyser>},
         {K::kZIP, 67, {67}, {}, {P("PK\x03\x04")}, Make<FileZIPAnalyser>},
         {K::k7z, 68, {68}, {}, {P("7z\xBC\xAF\x27\x1C")}, Make<File7zAnalyser>},
         {K::kTiffFiles, kTypeIdOfSelection, {69, 70, 71, 72}, {},
-         {P("II*\x00\x10", 69), P("II*\x00", 70), P("II*\x00", 71), P("II*\x00", 72)}, nullptr},
+         {P("II*\x00\x10", 69), P("II*\x00", 70), P("II*\x00", 71), P("II*\x00", 72)}, MakeWithId<TiffFiles>},
         {K::kFLV, 73, {73}, {}, {P("FLV\x01")}, Make<FileAnalyser_flv>},
         {K::kOgg, 74, {74, 75, 76}, {75, 76}, {P("OggS\x00")}, Make<FileAnalyser_ogg>},
         {K::kMKV, 77, {77, 78, 79}, {78, 79}, {P("\x1A\x45\xDF\xA3")}, Make<FileAnalyser_mkv>},
         {K::kMLV, 80, {80}, {}, {P("MLVI")}, Make<FileAnalyser_mlv>},
         {K::kAMR, 81, {81}, {}, {P("#!AMR\n")}, Make<FileAnalyser_amr>},
-        {K::kDJV, 82, {82}, {}, {P("AT&TFORM")}, nullptr},
-        {K::kDPX, 83, {83}, {}, {P("SDPX"), P("XPDS")}, nullptr},
+        {K::kDJV, 82, {82}, {}, {P("AT&TFORM")}, Make<FileAnalyser_djv>},
+        {K::kDPX, 83, {83}, {}, {P("SDPX"), P("XPDS")}, Make<FileAnalyser_dpx>},
         {K::kFLP, 84, {84}, {}, {P("FLhd\x06\x00\x00\x00")}, Make<FileAnalyser_flp>},
     };
     return table;

@@ -273,6 +273,7 @@ struct Carved {
     bool found = false;
     int32_t type = 0;
     uint64_t size = 0;
+    int32_t analyserType = 0;  // the type id of the analyser that accepted it
 };
 
 // Every catalogue type id that has an analyser.
@@ -298,6 +299,7 @@ inline Carved CarveAt(IStorageDev& device, const std::vector<int32_t>& types, ui
         c.found = true;
         c.type = r->GetFileType();
         c.size = r->GetSize();
+        c.analyserType = r->GetAnalyserTypeId();
     }
     return c;
 }
@@ -307,4 +309,65 @@ inline Carved Carve(std::vector<uint8_t> bytes, const std::vector<int32_t>& type
 {
     MemoryDevice device(PadToSectors(std::move(bytes), extraSectors));
     return CarveAt(device, types);
+}
+
+// Bytes laid out by position, in either byte order; the vector grows to
+// take what is put past its end.
+struct ByteLayout {
+    bool bigEndian = false;
+    std::vector<uint8_t> bytes;
+
+    void Put8(size_t at, uint8_t v)
+    {
+        if (bytes.size() < at + 1) bytes.resize(at + 1, 0);
+        bytes[at] = v;
+    }
+    void Put16(size_t at, uint32_t v)
+    {
+        Put8(at + (bigEndian ? 1 : 0), uint8_t(v));
+        Put8(at + (bigEndian ? 0 : 1), uint8_t(v >> 8));
+    }
+    void Put32(size_t at, uint32_t v)
+    {
+        Put16(at + (bigEndian ? 2 : 0), v & 0xFFFF);
+        Put16(at + (bigEndian ? 0 : 2), v >> 16);
+    }
+    void PutText(size_t at, const std::string& s)
+    {
+        for (size_t i = 0; i < s.size(); ++i) Put8(at + i, uint8_t(s[i]));
+    }
+};
+
+// A TIFF directory entry.
+struct TiffEntry {
+    uint16_t tag, type;
+    uint32_t count, value;
+};
+
+// The header ("II*" 00 or "MM" 00 "*") with IFD0's offset.
+inline void TiffHeader(ByteLayout& t, uint32_t ifd0)
+{
+    t.PutText(0, t.bigEndian ? std::string("MM\0*", 4) : std::string("II*\0", 4));
+    t.Put32(4, ifd0);
+}
+
+// A directory at `at`: the count, the entries (a SHORT value of count 1 in
+// the value field's first two bytes) and the next directory's offset.
+inline void TiffIfd(ByteLayout& t, size_t at, const std::vector<TiffEntry>& entries, uint32_t next = 0)
+{
+    t.Put16(at, uint32_t(entries.size()));
+    size_t p = at + 2;
+    for (const TiffEntry& e : entries) {
+        t.Put16(p, e.tag);
+        t.Put16(p + 2, e.type);
+        t.Put32(p + 4, e.count);
+        if (e.type == 3 && e.count == 1) {
+            t.Put16(p + 8, e.value);
+            t.Put16(p + 10, 0);
+        } else {
+            t.Put32(p + 8, e.value);
+        }
+        p += 12;
+    }
+    t.Put32(p, next);
 }

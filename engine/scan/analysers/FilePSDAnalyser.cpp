@@ -1,0 +1,88 @@
+#include "engine/scan/analysers/FilePSDAnalyser.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/model/SearchSettings.h"
+#include "engine/devices/ByteOrder.h"
+#include "engine/scan/RawSectorWindow.h"
+#include "engine/scan/SignatureTable.h"
+
+namespace {
+
+constexpr int32_t kPsdType = 49;
+constexpr uint64_t kHeaderBytes = 30;
+
+// a x b, or all ones when the product does not fit.
+uint64_t SaturatingProduct(uint64_t a, uint64_t b)
+{
+    if (a != 0 && b > ~uint64_t(0) / a) return ~uint64_t(0);
+    return a * b;
+}
+
+}  // namespace
+
+void FilePSDAnalyser::RegisterSignatures(std::vector<SignatureEntry>& list)
+{
+    RegisterTableSignatures(list, this, AnalyserKind::kPSD);
+}
+
+int FilePSDAnalyser::Check(const uint8_t* p, CRawFileInfo* record, CRAWSearchController*)
+{
+    if (memcmp(p, "8BPS", 4) != 0) return 0;
+    record->SetFileType(kPsdType);
+    return 1;
+}
+
+int FilePSDAnalyser::DetermineSize(CRawFileInfo* record, IStorageDev* device)
+{
+    const uint64_t maxSize = GetSearchSettings().maxFileSize;
+    RawSectorWindow window(device, record->GetStartSector());
+    const uint8_t* h = window.At(0, kHeaderBytes);
+    if (!h) return 0;
+    // Version 2 (large documents) has wider fields: not measured.
+    if (ReadBE16(h + 4) != 1 || ReadBE16(h + 6) != 0 || ReadBE32(h + 8) != 0) return 0;
+    const uint64_t channels = ReadBE16(h + 12), height = ReadBE32(h + 14), width = ReadBE32(h + 18);
+    const uint64_t depth = ReadBE16(h + 22);
+    const uint64_t colourModeLength = ReadBE32(h + 26);
+
+    // Colour-mode data, image resources and layer and mask information, each
+    // after its 32-bit length; then the compression method.
+    uint64_t pos = kHeaderBytes + colourModeLength;
+    uint32_t length = 0;
+    if (!window.ReadBE32(pos, length)) return 0;
+    pos += 4 + uint64_t(length);
+    if (!window.ReadBE32(pos, length)) return 0;
+    pos += 4 + uint64_t(length);
+    uint16_t compression = 0;
+    if (!window.ReadBE16(pos, compression)) return 0;
+    pos += 2;
+
+    if (compression == 0) {
+        // Raw: channels x height x width x depth bits, in 64 bits (a product
+        // past them saturates; the search cuts the size at the device end).
+        const uint64_t bits = SaturatingProduct(SaturatingProduct(channels * height, width), depth);
+        pos += bits / 8;
+    } else if (compression == 1) {
+        // Run-length encoded: a 16-bit byte count per row of every channel,
+        // then the rows. The counts are read while the position has not
+        // passed the maximal file size.
+        uint64_t rows = channels * height;
+        uint64_t sum = 0;
+        while (rows > 0 && pos <= maxSize) {
+            uint64_t available = 0;
+            const uint8_t* p = window.At(pos, 2, &available);
+            if (!p) return 0;
+            // The counts that lie in the window and before the limit.
+            uint64_t n = std::min({rows, available / 2, (maxSize - pos) / 2 + 1});
+            for (uint64_t i = 0; i < n; ++i) sum += ReadBE16(p + 2 * i);
+            rows -= n;
+            pos += 2 * n;
+        }
+        pos += sum;
+    } else {
+        return 0;
+    }
+    record->SetSize(pos);
+    return 1;
+}

@@ -1,0 +1,177 @@
+#include "engine/scan/analysers/FileTIFAnalyser.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/model/SearchSettings.h"
+#include "engine/devices/ByteOrder.h"
+#include "engine/scan/SignatureTable.h"
+#include "engine/scan/analysers/TiffFiles.h"
+
+namespace {
+
+constexpr int32_t kTifType = 59;
+constexpr uint32_t kMaxEntries = 512;
+constexpr uint16_t kTypeShort = 3;
+// Strip values are read and summed this many at a time.
+constexpr uint32_t kPieceValues = 65536;
+
+// Fields in the file's byte order.
+uint16_t U16(const uint8_t* p, bool bigEndian) { return bigEndian ? ReadBE16(p) : ReadLE16(p); }
+uint32_t U32(const uint8_t* p, bool bigEndian) { return bigEndian ? ReadBE32(p) : ReadLE32(p); }
+
+// A StripOffsets or StripByteCounts entry.
+struct StripField {
+    bool present = false;
+    uint16_t type = 0;
+    uint32_t count = 0;
+    uint8_t value[4] = {};
+};
+
+class FieldReader {
+public:
+    FieldReader(RawSectorWindow& w, bool big) : window(w), bigEndian(big) {}
+
+    // Copies `length` bytes at `offset`, across windows; false when any of
+    // them cannot be read.
+    bool Copy(uint64_t offset, uint8_t* out, size_t length)
+    {
+        while (length > 0) {
+            uint64_t available = 0;
+            const uint8_t* p = window.At(offset, 0, &available);
+            if (!p) return false;
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(available, length));
+            memcpy(out, p, n);
+            out += n;
+            offset += n;
+            length -= n;
+        }
+        return true;
+    }
+
+    // Values first .. first + n - 1 of a strip field into `out`: from the
+    // value field for a single value, else from the array the field points
+    // at (16-bit values for SHORT, 32-bit for any other type).
+    bool Values(const StripField& f, uint32_t first, uint32_t n, std::vector<uint64_t>& out)
+    {
+        out.resize(n);
+        if (f.count == 1) {
+            out[0] = f.type == kTypeShort ? U16(f.value, bigEndian) : U32(f.value, bigEndian);
+            return true;
+        }
+        const uint32_t size = f.type == kTypeShort ? 2 : 4;
+        bytes.resize(size_t(n) * size);
+        if (!Copy(uint64_t(U32(f.value, bigEndian)) + uint64_t(first) * size, bytes.data(), bytes.size()))
+            return false;
+        for (uint32_t i = 0; i < n; ++i)
+            out[i] = size == 2 ? U16(&bytes[2 * i], bigEndian) : U32(&bytes[4 * i], bigEndian);
+        return true;
+    }
+
+    RawSectorWindow& window;
+    bool bigEndian;
+
+private:
+    std::vector<uint8_t> bytes;
+};
+
+}  // namespace
+
+void FileTIFAnalyser::RegisterSignatures(std::vector<SignatureEntry>& list)
+{
+    RegisterTableSignatures(list, this, AnalyserKind::kTIF);
+}
+
+int FileTIFAnalyser::Check(const uint8_t* p, CRawFileInfo* record, CRAWSearchController*)
+{
+    if (memcmp(p, "MM\0*", 4) != 0 && memcmp(p, "II*\0", 4) != 0) return 0;
+    record->SetFileType(kTifType);
+    return 1;
+}
+
+int FileTIFAnalyser::DetermineSize(CRawFileInfo* record, IStorageDev* device)
+{
+    uint8_t sector[kSectorSize];
+    if (!device || !device->Read(sector, record->GetStartSector(), 1)) return 0;
+    const bool little = memcmp(sector, "II*\0", 4) == 0;
+    if (!little && memcmp(sector, "MM\0*", 4) != 0) return 1;
+    RawSectorWindow window(device, record->GetStartSector());
+    record->SetSize(WalkFirstIfd(window, !little));
+    return 1;
+}
+
+uint64_t FileTIFAnalyser::WalkFirstIfd(RawSectorWindow& window, bool bigEndian)
+{
+    const uint64_t maxSize = GetSearchSettings().maxFileSize;
+    FieldReader reader(window, bigEndian);
+    uint8_t head[8];
+    if (!reader.Copy(0, head, sizeof head)) return 0;
+    const uint64_t ifd = U32(head + 4, bigEndian);
+    if (ifd > maxSize) return 0;
+    uint8_t countBytes[2];
+    if (!reader.Copy(ifd, countBytes, 2)) return 0;
+    const uint32_t entries = U16(countBytes, bigEndian);
+    if (entries > kMaxEntries) return 0;
+
+    // Where the directory and the values it points at end: the file must
+    // hold them too, also when they come after the image data.
+    uint64_t extent = ifd + 2 + uint64_t(entries) * kTiffEntryBytes + 4;
+    StripField offsets, counts;
+    for (uint32_t k = 0; k < entries; ++k) {
+        uint8_t e[kTiffEntryBytes];
+        if (!reader.Copy(ifd + 2 + uint64_t(k) * kTiffEntryBytes, e, sizeof e)) return 0;
+        const uint16_t tag = U16(e, bigEndian), type = U16(e + 2, bigEndian);
+        const uint32_t count = U32(e + 4, bigEndian);
+        const uint64_t valueOffset = U32(e + 8, bigEndian);
+        const uint64_t bytes = uint64_t(count) * TiffFieldTypeSize(type);
+        const bool outOfLine = bytes > 4;
+        if (outOfLine && valueOffset + bytes <= maxSize) extent = std::max(extent, valueOffset + bytes);
+        switch (tag) {
+        case kTiffTagStripOffsets:
+        case kTiffTagStripByteCounts: {
+            StripField& f = tag == kTiffTagStripOffsets ? offsets : counts;
+            f.present = true;
+            f.type = type;
+            f.count = count;
+            memcpy(f.value, e + 8, 4);
+            // An array longer than the largest file there may be is not read.
+            if (count > 1 && uint64_t(count) * (type == kTypeShort ? 2 : 4) > maxSize) return 0;
+            break;
+        }
+        case kTiffTagMake:
+        case kTiffTagModel:
+            // Texts held outside the entry must be readable.
+            if (outOfLine && !window.At(valueOffset)) return 0;
+            break;
+        case kTiffTagBitsPerSample:
+            if (count > 1 && type == kTypeShort && outOfLine && !window.At(valueOffset)) return 0;
+            break;
+        default:
+            break;
+        }
+    }
+
+    // The strips with both an offset and a byte count, read a piece at a
+    // time; both arrays must be readable whole.
+    const uint32_t strips = offsets.present && counts.present ? std::min(offsets.count, counts.count) : 0;
+    const uint32_t longest = std::max(offsets.present ? offsets.count : 0, counts.present ? counts.count : 0);
+    uint64_t sum = 0, end = 0;
+    std::vector<uint64_t> o, c;
+    for (uint32_t first = 0, n = 0; first < longest; first += n) {
+        n = std::min(kPieceValues, longest - first);
+        if (offsets.present && first < offsets.count &&
+            !reader.Values(offsets, first, std::min(n, offsets.count - first), o))
+            return 0;
+        if (counts.present && first < counts.count &&
+            !reader.Values(counts, first, std::min(n, counts.count - first), c))
+            return 0;
+        for (uint32_t i = first; i < strips && i < first + n; ++i) {
+            sum += c[i - first];
+            end = std::max(end, o[i - first] + c[i - first]);
+        }
+    }
+    const uint64_t size = std::max(sum, end);
+    if (size == 0) return 0;
+    return extent <= maxSize ? std::max(size, extent) : size;
+}
