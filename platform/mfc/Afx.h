@@ -1,7 +1,8 @@
 // The project's MFC-compatible layer in one include: strings, objects and
 // run-time classes, command targets and message maps, windows, dialogs,
-// menus, device contexts, the application and its message loop, collections,
-// files and archives, automation values, resources and the internet session.
+// menus, controls, device contexts, the application and its message loop,
+// collections, files and archives, automation values, resources and the
+// internet session.
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
@@ -15,9 +16,12 @@
 #include "platform/mfc/CMenu.h"
 #include "platform/mfc/CObject.h"
 #include "platform/mfc/CString.h"
+#include "platform/mfc/CToolTipCtrl.h"
+#include "platform/mfc/CTreeCtrl.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/mfc/Collections.h"
+#include "platform/mfc/Controls.h"
 #include "platform/mfc/Exceptions.h"
 #include "platform/mfc/Gdi.h"
 #include "platform/mfc/OleTypes.h"

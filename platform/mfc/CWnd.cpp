@@ -331,6 +331,24 @@ BOOL CWnd::PreTranslateMessage(MSG*)
     return FALSE;
 }
 
+INT_PTR CWnd::OnToolHitTest(CPoint point, TOOLINFOW* info) const
+{
+    HWND child = ::ChildWindowFromPointEx(m_hWnd, point, CWP_SKIPINVISIBLE);
+    if (!child || child == m_hWnd) return -1;
+    if (info && info->cbSize >= TTTOOLINFOW_V1_SIZE) {
+        info->hwnd = m_hWnd;
+        info->uId = reinterpret_cast<UINT_PTR>(child);
+        info->uFlags |= TTF_IDISHWND;
+        info->lpszText = LPSTR_TEXTCALLBACKW;
+    }
+    return ::GetDlgCtrlID(child);
+}
+
+BOOL CScrollBar::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    return CWnd::Create(L"SCROLLBAR", nullptr, style, rect, parent, id);
+}
+
 CScrollBar* CWnd::GetScrollBarCtrl(int) const
 {
     return nullptr;

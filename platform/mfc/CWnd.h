@@ -64,6 +64,10 @@ public:
     virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     // A notification that the parent reflected back; TRUE when handled here.
     virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // The tool under a client point for tooltips: its id (the info filled),
+    // or -1. By default the visible child window under the point, as a
+    // TTF_IDISHWND tool whose text is asked for with TTN_GETDISPINFO.
+    virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFOW* info) const;
     BOOL ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     static BOOL ReflectLastMsg(HWND hWndChild, LRESULT* pResult = nullptr);
     // The current message passed to the original window procedure.
@@ -228,6 +232,9 @@ private:
 class CScrollBar : public CWnd {
     DECLARE_DYNAMIC(CScrollBar)
 public:
+    // A scroll-bar control (SBS_ styles: a bar, or with SBS_SIZEGRIP a size
+    // grip).
+    virtual BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     int GetScrollPos() const { return ::GetScrollPos(m_hWnd, SB_CTL); }
     int SetScrollPos(int pos, BOOL redraw = TRUE) { return ::SetScrollPos(m_hWnd, SB_CTL, pos, redraw); }
 };

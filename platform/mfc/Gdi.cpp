@@ -212,6 +212,71 @@ void CDC::Draw3dRect(LPCRECT rect, COLORREF topLeft, COLORREF bottomRight)
     FillSolidRect(x, y + cy, cx, -1, bottomRight);
 }
 
+namespace {
+
+// The region between the rectangle and the rectangle shrunk by the size.
+HRGN FrameRegion(LPCRECT rect, SIZE size)
+{
+    HRGN outer = ::CreateRectRgnIndirect(rect);
+    RECT inner = *rect;
+    ::InflateRect(&inner, -size.cx, -size.cy);
+    ::IntersectRect(&inner, &inner, rect);
+    HRGN hole = ::CreateRectRgnIndirect(&inner);
+    ::CombineRgn(outer, outer, hole, RGN_XOR);
+    ::DeleteObject(hole);
+    return outer;
+}
+
+HBRUSH HalftoneBrush()
+{
+    static const WORD pattern[8] = {0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA};
+    HBITMAP bits = ::CreateBitmap(8, 8, 1, 1, pattern);
+    HBRUSH brush = ::CreatePatternBrush(bits);
+    ::DeleteObject(bits);
+    return brush;
+}
+
+void InvertRegion(HDC dc, HRGN region, HBRUSH brush)
+{
+    ::SelectClipRgn(dc, region);
+    RECT box;
+    ::GetClipBox(dc, &box);
+    HGDIOBJ old = ::SelectObject(dc, brush);
+    ::PatBlt(dc, box.left, box.top, box.right - box.left, box.bottom - box.top, PATINVERT);
+    ::SelectObject(dc, old);
+}
+
+}  // namespace
+
+void CDC::DrawDragRect(LPCRECT rect, SIZE size, LPCRECT lastRect, SIZE lastSize, CBrush* brush, CBrush* lastBrush)
+{
+    HBRUSH halftone = brush ? nullptr : HalftoneBrush();
+    HBRUSH newBrush = brush ? static_cast<HBRUSH>(brush->m_hObject) : halftone;
+    HBRUSH oldBrush = lastBrush ? static_cast<HBRUSH>(lastBrush->m_hObject) : newBrush;
+
+    HRGN saved = ::CreateRectRgn(0, 0, 0, 0);
+    bool hadClip = ::GetClipRgn(m_hDC, saved) == 1;
+    HRGN frame = FrameRegion(rect, size);
+    if (lastRect) {
+        HRGN last = FrameRegion(lastRect, lastSize);
+        if (newBrush == oldBrush) {
+            // One pass over the pixels that change.
+            ::CombineRgn(frame, frame, last, RGN_XOR);
+            InvertRegion(m_hDC, frame, newBrush);
+        } else {
+            InvertRegion(m_hDC, last, oldBrush);
+            InvertRegion(m_hDC, frame, newBrush);
+        }
+        ::DeleteObject(last);
+    } else {
+        InvertRegion(m_hDC, frame, newBrush);
+    }
+    ::DeleteObject(frame);
+    ::SelectClipRgn(m_hDC, hadClip ? saved : nullptr);
+    ::DeleteObject(saved);
+    if (halftone) ::DeleteObject(halftone);
+}
+
 BOOL CDC::DrawState(POINT p, SIZE s, HBITMAP bitmap, UINT flags, HBRUSH brush)
 {
     return ::DrawStateW(m_hDC, brush, nullptr, reinterpret_cast<LPARAM>(bitmap), 0, p.x, p.y, s.cx, s.cy,

@@ -60,6 +60,31 @@ inline HBITMAP CaptureScreen()
     return bitmap;
 }
 
+// The pixels of a bitmap (a screenshot), top-down, 32 bits each.
+struct ScreenPixels {
+    int w = 0, h = 0;
+    std::vector<DWORD> pixels;
+    explicit ScreenPixels(HBITMAP shot)
+    {
+        BITMAP bm = {};
+        GetObjectW(shot, sizeof bm, &bm);
+        w = bm.bmWidth;
+        h = bm.bmHeight;
+        pixels.resize(static_cast<size_t>(w) * h);
+        BITMAPINFO bi = {};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        HDC screen = GetDC(nullptr);
+        GetDIBits(screen, shot, 0, h, pixels.data(), &bi, DIB_RGB_COLORS);
+        ReleaseDC(nullptr, screen);
+    }
+    COLORREF At(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= w || y >= h) return CLR_INVALID;
+        DWORD p = pixels[static_cast<size_t>(y) * w + x];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+};
+
 // The whole screen saved as test-output/<name>; the path, or empty.
 inline std::wstring SaveScreenshot(const wchar_t* name)
 {

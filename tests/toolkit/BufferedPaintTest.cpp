@@ -85,30 +85,6 @@ void PumpMessages(DWORD ms)
     }
 }
 
-// The screen's pixels, top-down, 32 bits each.
-struct ScreenPixels {
-    int w = 0, h = 0;
-    std::vector<DWORD> pixels;
-    explicit ScreenPixels(HBITMAP shot)
-    {
-        BITMAP bm = {};
-        GetObjectW(shot, sizeof bm, &bm);
-        w = bm.bmWidth;
-        h = bm.bmHeight;
-        pixels.resize(static_cast<size_t>(w) * h);
-        BITMAPINFO bi = {};
-        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        HDC screen = GetDC(nullptr);
-        GetDIBits(screen, shot, 0, h, pixels.data(), &bi, DIB_RGB_COLORS);
-        ReleaseDC(nullptr, screen);
-    }
-    COLORREF At(int x, int y) const
-    {
-        DWORD p = pixels[static_cast<size_t>(y) * w + x];
-        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-    }
-};
-
 TEST(BufferedPaintTest, AWindowPaintsGradientAndAlphaPictureThroughItsBuffer)
 {
     PaintedWindow wnd;
@@ -129,7 +105,7 @@ TEST(BufferedPaintTest, AWindowPaintsGradientAndAlphaPictureThroughItsBuffer)
         EXPECT_TRUE(testshots::SaveBitmapPng(shot, path));
         std::wcout << L"screenshot: " << path << std::endl;
     }
-    ScreenPixels screen(shot);
+    testshots::ScreenPixels screen(shot);
     DeleteObject(shot);
     CPoint origin(0, 0);
     ClientToScreen(wnd.m_hWnd, &origin);

@@ -1,0 +1,303 @@
+#!/usr/bin/env python3
+"""Draws the pictures of the toolkit's controls that the resource script
+embeds: the theme pictures in theme/ (PNG, frames stacked vertically, magenta
+255 0 255 where the control shows through) and the toolkit's cursors in
+cursors/ (monochrome .cur files). Run it from anywhere; it rewrites the files
+next to it. Every frame of a theme picture has a flat centre colour of its
+own, so that a look at one pixel tells which frame was drawn."""
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+MAGENTA = (255, 0, 255)
+
+
+def write_png(path, pixels):
+    """pixels: rows of (r, g, b) tuples; written as 8-bit RGB."""
+    height, width = len(pixels), len(pixels[0])
+    raw = b"".join(b"\x00" + bytes(c for p in row for c in p) for row in pixels)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(raw, 9))
+    png += chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def blend(a, b, t):
+    return tuple(int(round(x * (1 - t) + y * t)) for x, y in zip(a, b))
+
+
+def canvas(width, height, fill=MAGENTA):
+    return [[fill] * width for _ in range(height)]
+
+
+# ---------------------------------------------------------------------------
+# Push button: 5 frames of 30 x 22 (normal, hot, pressed, disabled, default);
+# a 1-pixel border, a 3-pixel lighter ring, a flat centre, corners cut.
+PUSH_FRAMES = [
+    ((112, 112, 112), (221, 221, 221)),  # normal
+    ((60, 127, 177), (190, 230, 253)),   # hot
+    ((44, 98, 139), (150, 205, 240)),    # pressed
+    ((173, 178, 181), (244, 244, 244)),  # disabled
+    ((38, 160, 218), (205, 232, 247)),   # default button
+]
+
+
+def push_button():
+    w, h = 30, 22
+    rows = []
+    for border, centre in PUSH_FRAMES:
+        frame = canvas(w, h, centre)
+        ring = blend(centre, (255, 255, 255), 0.5)
+        for y in range(h):
+            for x in range(w):
+                edge = min(x, y, w - 1 - x, h - 1 - y)
+                if edge == 0:
+                    frame[y][x] = border
+                elif edge < 4:
+                    frame[y][x] = ring
+        for x, y in ((0, 0), (w - 1, 0), (0, h - 1), (w - 1, h - 1)):
+            frame[y][x] = MAGENTA
+        rows += frame
+    return rows
+
+
+# ---------------------------------------------------------------------------
+# Check box: 12 frames of 13 x 13. Base 0 normal, 1 hot, 2 hot and pressed,
+# 3 disabled; + 4 checked, + 8 indeterminate.
+CHECK_BORDERS = [(28, 81, 128), (60, 127, 177), (44, 98, 139), (188, 188, 188)]
+CHECK_FILLS = [
+    (246, 246, 246), (222, 240, 252), (196, 229, 250), (236, 236, 236),
+    (240, 246, 236), (214, 236, 230), (186, 222, 226), (230, 232, 226),
+    (246, 240, 226), (224, 236, 214), (200, 224, 204), (234, 230, 222),
+]
+
+
+def check_box():
+    rows = []
+    for index, fill in enumerate(CHECK_FILLS):
+        base, mark = index % 4, index // 4
+        frame = canvas(13, 13, fill)
+        border = CHECK_BORDERS[base]
+        ink = (160, 160, 160) if base == 3 else (33, 33, 33)
+        for i in range(13):
+            frame[0][i] = frame[12][i] = frame[i][0] = frame[i][12] = border
+        if mark == 1:
+            # A check mark two pixels thick from (3, 6) down to (5, 8) and up to (9, 4).
+            for x, y in ((3, 6), (4, 7), (5, 8), (6, 7), (7, 6), (8, 5), (9, 4)):
+                frame[y][x] = ink
+                frame[y - 1][x] = ink
+        elif mark == 2:
+            for y in range(4, 9):
+                for x in range(4, 9):
+                    frame[y][x] = ink
+        rows += frame
+    return rows
+
+
+# ---------------------------------------------------------------------------
+# Radio button: 8 frames of 13 x 13, the same bases; + 4 checked (a dot).
+RADIO_FILLS = [
+    (246, 246, 246), (222, 240, 252), (196, 229, 250), (236, 236, 236),
+    (240, 246, 236), (214, 236, 230), (186, 222, 226), (230, 232, 226),
+]
+
+
+def radio_button():
+    rows = []
+    for index, fill in enumerate(RADIO_FILLS):
+        base, checked = index % 4, index >= 4
+        frame = canvas(13, 13)
+        border = CHECK_BORDERS[base]
+        ink = (160, 160, 160) if base == 3 else (33, 33, 33)
+        for y in range(13):
+            for x in range(13):
+                d = ((x - 6) ** 2 + (y - 6) ** 2) ** 0.5
+                if d <= 5.0:
+                    frame[y][x] = fill
+                elif d <= 6.4:
+                    frame[y][x] = border
+                if checked and d <= 2.3:
+                    frame[y][x] = ink
+        rows += frame
+    return rows
+
+
+# ---------------------------------------------------------------------------
+# Tooltip frame: one frame of 9 x 9, a border around a transparent inside.
+def tooltip_frame():
+    frame = canvas(9, 9)
+    for i in range(9):
+        frame[0][i] = frame[8][i] = frame[i][0] = frame[i][8] = (90, 110, 150)
+    return frame
+
+
+# ---------------------------------------------------------------------------
+# Cursors, 32 x 32 monochrome: '#' black, 'o' white, anything else clear.
+ARROW = [
+    "#",
+    "##",
+    "#o#",
+    "#oo#",
+    "#ooo#",
+    "#oooo#",
+    "#ooooo#",
+    "#oooooo#",
+    "#ooooooo#",
+    "#oooooooo#",
+    "#ooooo#####",
+    "#oo#oo#",
+    "#o# #oo#",
+    "##  #oo#",
+    "#    #oo#",
+    "     #oo#",
+    "      ##",
+]
+
+BOX_PLUS = [
+    "###########",
+    "#ooooooooo#",
+    "#oooo#oooo#",
+    "#oooo#oooo#",
+    "#oo#####oo#",
+    "#oooo#oooo#",
+    "#oooo#oooo#",
+    "#ooooooooo#",
+    "###########",
+]
+
+BOX = [
+    "###########",
+    "#ooooooooo#",
+    "#ooooooooo#",
+    "#ooooooooo#",
+    "#ooooooooo#",
+    "#ooooooooo#",
+    "#ooooooooo#",
+    "#ooooooooo#",
+    "###########",
+]
+
+SPLIT_H = [
+    "     ##  ##     ",
+    "     #o##o#     ",
+    "   # #o##o# #   ",
+    "  ## #o##o# ##  ",
+    " #o###o##o###o# ",
+    "#oooooo##oooooo#",
+    " #o###o##o###o# ",
+    "  ## #o##o# ##  ",
+    "   # #o##o# #   ",
+    "     #o##o#     ",
+    "     ##  ##     ",
+]
+
+HAND = [
+    "     ##",
+    "    #oo#",
+    "    #oo#",
+    "    #oo#",
+    "    #oo###",
+    "    #oo#oo###",
+    "    #oo#oo#oo##",
+    " ## #oo#oo#oo#o#",
+    "#oo##oooooooo#o#",
+    "#ooo#ooooooooooo#",
+    " #oo#ooooooooooo#",
+    "  #oooooooooooo#",
+    "  #oooooooooooo#",
+    "   #ooooooooooo#",
+    "   #oooooooooo#",
+    "    #ooooooooo#",
+    "    #ooooooooo#",
+    "    ###########",
+]
+
+
+def place(grid, art, left, top):
+    for y, line in enumerate(art):
+        for x, ch in enumerate(line):
+            if ch in "#o":
+                grid[top + y][left + x] = ch
+
+
+def no_drop():
+    grid = [[" "] * 32 for _ in range(32)]
+    cx = cy = 15.5
+    for y in range(32):
+        for x in range(32):
+            d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
+            on_slash = abs((x - cx) - (y - cy)) < 2.2 and d < 11
+            if 10 <= d <= 13.5 or on_slash:
+                grid[y][x] = "#"
+            elif 9 <= d < 10 or 13.5 < d <= 14.5:
+                grid[y][x] = "o"
+    return grid, (16, 16)
+
+
+def cursor_grid(*parts):
+    grid = [[" "] * 32 for _ in range(32)]
+    for art, left, top in parts:
+        place(grid, art, left, top)
+    return grid
+
+
+def transpose(art):
+    width = max(len(line) for line in art)
+    padded = [line.ljust(width) for line in art]
+    return ["".join(padded[y][x] for y in range(len(padded))) for x in range(width)]
+
+
+def write_cur(path, grid, hotspot):
+    """A one-image .cur file: 1-bit XOR picture (white where 'o') and AND mask
+    (0 where '#' or 'o'), rows bottom-up."""
+    size = 32
+
+    def row_bytes(bits):
+        out = bytearray()
+        for i in range(0, size, 8):
+            value = 0
+            for b in bits[i:i + 8]:
+                value = (value << 1) | b
+            out.append(value)
+        return bytes(out)
+
+    xor_rows, and_rows = [], []
+    for y in reversed(range(size)):
+        xor_rows.append(row_bytes([1 if grid[y][x] == "o" else 0 for x in range(size)]))
+        and_rows.append(row_bytes([0 if grid[y][x] in "#o" else 1 for x in range(size)]))
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 1, 0, 0, 0, 0, 2, 0)
+    palette = bytes([0, 0, 0, 0, 255, 255, 255, 0])
+    image = header + palette + b"".join(xor_rows) + b"".join(and_rows)
+    directory = struct.pack("<HHH", 0, 2, 1)
+    entry = struct.pack("<BBBBHHII", size, size, 2, 0, hotspot[0], hotspot[1], len(image), 6 + 16)
+    with open(path, "wb") as f:
+        f.write(directory + entry + image)
+
+
+def main():
+    theme = os.path.join(HERE, "theme")
+    write_png(os.path.join(theme, "PushButton.png"), push_button())
+    write_png(os.path.join(theme, "ToolbarButtonCheckBox.png"), check_box())
+    write_png(os.path.join(theme, "ToolbarButtonRadioButton.png"), radio_button())
+    write_png(os.path.join(theme, "TooltipFrame.png"), tooltip_frame())
+
+    cursors = os.path.join(HERE, "cursors")
+    write_cur(os.path.join(cursors, "drag-copy.cur"), cursor_grid((ARROW, 0, 0), (BOX_PLUS, 12, 18)), (0, 0))
+    write_cur(os.path.join(cursors, "drag-move.cur"), cursor_grid((ARROW, 0, 0), (BOX, 12, 18)), (0, 0))
+    grid, hotspot = no_drop()
+    write_cur(os.path.join(cursors, "no-drop.cur"), grid, hotspot)
+    write_cur(os.path.join(cursors, "split-horizontal.cur"), cursor_grid((SPLIT_H, 8, 10)), (15, 15))
+    write_cur(os.path.join(cursors, "split-vertical.cur"), cursor_grid((transpose(SPLIT_H), 10, 8)), (15, 15))
+    write_cur(os.path.join(cursors, "hand.cur"), cursor_grid((HAND, 6, 0)), (11, 0))
+
+
+if __name__ == "__main__":
+    main()

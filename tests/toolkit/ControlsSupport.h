@@ -1,0 +1,189 @@
+// Helpers of the window tests of the toolkit's controls: real mouse and
+// keyboard input through the system's input queue (SendInput, so the
+// messages arrive with their key states and cursor positions as a user's
+// would), a message pump that pre-translates like the program's loop, and
+// screenshots kept in the test output.
+#pragma once
+#include "platform/mfc/Afx.h"
+#include "tests/common/Screenshot.h"
+#include "tests/toolkit/DrawingSupport.h"
+
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace controlstest {
+
+// Dispatches the queue for `ms` milliseconds.
+inline void Pump(DWORD ms = 50)
+{
+    DWORD start = GetTickCount();
+    MSG msg;
+    do {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (!AfxPreTranslateMessage(&msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+        }
+        Sleep(5);
+    } while (GetTickCount() - start < ms);
+}
+
+// Pumps until the condition holds or `ms` pass; whether it held.
+template <class Condition>
+bool PumpUntil(Condition condition, DWORD ms)
+{
+    DWORD start = GetTickCount();
+    while (!condition()) {
+        if (GetTickCount() - start >= ms) return false;
+        Pump(10);
+    }
+    return true;
+}
+
+inline void SendMouse(DWORD flags, int x = 0, int y = 0)
+{
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    if (flags & MOUSEEVENTF_MOVE) {
+        int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+        input.mi.dx = (x * 65535 + (w - 1) / 2) / (w - 1);
+        input.mi.dy = (y * 65535 + (h - 1) / 2) / (h - 1);
+        flags |= MOUSEEVENTF_ABSOLUTE;
+    }
+    input.mi.dwFlags = flags;
+    SendInput(1, &input, sizeof input);
+}
+
+// Moves the pointer to a screen point and lets the window see it.
+inline void MoveTo(int x, int y, DWORD pump = 30)
+{
+    SendMouse(MOUSEEVENTF_MOVE, x, y);
+    Pump(pump);
+}
+inline void MoveTo(POINT p, DWORD pump = 30) { MoveTo(p.x, p.y, pump); }
+
+// Moves in `steps` even steps from where the pointer is, pumping between.
+inline void Glide(POINT to, int steps = 5, DWORD pause = 15)
+{
+    POINT from;
+    GetCursorPos(&from);
+    for (int i = 1; i <= steps; ++i)
+        MoveTo(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps, pause);
+}
+
+inline void LeftDown(DWORD pump = 30) { SendMouse(MOUSEEVENTF_LEFTDOWN); Pump(pump); }
+inline void LeftUp(DWORD pump = 30) { SendMouse(MOUSEEVENTF_LEFTUP); Pump(pump); }
+inline void RightDown(DWORD pump = 30) { SendMouse(MOUSEEVENTF_RIGHTDOWN); Pump(pump); }
+inline void RightUp(DWORD pump = 30) { SendMouse(MOUSEEVENTF_RIGHTUP); Pump(pump); }
+
+inline void Click(POINT p, DWORD pump = 50)
+{
+    MoveTo(p);
+    LeftDown();
+    LeftUp(pump);
+}
+
+inline void Key(WORD vk, bool up)
+{
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &input, sizeof input);
+}
+inline void KeyDown(WORD vk, DWORD pump = 20) { Key(vk, false); Pump(pump); }
+inline void KeyUp(WORD vk, DWORD pump = 20) { Key(vk, true); Pump(pump); }
+inline void Press(WORD vk, DWORD pump = 30)
+{
+    Key(vk, false);
+    Key(vk, true);
+    Pump(pump);
+}
+
+// A press that a window holds in a modal loop of its own (drag detection,
+// rubber bands) cannot be released by code waiting for the dispatch to
+// return: the release is queued from a timer that the loop dispatches,
+// after `during` has run (it may queue moves and keys of its own).
+inline std::function<void()>& PendingDuringPress()
+{
+    static std::function<void()> during;
+    return during;
+}
+inline bool& PressReleased()
+{
+    static bool released = false;
+    return released;
+}
+inline void CALLBACK ReleaseFromTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    std::function<void()> during = PendingDuringPress();
+    PendingDuringPress() = nullptr;
+    if (during) during();
+    SendMouse(MOUSEEVENTF_LEFTUP);
+    PressReleased() = true;
+}
+inline void PressAndRelease(std::function<void()> during = nullptr, DWORD holdMs = 80)
+{
+    PendingDuringPress() = std::move(during);
+    PressReleased() = false;
+    SetTimer(nullptr, 0, holdMs, ReleaseFromTimer);
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    PumpUntil([] { return PressReleased(); }, 5000);
+    Pump(80);
+}
+
+// Holds a key (Ctrl, Shift) for the life of the object.
+class HeldKey {
+public:
+    explicit HeldKey(WORD vk) : m_vk(vk) { KeyDown(vk); }
+    ~HeldKey() { KeyUp(m_vk); }
+
+private:
+    WORD m_vk;
+};
+
+// A screen point of a window's client point.
+inline POINT ScreenPoint(HWND hWnd, int x, int y)
+{
+    POINT p = {x, y};
+    ClientToScreen(hWnd, &p);
+    return p;
+}
+
+// The screen as it is now, saved as test-output/<name>[-classic].png.
+inline std::unique_ptr<testshots::ScreenPixels> Screenshot(const wchar_t* name)
+{
+    HBITMAP shot = testshots::CaptureScreen();
+    std::wstring dir = testshots::PathFromEnv("ORVELA_TEST_OUTPUT");
+    if (!dir.empty()) {
+        CreateDirectoryW(dir.c_str(), nullptr);
+        std::wstring path = dir + L"\\" + drawtest::ShotName(name);
+        if (testshots::SaveBitmapPng(shot, path)) std::wcout << L"screenshot: " << path << std::endl;
+    }
+    auto pixels = std::make_unique<testshots::ScreenPixels>(shot);
+    DeleteObject(shot);
+    return pixels;
+}
+
+// The colour of a window's client pixel as the window shows it now (read
+// through the window's own DC: the screen itself is updated a moment later).
+inline COLORREF WindowPixel(HWND hWnd, int x, int y)
+{
+    HDC dc = GetDC(hWnd);
+    COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(hWnd, dc);
+    return c;
+}
+
+// The colour of a window's client pixel on a screenshot.
+inline COLORREF ClientPixel(const testshots::ScreenPixels& screen, HWND hWnd, int x, int y)
+{
+    POINT p = ScreenPoint(hWnd, x, y);
+    return screen.At(p.x, p.y);
+}
+
+}  // namespace controlstest
