@@ -24,5 +24,6 @@
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Exceptions.h"
 #include "platform/mfc/Gdi.h"
+#include "platform/mfc/OleControlSite.h"
 #include "platform/mfc/OleTypes.h"
 #include "platform/mfc/Types.h"

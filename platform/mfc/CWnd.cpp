@@ -3,6 +3,7 @@
 #include "platform/mfc/CMenu.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/Exceptions.h"
+#include "platform/mfc/OleControlSite.h"
 #include "platform/mfc/TempMaps.h"
 
 #include <mutex>
@@ -113,7 +114,7 @@ void AfxDeleteTempMaps()
     AfxDeleteTempMenuMap();
 }
 
-CWnd::CWnd() : m_hWnd(nullptr), m_pfnSuper(nullptr) {}
+CWnd::CWnd() : m_hWnd(nullptr), m_pfnSuper(nullptr), m_pCtrlSite(nullptr) {}
 
 CWnd::~CWnd()
 {
@@ -121,6 +122,24 @@ CWnd::~CWnd()
         // Destroyed with its window still alive: take the window down too.
         DestroyWindow();
     }
+    delete m_pCtrlSite;
+}
+
+BOOL CWnd::CreateControl(REFCLSID clsid, LPCWSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    if (!AfxControlContainerEnabled() || m_pCtrlSite) return FALSE;
+    if (!CreateEx(0, nullptr, windowName, style | WS_CHILD, rect, parent, id)) return FALSE;
+    m_pCtrlSite = new COleControlSite(this);
+    if (FAILED(m_pCtrlSite->CreateControl(clsid))) {
+        DestroyWindow();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+LPUNKNOWN CWnd::GetControlUnknown() const
+{
+    return m_pCtrlSite ? m_pCtrlSite->GetControlUnknown() : nullptr;
 }
 
 CWnd* CWnd::FromHandlePermanent(HWND hWnd)
@@ -321,6 +340,11 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (m_pCtrlSite) {
+        // A site window: its control follows the size and closes with it.
+        if (message == WM_SIZE) m_pCtrlSite->SyncExtent();
+        else if (message == WM_DESTROY) m_pCtrlSite->CloseControl();
+    }
     LRESULT result = 0;
     if (!OnWndMsg(message, wParam, lParam, &result)) result = DefWindowProc(message, wParam, lParam);
     return result;
@@ -421,12 +445,14 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
         }
         case WM_DRAWITEM:
         case WM_MEASUREITEM:
+            return OnWndMsg(WM_REFLECT_BASE + message, wParam, lParam, pResult);
         case WM_CTLCOLORBTN:
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORLISTBOX:
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORSCROLLBAR:
-            return OnWndMsg(WM_REFLECT_BASE + message, wParam, lParam, pResult);
+            // A control that answers no brush leaves the colours to the parent.
+            return OnWndMsg(WM_REFLECT_BASE + message, wParam, lParam, pResult) && *pResult != 0;
         default: return FALSE;
     }
 }
@@ -572,6 +598,8 @@ void CWnd::CleanUpAfterNcDestroy()
         reinterpret_cast<WNDPROC>(GetWindowLongPtrW(h, GWLP_WNDPROC)) == &CWnd::AfxWndProc)
         SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
     m_pfnSuper = nullptr;
+    delete m_pCtrlSite;
+    m_pCtrlSite = nullptr;
     Detach();
     PostNcDestroy();
 }

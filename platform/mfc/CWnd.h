@@ -19,6 +19,7 @@
 #include "platform/mfc/Types.h"
 
 class CMenu;
+class COleControlSite;
 
 #ifndef afx_msg
 #define afx_msg
@@ -49,6 +50,11 @@ public:
     BOOL CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, const RECT& rect,
                   CWnd* parent, UINT id, LPVOID param = nullptr);
     virtual BOOL DestroyWindow();
+    // A child window that hosts an ActiveX control of the class id, made and
+    // activated in place (OleControlSite.h; AfxEnableControlContainer first).
+    BOOL CreateControl(REFCLSID clsid, LPCWSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    // The hosted control, or null.
+    LPUNKNOWN GetControlUnknown() const;
 
     // Hooks of creation and destruction.
     virtual BOOL PreCreateWindow(CREATESTRUCTW& cs);
@@ -217,6 +223,7 @@ public:
     static LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     WNDPROC m_pfnSuper;  // the original window procedure
+    COleControlSite* m_pCtrlSite;  // the hosted ActiveX control's site, or null
 
 protected:
     // Creation: the next window created on this thread is attached to `wnd`.

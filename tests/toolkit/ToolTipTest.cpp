@@ -266,4 +266,36 @@ TEST(ToolTipKindsTest, RichTextMeasuresWordsAndWrapsParagraphs)
     owner.DestroyWindow();
 }
 
+TEST(ToolTipKindsTest, AnHtmlTipWithoutAnHtmlEngineIsEmptyAndPrompt)
+{
+    // Tests run without an HTML engine: the browser object is made, but its
+    // start page never finishes loading.
+    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+    {
+        ToolOwner owner;
+        ASSERT_TRUE(owner.CreateAt(CRect(100, 100, 300, 200)));
+        CTKToolTipContext context;
+        context.SetStyle(CTKToolTipContext::StyleHTML);
+        CTKToolTipContext::CHTMLToolTip::SetLoadLimit(800);
+        std::unique_ptr<CWnd> window(context.CreateToolTip(&owner));
+        auto* tip = dynamic_cast<CTKToolTipContext::CHTMLToolTip*>(window.get());
+        ASSERT_NE(nullptr, tip);
+        CTKToolTipContextToolTip::TOOLITEM tool;
+        tool.strText = L"<b>Bold</b> and plain";
+        DWORD start = GetTickCount();
+        EXPECT_EQ(CSize(0, 0), tip->CalcSize(tool));
+        EXPECT_LT(GetTickCount() - start, 2500u);
+        EXPECT_TRUE(tip->HasBrowser());
+        EXPECT_FALSE(tip->IsLoaded());
+        // Later tips do not wait again.
+        start = GetTickCount();
+        EXPECT_EQ(CSize(0, 0), tip->CalcSize(tool));
+        EXPECT_LT(GetTickCount() - start, 300u);
+        CTKToolTipContext::CHTMLToolTip::SetLoadLimit(3000);
+        window->DestroyWindow();
+        owner.DestroyWindow();
+    }
+    OleUninitialize();
+}
+
 }  // namespace

@@ -71,12 +71,6 @@ void StripTrailingEllipsis(LPWSTR text)
     if (n > 3 && wcscmp(text + n - 3, L"...") == 0) text[n - 3] = 0;
 }
 
-void StripTrailingEllipsis(CString& text)
-{
-    int n = text.GetLength();
-    if (n > 3 && text.Right(3) == L"...") text = text.Left(n - 3);
-}
-
 // How far the visible part of the cursor reaches below its hot spot.
 int CursorHeightBelowHotSpot()
 {
@@ -234,6 +228,7 @@ CWnd* CTKToolTipContext::CreateToolTip(CWnd* owner)
         case StyleThemed: toolkit = new CTKToolTipContextToolTip(this); break;
         case StyleRichText: toolkit = new CRichEditToolTip(this); break;
         case StyleLuna: toolkit = new CLunaToolTip(this); break;
+        case StyleHTML: toolkit = new CHTMLToolTip(this); break;
         case StyleMarkup: toolkit = new CMarkupToolTip(this); break;
         default: {
             auto* standard = new CStandardToolTip();
