@@ -27,6 +27,7 @@ public:
     };
     std::vector<Note> notes;
     CTKTreeCtrl tree;
+    HTREEITEM veto = nullptr;  // the parent refuses to let this item be selected
     HTREEITEM A = nullptr, A1 = nullptr, A2 = nullptr, A3 = nullptr, B = nullptr, B1 = nullptr, B1a = nullptr,
               B2 = nullptr, C = nullptr;
 
@@ -99,6 +100,7 @@ protected:
                     note.ours = part.mask == (TVIF_HANDLE | TVIF_PARAM);
                 }
                 notes.push_back(note);
+                if (code == TVN_SELCHANGINGW && veto && nm->itemNew.hItem == veto) return 1;
             }
         }
         return CWnd::WindowProc(message, wParam, lParam);
@@ -305,13 +307,16 @@ TEST(TreeTest, KeysAndCollapse)
 // Posts WM_QUIT while the tree holds a press in its own loop; the quit
 // must still reach the program's loop afterwards. The code of the quit
 // seen, or -1.
+void CALLBACK PostQuitFromTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    PostQuitMessage(42);
+}
+
 int QuitDuringPress(POINT at)
 {
     MoveTo(at, 150);
-    SetTimer(nullptr, 0, 80, [](HWND, UINT, UINT_PTR id, DWORD) {
-        KillTimer(nullptr, id);
-        PostQuitMessage(42);
-    });
+    SetTimer(nullptr, 0, 80, PostQuitFromTimer);
     SendMouse(MOUSEEVENTF_LEFTDOWN);
     int quit = -1;
     DWORD start = GetTickCount();
@@ -343,6 +348,38 @@ TEST(TreeTest, ModalLoopsLeaveTheQuitForTheProgram)
     EXPECT_EQ(nullptr, GetCapture());
     EXPECT_EQ(42, QuitDuringPress(ScreenPoint(host.tree.m_hWnd, client.right - 10, client.bottom - 20)));
     EXPECT_EQ(nullptr, GetCapture());
+    host.DestroyWindow();
+}
+
+TEST(TreeTest, VetoesAndLeavingMultiSelection)
+{
+    TreeHost host;
+    ASSERT_TRUE(host.Create());
+    auto& tree = host.tree;
+    ClickWith(host.Label(host.A1), {});
+    ClickWith(host.Label(host.A3), {VK_SHIFT});
+    ASSERT_EQ(Items({host.A1, host.A2, host.A3}), host.Selection());
+    // The parent vetoes one item at a time.
+    host.veto = host.B2;
+    EXPECT_FALSE(tree.SetItemState(host.B2, TVIS_SELECTED, TVIS_SELECTED));
+    ClickWith(host.Label(host.B2), {VK_CONTROL});
+    EXPECT_EQ(Items({host.A1, host.A2, host.A3}), host.Selection());
+    host.veto = nullptr;
+    EXPECT_TRUE(tree.SetItemState(host.B2, TVIS_SELECTED, TVIS_SELECTED));
+    EXPECT_EQ(Items({host.A1, host.A2, host.A3, host.B2}), host.Selection());
+    // Leaving multi-selection keeps only the selected caret.
+    ClickWith(host.Label(host.A2), {VK_CONTROL});  // out, and the caret
+    Pump(GetDoubleClickTime() + 50);
+    ClickWith(host.Label(host.A2), {VK_CONTROL});  // back in
+    ASSERT_EQ(host.A2, tree.GetSelectedItem());
+    ASSERT_EQ(Items({host.A1, host.A2, host.A3, host.B2}), host.Selection());
+    EXPECT_TRUE(tree.EnableMultiSelect(FALSE));
+    EXPECT_EQ(Items({host.A2}), host.Selection());
+    EXPECT_EQ(host.A2, tree.GetSelectedItem());
+    EXPECT_FALSE(tree.EnableMultiSelect(FALSE));
+    // Single selection: a click is the tree view's own.
+    ClickWith(host.Label(host.C), {VK_CONTROL});
+    EXPECT_EQ(Items({host.C}), host.Selection());
     host.DestroyWindow();
 }
 

@@ -106,13 +106,17 @@ void CTKButtonTheme::DrawButton(CDC* dc, CTKButton* button)
     DrawButtonCaption(dc, button);
 }
 
+BOOL CTKButtonTheme::DrawSharedBackground(CDC* dc, CTKButton* button)
+{
+    if (button->GetFlatStyle() && !button->IsHighlighted() && !button->IsPushed() && !button->GetChecked()) return TRUE;
+    if (!UseVisualStyle(button)) return FALSE;
+    DrawVisualStyleBackground(dc, button);
+    return TRUE;
+}
+
 void CTKButtonTheme::DrawButtonBackground(CDC* dc, CTKButton* button)
 {
-    if (button->GetFlatStyle() && !button->IsHighlighted() && !button->IsPushed() && !button->GetChecked()) return;
-    if (UseVisualStyle(button)) {
-        DrawVisualStyleBackground(dc, button);
-        return;
-    }
+    if (DrawSharedBackground(dc, button)) return;
     bool down = button->IsPushed() || button->GetChecked();
     CRect r = button->GetButtonRect();
     dc->FillSolidRect(r, button->GetBackColor());

@@ -75,6 +75,10 @@ public:
     CTKPaintManagerColor m_crBackground;
 
 protected:
+    // The start of every background: nothing for an idle flat button, the
+    // visual style's background for a button that uses it. TRUE when that
+    // was all there is to draw.
+    BOOL DrawSharedBackground(CDC* dc, CTKButton* button);
     // Text and image move by (1, 1) while pushed or checked.
     BOOL IsContentOffset(CTKButton* button);
     // Frame 0 .. 3 of a glyph: normal, hot, hot and pushed, disabled.

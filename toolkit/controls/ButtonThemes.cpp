@@ -14,12 +14,6 @@ bool IsDown(CTKButton* button)
     return button->IsPushed() || button->GetChecked();
 }
 
-// The flat-style rule that every background starts with.
-bool DrawsNoBackground(CTKButton* button)
-{
-    return button->GetFlatStyle() && !button->IsHighlighted() && !button->IsPushed() && !button->GetChecked();
-}
-
 void Frame(CDC* dc, const CRect& r, COLORREF color)
 {
     dc->Draw3dRect(r, color, color);
@@ -47,11 +41,7 @@ CTKButtonFlatTheme::CTKButtonFlatTheme()
 
 void CTKButtonFlatTheme::DrawButtonBackground(CDC* dc, CTKButton* button)
 {
-    if (DrawsNoBackground(button)) return;
-    if (UseVisualStyle(button)) {
-        DrawVisualStyleBackground(dc, button);
-        return;
-    }
+    if (DrawSharedBackground(dc, button)) return;
     CRect r = button->GetButtonRect();
     dc->FillSolidRect(r, button->GetBackColor());
     if (button->GetButtonStyle() == BS_DEFPUSHBUTTON) {
@@ -123,11 +113,7 @@ void CTKButtonUltraFlatTheme::DrawFlatBackground(CDC* dc, CTKButton* button, BOO
 
 void CTKButtonUltraFlatTheme::DrawButtonBackground(CDC* dc, CTKButton* button)
 {
-    if (DrawsNoBackground(button)) return;
-    if (UseVisualStyle(button)) {
-        DrawVisualStyleBackground(dc, button);
-        return;
-    }
+    if (DrawSharedBackground(dc, button)) return;
     DrawFlatBackground(dc, button, TRUE, button->GetBackColor());
 }
 
@@ -234,11 +220,7 @@ CTKButtonOffice2000Theme::CTKButtonOffice2000Theme()
 
 void CTKButtonOffice2000Theme::DrawButtonBackground(CDC* dc, CTKButton* button)
 {
-    if (DrawsNoBackground(button)) return;
-    if (UseVisualStyle(button)) {
-        DrawVisualStyleBackground(dc, button);
-        return;
-    }
+    if (DrawSharedBackground(dc, button)) return;
     CRect r = button->GetButtonRect();
     dc->FillSolidRect(r, button->GetBackColor());
     bool down = IsDown(button);
@@ -268,11 +250,7 @@ void CTKButtonOfficeXPTheme::RefreshMetrics(CTKButton* button)
 
 void CTKButtonOfficeXPTheme::DrawButtonBackground(CDC* dc, CTKButton* button)
 {
-    if (DrawsNoBackground(button)) return;
-    if (UseVisualStyle(button)) {
-        DrawVisualStyleBackground(dc, button);
-        return;
-    }
+    if (DrawSharedBackground(dc, button)) return;
     DrawFlatBackground(dc, button, FALSE, m_crBackground);
 }
 
@@ -318,11 +296,7 @@ void CTKButtonOffice2003Theme::DrawButtonBackground(CDC* dc, CTKButton* button)
         CTKButtonOfficeXPTheme::DrawButtonBackground(dc, button);
         return;
     }
-    if (DrawsNoBackground(button)) return;
-    if (UseVisualStyle(button)) {
-        DrawVisualStyleBackground(dc, button);
-        return;
-    }
+    if (DrawSharedBackground(dc, button)) return;
     CRect r = button->GetButtonRect();
     bool hot = button->IsHighlighted() != FALSE, pushed = button->IsPushed() != 0, checked = button->GetChecked() != 0;
     if (hot || pushed || checked) {
@@ -353,11 +327,7 @@ void CTKButtonResourceTheme::RefreshMetrics(CTKButton* button)
 
 void CTKButtonResourceTheme::DrawButtonBackground(CDC* dc, CTKButton* button)
 {
-    if (DrawsNoBackground(button)) return;
-    if (UseVisualStyle(button)) {
-        DrawVisualStyleBackground(dc, button);
-        return;
-    }
+    if (DrawSharedBackground(dc, button)) return;
     CTKResourceImage* image = GetResourceImages()->LoadFile(L"PUSHBUTTON");
     if (!image) {
         CTKButtonTheme::DrawButtonBackground(dc, button);
