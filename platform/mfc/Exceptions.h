@@ -17,6 +17,14 @@ protected:
     BOOL m_bAutoDelete;
 };
 
+// An exception without data of its own beyond its message (derived classes
+// supply GetErrorMessage).
+class CSimpleException : public CException {
+    DECLARE_DYNAMIC(CSimpleException)
+public:
+    explicit CSimpleException(BOOL autoDelete = TRUE) : CException(autoDelete) {}
+};
+
 class CMemoryException : public CException {
     DECLARE_DYNAMIC(CMemoryException)
 public:

@@ -1,0 +1,23 @@
+#include "tests/markup/MarkupTestSupport.h"
+
+#include "toolkit/markup/MarkupBuilderException.h"
+#include "toolkit/markup/MarkupValues.h"
+
+std::wstring TextOf(CTKMarkupObject* value)
+{
+    CTKMarkupString* s = MarkupCast<CTKMarkupString>(value);
+    return s ? std::wstring(s->GetText(), (size_t)s->GetLength()) : L"(none)";
+}
+
+CTKMarkupObject* Convert(CTKMarkupDependencyProperty* property, const wchar_t* text, std::wstring* error)
+{
+    CTKMarkupBuilder builder(nullptr);
+    MarkupRef<> value(CTKMarkupString::CreateValue(text));
+    try {
+        return builder.ConvertValue(property, value.Get());
+    } catch (CTKMarkupBuilderException* e) {
+        if (error) *error = e->Message();
+        e->Delete();
+        return nullptr;
+    }
+}

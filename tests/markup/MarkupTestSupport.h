@@ -1,0 +1,29 @@
+// Building markup text in tests: the root (or null) and the error text.
+#pragma once
+#include <string>
+
+#include "toolkit/markup/MarkupBuilder.h"
+#include "toolkit/markup/MarkupObject.h"
+#include "toolkit/markup/MarkupParser.h"
+
+struct BuildResult {
+    MarkupRef<> root;
+    std::wstring error;
+};
+
+inline BuildResult BuildMarkup(const std::wstring& text, CTKMarkupContext* context = nullptr)
+{
+    CTKMarkupParser parser;
+    parser.SetBuffer(text.data(), text.data() + text.size());
+    CTKMarkupBuilder builder(context);
+    BuildResult r;
+    r.root.Reset(builder.Build(&parser));
+    r.error = builder.GetErrorText();
+    return r;
+}
+
+// The text of a string value, or "(none)".
+std::wstring TextOf(CTKMarkupObject* value);
+// Converts text for a property through the builder's conversion; null when
+// it raises the conversion error.
+CTKMarkupObject* Convert(CTKMarkupDependencyProperty* property, const wchar_t* text, std::wstring* error = nullptr);

@@ -1,0 +1,12 @@
+// Host stand-ins: no markup context exists in the host build.
+#include "toolkit/markup/MarkupContextLink.h"
+
+void MarkupContextAddRef(CTKMarkupContext*) {}
+
+void MarkupContextReleaseElement(CTKMarkupContext*, CTKMarkupInputElement*) {}
+
+CTKMarkupDelegate* MarkupContextFindDelegate(CTKMarkupContext*, const wchar_t*) { return nullptr; }
+
+void MarkupContextRaiseHandlers(CTKMarkupContext*, CTKMarkupInputElement*, CTKMarkupRoutedEventArgs*) {}
+
+void MarkupContextQueryCursor(CTKMarkupContext*) {}
