@@ -129,7 +129,9 @@ TEST(MarkupParser, SkipToFirstTag)
         std::wstring text = c.text;
         p.SetBuffer(text.data(), text.data() + text.size());
         EXPECT_EQ(p.SkipToFirstTag(), c.found) << c.text;
-        if (c.found) EXPECT_EQ(Tokens(p), L"1:a 2:a 0");
+        if (c.found) {
+            EXPECT_EQ(Tokens(p), L"1:a 2:a 0");
+        }
     }
 }
 

@@ -39,7 +39,9 @@ TEST_F(MarkupValues, Colors)
     for (const auto& c : cases) {
         uint32_t color = 0;
         EXPECT_EQ(MarkupParseColor(c.text, color), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(color, c.color) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(color, c.color) << c.text;
+        }
     }
 }
 
@@ -72,7 +74,9 @@ TEST_F(MarkupValues, Numbers)
         const wchar_t* p = c.text;
         double v = 0;
         EXPECT_EQ(MarkupParseDouble(p, v, 0, true), c.ok) << c.text;
-        if (c.ok) EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        }
     }
     // A number too large for a double is refused, not infinite.
     std::wstring huge(10000, L'9');
@@ -97,7 +101,9 @@ TEST_F(MarkupValues, NumberLists)
     for (const auto& c : cases) {
         std::vector<float> values;
         EXPECT_EQ(MarkupParseFloatList(c.text, values), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(values.size(), c.count) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(values.size(), c.count) << c.text;
+        }
     }
     std::vector<float> values;
     EXPECT_FALSE(MarkupParseFloatList((std::wstring(60, L'9') + L" 1").c_str(), values));
