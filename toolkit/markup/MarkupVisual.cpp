@@ -6,6 +6,13 @@ int CTKMarkupVisual::GetVisualChildrenCount() { return 0; }
 
 CTKMarkupVisual* CTKMarkupVisual::GetVisualChild(int) { return nullptr; }
 
+CTKMarkupVisual* CTKMarkupVisual::GetVisualParent() const
+{
+    for (CTKMarkupObject* o = GetParent(); o; o = o->GetParent())
+        if (CTKMarkupVisual* v = MarkupCast<CTKMarkupVisual>(o)) return v;
+    return nullptr;
+}
+
 void CTKMarkupFrameworkElement::OnPropertyChanged(CTKMarkupDependencyProperty* property, CTKMarkupObject* oldValue,
                                                   CTKMarkupObject* newValue)
 {
