@@ -107,6 +107,33 @@ bool EqualNoCase(const wchar_t* a, const wchar_t* b)
     }
 }
 
+// Digits with at most one decimal point, no exponent; false without digits
+// or at a second point. Advances `p` past what it read.
+bool ReadDecimal(const wchar_t*& p, double& value)
+{
+    double v = 0, scale = 1;
+    bool point = false, digits = false;
+    for (;; ++p) {
+        wchar_t c = *p;
+        if (c >= L'0' && c <= L'9') {
+            digits = true;
+            if (point) {
+                scale *= 0.1;
+                v += (c - L'0') * scale;
+            } else {
+                v = v * 10 + (c - L'0');
+            }
+        } else if (c == L'.') {
+            if (point) return false;
+            point = true;
+        } else {
+            break;
+        }
+    }
+    value = v;
+    return digits;
+}
+
 const CTKMarkupString* TextOf(CTKMarkupObject* value) { return MarkupCast<CTKMarkupString>(value); }
 
 }  // namespace
@@ -188,26 +215,8 @@ bool MarkupParseDouble(const wchar_t*& pos, double& value, wchar_t terminator, b
     while (IsBlank(*p)) ++p;
     bool negative = false;
     if (*p == L'-' || *p == L'+') negative = *p++ == L'-';
-    double v = 0, scale = 1;
-    bool point = false, digits = false;
-    for (;; ++p) {
-        wchar_t c = *p;
-        if (c >= L'0' && c <= L'9') {
-            digits = true;
-            if (point) {
-                scale *= 0.1;
-                v += (c - L'0') * scale;
-            } else {
-                v = v * 10 + (c - L'0');
-            }
-        } else if (c == L'.') {
-            if (point) return false;
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (!digits) return false;
+    double v;
+    if (!ReadDecimal(p, v)) return false;
     if (*p && !IsBlank(*p) && !(terminator && *p == terminator)) return false;
     while (IsBlank(*p)) ++p;
     if (terminator && *p == terminator) ++p;
@@ -225,26 +234,8 @@ bool MarkupParseFloatToken(const wchar_t*& pos, float& value)
     while (IsBlank(*p)) ++p;
     bool negative = false;
     if (*p == L'-') negative = true, ++p;
-    double v = 0, scale = 1;
-    bool point = false, digits = false;
-    for (;; ++p) {
-        wchar_t c = *p;
-        if (c >= L'0' && c <= L'9') {
-            digits = true;
-            if (point) {
-                scale *= 0.1;
-                v += (c - L'0') * scale;
-            } else {
-                v = v * 10 + (c - L'0');
-            }
-        } else if (c == L'.') {
-            if (point) return false;
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (!digits) return false;
+    double v;
+    if (!ReadDecimal(p, v)) return false;
     if (*p == L',' || IsBlank(*p)) ++p;
     else if (*p) return false;
     float f = (float)(negative ? -v : v);
