@@ -10,6 +10,7 @@
 #include "toolkit/markup/MarkupTextElements.h"
 #include "toolkit/markup/MarkupValues.h"
 #include "toolkit/markup/MarkupVisual.h"
+#include "toolkit/images/ImageManager.h"
 #include "toolkit/resources/ResourceManager.h"
 
 namespace {
@@ -96,6 +97,8 @@ CTKMarkupContext::CTKMarkupContext()
 
 CTKMarkupContext::~CTKMarkupContext()
 {
+    if (m_imageManager) m_imageManager->InternalRelease();
+    m_imageManager = nullptr;
     m_mouseOver = nullptr;
     m_trackingRoot = nullptr;
     m_captured = nullptr;
