@@ -154,6 +154,17 @@ if [ ! -f "$STAMP" ]; then
     echo "the longest name" > "Docs/$longest"
     head -c 50000 /dev/urandom > Gone/lost-photo.jpg
     head -c 300 /dev/urandom > Gone/lost-note.txt
+    # Compressed files with every kind of unit: text (compressed), random
+    # bytes (stored as they are), zeros (sparse units) and a last unit
+    # that is only partly used.
+    text() { awk -v n="$1" 'BEGIN { for (i = 0; i < n; i++) print "compressible line " i " of the mixed file" }'; }
+    head -c 70000 /dev/urandom > Packed/random.bin
+    head -c 200000 /dev/zero > Packed/zeros.bin
+    { text 3000 | head -c 65536; head -c 65536 /dev/urandom; head -c 65536 /dev/zero; text 500 | head -c 10000; } \
+      > Packed/mixed.bin
+    # Two names that differ only in case (a case-blind target keeps both).
+    echo "upper case" > Docs/Case.txt
+    echo "lower case" > Docs/case.txt
   )
   mkdir -p ntfs-rich
   cp -r "$mnt"/. ntfs-rich/

@@ -1,0 +1,32 @@
+#!/bin/bash
+# A small target drive for the recovery writer's test of a drive that fills
+# up: "up" mounts a 512 KiB tmpfs at DIR and shows it to the build tree's
+# Wine prefix as drive T:; "down" takes both away again.
+#   small-target.sh up|down DIR
+# Without the right to mount (no root, no sudo) it only says so: the test
+# then skips.
+set -uo pipefail
+: "${WINEPREFIX:?WINEPREFIX must name the prefix of the build tree}"
+ACTION=${1:?usage: small-target.sh up|down DIR}
+DIR=${2:?usage: small-target.sh up|down DIR}
+SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
+link="$WINEPREFIX/dosdevices/t:"
+case $ACTION in
+  up)
+    mkdir -p "$DIR"
+    mountpoint -q "$DIR" && $SUDO umount "$DIR"
+    if ! $SUDO mount -t tmpfs -o size=512k,mode=0777 orvela-small-target "$DIR"; then
+      echo "small-target: no tmpfs could be mounted at $DIR; its test is skipped" >&2
+      rm -f "$link"
+      exit 0
+    fi
+    ln -sfn "$DIR" "$link"
+    ;;
+  down)
+    rm -f "$link"
+    mountpoint -q "$DIR" && $SUDO umount "$DIR"
+    rmdir "$DIR" 2>/dev/null
+    exit 0
+    ;;
+  *) echo "usage: small-target.sh up|down DIR" >&2; exit 2 ;;
+esac
