@@ -9,11 +9,16 @@
 // searches that exist (default: all of them); --types the file types to carve
 // by short name (default: all); --out a folder for what is recovered. With
 // the signature search the bench then builds the carved-file tree of the
-// whole device and walks it: with --out every file of the tree is written
-// from its run list, in the tree's folders under the tree's names. Progress
-// goes to standard error; the last line is "RESULT key=value ..." (with the
-// signature search, carved= counts the carved files that got a size and
-// files= the files of the tree).
+// whole device and counts its files. Progress goes to standard error; the
+// last line is "RESULT key=value ..." (with the signature search, carved=
+// counts the carved files that got a size and files= the files of the
+// tree).
+//
+// With --out (here and with --volume) the whole tree is checked and saved
+// by the recovery writer into DIR, as the save dialog saves a partition:
+// in a folder of the tree's name, with its folders and names. The RESULT
+// line then adds saved=<n> (files the writer saved), save_seconds=.. and
+// save_mbps=.. (the bytes it wrote per second).
 //
 // --partitions lists the image's partitions as the partition-table
 // analysis finds them, one line each in table order:
@@ -25,17 +30,14 @@
 //
 // --volume reads IMAGE from SECTOR on (0 by default) as one volume, builds
 // its tree with the reader of the file system that the partition-table
-// analysis's file-system probe finds there (FAT, exFAT or NTFS) and walks it
-// as above. The last line is "RESULT bytes=.. seconds=..
-// mbps=.. files=<n> folders=<n> deleted=<n> saved=<n>": bytes the build read
-// (for NTFS essentially the MFT's data), seconds from the boot sector to the
-// finished root, the files and folders of the tree, the files in the deleted
-// state, and the files written with --out; the NTFS reader adds
-// records=<n>, the FILE record slots of the MFT it walked. With --out,
-// resident NTFS data is read from its FILE record, sparse runs are written
-// as zeros, compressed and encrypted NTFS data is not written (that needs
-// the recovery writer), and a second entry of one name in a folder (a
-// deleted file and a new one) is written as "name_001".
+// analysis's file-system probe finds there (FAT, exFAT or NTFS) and counts
+// it. The last line is "RESULT bytes=.. seconds=.. mbps=.. files=<n>
+// folders=<n> deleted=<n> saved=<n>": bytes the build read (for NTFS
+// essentially the MFT's data), seconds from the boot sector to the finished
+// root, the files and folders of the tree, the files in the deleted state,
+// and the files saved with --out; the NTFS reader adds records=<n>, the FILE
+// record slots of the MFT it walked; --out adds save_seconds=.. and
+// save_mbps=.. as above.
 #include <windows.h>
 
 #include <algorithm>
@@ -55,7 +57,6 @@
 #include "engine/fat/FatSearchedPartitionInfo.h"
 #include "engine/fat/FatVolumeTree.h"
 #include "engine/ntfs/NtfsBootSector.h"
-#include "engine/ntfs/NtfsFileContents.h"
 #include "engine/ntfs/NtfsVolumeTreeBuilder.h"
 #include "engine/partitions/FileSystemProbe.h"
 #include "engine/partitions/FsKinds.h"
@@ -67,6 +68,7 @@
 #include "engine/model/FileNode.h"
 #include "engine/model/FileProperties.h"
 #include "engine/model/ResString.h"
+#include "engine/recover/RecoveryWriter.h"
 #include "engine/scan/RawResultTreeBuilder.h"
 #include "engine/scan/RawSearchController.h"
 
@@ -172,121 +174,6 @@ private:
     int32_t total = 0;
 };
 
-// A name of the tree as a file or folder name.
-std::wstring PathPart(const wchar_t* name)
-{
-    std::wstring s = name ? name : L"";
-    for (wchar_t& c : s)
-        if (c < 32 || wcschr(L"\\/:*?\"<>|", c)) c = L'_';
-    return s.empty() ? L"_" : s;
-}
-
-// Walks the tree: counts its files and, with a folder, writes each file's
-// bytes from its run list (read through the device) under the tree's own
-// folder and file names.
-struct TreeWriter {
-    IStorageDev& disk;
-    std::vector<uint8_t> buffer = std::vector<uint8_t>(2048 * kSectorSize);
-    uint64_t files = 0;
-    uint64_t folders = 0;
-    uint64_t deleted = 0;  // files in the deleted state
-    uint64_t saved = 0;  // files written
-
-    void Walk(CFileNode* node, const std::wstring& dir)
-    {
-        // Iterative over siblings, recursive over the few folder levels.
-        for (; node; node = node->GetNextSibling()) {
-            IFileProperties* p = node->GetProperties();
-            if (!p) continue;
-            const std::wstring path = dir.empty() ? std::wstring() : dir + L"\\" + PathPart(p->GetName());
-            if (node->IsFolder()) {
-                ++folders;
-                if (!path.empty()) CreateDirectoryW(path.c_str(), nullptr);
-                Walk(node->GetFirstChild(), path);
-                continue;
-            }
-            ++files;
-            if (p->GetState() & kFileStateDeleted) ++deleted;
-            if (!path.empty() && WriteFile(node, p, FreePath(path))) ++saved;
-        }
-    }
-
-    // The path, or "name_001", "name_002" ... when a file of that name was
-    // written already.
-    static std::wstring FreePath(const std::wstring& path)
-    {
-        if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return path;
-        const size_t slash = path.rfind(L'\\');
-        const size_t dot = path.rfind(L'.');
-        const size_t cut = dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash) ? dot : path.size();
-        for (int n = 1;; ++n) {
-            wchar_t number[16];
-            _snwprintf(number, 16, L"_%03d", n);
-            const std::wstring candidate = path.substr(0, cut) + number + path.substr(cut);
-            if (GetFileAttributesW(candidate.c_str()) == INVALID_FILE_ATTRIBUTES) return candidate;
-        }
-    }
-
-    // False when the file has no runs, cannot be created or read whole, or
-    // is compressed or encrypted NTFS data.
-    bool WriteFile(CFileNode* node, IFileProperties* p, const std::wstring& path)
-    {
-        if (p->GetAttributes() & (kFileAttrCompressed | kFileAttrEncrypted)) {
-            fwprintf(stderr, L"scan_image: not written (compressed or encrypted): %ls\n", path.c_str());
-            return false;
-        }
-        uint64_t base = 0;
-        int32_t perCluster = 1;
-        node->GetFsInfo(base, perCluster);
-        IDataRunList* runs = p->GetDataRunList();
-        FILE* f = _wfopen(path.c_str(), L"wb");
-        if (!f || !runs) {
-            if (f) fclose(f);
-            fwprintf(stderr, L"scan_image: cannot write %ls\n", path.c_str());
-            return false;
-        }
-        bool ok = true;
-        if (runs->IsResident()) {
-            uint64_t length = 0;
-            ok = ReadNtfsResidentData(node, &disk, length, buffer.data(), 4096) &&
-                 fwrite(buffer.data(), 1, size_t(length), f) == length;
-        } else {
-            ok = WriteRuns(runs, p->GetSize(), base, perCluster > 0 ? perCluster : 1, f);
-        }
-        fclose(f);
-        if (!ok) fwprintf(stderr, L"scan_image: incomplete %ls\n", path.c_str());
-        return ok;
-    }
-
-    bool WriteRuns(IDataRunList* runs, uint64_t size, uint64_t base, uint32_t perCluster, FILE* f)
-    {
-        const uint64_t total = disk.GetSectorCount();
-        uint64_t left = size;
-        for (DataRun* r = runs->GetFirstRun(); r && left > 0; r = runs->GetNextRun()) {
-            uint64_t sector = 0, count = 0;
-            if (r->start < 0) {
-                count = r->count * perCluster;  // a sparse run: zeros
-            } else if (!GetRunSectors(*r, base, perCluster, sector, count)) {
-                return false;
-            }
-            while (count > 0 && left > 0) {
-                const uint64_t n = std::min<uint64_t>(count, 2048);
-                if (r->start < 0) {
-                    memset(buffer.data(), 0, size_t(n * kSectorSize));
-                } else if (sector >= total || !disk.Read(buffer.data(), sector, std::min(n, total - sector))) {
-                    return false;
-                }
-                const uint64_t bytes = std::min<uint64_t>(left, n * kSectorSize);
-                if (fwrite(buffer.data(), 1, size_t(bytes), f) != bytes) return false;
-                left -= bytes;
-                sector += n;
-                count -= n;
-            }
-        }
-        return left == 0;
-    }
-};
-
 // Counts the bytes read through it.
 class CountingDevice : public IStorageDev {
 public:
@@ -316,6 +203,94 @@ double Seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to)
     LARGE_INTEGER freq;
     QueryPerformanceFrequency(&freq);
     return double(to.QuadPart - from.QuadPart) / double(freq.QuadPart);
+}
+
+// The files and folders of a tree below its root, and the files found
+// deleted.
+struct TreeCounts {
+    uint64_t files = 0;
+    uint64_t folders = 0;
+    uint64_t deleted = 0;
+};
+
+TreeCounts CountTree(CFileNode* root)
+{
+    TreeCounts counts;
+    std::vector<CFileNode*> pending;
+    for (CFileNode* c = root ? root->GetFirstChild() : nullptr; c; c = c->GetNextSibling()) pending.push_back(c);
+    while (!pending.empty()) {
+        CFileNode* node = pending.back();
+        pending.pop_back();
+        for (CFileNode* c = node->GetFirstChild(); c; c = c->GetNextSibling()) pending.push_back(c);
+        IFileProperties* p = node->GetProperties();
+        if (!p) continue;
+        if (node->IsFolder()) {
+            ++counts.folders;
+        } else {
+            ++counts.files;
+            if (p->GetState() & kFileStateDeleted) ++counts.deleted;
+        }
+    }
+    return counts;
+}
+
+// What the recovery writer reports while it saves: files saved and bytes
+// written (a file that fails is named in the log, on standard error).
+class SaveCallback : public IFileRecoverCallback {
+public:
+    int Begin(int32_t, uint64_t) override { return 0; }
+    int FileDone(int32_t count) override
+    {
+        saved += uint64_t(count);
+        return 0;
+    }
+    int AddBytes(uint64_t b) override
+    {
+        bytes += b;
+        return 0;
+    }
+    int SubtractBytes(uint32_t b) override
+    {
+        bytes -= b;
+        return 0;
+    }
+    int BeginFile(const std::wstring&) override { return 0; }
+    int CheckCancel() override { return 0; }
+
+    uint64_t saved = 0;
+    uint64_t bytes = 0;
+};
+
+struct SaveResult {
+    uint64_t saved = 0;
+    uint64_t bytes = 0;
+    double seconds = 0;
+};
+
+// Saves the whole tree into `out` through the recovery writer, every node
+// checked, as the save dialog does for a partition root.
+SaveResult SaveTree(CFileSystemNode* root, IStorageDev& device, const std::wstring& out)
+{
+    SaveResult result;
+    if (!root || out.empty()) return result;
+    root->SetCheckState(root, 0, kCheckAll);
+    SaveCallback callback;
+    RecoverNodeJob job;
+    LARGE_INTEGER t0, t1;
+    QueryPerformanceCounter(&t0);
+    if (!RecoverNodeToFolder(job, &callback, &device, root, out.c_str(), nullptr))
+        fwprintf(stderr, L"scan_image: nothing saved into %ls\n", out.c_str());
+    QueryPerformanceCounter(&t1);
+    result.saved = callback.saved;
+    result.bytes = callback.bytes;
+    result.seconds = Seconds(t0, t1);
+    return result;
+}
+
+void PrintSave(const SaveResult& save)
+{
+    printf(" save_seconds=%.3f save_mbps=%.1f", save.seconds,
+           save.seconds > 0 ? save.bytes / save.seconds / 1e6 : 0.0);
 }
 
 int ListPartitions(CDiskDev& disk)
@@ -416,14 +391,15 @@ int RunVolume(CDiskDev& disk, uint64_t offset, const std::wstring& out)
         fprintf(stderr, "scan_image: the %s volume gave no tree\n", GetFsKindNameA(probe.kind));
         return 1;
     }
-    TreeWriter writer{volume};
-    writer.Walk(root->GetFirstChild(), out);
+    const TreeCounts counts = CountTree(root);
+    const SaveResult save = SaveTree(root, volume, out);
     FreeFileTree(root);
     printf("RESULT bytes=%llu seconds=%.3f mbps=%.1f files=%llu folders=%llu deleted=%llu saved=%llu",
            (unsigned long long)counted.bytes, seconds, seconds > 0 ? counted.bytes / seconds / 1e6 : 0.0,
-           (unsigned long long)writer.files, (unsigned long long)writer.folders, (unsigned long long)writer.deleted,
-           (unsigned long long)writer.saved);
+           (unsigned long long)counts.files, (unsigned long long)counts.folders, (unsigned long long)counts.deleted,
+           (unsigned long long)save.saved);
     if (records > 0) printf(" records=%llu", (unsigned long long)records);
+    if (!out.empty()) PrintSave(save);
     printf("\n");
     return 0;
 }
@@ -509,24 +485,23 @@ int wmain(int argc, wchar_t** argv)
     SetRawFileSetOnControllers(controllers, &rawFiles);
     ConsoleCallback callback;
 
-    LARGE_INTEGER freq, t0, t1;
-    QueryPerformanceFrequency(&freq);
+    LARGE_INTEGER t0, t1;
     QueryPerformanceCounter(&t0);
     if (!scan.Run(&callback)) {
         fprintf(stderr, "scan_image: the scan could not start\n");
         return 1;
     }
     QueryPerformanceCounter(&t1);
-    const double seconds = double(t1.QuadPart - t0.QuadPart) / double(freq.QuadPart);
+    const double seconds = Seconds(t0, t1);
     const uint64_t bytes = sectors * kSectorSize;
     uint64_t carved = 0;
     for (const CRawFileInfo* r : rawFiles.Records())
         if (r->GetSize() != 0) ++carved;
 
-    // The carved-file tree of the whole device, walked as the browser and
-    // the recovery writer walk it.
+    // The carved-file tree of the whole device, counted, and saved with --out.
     uint64_t files = 0;
     double treeSeconds = 0;
+    SaveResult save;
     if (searches.raw) {
         ConsoleBuildCallback buildCallback;
         CRawResultTreeBuilder builder;
@@ -534,17 +509,21 @@ int wmain(int argc, wchar_t** argv)
         CFileSystemNode* root = builder.Build(&disk, RawFileInfoSet::GetIterator(&rawFiles), nullptr,
                                               &buildCallback, 0);
         QueryPerformanceCounter(&t1);
-        treeSeconds = double(t1.QuadPart - t0.QuadPart) / double(freq.QuadPart);
-        TreeWriter writer{disk};
-        writer.Walk(root, out);
-        files = writer.files;
+        treeSeconds = Seconds(t0, t1);
+        files = CountTree(root).files;
+        save = SaveTree(root, disk, out);
         FreeFileTree(root);
     }
     printf("RESULT bytes=%llu seconds=%.3f mbps=%.1f", (unsigned long long)bytes, seconds,
            seconds > 0 ? bytes / seconds / 1e6 : 0.0);
-    if (searches.raw)
+    if (searches.raw) {
         printf(" carved=%llu files=%llu tree_seconds=%.3f", (unsigned long long)carved,
                (unsigned long long)files, treeSeconds);
+        if (!out.empty()) {
+            printf(" saved=%llu", (unsigned long long)save.saved);
+            PrintSave(save);
+        }
+    }
     printf("\n");
     return 0;
 }

@@ -162,9 +162,12 @@ if [ ! -f "$STAMP" ]; then
     head -c 200000 /dev/zero > Packed/zeros.bin
     { text 3000 | head -c 65536; head -c 65536 /dev/urandom; head -c 65536 /dev/zero; text 500 | head -c 10000; } \
       > Packed/mixed.bin
-    # Two names that differ only in case (a case-blind target keeps both).
+    # Two names that differ only in case (a case-blind target keeps both),
+    # and a system file.
     echo "upper case" > Docs/Case.txt
     echo "lower case" > Docs/case.txt
+    echo "part of the system" > Docs/system.txt
+    setfattr -n system.ntfs_attrib_be -v 0x00000024 Docs/system.txt
   )
   mkdir -p ntfs-rich
   cp -r "$mnt"/. ntfs-rich/

@@ -8,6 +8,7 @@
 #include "engine/model/DataRunList.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileProperties.h"
+#include "engine/ntfs/NtfsFileContents.h"
 #include "engine/recover/CompressedData.h"
 #include "engine/recover/EfsImport.h"
 #include "engine/scan/ProgressCallbacks.h"
@@ -59,22 +60,39 @@ bool IsDeviceStem(const std::wstring& stem)
 // The value of a resident $DATA, from the file's FILE record.
 bool ReadResidentValue(RecoverContext& context, CFileNode* node, uint8_t* buffer, uint64_t& length)
 {
-    (void)context;
-    (void)node;
-    (void)buffer;
     length = 0;
-    LogLevel3A("recover: resident data cannot be read yet");
+    if (ReadNtfsResidentData(node, context.device, length, buffer, kResidentValueBytes) && length <= kResidentValueBytes)
+        return true;
+    LogLevel3A("recover: the resident data could not be read from its record");
     return false;
 }
 
 // The $EFS stream of an encrypted file, from its FILE record.
 bool ReadEfsStream(RecoverContext& context, CFileNode* node, uint8_t* buffer, uint64_t& length)
 {
-    (void)context;
-    (void)node;
-    (void)buffer;
     length = 0;
+    if (ReadNtfsEfsStream(node, context.device, length, buffer, kEfsStreamMaxBytes) && length <= kEfsStreamMaxBytes)
+        return true;
+    LogLevel3A("recover: no $EFS stream for an encrypted file; its data is saved as it lies");
     return false;
+}
+
+// Writes `size` bytes of the file's data into the sink, from wherever its
+// run list says they are: 0, 1 or 2.
+int WriteFileData(RecoverContext& context, CFileNode* node, RecoverOutput& out, uint64_t size, bool compressed)
+{
+    IDataRunList* runs = node->GetProperties()->GetDataRunList();
+    if (!runs) return size == 0 ? kRecoverOk : kRecoverFailed;
+    if (runs->IsResident()) {
+        uint8_t value[kResidentValueBytes];
+        uint64_t length = 0;
+        if (!ReadResidentValue(context, node, value, length) || !out.Write(value, uint32_t(length)))
+            return kRecoverFailed;
+        if (context.callback) context.callback->AddBytes(length);
+        return kRecoverOk;
+    }
+    if (compressed) return RecoverCompressedData(out, runs, context, size);
+    return CopyDataRuns(runs, context, out, size);
 }
 
 // The times that the file system gave, then the attributes: a read-only
@@ -235,34 +253,17 @@ int RecoverFileNode(RecoverContext& context, CFileNode* node, const wchar_t* tar
         // its data is written as it lies.
         std::vector<uint8_t> stream(kEfsStreamMaxBytes);
         uint64_t length = 0;
-        if (ReadEfsStream(context, node, stream.data(), length) && length <= kEfsStreamMaxBytes) {
+        if (ReadEfsStream(context, node, stream.data(), length)) {
             if (!WriteEfsStreamHeader(out, uint32_t(length)) || !out.Write(stream.data(), uint32_t(length))) {
                 LogLevel3A("recover: write failed, error %u", out.GetLastError());
                 result = kRecoverFailed;
             }
-            rounded = size % kSectorSize ? size + (kSectorSize - size % kSectorSize) : size;
+            if (size % kSectorSize && size < UINT64_MAX - kSectorSize) rounded = size + (kSectorSize - size % kSectorSize);
             importDue = true;
         }
     }
 
-    IDataRunList* runs = p->GetDataRunList();
-    if (result != kRecoverOk) {
-    } else if (!runs) {
-        result = size == 0 ? kRecoverOk : kRecoverFailed;
-    } else if (runs->IsResident()) {
-        uint8_t value[kResidentValueBytes];
-        uint64_t length = 0;
-        if (!ReadResidentValue(context, node, value, length) || length > kResidentValueBytes ||
-            !out.Write(value, uint32_t(length))) {
-            result = kRecoverFailed;
-        } else if (context.callback) {
-            context.callback->AddBytes(length);
-        }
-    } else if (compressed) {
-        result = RecoverCompressedData(out, runs, context, size);
-    } else {
-        result = CopyDataRuns(runs, context, out, rounded);
-    }
+    if (result == kRecoverOk) result = WriteFileData(context, node, out, rounded, compressed);
     out.Close();
     if (result != kRecoverOk) return result;
 
@@ -407,23 +408,11 @@ bool RecoverFileToMemory(RecoverContext& context, CFileNode* node, std::unique_p
     if (!p || node->IsFolder()) return false;
     const uint64_t size = p->GetSize();
     if (size > UINT32_MAX) return false;
-    IDataRunList* runs = p->GetDataRunList();
-    if (!runs) return false;
+    const bool compressed = (p->GetAttributes() & kFileAttrCompressed) != 0;
+    if (!p->GetDataRunList() || (compressed && sectorsPerCluster > kMaxCompressedSectorsPerCluster)) return false;
 
     RecoverOutput sink(nullptr, RecoverOutput::kModeMemory, uint32_t(size));
-    if (!sink.IsOpen()) return false;
-    if (runs->IsResident()) {
-        uint8_t value[kResidentValueBytes];
-        uint64_t length = 0;
-        if (!ReadResidentValue(context, node, value, length) || length > kResidentValueBytes ||
-            !sink.Write(value, uint32_t(length)))
-            return false;
-    } else if (p->GetAttributes() & kFileAttrCompressed) {
-        if (sectorsPerCluster > kMaxCompressedSectorsPerCluster) return false;
-        if (RecoverCompressedData(sink, runs, context, size) != kRecoverOk) return false;
-    } else if (CopyDataRuns(runs, context, sink, size) != kRecoverOk) {
-        return false;
-    }
+    if (!sink.IsOpen() || WriteFileData(context, node, sink, size, compressed) != kRecoverOk) return false;
     out = sink.TakeOutputBuffer();
     return out != nullptr;
 }

@@ -84,18 +84,6 @@ TEST(NtfsFileContents, ResidentDataIsTheOriginalFile)
     FreeFileTree(root);
 }
 
-// Bytes of an attribute made for a test.
-std::vector<uint8_t> ResidentAttribute(uint32_t type, const std::vector<uint8_t>& value)
-{
-    std::vector<uint8_t> a((24 + value.size() + 7) / 8 * 8, 0);
-    Put<uint32_t>(a, 0, type);
-    Put<uint32_t>(a, 4, uint32_t(a.size()));
-    Put<uint32_t>(a, 16, uint32_t(value.size()));
-    Put<uint16_t>(a, 20, 24);
-    std::copy(value.begin(), value.end(), a.begin() + 24);
-    return a;
-}
-
 std::vector<uint8_t> NonResidentAttribute(uint32_t type, const std::vector<uint8_t>& pairs, uint64_t lastVcn,
                                           uint64_t dataSize, uint64_t initialized)
 {

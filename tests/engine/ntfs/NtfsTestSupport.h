@@ -284,6 +284,18 @@ inline bool InsertAttribute(std::vector<uint8_t>& r, size_t at, const std::vecto
     return true;
 }
 
+// A resident attribute of `type` holding `value`, without a name.
+inline std::vector<uint8_t> ResidentAttribute(uint32_t type, const std::vector<uint8_t>& value)
+{
+    std::vector<uint8_t> a((24 + value.size() + 7) / 8 * 8, 0);
+    Put<uint32_t>(a, 0, type);
+    Put<uint32_t>(a, 4, uint32_t(a.size()));
+    Put<uint32_t>(a, 16, uint32_t(value.size()));
+    Put<uint16_t>(a, 20, 24);
+    std::copy(value.begin(), value.end(), a.begin() + 24);
+    return a;
+}
+
 // Removes the attribute at `at` of an unprotected record.
 inline void RemoveAttribute(std::vector<uint8_t>& r, size_t at)
 {

@@ -12,8 +12,10 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <cstdlib>
+#include <dirent.h>
 #include <unistd.h>
+
+#include <cstdlib>
 #endif
 
 #include "engine/model/DataRunList.h"
@@ -46,6 +48,33 @@ inline std::wstring NewTargetFolder()
 }
 
 inline std::wstring Join(const std::wstring& folder, const std::wstring& name) { return folder + L"\\" + name; }
+
+// The names in a folder ("." and ".." left out), ASCII names only on the host.
+inline std::vector<std::wstring> ListFolder(const std::wstring& folder)
+{
+    std::vector<std::wstring> names;
+#ifdef _WIN32
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") names.push_back(name);
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+#else
+    std::string path;
+    for (wchar_t c : folder) path += c == L'\\' ? '/' : char(c);
+    if (DIR* d = opendir(path.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name != "." && name != "..") names.push_back(std::wstring(name.begin(), name.end()));
+        }
+        closedir(d);
+    }
+#endif
+    return names;
+}
 
 inline bool Exists(const std::wstring& path) { return PlatformRecoverFileSystem().Exists(path.c_str()); }
 
