@@ -26,6 +26,9 @@
 #   ntfs-100k.img    an NTFS volume (mkntfs, written through ntfs-3g) with
 #                    100,000 small files in 100 folders, a tenth of them
 #                    removed
+#   ntfs-big.img     a 1 GiB NTFS volume (mkntfs, written through ntfs-3g)
+#                    with five files of 100 MiB, two of them written in
+#                    turns a mebibyte at a time (fragmented)
 # Images are made once; delete the folder to make them again.
 set -euo pipefail
 OUT=${1:?usage: make-bench-images.sh OUTDIR}
@@ -390,5 +393,21 @@ if [ ! -f ntfs-100k.img ]; then
   rmdir "$mnt"
   trap - EXIT
   mv ntfs-100k.part ntfs-100k.img
+fi
+if [ ! -f ntfs-big.img ]; then
+  truncate -s 1G ntfs-big.part
+  mkntfs -q -F -f -L BIG ntfs-big.part >/dev/null 2>&1
+  mnt=$(mktemp -d)
+  trap 'umount "$mnt" 2>/dev/null || true; rmdir "$mnt" 2>/dev/null || true' EXIT
+  ntfs-3g ntfs-big.part "$mnt"
+  for i in 1 2 3; do head -c $((100 << 20)) /dev/urandom > "$mnt/movie$i.mp4"; done
+  for i in $(seq 1 100); do
+    head -c $((1 << 20)) /dev/urandom >> "$mnt/clipA.mov"
+    head -c $((1 << 20)) /dev/urandom >> "$mnt/clipB.mov"
+  done
+  umount "$mnt"
+  rmdir "$mnt"
+  trap - EXIT
+  mv ntfs-big.part ntfs-big.img
 fi
 rm -rf src

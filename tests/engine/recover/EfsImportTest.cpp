@@ -12,46 +12,6 @@ using namespace recovertest;
 
 namespace {
 
-// The import behind the seam: accepts (or refuses with `openAnswer`) and
-// keeps the raw stream it is given, read in pieces of 1000 bytes.
-class CapturedImport : public CForwardingRecoverFileSystem {
-public:
-    CapturedImport() { previous = SetRecoverFileSystem(this); }
-    ~CapturedImport() override { SetRecoverFileSystem(previous); }
-
-    uint32_t OpenEncryptedRaw(const wchar_t* path, uint32_t flags, void** context) override
-    {
-        ++opens;
-        openedPath = path;
-        openFlags = flags;
-        *context = openAnswer == 0 ? this : nullptr;
-        return openAnswer;
-    }
-    uint32_t WriteEncryptedRaw(EfsRawReadFn read, void* readContext, void* context) override
-    {
-        ++writes;
-        EXPECT_EQ(this, context);
-        for (;;) {
-            uint8_t piece[1000];
-            uint32_t n = sizeof piece;
-            EXPECT_EQ(0u, read(piece, readContext, &n));
-            if (n == 0) break;
-            stream.insert(stream.end(), piece, piece + n);
-        }
-        return 0;
-    }
-    void CloseEncryptedRaw(void*) override { ++closes; }
-
-    uint32_t openAnswer = 0;
-    int opens = 0, writes = 0, closes = 0;
-    uint32_t openFlags = 0;
-    std::wstring openedPath;
-    std::vector<uint8_t> stream;
-
-private:
-    IRecoverFileSystem* previous;
-};
-
 std::vector<uint8_t> Pattern(size_t n, uint8_t seed)
 {
     std::vector<uint8_t> v(n);
@@ -129,6 +89,8 @@ TEST(EfsImport, StreamHoldsTheExportThenTheDataInBlocks)
         EXPECT_EQ(kEfsCreateForImport, import.openFlags);
         EXPECT_EQ(1, import.writes);
         EXPECT_EQ(1, import.closes);
+        EXPECT_EQ(0, import.foreignContexts);
+        EXPECT_EQ(0, import.failedReads);
 
         const std::vector<uint8_t>& s = import.stream;
         // The export's header and stream, unchanged.

@@ -24,33 +24,6 @@ using namespace ntfstest;
 
 namespace {
 
-// The import behind the seam keeps the raw stream it is given.
-class CapturedImport : public CForwardingRecoverFileSystem {
-public:
-    CapturedImport() { previous = SetRecoverFileSystem(this); }
-    ~CapturedImport() override { SetRecoverFileSystem(previous); }
-    uint32_t OpenEncryptedRaw(const wchar_t*, uint32_t, void** context) override
-    {
-        *context = this;
-        return 0;
-    }
-    uint32_t WriteEncryptedRaw(EfsRawReadFn read, void* readContext, void*) override
-    {
-        for (;;) {
-            uint8_t piece[4096];
-            uint32_t n = sizeof piece;
-            read(piece, readContext, &n);
-            if (n == 0) return 0;
-            stream.insert(stream.end(), piece, piece + n);
-        }
-    }
-    void CloseEncryptedRaw(void*) override {}
-    std::vector<uint8_t> stream;
-
-private:
-    IRecoverFileSystem* previous;
-};
-
 // The rich volume with "Holiday photo.jpg" made an encrypted file of 1000
 // bytes whose record carries a $EFS stream of 200 bytes.
 std::vector<uint8_t> VolumeWithEncryptedFile(std::vector<uint8_t>& efs)

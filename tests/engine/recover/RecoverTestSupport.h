@@ -174,6 +174,49 @@ public:
     CFileSystemNode* root;
 };
 
+// The encrypted-file import behind the seam, installed while it lives:
+// accepts (or refuses with `openAnswer`) and keeps the raw stream it is
+// given, read in pieces of `pieceBytes`.
+class CapturedImport : public CForwardingRecoverFileSystem {
+public:
+    CapturedImport() { previous = SetRecoverFileSystem(this); }
+    ~CapturedImport() override { SetRecoverFileSystem(previous); }
+    CapturedImport(const CapturedImport&) = delete;
+    CapturedImport& operator=(const CapturedImport&) = delete;
+
+    uint32_t OpenEncryptedRaw(const wchar_t* path, uint32_t flags, void** context) override
+    {
+        ++opens;
+        openedPath = path;
+        openFlags = flags;
+        *context = openAnswer == 0 ? this : nullptr;
+        return openAnswer;
+    }
+    uint32_t WriteEncryptedRaw(EfsRawReadFn read, void* readContext, void* context) override
+    {
+        ++writes;
+        if (context != this) ++foreignContexts;
+        std::vector<uint8_t> piece(pieceBytes);
+        for (;;) {
+            uint32_t n = pieceBytes;
+            if (read(piece.data(), readContext, &n) != 0) ++failedReads;
+            if (n == 0) return 0;
+            stream.insert(stream.end(), piece.begin(), piece.begin() + n);
+        }
+    }
+    void CloseEncryptedRaw(void*) override { ++closes; }
+
+    uint32_t openAnswer = 0;
+    uint32_t pieceBytes = 1000;
+    int opens = 0, writes = 0, closes = 0, foreignContexts = 0, failedReads = 0;
+    uint32_t openFlags = 0;
+    std::wstring openedPath;
+    std::vector<uint8_t> stream;
+
+private:
+    IRecoverFileSystem* previous;
+};
+
 // Records the writer's reports; `cancelOn` answers -1 from a slot.
 class RecordingCallback : public IFileRecoverCallback {
 public:
