@@ -175,7 +175,7 @@ TEST(NtfsVolumeTree, TimesAndRunsAreIstats)
         }
         EXPECT_GT(compared, 5);
         if (volume == "ntfs-rich") {
-            EXPECT_EQ(1, compressed);
+            EXPECT_EQ(4, compressed);  // Packed/: log.txt, random.bin, zeros.bin, mixed.bin
         }
         FreeFileTree(root);
     }
