@@ -12,6 +12,7 @@
 #include "engine/recover/CompressedData.h"
 #include "engine/recover/EfsImport.h"
 #include "engine/scan/ProgressCallbacks.h"
+#include "engine/scan/WorkerRun.h"
 
 namespace {
 
@@ -375,7 +376,7 @@ int RecoverSingleFile(RecoverFileJob& job, IFileRecoverCallback* callback, IStor
     job.device = device;
     job.node = node;
     job.targetPath = targetPath ? targetPath : L"";
-    if (!RunRecoverWorker(FileJobThread, &job)) return 0;
+    if (!RunOnWorker(FileJobThread, &job)) return 0;
     return job.result;
 }
 
@@ -392,7 +393,7 @@ int RecoverNodeToFolder(RecoverNodeJob& job, IFileRecoverCallback* callback, ISt
     job.callerBuffer = callerBuffer;
     job.callerBufferChars = kRecoverFolderBufferChars;
     job.createdFolder.clear();
-    if (!RunRecoverWorker(NodeJobThread, &job)) return 0;
+    if (!RunOnWorker(NodeJobThread, &job)) return 0;
     return job.result;
 }
 

@@ -121,11 +121,7 @@ uint32_t CreateFileInBase(std::wstring& outPath, const std::wstring& name, const
 // when all 1000 are taken, another error as it came.
 uint32_t CreateNumberedFile(std::wstring& outPath, const std::wstring& name, const std::wstring& folder);
 
-// ---- the platform's part (RecoveryWorker_win.cpp, _host.cpp) ------------
-
-// Runs `body(arg)` on a worker thread and keeps the calling thread's
-// messages flowing until it has ended. False when no worker could start.
-bool RunRecoverWorker(void (*body)(void*), void* arg);
+// ---- the platform's part (RecoverNodeLock_win.cpp, _host.cpp) -----------
 
 // Held while one node is saved: saves of the same node, from any thread or
 // process, wait for each other.

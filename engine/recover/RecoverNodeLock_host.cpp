@@ -1,10 +1,7 @@
-// On the host the writer's worker is a thread that the caller simply waits
-// for, and a node's lock holds within the process only.
+// On the host a node's lock holds within the process only.
 #include <condition_variable>
 #include <mutex>
 #include <set>
-#include <system_error>
-#include <thread>
 
 #include "engine/recover/RecoveryWriter.h"
 
@@ -13,17 +10,6 @@ std::mutex g_lockedGuard;
 std::condition_variable g_lockReleased;
 std::set<const void*> g_lockedNodes;
 }  // namespace
-
-bool RunRecoverWorker(void (*body)(void*), void* arg)
-{
-    try {
-        std::thread worker(body, arg);
-        worker.join();
-    } catch (const std::system_error&) {
-        return false;
-    }
-    return true;
-}
 
 RecoverNodeLock::RecoverNodeLock(const void* node)
 {
