@@ -1,6 +1,8 @@
 #!/bin/bash
 # Makes the images the scan benchmarks read, into the folder given:
 #   zeros.img        2 GiB of zero-filled space (sparse)
+#   zeros-2t.img     2 TiB of zero-filled space (sparse), for the
+#                    lost-partition search
 #   photo-card.img   a 512 MiB FAT32 card filled with camera-like photos
 #                    (photo-card.txt: "first-sector name size" of each)
 #   jpeg-zeros.img   a JPEG header followed by 64 MiB of zeros
@@ -67,6 +69,7 @@ peek() {  # peek IMAGE OFFSET FORMAT LENGTH
 }
 
 [ -f zeros.img ] || truncate -s 2G zeros.img
+[ -f zeros-2t.img ] || truncate -s 2T zeros-2t.img
 
 # A dozen distinct photos of about 1 MB (Exif with a thumbnail, like a
 # camera's), a few PNGs and GIFs.

@@ -3,6 +3,7 @@
 //   scan_image.exe IMAGE [--searches LIST] [--types LIST] [--out DIR]
 //   scan_image.exe IMAGE --partitions
 //   scan_image.exe IMAGE --volume [--offset SECTOR] [--out DIR]
+//   scan_image.exe IMAGE --lost-partitions [--geometry HEADS,SECTORS] [--out DIR]
 //
 // IMAGE is read as a disk (a Unix path is taken through drive Z:).
 // --searches names the searches to run: "none", or a comma list of the
@@ -38,6 +39,18 @@
 // and the files saved with --out; the NTFS reader adds records=<n>, the FILE
 // record slots of the MFT it walked; --out adds save_seconds=.. and
 // save_mbps=.. as above.
+//
+// --lost-partitions searches IMAGE for lost FAT and NTFS partitions at
+// cylinder starts, one line per found partition in the order found:
+//   LOST start=<sector> sectors=<n> fs=<fat12|fat16|fat32|ntfs> label="<text>" in_table=<0|1>
+// in_table=1 when the partition-table analysis of IMAGE lists a partition
+// starting there (the lost-partition page drops those). --geometry stands in
+// for the disk's geometry (heads are tracks per cylinder), which an image
+// file does not report; without it there is no stream of the disk's own
+// cylinders. The last line is "RESULT bytes=.. seconds=.. mbps=..
+// candidates=<tested> found=<n>", bytes counting what the search read. With
+// --out each partition with in_table=0 is opened as the page opens it and its
+// tree saved into DIR\<start>.
 #include <windows.h>
 
 #include <algorithm>
@@ -64,6 +77,7 @@
 #include "engine/model/FileTypeCatalog.h"
 #include "engine/model/SearchSettings.h"
 #include "engine/scan/IntelligentSearchController.h"
+#include "engine/scan/LostPartitionSearch.h"
 #include "engine/model/DataRunList.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileProperties.h"
@@ -78,7 +92,8 @@ int Usage()
 {
     fprintf(stderr, "usage: scan_image.exe IMAGE [--searches LIST] [--types LIST] [--out DIR]\n"
                     "       scan_image.exe IMAGE --partitions\n"
-                    "       scan_image.exe IMAGE --volume [--offset SECTOR] [--out DIR]\n");
+                    "       scan_image.exe IMAGE --volume [--offset SECTOR] [--out DIR]\n"
+                    "       scan_image.exe IMAGE --lost-partitions [--geometry HEADS,SECTORS] [--out DIR]\n");
     return 2;
 }
 
@@ -404,6 +419,110 @@ int RunVolume(CDiskDev& disk, uint64_t offset, const std::wstring& out)
     return 0;
 }
 
+// Collects what the lost-partition search finds (owning the devices) and
+// counts the candidates it tests.
+class LostPartitionCallback : public IPartitionSearchCallback {
+public:
+    void PumpMessages() override {}
+    void OnCandidate() override { ++calls; }
+    int IsCancelled() override { return 0; }
+    void SetStep(uint64_t) override {}
+    void StepOnce() override {}
+    void SetRange(uint64_t, uint64_t) override {}
+    void SetPosition(uint64_t) override {}
+    void Nothing() override {}
+    void OnPartitionFound(const FoundPartitionRecord* record) override { found.push_back(*record); }
+
+    uint64_t calls = 0;  // one more than the candidates of a whole search
+    std::vector<FoundPartitionRecord> found;
+};
+
+// The tree of a found partition, built as the lost-partition page builds
+// it: the NTFS volume tree from sector 0 of the record's device, or the FAT
+// volume build over a partition description at 0 with the FAT-copy choice
+// of the search settings.
+CFileSystemNode* OpenFoundPartition(const FoundPartitionRecord& r, IDIRBuildCallback* callback)
+{
+    if (r.fsKind == kFsKindNtfs) {
+        NtfsVolumeTreeBuilder builder;
+        // The builder's root is the partition's node.
+        return static_cast<CFileSystemNode*>(builder.BuildNtfsVolumeTree(0, r.device, callback));
+    }
+    if (r.fsKind < 0 || r.fsKind > 2) return nullptr;
+    CFATSearchedPartitionInfo info;
+    info.firstSector = 0;
+    info.flags = r.fsKind == 2 ? kFatFromFat32Boot | kFatFat32BackupBoot : kFatFromFat12Boot | kFatFromFat16Boot;
+    const SearchSettings& settings = GetSearchSettings();
+    if (settings.useFirstFatCopy) info.flags |= kFatCopy1Seen | kFatUseCopy1;
+    if (settings.useSecondFatCopy) info.flags |= kFatCopy2Seen | kFatUseCopy2;
+    return BuildFatVolumeTree(callback, &info, r.device, 1, nullptr, nullptr);
+}
+
+int RunLostPartitions(CDiskDev& disk, uint64_t heads, uint64_t sectorsPerTrack, bool geometryGiven,
+                      const std::wstring& out)
+{
+    if (!geometryGiven) {
+        // What the disk reports; 0, 0 when it cannot tell (an image file).
+        DISK_GEOMETRY g;
+        memset(&g, 0, sizeof g);
+        disk.GetDiskGeometry(&g);
+        heads = g.TracksPerCylinder;
+        sectorsPerTrack = g.SectorsPerTrack;
+    }
+    CountingDevice device(&disk);
+    CPartitionFATSearchController fat;
+    CPartitionNTFSSearchController ntfs;
+    CLostPartitionSearchController search;
+    search.SetDevice(&device);
+    search.AddController(&fat);
+    search.AddController(&ntfs);
+    search.CreateAlgorithms(heads, sectorsPerTrack);
+    LostPartitionCallback callback;
+    LARGE_INTEGER t0, t1;
+    QueryPerformanceCounter(&t0);
+    if (!search.Run(&callback)) {
+        fprintf(stderr, "scan_image: the search could not start\n");
+        return 1;
+    }
+    QueryPerformanceCounter(&t1);
+    const double seconds = Seconds(t0, t1);
+    const uint64_t bytes = device.bytes;
+
+    PartitionRecordList table;
+    AnalyzePartitionTable(&disk, table);
+    for (FoundPartitionRecord& r : callback.found) {
+        bool listed = false;
+        for (const PartitionRecord* p : table) listed = listed || p->firstSector == r.start;
+        std::string kind = GetFsKindNameA(r.fsKind);
+        for (char& c : kind) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+        printf("LOST start=%llu sectors=%llu fs=%s label=\"%s\" in_table=%d\n", (unsigned long long)r.start,
+               (unsigned long long)r.sectorCount, kind.c_str(), Utf8(r.label).c_str(), listed ? 1 : 0);
+        fflush(stdout);
+        if (!listed && !out.empty()) {
+            ConsoleBuildCallback buildCallback;
+            CFileSystemNode* root = OpenFoundPartition(r, &buildCallback);
+            if (!root) {
+                fprintf(stderr, "scan_image: the partition at %llu gave no tree\n", (unsigned long long)r.start);
+            } else {
+                const std::wstring dir = out + L"\\" + std::to_wstring(r.start);
+                CreateDirectoryW(dir.c_str(), nullptr);
+                const SaveResult save = SaveTree(root, *r.device, dir);
+                fprintf(stderr, "saved %llu files of the partition at %llu\n", (unsigned long long)save.saved,
+                        (unsigned long long)r.start);
+                FreeFileTree(root);
+            }
+        }
+        delete r.device;
+    }
+    for (PartitionRecord* p : table) delete p->device;
+    FreePartitionRecords(table);
+    const uint64_t candidates = callback.calls > 0 ? callback.calls - 1 : 0;
+    printf("RESULT bytes=%llu seconds=%.3f mbps=%.1f candidates=%llu found=%zu\n", (unsigned long long)bytes, seconds,
+           seconds > 0 ? bytes / seconds / 1e6 : 0.0, (unsigned long long)candidates,
+           callback.found.size());
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -416,6 +535,9 @@ int wmain(int argc, wchar_t** argv)
     std::wstring out;
     bool partitions = false;
     bool volumeMode = false;
+    bool lostMode = false;
+    bool geometryGiven = false;
+    uint64_t heads = 0, sectorsPerTrack = 0;
     uint64_t offset = 0;
     for (int i = 2; i < argc; ++i) {
         if (wcscmp(argv[i], L"--partitions") == 0) {
@@ -426,11 +548,22 @@ int wmain(int argc, wchar_t** argv)
             volumeMode = true;
             continue;
         }
+        if (wcscmp(argv[i], L"--lost-partitions") == 0) {
+            lostMode = true;
+            continue;
+        }
         if (i + 1 >= argc) return Usage();
         if (wcscmp(argv[i], L"--offset") == 0) {
             wchar_t* end = nullptr;
             offset = wcstoull(argv[++i], &end, 10);
             if (!end || *end) return Usage();
+        } else if (wcscmp(argv[i], L"--geometry") == 0) {
+            wchar_t* end = nullptr;
+            heads = wcstoull(argv[++i], &end, 10);
+            if (!end || *end != L',') return Usage();
+            sectorsPerTrack = wcstoull(end + 1, &end, 10);
+            if (!end || *end) return Usage();
+            geometryGiven = true;
         } else if (wcscmp(argv[i], L"--searches") == 0) {
             searchNames = SplitList(argv[++i]);
             if (searchNames.size() == 1 && searchNames[0] == L"none") searchNames.clear();
@@ -472,6 +605,7 @@ int wmain(int argc, wchar_t** argv)
     const uint64_t sectors = disk.GetSectorCount();
     if (partitions) return ListPartitions(disk);
     if (volumeMode) return RunVolume(disk, offset, out);
+    if (lostMode) return RunLostPartitions(disk, heads, sectorsPerTrack, geometryGiven, out);
     if (offset != 0) return Usage();
 
     CIntelligentSearchController scan;

@@ -16,7 +16,7 @@ mkdir -p "$OUT"
 export MTOOLS_SKIP_CHECK=1 LC_ALL=C
 
 if [ ! -f "$STAMP" ]; then
-  rm -rf "$OUT"/*.img "$OUT"/.stamp-* "$OUT/src" "$OUT/carve" "$OUT"/*.img.icat "$OUT/tree-src" "$OUT/ntfs-rich" "$OUT/media" "$OUT/carve2"
+  rm -rf "$OUT"/*.img "$OUT"/.stamp-* "$OUT/src" "$OUT/carve" "$OUT"/*.img.icat "$OUT/tree-src" "$OUT/ntfs-rich" "$OUT/media" "$OUT/carve2" "$OUT/lost"
   mkdir -p "$OUT/src"
   cd "$OUT"
 
@@ -457,6 +457,67 @@ TABLE
     [ $i -lt 999 ] && args+=($((2048 + 4 * i)) 1 5 $((4 * (i + 1))) 4)
   done
   put_entries ebr-1000.img "${args[@]}"
+
+  # Lost partitions: volumes at cylinder starts whose table entries are
+  # gone. lost/ keeps the original files; lost-*.fsstat holds fsstat's
+  # report of each volume (named by its start) taken before the entries
+  # were deleted. The volumes are made in their own images and copied over.
+  mkdir -p lost
+  head -c 30001 /dev/urandom > lost/a.bin; head -c 70000 /dev/urandom > lost/b.bin
+  head -c 45000 /dev/urandom > lost/c.bin; head -c 12345 /dev/urandom > lost/d.bin
+  new_fs() {  # sectors mkfs-command...: a volume in src/fs.img
+    local sectors=$1; shift
+    rm -f src/fs.img; truncate -s $((sectors * 512)) src/fs.img
+    "$@" src/fs.img >/dev/null 2>&1
+  }
+  copy_fs() { dd if=src/fs.img of="$1" bs=512 seek="$2" conv=notrunc,sparse status=none; }
+  # lost-mbr.img: FAT16 at 63, FAT32 at 16065, NTFS at 105840 (7 x 15120)
+  # whose last sector, its backup boot sector, is 128520 (8 x 16065), and
+  # an extended partition at 144585 (9 x 16065) with a FAT16 at its EBR +
+  # 63; then every entry but the first deleted.
+  truncate -s $((176715 * 512)) lost-mbr.img
+  sfdisk -q lost-mbr.img <<'TABLE'
+label: dos
+start=63, size=16002, type=6
+start=16065, size=80325, type=c
+start=105840, size=22681, type=7
+start=144585, size=16065, type=5
+start=144648, size=16002, type=6
+TABLE
+  new_fs 16002 mkfs.fat -F 16 -s 1 -n LOSTA
+  mcopy -i src/fs.img lost/a.bin ::/; copy_fs lost-mbr.img 63
+  new_fs 80325 mkfs.fat -F 32 -s 1 -n LOSTB
+  mmd -i src/fs.img ::/DIR; mcopy -i src/fs.img lost/b.bin ::/DIR/; copy_fs lost-mbr.img 16065
+  new_fs 22681 mkntfs -q -F -f -L "Lost NTFS"
+  ntfscp -q -f src/fs.img lost/c.bin c.bin >/dev/null; copy_fs lost-mbr.img 105840
+  new_fs 16002 mkfs.fat -F 16 -s 1 -n LOSTD
+  mcopy -i src/fs.img lost/d.bin ::/; copy_fs lost-mbr.img 144648
+  for start in 63 16065 105840 144648; do fsstat -o $start lost-mbr.img > lost-mbr-$start.fsstat; done
+  sfdisk -q --delete lost-mbr.img 2 3 4
+  # lost-gpt.img (sgdisk -a 1): FAT16 at 16065, FAT32 at 40960 (20 x 2048),
+  # NTFS at 112640 (55 x 2048); both GPT headers and tables zeroed.
+  truncate -s $((140000 * 512)) lost-gpt.img
+  sgdisk -a 1 -n 1:16065:32129 -t 1:0700 -n 2:40960:110959 -t 2:0700 -n 3:112640:133119 -t 3:0700 \
+    lost-gpt.img >/dev/null 2>&1
+  new_fs 16065 mkfs.fat -F 16 -s 1 -n GPTA
+  mcopy -i src/fs.img lost/a.bin ::/; copy_fs lost-gpt.img 16065
+  new_fs 70000 mkfs.fat -F 32 -s 1 -n GPTB
+  mcopy -i src/fs.img lost/b.bin ::/; copy_fs lost-gpt.img 40960
+  new_fs 20480 mkntfs -q -F -f -L "GPT NTFS"
+  ntfscp -q -f src/fs.img lost/c.bin c.bin >/dev/null; copy_fs lost-gpt.img 112640
+  for start in 16065 40960 112640; do fsstat -o $start lost-gpt.img > lost-gpt-$start.fsstat; done
+  dd if=/dev/zero of=lost-gpt.img bs=512 seek=1 count=33 conv=notrunc status=none
+  dd if=/dev/zero of=lost-gpt.img bs=512 seek=$((140000 - 33)) count=33 conv=notrunc status=none
+  # lost-backup-only.img: NTFS at 16065 of 16066 sectors, so its backup boot
+  # sector lies on 32130 (2 x 16065); primary boot sector zeroed, entry
+  # deleted.
+  truncate -s $((48195 * 512)) lost-backup-only.img
+  printf 'label: dos\nstart=16065, size=16066, type=7\n' | sfdisk -q lost-backup-only.img
+  new_fs 16066 mkntfs -q -F -f -L BACKUP
+  ntfscp -q -f src/fs.img lost/c.bin c.bin >/dev/null; copy_fs lost-backup-only.img 16065
+  fsstat -o 16065 lost-backup-only.img > lost-backup-only-16065.fsstat
+  dd if=/dev/zero of=lost-backup-only.img bs=512 seek=16065 count=1 conv=notrunc status=none
+  sfdisk -q --delete lost-backup-only.img 1
 
   # A 1.44 MB floppy disk.
   mkfs.fat -C -n FLOPPY floppy.img 1440 >/dev/null
