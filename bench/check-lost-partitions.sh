@@ -38,21 +38,23 @@ check() {  # name disk options expected-lines...
   # shellcheck disable=SC2086
   "$HERE/../scripts/wine-run.sh" "$EXE" "$FX/lost-$disk.img" --lost-partitions $options --out "$out" \
     > "$WORK/log" 2> "$WORK/err" || true
-  grep '^LOST ' "$WORK/log" > "$WORK/found" || true
+  tr -d '\r' < "$WORK/log" | grep '^LOST ' > "$WORK/found" || true
   printf '%s\n' "$@" | sed '/^$/d' > "$WORK/expected"
-  echo "$name: $(grep '^RESULT' "$WORK/log" || echo 'no result')"
+  echo "$name: $(tr -d '\r' < "$WORK/log" | grep '^RESULT' || echo 'no result')"
   if ! diff "$WORK/expected" "$WORK/found"; then
     echo "$name: the partitions found differ (< expected, > found)"
     failures=$((failures + 1))
   fi
 }
 
-# Every file of lost/ named must lie under the save folder of `start`.
+# Every file of lost/ named must lie under the save folder of `start`
+# (names compared without case, as Windows does: the FAT reader gives the
+# short names that mcopy wrote in upper case).
 check_saved() {  # name start files...
   local name=$1 start=$2; shift 2
   for f in "$@"; do
     local saved
-    saved=$(find "$WORK/out-$name/$start" -type f -name "$f" 2>/dev/null | head -1)
+    saved=$(find "$WORK/out-$name/$start" -type f -iname "$f" 2>/dev/null | head -1)
     if [ -z "$saved" ] || ! cmp -s "$saved" "$FX/lost/$f"; then
       echo "$name: $f of the partition at $start not saved as the original"
       failures=$((failures + 1))

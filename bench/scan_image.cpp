@@ -45,9 +45,9 @@
 //   LOST start=<sector> sectors=<n> fs=<fat12|fat16|fat32|ntfs> label="<text>" in_table=<0|1>
 // in_table=1 when the partition-table analysis of IMAGE lists a partition
 // starting there (the lost-partition page drops those). --geometry stands in
-// for the disk's geometry (heads are tracks per cylinder), which an image
-// file does not report; without it there is no stream of the disk's own
-// cylinders. The last line is "RESULT bytes=.. seconds=.. mbps=..
+// for the geometry a disk reports (heads are tracks per cylinder), which
+// Wine does not give for image files; without it there is no stream of the
+// disk's own cylinders, as after a failed query. The last line is "RESULT bytes=.. seconds=.. mbps=..
 // candidates=<tested> found=<n>", bytes counting what the search read. With
 // --out each partition with in_table=0 is opened as the page opens it and its
 // tree saved into DIR\<start>.
@@ -458,17 +458,11 @@ CFileSystemNode* OpenFoundPartition(const FoundPartitionRecord& r, IDIRBuildCall
     return BuildFatVolumeTree(callback, &info, r.device, 1, nullptr, nullptr);
 }
 
-int RunLostPartitions(CDiskDev& disk, uint64_t heads, uint64_t sectorsPerTrack, bool geometryGiven,
-                      const std::wstring& out)
+// `heads` and `sectorsPerTrack` stand in for the geometry the page asks of
+// the disk (0, 0: the query failed, no stream of the disk's own cylinders);
+// an image file has no geometry of its own to ask for.
+int RunLostPartitions(CDiskDev& disk, uint64_t heads, uint64_t sectorsPerTrack, const std::wstring& out)
 {
-    if (!geometryGiven) {
-        // What the disk reports; 0, 0 when it cannot tell (an image file).
-        DISK_GEOMETRY g;
-        memset(&g, 0, sizeof g);
-        disk.GetDiskGeometry(&g);
-        heads = g.TracksPerCylinder;
-        sectorsPerTrack = g.SectorsPerTrack;
-    }
     CountingDevice device(&disk);
     CPartitionFATSearchController fat;
     CPartitionNTFSSearchController ntfs;
@@ -536,7 +530,6 @@ int wmain(int argc, wchar_t** argv)
     bool partitions = false;
     bool volumeMode = false;
     bool lostMode = false;
-    bool geometryGiven = false;
     uint64_t heads = 0, sectorsPerTrack = 0;
     uint64_t offset = 0;
     for (int i = 2; i < argc; ++i) {
@@ -563,7 +556,6 @@ int wmain(int argc, wchar_t** argv)
             if (!end || *end != L',') return Usage();
             sectorsPerTrack = wcstoull(end + 1, &end, 10);
             if (!end || *end) return Usage();
-            geometryGiven = true;
         } else if (wcscmp(argv[i], L"--searches") == 0) {
             searchNames = SplitList(argv[++i]);
             if (searchNames.size() == 1 && searchNames[0] == L"none") searchNames.clear();
@@ -605,7 +597,7 @@ int wmain(int argc, wchar_t** argv)
     const uint64_t sectors = disk.GetSectorCount();
     if (partitions) return ListPartitions(disk);
     if (volumeMode) return RunVolume(disk, offset, out);
-    if (lostMode) return RunLostPartitions(disk, heads, sectorsPerTrack, geometryGiven, out);
+    if (lostMode) return RunLostPartitions(disk, heads, sectorsPerTrack, out);
     if (offset != 0) return Usage();
 
     CIntelligentSearchController scan;
