@@ -21,6 +21,7 @@
 #include "tests/common/FileBytes.h"
 #include "tests/common/MemoryDevice.h"
 #include "tests/common/TestPaths.h"
+#include "tests/engine/ntfs/NtfsTestSupport.h"
 #include "tests/fuzz/SparseFuzzDisks.h"
 
 namespace {
@@ -398,4 +399,41 @@ TEST(LostPartitionSearch, NtfsRecordSizes)
         ASSERT_EQ(c.found ? 1u : 0u, run.callback.found.size()) << c.size;
         if (c.found) EXPECT_STREQ(L"DISK", run.callback.found[0].label) << c.size;
     }
+}
+
+// The label comes from record 3 read through its fixups: a name running
+// across the end of the record's first sector reads whole, cut to 99
+// characters.
+TEST(LostPartitionSearch, NtfsLabelAcrossASectorEnd)
+{
+    using namespace ntfstest;
+    std::vector<uint8_t> image = ReadWholeFile(testpaths::FixtureA("ntfs.img"));
+    ASSERT_EQ(32768u * 512, image.size());
+    const uint64_t mft = ReadLE64(&image[48]) * image[13] * 512;
+    std::vector<uint8_t> r(image.begin() + mft + 3 * 1024, image.begin() + mft + 4 * 1024);
+    ASSERT_TRUE(UnprotectRecord(r));
+    const size_t at = AttributeAt(r, 0x60);
+    ASSERT_NE(0u, at);
+    RemoveAttribute(r, at);
+    std::u16string name;
+    for (int i = 0; i < 120; ++i) name += char16_t(u'A' + i % 26);
+    std::vector<uint8_t> a((24 + 2 * name.size() + 7) / 8 * 8, 0);
+    Put<uint32_t>(a, 0, 0x60);
+    Put<uint32_t>(a, 4, uint32_t(a.size()));
+    Put<uint32_t>(a, 16, uint32_t(2 * name.size()));
+    Put<uint16_t>(a, 20, 24);
+    for (size_t i = 0; i < name.size(); ++i) Put<uint16_t>(a, 24 + 2 * i, uint16_t(name[i]));
+    ASSERT_TRUE(InsertAttribute(r, at, a));
+    ASSERT_LT(at + 24, 510u);
+    ASSERT_GT(at + 24 + 2 * name.size(), 512u);
+    ProtectRecord(r);
+    memcpy(&image[mft + 3 * 1024], r.data(), r.size());
+
+    MemoryDevice disk(image);
+    SearchRun run;
+    Search(run, &disk, 0, 0);
+    ASSERT_EQ(1u, run.callback.found.size());
+    const std::wstring label = run.callback.found[0].label;
+    ASSERT_EQ(99u, label.size());
+    for (size_t i = 0; i < label.size(); ++i) EXPECT_EQ(wchar_t(name[i]), label[i]) << i;
 }
