@@ -44,13 +44,14 @@
 // cylinder starts, one line per found partition in the order found:
 //   LOST start=<sector> sectors=<n> fs=<fat12|fat16|fat32|ntfs> label="<text>" in_table=<0|1>
 // in_table=1 when the partition-table analysis of IMAGE lists a partition
-// starting there (the lost-partition page drops those). --geometry stands in
-// for the geometry a disk reports (heads are tracks per cylinder), which
+// starting there (the lost-partition page drops those). --geometry stands
+// in for the geometry a disk reports (heads are tracks per cylinder), which
 // Wine does not give for image files; without it there is no stream of the
-// disk's own cylinders, as after a failed query. The last line is "RESULT bytes=.. seconds=.. mbps=..
-// candidates=<tested> found=<n>", bytes counting what the search read. With
-// --out each partition with in_table=0 is opened as the page opens it and its
-// tree saved into DIR\<start>.
+// disk's own cylinders, as after a failed query. The last line is "RESULT
+// bytes=.. seconds=.. mbps=.. candidates=<tested> found=<n>", bytes
+// counting what the search read. With --out each partition with in_table=0
+// is opened as the page opens it and its tree saved as above into
+// DIR\<start>.
 #include <windows.h>
 
 #include <algorithm>
