@@ -1,11 +1,110 @@
 #include "app/MainFrame.h"
 
+#include "app/ModeController.h"
+#include "app/pages/DrivePage.h"
+
+namespace {
+
+const UINT kProgramIcon = 128;
+
+}  // namespace
+
 BEGIN_MESSAGE_MAP(CDRMainFrame, CWnd)
+    ON_WM_CREATE()
+    ON_WM_SIZE()
+    ON_WM_GETMINMAXINFO()
+    ON_WM_ACTIVATE()
+    ON_WM_CLOSE()
+    ON_WM_SYSCOMMAND()
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CPhotoMainFrame, CDRMainFrame)
+    ON_WM_CREATE()
 END_MESSAGE_MAP()
 
-CDRMainFrame::CDRMainFrame() : m_hMinimizedDialog(nullptr), m_hLastFocus(nullptr) {}
+CDRMainFrame::CDRMainFrame() : m_hMinimizedDialog(nullptr), m_pModeController(nullptr), m_hLastFocus(nullptr) {}
 
-CDRMainFrame::~CDRMainFrame() {}
+CDRMainFrame::~CDRMainFrame()
+{
+    delete m_pModeController;
+    m_pModeController = nullptr;
+}
+
+void CDRMainFrame::SetProgramIcon()
+{
+    HICON icon = ::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kProgramIcon));
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+}
+
+int CDRMainFrame::OnCreate(LPCREATESTRUCTW cs)
+{
+    if (CWnd::OnCreate(cs) == -1) return -1;
+    m_pModeController = new CDRRecModeController;
+    SetProgramIcon();
+    // The class of the framework's pages; its home page, the first page of
+    // the framework's frame, is not part of this program yet.
+    AfxRegisterWndClass(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS, ::LoadCursorW(nullptr, IDC_ARROW), nullptr, nullptr);
+    return 0;
+}
+
+int CPhotoMainFrame::OnCreate(LPCREATESTRUCTW cs)
+{
+    if (CWnd::OnCreate(cs) == -1) return -1;
+    m_pModeController = new PhotoRecModeController;
+    SetProgramIcon();
+    m_pModeController->SetMode(CDRRecModeController::ModeDigitalMedia);
+    auto* page = new CPhotoPartiPage(new CPhotoWizardBtns);
+    if (!page->Create(nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 10, 10), this, 0)) {
+        delete page;
+        return 0;
+    }
+    PushPage(page, m_pModeController);
+    return 0;
+}
+
+void CDRMainFrame::OnSize(UINT type, int cx, int cy)
+{
+    CWnd::OnSize(type, cx, cy);
+    if (!m_pModeController) return;
+    if (CWnd* top = m_pModeController->GetTopPage())
+        top->SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOZORDER | SWP_NOMOVE);
+}
+
+void CDRMainFrame::OnGetMinMaxInfo(MINMAXINFO* info)
+{
+    info->ptMinTrackSize.x = MinTrackWidth;
+    info->ptMinTrackSize.y = MinTrackHeight;
+    CWnd::OnGetMinMaxInfo(info);
+}
+
+void CDRMainFrame::OnActivate(UINT state, CWnd* other, BOOL minimized)
+{
+    CWnd::OnActivate(state, other, minimized);
+    ::SetFocus(m_hLastFocus);
+}
+
+BOOL CDRMainFrame::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message == WM_SETFOCUS) m_hLastFocus = msg->hwnd;
+    return CWnd::PreTranslateMessage(msg);
+}
+
+void CDRMainFrame::OnClose()
+{
+    // A page that holds scan results may keep the program open.
+    if (m_pModeController) {
+        auto* top = dynamic_cast<CBasePage*>(m_pModeController->GetTopPage());
+        if (top && !top->CanLeavePage()) return;
+    }
+    CWnd::OnClose();
+}
+
+void CDRMainFrame::OnSysCommand(UINT id, LPARAM lParam)
+{
+    CWnd::OnSysCommand(id, lParam);
+    if ((id & 0xFFF0) == SC_RESTORE && m_hMinimizedDialog && ::IsWindow(m_hMinimizedDialog)) {
+        EnableWindow(FALSE);
+        ::ShowWindow(m_hMinimizedDialog, SW_SHOW);
+    }
+}

@@ -1,22 +1,45 @@
 // The main window: one top-level frame of 800 by 600 pixels created by the
-// start-up (class "KEXOWnd"). CDRMainFrame is the framework's frame,
-// CPhotoMainFrame the product's. Closing it ends the message loop.
+// start-up (class "KEXOWnd") that shows one page at a time from its mode
+// controller's page stack. CDRMainFrame is the framework's frame,
+// CPhotoMainFrame the product's, which opens the drive page in the
+// digital-media mode. Closing it ends the message loop.
 #pragma once
 #include "platform/mfc/Afx.h"
 
+class CDRRecModeController;
+
 class CDRMainFrame : public CWnd {
 public:
+    enum { MinTrackWidth = 610, MinTrackHeight = 480 };
+
     CDRMainFrame();
+    // Deletes the mode controller, which destroys every page.
     ~CDRMainFrame() override;
 
-    HWND m_hMinimizedDialog;  // a progress dialog the user minimised
-    HWND m_hLastFocus;        // given the focus again on activation
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+    // A progress dialog the user minimised: restoring the frame shows it
+    // again over the disabled frame.
+    HWND m_hMinimizedDialog;
+    CDRRecModeController* m_pModeController;
+    // Given the focus again when the frame is activated.
+    HWND m_hLastFocus;
 
 protected:
+    // Sets the program's icon as big and small icon.
+    void SetProgramIcon();
+
+    afx_msg int OnCreate(LPCREATESTRUCTW cs);
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
+    afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
+    afx_msg void OnClose();
+    afx_msg void OnSysCommand(UINT id, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 };
 
 class CPhotoMainFrame : public CDRMainFrame {
 protected:
+    afx_msg int OnCreate(LPCREATESTRUCTW cs);
     DECLARE_MESSAGE_MAP()
 };

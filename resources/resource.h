@@ -13,6 +13,10 @@
 #define IDT_LANG_PORTUGUESE 154
 #define IDT_LANG_TURKISH 155
 
+// The program's icon and the prompt bar's close button, see pages.rc.
+#define IDI_PROGRAM 128
+#define IDB_CLOSE_BUTTON 144
+
 // The program's version (the configuration shows major.minor).
 #define ORVELA_VERSION_MAJOR 1
 #define ORVELA_VERSION_MINOR 0

@@ -782,6 +782,24 @@ BOOL AfxRegisterClass(WNDCLASSW* wndClass)
     return ::RegisterClassW(wndClass) != 0;
 }
 
+LPCWSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon)
+{
+    static thread_local wchar_t name[96];
+    HINSTANCE instance = AfxGetInstanceHandle();
+    _snwprintf(name, 95, L"Afx:%p:%x:%p:%p:%p", static_cast<void*>(instance), classStyle,
+               static_cast<void*>(cursor), static_cast<void*>(background), static_cast<void*>(icon));
+    name[95] = 0;
+    WNDCLASSW wc = {};
+    wc.style = classStyle;
+    wc.lpfnWndProc = ::DefWindowProcW;
+    wc.hInstance = instance;
+    wc.hIcon = icon;
+    wc.hCursor = cursor;
+    wc.hbrBackground = background;
+    wc.lpszClassName = name;
+    return AfxRegisterClass(&wc) ? name : nullptr;
+}
+
 HWND AfxGetParentOwner(HWND hWnd)
 {
     if (!hWnd) return nullptr;

@@ -338,5 +338,24 @@ public:
 // Registers the window class unless a class of that name already exists for
 // its instance (then TRUE as well).
 BOOL AfxRegisterClass(WNDCLASSW* wndClass);
+// The name of a window class of the framework's procedure with these
+// attributes, registered on first use (the same attributes give the same
+// name); the text lives until the next call.
+LPCWSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH background = nullptr,
+                            HICON icon = nullptr);
 // The parent of a child window, else its owner (null for neither).
 HWND AfxGetParentOwner(HWND hWnd);
+
+// The wait cursor for the life of the object; the previous cursor comes back
+// when it ends. Restore shows it again after something changed the cursor.
+class CWaitCursor {
+public:
+    CWaitCursor() : m_previous(::SetCursor(::LoadCursorW(nullptr, IDC_WAIT))) {}
+    ~CWaitCursor() { ::SetCursor(m_previous); }
+    void Restore() { ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT)); }
+
+private:
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+    HCURSOR m_previous;
+};

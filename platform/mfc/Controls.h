@@ -10,6 +10,9 @@ public:
     CButton() {}
 
     virtual BOOL Create(LPCWSTR caption, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    // Paints an owner-drawn button (BS_OWNERDRAW); the parent's WM_DRAWITEM
+    // is reflected here.
+    virtual void DrawItem(LPDRAWITEMSTRUCT dis);
 
     UINT GetState() const { return static_cast<UINT>(::SendMessageW(m_hWnd, BM_GETSTATE, 0, 0)); }
     void SetState(BOOL highlight) { ::SendMessageW(m_hWnd, BM_SETSTATE, highlight, 0); }
@@ -32,6 +35,9 @@ public:
     {
         return reinterpret_cast<HBITMAP>(::SendMessageW(m_hWnd, BM_GETIMAGE, IMAGE_BITMAP, 0));
     }
+
+protected:
+    DECLARE_MESSAGE_MAP()
 };
 
 class CStatic : public CWnd {

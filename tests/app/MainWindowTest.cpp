@@ -2,8 +2,11 @@
 // its 800 by 600 main window of class "KEXOWnd" titled from the
 // configuration and ends with exit code 0 when it is closed; a second worker
 // is refused; other arguments end without a window; started without
-// arguments the program starts its worker. A screenshot of the main window is
-// saved into the build tree's test-output folder.
+// arguments the program starts its worker. The main window shows the drive
+// page (its header, language label and wizard buttons, drawn in Wine's own
+// fonts), Next answers the real pointer and shows its tooltip, and the frame
+// cannot be dragged smaller than 610 x 480. Screenshots of the main window
+// are saved into the build tree's test-output folder.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -12,6 +15,7 @@
 #include "resources/resource.h"
 #include "tests/common/Screenshot.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -143,6 +147,274 @@ TEST(MainWindowTest, TheWorkerOpensItsWindowAndEndsCleanlyWhenClosed)
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(0u, worker.WaitForExit(20000));
     EXPECT_EQ(nullptr, FindTopLevel(L"KEXOWnd", worker.Id(), 0, 0));
+}
+
+// Children of a window (deep), by control id and class.
+struct ChildSearch {
+    int id;
+    const wchar_t* cls;
+    HWND found;
+};
+
+BOOL CALLBACK MatchChild(HWND h, LPARAM p)
+{
+    auto* s = reinterpret_cast<ChildSearch*>(p);
+    if (GetDlgCtrlID(h) != s->id || (s->cls && ClassOf(h) != s->cls)) return TRUE;
+    s->found = h;
+    return FALSE;
+}
+
+HWND FindChild(HWND parent, int id, const wchar_t* cls = nullptr)
+{
+    ChildSearch s = {id, cls, nullptr};
+    EnumChildWindows(parent, MatchChild, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+RECT RectInParent(HWND h)
+{
+    RECT r;
+    GetWindowRect(h, &r);
+    MapWindowPoints(nullptr, GetParent(h), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+RECT ClientOf(HWND h)
+{
+    RECT r;
+    GetClientRect(h, &r);
+    return r;
+}
+
+// The screen's colour at a client point of a window.
+COLORREF PixelAt(HWND h, int x, int y)
+{
+    POINT p = {x, y};
+    ClientToScreen(h, &p);
+    HDC screen = GetDC(nullptr);
+    COLORREF c = GetPixel(screen, p.x, p.y);
+    ReleaseDC(nullptr, screen);
+    return c;
+}
+
+bool Near(COLORREF a, COLORREF b, int tolerance = 1)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
+
+std::string Hex(COLORREF c)
+{
+    char text[16];
+    snprintf(text, sizeof text, "0x%06lX", static_cast<unsigned long>(c));
+    return text;
+}
+
+// Waits until the pixel shows the colour (the screen follows the window).
+bool WaitForPixel(HWND h, int x, int y, COLORREF c, DWORD ms = 2000, int tolerance = 1)
+{
+    DWORD start = GetTickCount();
+    while (!Near(PixelAt(h, x, y), c, tolerance)) {
+        if (GetTickCount() - start > ms) return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+void MovePointer(HWND h, int x, int y, DWORD flags = 0)
+{
+    POINT p = {x, y};
+    ClientToScreen(h, &p);
+    int w = GetSystemMetrics(SM_CXSCREEN), hgt = GetSystemMetrics(SM_CYSCREEN);
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = (p.x * 65535 + (w - 1) / 2) / (w - 1);
+    input.mi.dy = (p.y * 65535 + (hgt - 1) / 2) / (hgt - 1);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
+    SendInput(1, &input, sizeof input);
+    Sleep(40);
+}
+
+void MouseButton(DWORD flags)
+{
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    SendInput(1, &input, sizeof input);
+    Sleep(60);
+}
+
+// The visible top-level windows of a class of the process.
+HWND FindTip(DWORD pid, DWORD ms)
+{
+    return FindTopLevel(L"TKToolTip", pid, 0, ms);
+}
+
+// The glyph of a caption button: its dark pixels, each mirrored left to
+// right and top to bottom, mostly land on dark pixels again for a cross,
+// not for a letter.
+double GlyphSymmetry(const testshots::ScreenPixels& shot, const RECT& r)
+{
+    std::vector<POINT> dark;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            COLORREF c = shot.At(x, y);
+            if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 200) dark.push_back({x, y});
+        }
+    if (dark.size() < 6) return 0;
+    long minX = dark[0].x, maxX = dark[0].x, minY = dark[0].y, maxY = dark[0].y;
+    for (const POINT& p : dark) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    auto isDark = [&](long x, long y) {
+        return std::any_of(dark.begin(), dark.end(), [&](const POINT& p) { return p.x == x && p.y == y; });
+    };
+    size_t matches = 0;
+    for (const POINT& p : dark)
+        matches += isDark(minX + maxX - p.x, p.y) && isDark(p.x, minY + maxY - p.y);
+    return static_cast<double>(matches) / static_cast<double>(dark.size());
+}
+
+TEST(MainWindowTest, TheMainWindowShowsTheDrivePage)
+{
+    Program worker;
+    ASSERT_TRUE(worker.Start(L"-run"));
+    HWND main = FindTopLevel(L"KEXOWnd", worker.Id(), 0, 30000);
+    ASSERT_NE(nullptr, main) << "no main window";
+    SetForegroundWindow(main);
+    MovePointer(main, 400, 300);
+    Sleep(1200);
+    RECT client = ClientOf(main);
+    const int w = client.right, h = client.bottom;
+
+    // The page fills the client area; its header is the top 50 pixels.
+    HWND page = GetWindow(main, GW_CHILD);
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(0, GetDlgCtrlID(page));
+    RECT pr = RectInParent(page);
+    EXPECT_EQ(0, pr.left);
+    EXPECT_EQ(0, pr.top);
+    EXPECT_EQ(w, pr.right);
+    EXPECT_EQ(h, pr.bottom);
+
+    HWND next = FindChild(page, 7003), back = FindChild(page, 7002), home = FindChild(page, 7001);
+    HWND help = FindChild(page, 7004), update = FindChild(page, 7006);
+    ASSERT_TRUE(next && back && home && help && update);
+    EXPECT_EQ(L"Next >", TextOf(next));
+    EXPECT_EQ(L"< Back", TextOf(back));
+    EXPECT_EQ(L"Help", TextOf(help));
+    EXPECT_EQ(L"Update", TextOf(update));
+    EXPECT_FALSE(IsWindowVisible(home));
+    EXPECT_FALSE(IsWindowEnabled(back));
+    EXPECT_TRUE(IsWindowEnabled(next));
+    RECT rn = RectInParent(next), rb = RectInParent(back), rh = RectInParent(help), ru = RectInParent(update);
+    EXPECT_EQ(w - 30, rn.right);
+    EXPECT_EQ(rn.left - 2, rb.right);
+    EXPECT_EQ(83, rh.left);
+    EXPECT_EQ(6, ru.left);
+    for (const RECT& r : {rn, rb, rh, ru}) {
+        EXPECT_EQ(h - 36, r.top);
+        EXPECT_EQ(75, r.right - r.left);
+        EXPECT_EQ(24, r.bottom - r.top);
+    }
+
+    HWND label = FindChild(page, 4112, L"Static");
+    ASSERT_NE(nullptr, label);
+    HWND header = GetParent(label);
+    RECT hr = RectInParent(header), lr = RectInParent(label);
+    EXPECT_EQ(50, hr.bottom - hr.top);
+    EXPECT_EQ(w, hr.right - hr.left);
+    EXPECT_EQ(w - (lr.right - lr.left) - 34, lr.left);
+    EXPECT_EQ(28, lr.top);
+
+    std::wstring shot = SaveScreenshot(L"drive-page-program.png");
+    std::wcout << L"screenshot: " << shot << std::endl;
+    HBITMAP bitmap = testshots::CaptureScreen();
+    testshots::ScreenPixels screen(bitmap);
+    DeleteObject(bitmap);
+    auto at = [&](HWND wnd, int x, int y) {
+        POINT p = {x, y};
+        ClientToScreen(wnd, &p);
+        return screen.At(p.x, p.y);
+    };
+    EXPECT_TRUE(Near(RGB(54, 54, 54), at(header, 300, 0))) << Hex(at(header, 300, 0));
+    EXPECT_TRUE(Near(RGB(182, 186, 191), at(header, 300, 49))) << Hex(at(header, 300, 49));
+    // The mode's picture: 32 pixels at x 12, centred in the 50 rows.
+    EXPECT_EQ(Hex(RGB(39, 174, 96)), Hex(at(header, 12 + 16, 9 + 16)));
+    EXPECT_EQ(Hex(RGB(39, 174, 96)), Hex(at(header, 12 + 2, 9 + 16)));
+    EXPECT_FALSE(Near(RGB(39, 174, 96), at(header, 11, 9 + 16), 40));
+    EXPECT_FALSE(Near(RGB(39, 174, 96), at(header, 12 + 16, 7), 40));
+    // The label "EN" in white on dark grey.
+    EXPECT_EQ(Hex(RGB(38, 38, 38)), Hex(at(label, 1, 1)));
+    bool whiteText = false;
+    for (int x = 0; x < lr.right - lr.left; ++x)
+        for (int y = 0; y < lr.bottom - lr.top; ++y) whiteText |= Near(at(label, x, y), RGB(255, 255, 255), 30);
+    EXPECT_TRUE(whiteText);
+    // Below the header the page's background.
+    EXPECT_EQ(Hex(RGB(231, 235, 239)), Hex(at(page, w / 2, 150)));
+
+    // The caption's close button is drawn in Marlett: a cross.
+    RECT frame;
+    GetWindowRect(main, &frame);
+    RECT closeBox = {0, 0, 0, 0};
+    for (int y = frame.top; y < frame.top + 40 && !closeBox.right; ++y)
+        for (int x = frame.right - 1; x > frame.right - 80; --x)
+            if (SendMessageW(main, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) {
+                if (!closeBox.right) closeBox = {x, y, x + 1, y + 1};
+                closeBox.left = x;
+            }
+    ASSERT_TRUE(closeBox.right) << "no close box";
+    while (SendMessageW(main, WM_NCHITTEST, 0, MAKELPARAM(closeBox.left, closeBox.bottom)) == HTCLOSE)
+        ++closeBox.bottom;
+    EXPECT_GT(GlyphSymmetry(screen, closeBox), 0.9);
+
+    // Next: hot under the pointer, pressed under the button, a tooltip when
+    // the pointer rests on it.
+    const COLORREF kPushNormal = RGB(221, 221, 221), kPushHot = RGB(190, 230, 253), kPushPressed = RGB(150, 205, 240);
+    EXPECT_TRUE(WaitForPixel(next, 5, 12, kPushNormal, 2000, 0)) << Hex(PixelAt(next, 5, 12));
+    EXPECT_EQ(nullptr, FindTip(worker.Id(), 0));
+    MovePointer(next, 30, 10);
+    MovePointer(next, 37, 12);
+    EXPECT_TRUE(WaitForPixel(next, 5, 12, kPushHot, 2000, 0)) << Hex(PixelAt(next, 5, 12));
+    HWND tip = FindTip(worker.Id(), 3000);
+    EXPECT_NE(nullptr, tip) << "no tooltip over Next";
+    SaveScreenshot(L"drive-page-next-tooltip.png");
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    EXPECT_TRUE(WaitForPixel(next, 5, 12, kPushPressed, 2000, 0)) << Hex(PixelAt(next, 5, 12));
+    MouseButton(MOUSEEVENTF_LEFTUP);
+    MovePointer(page, 300, 200);
+    EXPECT_TRUE(WaitForPixel(next, 5, 12, kPushNormal, 2000, 0)) << Hex(PixelAt(next, 5, 12));
+
+    // The frame cannot be dragged smaller than 610 x 480; the page and the
+    // buttons follow the new size.
+    MovePointer(main, 0, 0);
+    POINT corner = {frame.right - 2, frame.bottom - 2};
+    ASSERT_EQ(HTBOTTOMRIGHT, SendMessageW(main, WM_NCHITTEST, 0, MAKELPARAM(corner.x, corner.y)));
+    ScreenToClient(main, &corner);
+    MovePointer(main, corner.x, corner.y);
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    for (int i = 1; i <= 6; ++i) MovePointer(main, corner.x - i * 80, corner.y - i * 60);
+    MouseButton(MOUSEEVENTF_LEFTUP);
+    Sleep(500);
+    GetWindowRect(main, &frame);
+    EXPECT_EQ(610, frame.right - frame.left);
+    EXPECT_EQ(480, frame.bottom - frame.top);
+    client = ClientOf(main);
+    pr = RectInParent(page);
+    EXPECT_EQ(client.right, pr.right);
+    EXPECT_EQ(client.bottom, pr.bottom);
+    rn = RectInParent(next);
+    EXPECT_EQ(client.right - 30, rn.right);
+    EXPECT_EQ(client.bottom - 36, rn.top);
+    lr = RectInParent(label);
+    EXPECT_EQ(client.right - (lr.right - lr.left) - 34, lr.left);
+    SaveScreenshot(L"drive-page-smallest.png");
+
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, worker.WaitForExit(20000));
 }
 
 TEST(MainWindowTest, ASecondWorkerIsRefusedAndTheFirstGoesOn)

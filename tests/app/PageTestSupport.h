@@ -1,0 +1,75 @@
+// Helpers of the page tests: a main frame of the test application made the
+// way the start-up makes the program's (it is the application's main window
+// while it lives), and real input from the toolkit's window tests.
+#pragma once
+#include "app/MainFrame.h"
+#include "app/ModeController.h"
+#include "tests/app/AppTestApp.h"
+#include "tests/toolkit/ControlsSupport.h"
+
+#include <memory>
+
+namespace pagetest {
+
+using namespace controlstest;
+
+// A frame of class T as the application's main window, 800 x 600 at
+// (40, 40); destroyed and deleted (with its pages) at the end of the test.
+template <class T>
+class TestFrame {
+public:
+    TestFrame()
+    {
+        TestApp();
+        frame = std::make_unique<T>();
+        TestApp().m_pMainWnd = frame.get();
+        frame->CreateEx(0, nullptr, L"Page test", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 40, 800, 600, nullptr,
+                        nullptr, nullptr);
+        frame->ShowWindow(SW_SHOW);
+        frame->SetForegroundWindow();
+        Pump(200);
+    }
+    ~TestFrame()
+    {
+        // Not the main window any more: no quit message when it goes.
+        TestApp().m_pMainWnd = nullptr;
+        if (frame->m_hWnd) frame->DestroyWindow();
+        frame.reset();
+        Pump(50);
+    }
+    T* operator->() { return frame.get(); }
+    HWND hwnd() const { return frame->m_hWnd; }
+    CDRRecModeController* controller() const { return frame->m_pModeController; }
+    CRect Client() const
+    {
+        CRect r;
+        frame->GetClientRect(&r);
+        return r;
+    }
+
+    std::unique_ptr<T> frame;
+};
+
+inline CRect ClientOf(HWND h)
+{
+    CRect r;
+    ::GetClientRect(h, &r);
+    return r;
+}
+
+// A child's rectangle in its parent's client coordinates.
+inline CRect RectInParent(HWND h)
+{
+    CRect r;
+    ::GetWindowRect(h, &r);
+    ::MapWindowPoints(nullptr, ::GetParent(h), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+inline POINT CentreOf(HWND h)
+{
+    CRect r = ClientOf(h);
+    return ScreenPoint(h, r.Width() / 2, r.Height() / 2);
+}
+
+}  // namespace pagetest
