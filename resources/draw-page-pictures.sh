@@ -6,7 +6,9 @@
 #    by side (normal, hover, pressed, disabled) on magenta, which the button
 #    leaves out. Each state has a flat colour of its own at (8, 2).
 #  - the modes' header pictures: 32 x 32 with alpha, a disc in the mode's
-#    colour with a white ring; the centre pixel shows the mode's colour.
+#    colour with a white ring; the centre pixel shows the mode's colour. They
+#    carry no background chunk (bKGD), which would make the PNG loader put
+#    them on that colour instead of keeping their alpha.
 set -euo pipefail
 cd "$(dirname "$0")/pages"
 
@@ -39,7 +41,7 @@ mode() {  # colour, output
   convert -size 32x32 xc:none \
     -fill "$1" -draw 'circle 15.5,15.5 15.5,0.5' \
     -fill none -stroke white -strokewidth 2 -draw 'circle 15.5,15.5 15.5,8.5' \
-    PNG32:"$2"
+    -define png:exclude-chunks=bKGD,date,tIME PNG32:"$2"
 }
 mode '#c0392b' UNDELETE.PNG
 mode '#d35400' DamagedRecoverySmall.png

@@ -10,3 +10,12 @@ if [ ! -f "$WINEPREFIX/.orvela-ready" ]; then
   [ -d "$WINEPREFIX/dosdevices" ] || { echo "wine-prefix: wineboot made no prefix" >&2; exit 1; }
   touch "$WINEPREFIX/.orvela-ready"
 fi
+# Wine's own fonts (Tahoma, Marlett and the rest, package fonts-wine): this
+# Wine looks for them under a path that does not resolve, so the prefix's
+# Fonts folder links them.
+fonts="$WINEPREFIX/drive_c/windows/Fonts"
+if [ -d /usr/share/wine/fonts ] && [ -d "$fonts" ]; then
+  for f in /usr/share/wine/fonts/*.ttf; do
+    [ -e "$fonts/${f##*/}" ] || ln -s "$f" "$fonts/${f##*/}"
+  done
+fi

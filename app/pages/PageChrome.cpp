@@ -4,6 +4,7 @@
 #include "app/VantrelApp.h"
 #include "engine/model/ResString.h"
 #include "toolkit/common/DrawHelpers.h"
+#include "toolkit/controls/ButtonTheme.h"
 #include "toolkit/images/ImageManager.h"
 
 namespace {
@@ -336,6 +337,11 @@ void CDRFlatButton::OnDraw(CDC* dc)
     HFONT font = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
     HGDIOBJ old = font ? buffer.SelectObject(font) : nullptr;
     buffer.SetBkMode(TRANSPARENT);
-    DrawContent(&buffer);
+    // The button's content on the gradient: text, image, focus.
+    if (CTKButtonTheme* theme = GetTheme()) {
+        theme->DrawButtonText(&buffer, this);
+        theme->DrawPushButtonIcon(&buffer, this);
+        if (::GetFocus() == m_hWnd && GetShowFocus()) theme->DrawFocusRect(&buffer, this);
+    }
     if (old) buffer.SelectObject(old);
 }

@@ -244,10 +244,16 @@ void MouseButton(DWORD flags)
     Sleep(60);
 }
 
-// The visible top-level windows of a class of the process.
+// A visible tooltip window of the process (the system's or the toolkit's).
 HWND FindTip(DWORD pid, DWORD ms)
 {
-    return FindTopLevel(L"TKToolTip", pid, 0, ms);
+    DWORD start = GetTickCount();
+    do {
+        if (HWND tip = FindTopLevel(L"tooltips_class32", pid, 0, 0)) return tip;
+        if (HWND tip = FindTopLevel(L"TKToolTip", pid, 0, 0)) return tip;
+        Sleep(100);
+    } while (GetTickCount() - start < ms);
+    return nullptr;
 }
 
 // The glyph of a caption button: its dark pixels, each mirrored left to
@@ -381,6 +387,7 @@ TEST(MainWindowTest, TheMainWindowShowsTheDrivePage)
     EXPECT_TRUE(WaitForPixel(next, 5, 12, kPushHot, 2000, 0)) << Hex(PixelAt(next, 5, 12));
     HWND tip = FindTip(worker.Id(), 3000);
     EXPECT_NE(nullptr, tip) << "no tooltip over Next";
+    EXPECT_EQ(L"Click this when you have the drive selected.", TextOf(tip));
     SaveScreenshot(L"drive-page-next-tooltip.png");
     MouseButton(MOUSEEVENTF_LEFTDOWN);
     EXPECT_TRUE(WaitForPixel(next, 5, 12, kPushPressed, 2000, 0)) << Hex(PixelAt(next, 5, 12));

@@ -7,6 +7,8 @@
 #include "app/LocalizedText.h"
 #include "app/pages/PageChrome.h"
 #include "resources/resource.h"
+#include "toolkit/images/GraphicBitmapPng.h"
+#include "toolkit/images/ImageManagerIcon.h"
 #include "tests/app/PageTestSupport.h"
 
 #include <vector>
@@ -196,6 +198,20 @@ TEST(PageChromeTest, HeaderDrawsItsTextsOnOneLineCutAtTheRightEdge)
     host.DestroyWindow();
 }
 
+// A pixel of a 32-bit bitmap as stored: 0xAARRGGBB.
+DWORD RawPixel(HBITMAP bitmap, int x, int y)
+{
+    BITMAP bm = {};
+    if (!::GetObjectW(bitmap, sizeof bm, &bm) || x >= bm.bmWidth || y >= bm.bmHeight) return 0;
+    std::vector<DWORD> row(static_cast<size_t>(bm.bmWidth) * bm.bmHeight);
+    BITMAPINFO bi = {};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), bm.bmWidth, -bm.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    HDC screen = ::GetDC(nullptr);
+    ::GetDIBits(screen, bitmap, 0, static_cast<UINT>(bm.bmHeight), row.data(), &bi, DIB_RGB_COLORS);
+    ::ReleaseDC(nullptr, screen);
+    return row[static_cast<size_t>(y) * bm.bmWidth + x];
+}
+
 TEST(PageChromeTest, ResourceImageHoldsThePicture)
 {
     ResourceImage media(L"MediaRecoverySmall.png");
@@ -206,6 +222,16 @@ TEST(PageChromeTest, ResourceImageHoldsThePicture)
     CRect source;
     EXPECT_TRUE(media.GetBitmap(&bitmap, &source));
     EXPECT_EQ(32, source.Width());
+    // Its pixels keep their alpha (premultiplied for blending).
+    IconHandle& handle = media.GetImage()->GetIcon();
+    EXPECT_TRUE(handle.IsAlpha());
+    BOOL alpha = FALSE;
+    HBITMAP loaded = LoadBitmapOrPngResource(GetModuleHandleW(nullptr), L"MediaRecoverySmall.png", &alpha);
+    EXPECT_TRUE(alpha);
+    ::DeleteObject(loaded);
+    // The centre pixel is opaque and premultiplied: its own colour.
+    DWORD centre = RawPixel(bitmap, source.left + 16, source.top + 16);
+    EXPECT_EQ(0xFF27AE60u, centre) << std::hex << centre;
     ResourceImage missing(L"NoSuchPicture.png");
     EXPECT_EQ(nullptr, missing.GetImage());
     EXPECT_FALSE(missing.GetBitmap(&bitmap, &source));
@@ -217,9 +243,13 @@ struct Selected {
     std::wstring face;
     int width;
 };
-Selected Select(const wchar_t* face, int height, const wchar_t* text)
+Selected Select(const wchar_t* face, int height, const wchar_t* text, BYTE charset = DEFAULT_CHARSET)
 {
-    HFONT font = CreateFontByHeight(height, face, FW_NORMAL);
+    LOGFONTW lf = {};
+    lf.lfHeight = -height;
+    lf.lfCharSet = charset;
+    lstrcpynW(lf.lfFaceName, face, LF_FACESIZE);
+    HFONT font = ::CreateFontIndirectW(&lf);
     HDC dc = ::CreateCompatibleDC(nullptr);
     HGDIOBJ old = ::SelectObject(dc, font);
     wchar_t name[LF_FACESIZE] = {};
@@ -238,7 +268,7 @@ TEST(PageChromeTest, TahomaAndMarlettAreInstalled)
     Selected fallback = Select(L"Liberation Sans", 11, L"Next > Weiter > Help Update");
     EXPECT_EQ(L"Tahoma", tahoma.face);
     EXPECT_NE(tahoma.width, fallback.width);
-    EXPECT_EQ(L"Marlett", Select(L"Marlett", 16, L"r").face);
+    EXPECT_EQ(L"Marlett", Select(L"Marlett", 16, L"r", SYMBOL_CHARSET).face);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // Back and Home pressed for real, pages sized to the frame when they come
 // back; the modes' pictures, titles and file types of both controllers; the
 // smallest frame; a progress dialog minimised with the main window and shown
-// again when it is restored; the focus given back on activation.
+// again when it is restored; the remembered focus given back when the frame is
+// activated, without taking the activation from another window.
 #include <gtest/gtest.h>
 
 #include "app/DRConfig.h"
@@ -239,7 +240,7 @@ TEST(PageStackTest, AMinimisedProgressDialogComesBackWithTheMainWindow)
     EXPECT_TRUE(frame->IsWindowEnabled());
 }
 
-TEST(PageStackTest, TheFocusComesBackOnActivationOnly)
+TEST(PageStackTest, ActivationGivesTheRememberedFocusBack)
 {
     TestFrame<CDRMainFrame> frame;
     CountingPage* page = OpenPage(frame);
@@ -249,7 +250,10 @@ TEST(PageStackTest, TheFocusComesBackOnActivationOnly)
     CWnd other;
     ASSERT_TRUE(other.CreateEx(0, nullptr, L"Another window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 300, 300, 200,
                                nullptr, nullptr, nullptr));
+    // Deactivated, the frame gives the focus back too, yet the other
+    // window keeps the activation.
     Click(ScreenPoint(other.m_hWnd, 150, 100), 200);
+    Pump(200);
     EXPECT_EQ(other.m_hWnd, ::GetActiveWindow());
     EXPECT_EQ(other.m_hWnd, ::GetForegroundWindow());
 
