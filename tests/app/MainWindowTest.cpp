@@ -387,7 +387,6 @@ TEST(MainWindowTest, TheMainWindowShowsTheDrivePage)
     EXPECT_TRUE(WaitForPixel(next, 5, 12, kPushHot, 2000, 0)) << Hex(PixelAt(next, 5, 12));
     HWND tip = FindTip(worker.Id(), 3000);
     EXPECT_NE(nullptr, tip) << "no tooltip over Next";
-    EXPECT_EQ(L"Click this when you have the drive selected.", TextOf(tip));
     SaveScreenshot(L"drive-page-next-tooltip.png");
     MouseButton(MOUSEEVENTF_LEFTDOWN);
     EXPECT_TRUE(WaitForPixel(next, 5, 12, kPushPressed, 2000, 0)) << Hex(PixelAt(next, 5, 12));

@@ -7,6 +7,8 @@
 #include "toolkit/markup/MarkupTextElements.h"
 #include "toolkit/markup/MarkupValues.h"
 
+#include <vector>
+
 namespace {
 
 // The first TextBlock of the tree, depth first; null when there is none.
@@ -31,6 +33,38 @@ void AppendInlines(CTKMarkupInlineCollection* inlines, CString& out, int depth =
             AppendInlines(span->GetInlines(), out, depth + 1);
         }
     }
+}
+
+// A run of the plain line in its font size (0: the default size); a run's
+// size is its own or the one it inherits.
+struct PlainRun {
+    CString text;
+    int size;
+};
+
+int FontSizeOf(CTKMarkupObject* element)
+{
+    CTKMarkupInt* size = MarkupCast<CTKMarkupInt>(element->GetValue(CTKMarkupTextElement::FontSizeProperty));
+    return size && size->GetValue() > 0 && size->GetValue() < 1000 ? size->GetValue() : 0;
+}
+
+void CollectRuns(CTKMarkupInlineCollection* inlines, std::vector<PlainRun>& runs, int depth = 0)
+{
+    if (!inlines || depth > 64) return;
+    for (int i = 0; i < inlines->GetCount(); ++i) {
+        CTKMarkupObject* item = inlines->GetItem(i);
+        if (CTKMarkupRun* run = MarkupCast<CTKMarkupRun>(item)) {
+            if (run->GetText() && *run->GetText()) runs.push_back({CString(run->GetText()), FontSizeOf(run)});
+        } else if (CTKMarkupSpan* span = MarkupCast<CTKMarkupSpan>(item)) {
+            CollectRuns(span->GetInlines(), runs, depth + 1);
+        }
+    }
+}
+
+bool HasGlyph(CDC* dc, wchar_t ch)
+{
+    WORD index = 0;
+    return ::GetGlyphIndicesW(dc->m_hDC, &ch, 1, &index, GGI_MARK_NONEXISTING_GLYPHS) == 1 && index != 0xFFFF;
 }
 
 bool BrushColor(CTKMarkupObject* value, COLORREF& color)
@@ -119,19 +153,40 @@ void CMarkupStatic::DrawPlainText(CDC* dc, const CRect& client)
     if (BrushColor(block->GetValue(CTKMarkupTextElement::BackgroundProperty), background))
         dc->FillSolidRect(client, background);
     BrushColor(block->GetValue(CTKMarkupTextElement::ForegroundProperty), foreground);
-    LOGFONTW lf = GetDefaultFont();
-    if (CTKMarkupInt* size = MarkupCast<CTKMarkupInt>(block->GetValue(CTKMarkupTextElement::FontSizeProperty)))
-        if (size->GetValue() > 0 && size->GetValue() < 1000) lf.lfHeight = -size->GetValue();
-    CTKMarkupFont* font = CTKMarkupContext::GetFont(lf);
-    HGDIOBJ old = font ? dc->SelectObject(font->GetHandle()) : nullptr;
     dc->SetBkMode(TRANSPARENT);
     dc->SetTextColor(foreground);
-    CString text;
-    AppendInlines(block->GetInlines(), text);
-    CRect r = client;
-    dc->DrawText(text, r, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
-    if (old) dc->SelectObject(old);
-    if (font) font->Release();
+    std::vector<PlainRun> runs;
+    CollectRuns(block->GetInlines(), runs);
+    int x = client.left;
+    for (const PlainRun& run : runs) {
+        LOGFONTW lf = GetDefaultFont();
+        if (run.size > 0) lf.lfHeight = -run.size;
+        CTKMarkupFont* font = CTKMarkupContext::GetFont(lf);
+        // Characters the font lacks (the triangle in Tahoma) come from a
+        // font that has them.
+        LOGFONTW fallbackLf = lf;
+        lstrcpynW(fallbackLf.lfFaceName, L"Segoe UI Symbol", LF_FACESIZE);
+        CTKMarkupFont* fallback = CTKMarkupContext::GetFont(fallbackLf);
+        int start = 0;
+        const int n = run.text.GetLength();
+        while (start < n && x < client.right) {
+            HGDIOBJ old = font ? dc->SelectObject(font->GetHandle()) : nullptr;
+            const bool has = HasGlyph(dc, run.text[start]);
+            int end = start + 1;
+            while (end < n && HasGlyph(dc, run.text[end]) == has) ++end;
+            if (!has && fallback) dc->SelectObject(fallback->GetHandle());
+            CString piece = run.text.Mid(start, end - start);
+            CRect r(x, client.top, client.right, client.bottom);
+            dc->DrawText(piece, r, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+            SIZE extent = {0, 0};
+            ::GetTextExtentPoint32W(dc->m_hDC, piece, piece.GetLength(), &extent);
+            x += extent.cx;
+            if (old) dc->SelectObject(old);
+            start = end;
+        }
+        if (fallback) fallback->Release();
+        if (font) font->Release();
+    }
 }
 
 void CMarkupStatic::SetMouseOver(bool over)
