@@ -160,8 +160,12 @@ if [ ! -f "$STAMP" ]; then
     text() { awk -v n="$1" 'BEGIN { for (i = 0; i < n; i++) print "compressible line " i " of the mixed file" }'; }
     head -c 70000 /dev/urandom > Packed/random.bin
     head -c 200000 /dev/zero > Packed/zeros.bin
-    { text 3000 | head -c 65536; head -c 65536 /dev/urandom; head -c 65536 /dev/zero; text 500 | head -c 10000; } \
+    # (head reads from files: a writer cut off by head's exit would fail
+    # the pipe now and then.)
+    text 3000 > "$OUT/text3000.tmp"; text 500 > "$OUT/text500.tmp"
+    { head -c 65536 "$OUT/text3000.tmp"; head -c 65536 /dev/urandom; head -c 65536 /dev/zero; head -c 10000 "$OUT/text500.tmp"; } \
       > Packed/mixed.bin
+    rm -f "$OUT/text3000.tmp" "$OUT/text500.tmp"
     # Two names that differ only in case (a case-blind target keeps both),
     # and a system file.
     echo "upper case" > Docs/Case.txt
