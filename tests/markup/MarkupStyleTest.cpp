@@ -125,6 +125,11 @@ TEST(MarkupStyle, Errors)
          L"Value='True'><Setter Property='FontSize' Value='1'/></Trigger></Style.Triggers></Style></Page.Resources>"
          L"</Page>",
          L"Cannot add content to an object of type 'CTKMarkupTrigger'. Line 1, position 153"},
+        // Text in a style is neither a setter nor other content it takes.
+        {L"<Page><Page.Resources><Style TargetType='TextBlock'>Bold</Style></Page.Resources></Page>",
+         L"Cannot convert the string 'Bold' into a 'CTKMarkupStyle' object. Line 1, position 65"},
+        {L"<Page><Page.Resources><Style TargetType='TextBlock'><Border/></Style></Page.Resources></Page>",
+         L"Cannot add content to an object of type 'CTKMarkupStyle'. Line 1, position 62"},
     };
     for (const auto& c : cases) {
         BuildResult r = BuildMarkup(c.text);
