@@ -62,8 +62,26 @@ uint32_t BrushColor(CTKMarkupObject* brush)
 
 }  // namespace
 
+static int TypeCount()
+{
+    int n = 0;
+    for (CTKMarkupType* t = MarkupFirstType(); t; t = t->GetNextType()) ++n;
+    return n;
+}
+
 TEST(MarkupBuilder, CaptionDocument)
 {
+    // TargetType='TextBlock' and x:Key='{x:Type TextBlock}' name the
+    // registered type: the registry gains no entry, before or after release.
+    MarkupRegisterAllTypes();
+    const int types = TypeCount();
+    {
+        BuildResult once = BuildMarkup(Document(L"Caption"));
+        ASSERT_TRUE(once.root) << once.error;
+        EXPECT_EQ(TypeCount(), types);
+    }
+    EXPECT_EQ(TypeCount(), types);
+
     BuildResult r = BuildMarkup(Document(L"Caption"));
     ASSERT_TRUE(r.root) << r.error;
     CTKMarkupPage* page = MarkupCast<CTKMarkupPage>(r.root.Get());
