@@ -282,6 +282,79 @@ TEST(NtfsRecordInfo, ExtensionRecordOfAnotherFileIsRefused)
     EXPECT_EQ(nullptr, info->Properties()) << "no name is left for it";
 }
 
+// The attribute list's sizes and runs come from disk: a list claiming 4 GiB
+// is read only as far as its runs go, a sparse run reads nothing (never the
+// sectors before the volume), and an entry counts only when its 26-byte
+// header lies inside the list's length.
+TEST(NtfsRecordInfo, AttributeListSizesAndRunsFromDiskAreBounded)
+{
+    Volume v("ntfs-rich");
+    const std::vector<uint8_t> mft = Fixture("ntfs-rich.mft");
+    const int64_t base = BaseRecordOf(mft, FindRecordNamed(mft, "streams.txt"));
+    ASSERT_GE(base, 0);
+    const std::vector<uint8_t> original = v.Record(uint64_t(base));
+    std::vector<uint8_t> plain = original;
+    ASSERT_TRUE(UnprotectRecord(plain));
+    const size_t at = AttributeAt(plain, 0x20);
+    ASSERT_NE(0u, at);
+    ASSERT_EQ(1, plain[at + 8]) << "non-resident";
+    const size_t pairs = at + Get<uint16_t>(plain, at + 32);
+    const uint64_t length = Get<uint64_t>(plain, at + 56);
+    // The list's bytes, where its first run lies (it fits in one cluster here).
+    NtfsRunList runs;
+    ASSERT_TRUE(ReadRunsFromMappingPairs(runs, &plain[pairs], Get<uint32_t>(plain, at + 4) - (pairs - at)));
+    ASSERT_GE(runs.Runs().size(), 1u);
+    ASSERT_LE(length, uint64_t(v.spc) * 512 * runs.Runs()[0].length);
+    const uint8_t* list = &v.device.bytes[uint64_t(runs.Runs()[0].lcn) * v.spc * 512];
+    const uint16_t firstEntry = uint16_t(list[4] | list[5] << 8);
+    ASSERT_GE(firstEntry, 26);
+
+    auto Parse = [&](void (*edit)(std::vector<uint8_t>&, size_t, size_t, uint16_t)) {
+        std::vector<uint8_t> r = plain;
+        edit(r, at, pairs, firstEntry);
+        ProtectRecord(r);
+        v.device.ClearCalls();
+        std::set<uint64_t> got;
+        std::unique_ptr<NtfsExtensionList> parsed(ParseNtfsAttributeList(r.data(), 1024, 0, v.spc, &v.device));
+        if (parsed)
+            for (const NtfsExtensionEntry& x : parsed->entries) got.insert(x.recordNumber);
+        return got;
+    };
+    const std::set<uint64_t> all = Parse([](std::vector<uint8_t>&, size_t, size_t, uint16_t) {});
+    ASSERT_GE(all.size(), 3u);
+
+    // Allocated and initialized sizes of almost 4 GiB: the runs' clusters.
+    EXPECT_EQ(all, Parse([](std::vector<uint8_t>& r, size_t a, size_t, uint16_t) {
+        Put<uint64_t>(r, a + 40, 0xFFFFFE00u);
+        Put<uint64_t>(r, a + 56, 0xFFFFFE00u);
+    }));
+    uint64_t sectors = 0;
+    for (const ReadCall& c : v.device.Calls()) sectors += c.count;
+    EXPECT_EQ(runs.TotalClusters() * v.spc, sectors) << "the runs' sectors, no more";
+
+    // The list's run made sparse: nothing is read, nothing listed.
+    EXPECT_TRUE(Parse([](std::vector<uint8_t>& r, size_t, size_t p, uint16_t) {
+        const uint8_t clusters = r[p + 1] ? r[p + 1] : 1;
+        r[p] = 0x01;
+        r[p + 1] = clusters;
+        r[p + 2] = 0;
+    }).empty());
+    EXPECT_TRUE(v.device.Calls().empty());
+
+    // A length that ends 25 bytes into the second entry: the first alone;
+    // one more byte and the second entry's record counts too.
+    const uint64_t second = Get<uint64_t>(std::vector<uint8_t>(list + firstEntry + 16, list + firstEntry + 24), 0) &
+                            0xFFFFFFFFFFFFull;
+    EXPECT_EQ(std::set<uint64_t>{uint64_t(base)},
+              Parse([](std::vector<uint8_t>& r, size_t a, size_t, uint16_t entry) {
+                  Put<uint64_t>(r, a + 56, entry + 25u);
+              }));
+    EXPECT_EQ((std::set<uint64_t>{uint64_t(base), second}),
+              Parse([](std::vector<uint8_t>& r, size_t a, size_t, uint16_t entry) {
+                  Put<uint64_t>(r, a + 56, entry + 26u);
+              }));
+}
+
 // Gives the index-th $FILE_NAME of a record a one-character name in a namespace.
 static void SetFileName(std::vector<uint8_t>& r, int index, uint8_t nameSpace, char16_t c)
 {
