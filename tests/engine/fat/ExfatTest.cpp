@@ -313,6 +313,18 @@ TEST(ExfatTree, EntrySets)
         EXPECT_EQ(kFileStateDeleted, nodes.at(path)->GetProperties()->GetState()) << Narrow(path);
     FILETIME t;
     EXPECT_EQ(1682935200, FileTimeToUnixSeconds(*nodes.at(L"Live folder")->GetProperties()->GetLastWriteTime(&t)));
+
+    // A set of 20 name entries (300 units): the name stops at 255.
+    TinyExfat wide(400, u"TINY", 2);
+    std::u16string longName;
+    while (longName.size() < 300) longName += char16_t(u'a' + longName.size() % 26);
+    TinyExfat::Set(wide.Cluster(4) + 96, longName, false, 320, 10, true);
+    wide.Seal();
+    MemoryDevice wideDevice(wide.bytes);
+    Tree wideTree = BuildTree(wideDevice);
+    ASSERT_TRUE(wideTree);
+    const std::wstring cut(longName.begin(), longName.begin() + 255);
+    EXPECT_EQ(std::set<std::wstring>{cut}, Paths(wideTree.get()));
 }
 
 TEST(ExfatTree, RunLists)
