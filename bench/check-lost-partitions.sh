@@ -54,7 +54,7 @@ check_saved() {  # name start files...
   local name=$1 start=$2; shift 2
   for f in "$@"; do
     local saved
-    saved=$(find "$WORK/out-$name/$start" -type f -iname "$f" 2>/dev/null | head -1)
+    saved=$(find "$WORK/out-$name/$start" -type f -iname "$f" -print -quit 2>/dev/null)
     if [ -z "$saved" ] || ! cmp -s "$saved" "$FX/lost/$f"; then
       echo "$name: $f of the partition at $start not saved as the original"
       failures=$((failures + 1))
