@@ -1,6 +1,8 @@
 #include "app/LocalizedText.h"
 
+#include "engine/devices/DeviceEnumeration.h"
 #include "engine/devices/DiskDev.h"
+#include "engine/partitions/FsKinds.h"
 #include "engine/model/ResString.h"
 #include "toolkit/images/GraphicBitmapPng.h"
 #include "toolkit/images/ImageManager.h"
@@ -91,6 +93,23 @@ CString FileSystemCodeName(int code)
         case 4: return CString(L"FAT32");
         default: return CString();
     }
+}
+
+CString GetFsKindName(int kind)
+{
+    return CString(GetFsKindNameA(kind));
+}
+
+CString FormatPartitionCaption(const PartitionListEntry& entry)
+{
+    CString drive(L"*");
+    if (entry.driveLetter) {
+        drive = CString(static_cast<wchar_t>(static_cast<unsigned char>(entry.driveLetter)));
+        drive += L":\\";
+    }
+    CString caption(entry.label, static_cast<int>(wcsnlen(entry.label, sizeof entry.label / sizeof entry.label[0])));
+    caption += L"(" + drive + L", " + GetFsKindName(entry.fsKind) + L")";
+    return caption;
 }
 
 CString FormatDiskModelCaption(CDiskDev* disk)

@@ -22,6 +22,8 @@
 #include "platform/mfc/CWnd.h"
 #include "platform/mfc/Collections.h"
 #include "platform/mfc/Controls.h"
+#include "platform/mfc/CTime.h"
+#include "platform/mfc/DataExchange.h"
 #include "platform/mfc/Exceptions.h"
 #include "platform/mfc/Gdi.h"
 #include "platform/mfc/OleControlSite.h"

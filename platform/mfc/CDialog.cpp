@@ -156,6 +156,8 @@ void CDialog::EndDialog(int result)
 
 BOOL CDialog::OnInitDialog()
 {
+    // Binds the controls that DoDataExchange lists.
+    UpdateData(FALSE);
     return TRUE;
 }
 

@@ -114,7 +114,7 @@ void AfxDeleteTempMaps()
     AfxDeleteTempMenuMap();
 }
 
-CWnd::CWnd() : m_hWnd(nullptr), m_pfnSuper(nullptr), m_pCtrlSite(nullptr) {}
+CWnd::CWnd() : m_hWnd(nullptr), m_pfnSuper(nullptr), m_hWndOwner(nullptr), m_pCtrlSite(nullptr) {}
 
 CWnd::~CWnd()
 {

@@ -130,7 +130,13 @@ public:
     BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
     BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0);
     CWnd* GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
-    CWnd* GetOwner() const { return FromHandle(::GetWindow(m_hWnd, GW_OWNER)); }
+    // The window that gets this window's notifications: the one set with
+    // SetOwner, else the Win32 owner (a child window has none).
+    CWnd* GetOwner() const
+    {
+        return FromHandle(m_hWndOwner ? m_hWndOwner : ::GetWindow(m_hWnd, GW_OWNER));
+    }
+    void SetOwner(CWnd* owner) { m_hWndOwner = owner ? owner->m_hWnd : nullptr; }
     CWnd* GetTopLevelParent() const;
     CWnd* GetDlgItem(int id) const { return FromHandle(::GetDlgItem(m_hWnd, id)); }
     int GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
@@ -141,6 +147,31 @@ public:
     // (SB_HORZ or SB_VERT), as a splitter shares one between panes; none
     // unless a derived window has one.
     virtual CScrollBar* GetScrollBarCtrl(int bar) const;
+    // The window's own scroll bars (SB_HORZ, SB_VERT).
+    BOOL SetScrollInfo(int bar, SCROLLINFO* info, BOOL redraw = TRUE)
+    {
+        info->cbSize = sizeof(SCROLLINFO);
+        ::SetScrollInfo(m_hWnd, bar, info, redraw);
+        return TRUE;
+    }
+    BOOL GetScrollInfo(int bar, SCROLLINFO* info, UINT mask = SIF_ALL) const
+    {
+        info->cbSize = sizeof(SCROLLINFO);
+        info->fMask = mask;
+        return ::GetScrollInfo(m_hWnd, bar, info);
+    }
+    int GetScrollPos(int bar) const { return ::GetScrollPos(m_hWnd, bar); }
+    int SetScrollPos(int bar, int pos, BOOL redraw = TRUE) { return ::SetScrollPos(m_hWnd, bar, pos, redraw); }
+    // The largest position the bar can reach (range maximum less page - 1).
+    int GetScrollLimit(int bar) const;
+    void ShowScrollBar(UINT bar, BOOL show = TRUE) { ::ShowScrollBar(m_hWnd, bar, show); }
+    void ScrollWindow(int dx, int dy, LPCRECT rect = nullptr, LPCRECT clip = nullptr)
+    {
+        ::ScrollWindow(m_hWnd, dx, dy, rect, clip);
+    }
+    // Data exchange between a dialog's controls and its members (DDX.h).
+    virtual void DoDataExchange(class CDataExchange* dx);
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
     CMenu* GetMenu() const;
     BOOL SetMenu(CMenu* menu);
 
@@ -223,6 +254,7 @@ public:
     static LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     WNDPROC m_pfnSuper;  // the original window procedure
+    HWND m_hWndOwner;    // set by SetOwner; null: the Win32 owner
     COleControlSite* m_pCtrlSite;  // the hosted ActiveX control's site, or null
 
 protected:

@@ -117,6 +117,13 @@ public:
     HICON ExtractIcon(int image) { return ImageList_GetIcon(m_hImageList, image, ILD_NORMAL); }
     BOOL Draw(class CDC* dc, int image, POINT pt, UINT style);
 
+    // The drag image (one at a time per thread).
+    BOOL BeginDrag(int image, CPoint hotSpot) { return ImageList_BeginDrag(m_hImageList, image, hotSpot.x, hotSpot.y); }
+    static BOOL DragEnter(class CWnd* lock, CPoint point);
+    static BOOL DragMove(CPoint point) { return ImageList_DragMove(point.x, point.y); }
+    static BOOL DragLeave(class CWnd* lock);
+    static void EndDrag() { ImageList_EndDrag(); }
+
     HIMAGELIST m_hImageList;
 };
 
@@ -213,6 +220,18 @@ public:
     int GetClipBox(LPRECT r) const { return ::GetClipBox(m_hDC, r); }
     CPoint SetViewportOrg(int x, int y);
     CPoint GetViewportOrg() const;
+    CPoint SetWindowOrg(int x, int y)
+    {
+        POINT old = {0, 0};
+        ::SetWindowOrgEx(m_hDC, x, y, &old);
+        return CPoint(old);
+    }
+    CPoint GetWindowOrg() const
+    {
+        POINT p = {0, 0};
+        ::GetWindowOrgEx(m_hDC, &p);
+        return CPoint(p);
+    }
 
     HDC m_hDC;
 };

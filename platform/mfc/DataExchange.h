@@ -1,0 +1,17 @@
+// Data exchange between a window's controls and its members: a window's
+// DoDataExchange lists them (DDX_Control binds a control to a window object
+// by subclassing it); UpdateData runs it. A dialog's OnInitDialog runs it
+// once to bind its controls.
+#pragma once
+#include "platform/mfc/CWnd.h"
+
+class CDataExchange {
+public:
+    CDataExchange(CWnd* dialog, BOOL saveAndValidate) : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog) {}
+    BOOL m_bSaveAndValidate;  // TRUE: controls to members
+    CWnd* m_pDlgWnd;
+};
+
+// Subclasses control `id` of the window with `control` the first time (a
+// control already bound stays as it is); a missing control is skipped.
+void DDX_Control(CDataExchange* dx, int id, CWnd& control);
