@@ -4,13 +4,35 @@
 #include "app/LocalizedText.h"
 #include "app/ModeController.h"
 #include "app/UiLanguage.h"
+#include "app/pages/PartitionPageNext.h"
+#include "engine/log/Log.h"
+#include "engine/model/FileNode.h"
 #include "engine/model/ResString.h"
 #include "toolkit/common/DrawHelpers.h"
+#include "ui/controls/DRToolbar.h"
+#include "ui/lists/DiskListCtrl.h"
+#include "ui/lists/PartitionListModels.h"
 
 namespace {
 
 const UINT kSelectDrive = 286;
 const UINT kNextDescription = 291;
+const UINT kNoFilesFound = 106;
+const UINT kColumnVolume = 281;
+const UINT kColumnDevice = 282;
+const UINT kColumnDrive = 283;
+const UINT kColumnCapacity = 284;
+const UINT kColumnInformation = 285;
+const UINT kAdvancedSettings = 287;
+const UINT kAdvancedSettingsTip = 288;
+const UINT kRefresh = 289;
+const UINT kRefreshTip = 290;
+const CRect kListRect(10, 80, 510, 280);
+
+CString Text(UINT id)
+{
+    return CString(LoadResString(id).c_str());
+}
 // Posted to the page itself to replace it after a language change.
 const UINT WM_REBUILD_PAGE = WM_APP + 0x116;
 
@@ -18,6 +40,7 @@ const COLORREF kPageBackground = RGB(231, 235, 239);
 
 void LayoutPage(CBasePage* page, CWnd* header, int cx, int cy)
 {
+    if (!page->m_hWnd) return;
     CRect help;
     if (page->GetButtons()) page->GetButtons()->Layout(help, cx, cy);
     if (header && header->m_hWnd) {
@@ -41,15 +64,220 @@ BEGIN_MESSAGE_MAP(CDRPartiRecPage, CBasePage)
     ON_WM_ERASEBKGND()
     ON_COMMAND(IDC_WIZARD_HOME, &CDRPartiRecPage::OnHome)
     ON_COMMAND(IDC_WIZARD_BACK, &CDRPartiRecPage::OnBack)
+    ON_COMMAND(IDC_WIZARD_NEXT, &CDRPartiRecPage::OnNext)
+    ON_COMMAND(IDC_REFRESH_DEVICES, &CDRPartiRecPage::OnRefresh)
+    ON_COMMAND(IDC_ADVANCED_SETTINGS, &CDRPartiRecPage::OnAdvancedSettings)
+    ON_MESSAGE(WM_LIST_ROW_ACTIVATED, &CDRPartiRecPage::OnRowActivated)
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CDRPartiRecPage::CDRPartiRecPage(CWizardBtnGroup* buttons) : CBasePage(buttons), m_pHeader(new CDlgHeader) {}
+CDRPartiRecPage::CDRPartiRecPage(CWizardBtnGroup* buttons)
+    : CBasePage(buttons), m_pList(nullptr), m_pModel(nullptr), m_pHeader(new CDlgHeader), m_pToolbar(new CDRToolbar)
+{
+}
 
 CDRPartiRecPage::~CDRPartiRecPage()
 {
     if (m_hWnd && FromHandlePermanent(m_hWnd) == this) DestroyWindow();
+    DestroyListAndModel();
+    ClearDeviceLists();
+    delete m_pToolbar;
+    m_pToolbar = nullptr;
     delete m_pHeader;
     m_pHeader = nullptr;
+}
+
+void CDRPartiRecPage::OnDestroy()
+{
+    // The list goes before the model and the devices it shows.
+    DestroyListAndModel();
+    ClearDeviceLists();
+    CWnd::OnDestroy();
+}
+
+void CDRPartiRecPage::DestroyListAndModel()
+{
+    IListModel* shown = m_pList ? m_pList->GetInner()->GetModel() : nullptr;
+    delete m_pList;
+    m_pList = nullptr;
+    if (shown != m_pModel) delete shown;
+    delete m_pModel;
+    m_pModel = nullptr;
+}
+
+void CDRPartiRecPage::ClearDeviceLists()
+{
+    for (PartitionListEntry& e : m_devices) delete e.device;
+    m_devices.clear();
+    for (IStorageDev* disk : m_disks) delete disk;
+    m_disks.clear();
+}
+
+FileTypeRecvListModel* CDRPartiRecPage::BuildFileTypeRecvModel()
+{
+    ClearDeviceLists();
+    EnumeratePhysicalDisks(m_disks);
+    EnumerateStorageDevices(m_disks, m_devices);
+    return new FileTypeRecvListModel(m_disks, m_devices);
+}
+
+void CDRPartiRecPage::BuildPartitionModel(BOOL skipUnknown)
+{
+    ClearDeviceLists();
+    EnumeratePhysicalDisks(m_disks);
+    EnumerateStorageDevices(m_disks, m_devices);
+    delete m_pModel;
+    auto* model = new CDRPartiListModel;
+    m_pModel = model;
+    for (const PartitionListEntry& e : m_devices) {
+        if (skipUnknown && e.fsKind == 7) continue;
+        const uint64_t size = e.device ? e.device->GetSectorCount() * 512 : 0;
+        const size_t n = strnlen(e.description, sizeof e.description);
+        model->AddPartitionRow(FormatPartitionCaption(e), size, CString(e.description, static_cast<int>(n)),
+                               e.isFloppy || e.isUsb ? 1 : 0, e);
+    }
+}
+
+CString CDRPartiRecPage::JoinDiskPartitionCaptions(IStorageDev* disk)
+{
+    auto* d = dynamic_cast<CDiskDev*>(disk);
+    const int number = d ? d->GetDriveNumber() : -1;
+    CString text;
+    for (const PartitionListEntry& e : m_devices) {
+        for (int i = 0; i < kMaxEntryExtents && e.extents[i].disk; ++i) {
+            auto* other = dynamic_cast<CDiskDev*>(e.extents[i].disk);
+            // Image disks carry no number: the same device stands for itself.
+            const bool same = number >= 0 ? other && other->GetDriveNumber() == number : e.extents[i].disk == disk;
+            if (same) {
+                text += FormatPartitionCaption(e) + L"; ";
+                break;
+            }
+        }
+    }
+    if (text.GetLength() >= 3) text = text.Left(text.GetLength() - 2);
+    return text;
+}
+
+void CDRPartiRecPage::BuildDiskModel()
+{
+    ClearDeviceLists();
+    EnumeratePhysicalDisks(m_disks);
+    EnumerateStorageDevices(m_disks, m_devices);
+    delete m_pModel;
+    auto* model = new CDRPartiListModel;
+    m_pModel = model;
+    for (IStorageDev* disk : m_disks) {
+        auto* d = dynamic_cast<CDiskDev*>(disk);
+        DiskDescription description;
+        memset(&description, 0, sizeof description);
+        if (d) d->QueryDescription(&description);
+        model->AddDiskRow(FormatDiskModelCaption(d), disk->GetSectorCount() * 512, JoinDiskPartitionCaptions(disk),
+                          description.busType == 7 ? 1 : 3, disk);
+    }
+}
+
+IListModel* CDRPartiRecPage::BuildModelOfMode()
+{
+    CDRRecModeController* controller = GetModeController();
+    switch (controller ? controller->GetMode() : CDRRecModeController::ModeDigitalMedia) {
+        case 0: BuildPartitionModel(TRUE); return nullptr;
+        case 1: BuildPartitionModel(FALSE); return nullptr;
+        case 2: BuildDiskModel(); return nullptr;
+        case 3: return BuildFileTypeRecvModel();
+        default: return nullptr;
+    }
+}
+
+void CDRPartiRecPage::CreateDiskList(IListModel* model, CWnd* page, const CRect& rect)
+{
+    m_pList = new CDiskListCtrl;
+    if (!m_pList->Create(page, rect, model ? model : m_pModel, L"DiskTypeIcon.png")) return;
+    CDiskListCtrlInner* inner = m_pList->GetInner();
+    inner->m_nRowHeight = 48;
+    inner->UpdateScrollBars(inner->GetContentHeight(), -1);
+    CDRRecModeController* controller = GetModeController();
+    const int mode = controller ? controller->GetMode() : CDRRecModeController::ModeDigitalMedia;
+    UINT first = kColumnDrive;
+    if (mode == 0 || mode == 1) first = kColumnVolume;
+    else if (mode == 2) first = kColumnDevice;
+    if (mode == 3) inner->m_nGroupMode = 1;
+    inner->AddColumn(Text(first), kColumnText, 260, nullptr);
+    inner->AddColumn(Text(kColumnCapacity), kColumnByteSize, 100, nullptr);
+    inner->AddColumn(Text(kColumnInformation), kColumnText, 300, nullptr);
+    if (ListColumn* info = inner->GetColumn(2)) info->wrap = 1;
+    m_pList->SetOwner(page);
+    if (CColHeadBtn* button = inner->m_header.FindButtonByColumn(0)) button->m_nMinWidth = 60;
+}
+
+void CDRPartiRecPage::CreateToolbarAndList()
+{
+    if (m_pToolbar->Create(0, HeaderHeight, this)) {
+        m_pToolbar->AddButton(Text(kAdvancedSettings), IDC_ADVANCED_SETTINGS, IDC_ADVANCED_SETTINGS,
+                              Text(kAdvancedSettingsTip));
+        m_pToolbar->AddButton(Text(kRefresh), IDC_REFRESH_DEVICES, IDC_REFRESH_DEVICES, Text(kRefreshTip));
+    }
+    IListModel* model = BuildModelOfMode();
+    CreateDiskList(model, this, kListRect);
+}
+
+void CDRPartiRecPage::LayoutList(int cx, int cy)
+{
+    if (m_pList && m_pList->m_hWnd) m_pList->MoveWindow(6, 100, cx - 12, cy - 150, TRUE);
+    if (m_pToolbar && m_pToolbar->m_hWnd) {
+        CRect r;
+        m_pToolbar->GetWindowRect(&r);
+        m_pToolbar->SetWindowPos(nullptr, 0, 0, cx, r.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+void CDRPartiRecPage::OnRefresh()
+{
+    CRect rect = kListRect;
+    if (m_pList && m_pList->m_hWnd) {
+        m_pList->GetWindowRect(&rect);
+        ScreenToClient(&rect);
+    }
+    DestroyListAndModel();
+    ClearDeviceLists();
+    IListModel* model = BuildModelOfMode();
+    CreateDiskList(model, this, rect);
+}
+
+void CDRPartiRecPage::OnAdvancedSettings()
+{
+    // The advanced settings dialog comes with the settings.
+}
+
+void CDRPartiRecPage::OnNext()
+{
+    OnPartitionPageNext(this);
+}
+
+LRESULT CDRPartiRecPage::OnRowActivated(WPARAM wParam, LPARAM lParam)
+{
+    if (wParam != 1 || !m_pList) return 0;
+    m_pList->GetInner()->SetSelectedRow(static_cast<int>(lParam));
+    OnPartitionPageNext(this);
+    return 0;
+}
+
+void CDRPartiRecPage::OnScanResult(CFileSystemNode* root, IStorageDev*, PartitionListEntry*)
+{
+    if (!root) return;
+    if (root->GetFirstChild()) {
+        // The browser page of found files comes with the browser.
+        LogLevel3A("OnScanResult: the browser page is not part of the program yet");
+        FreeFileTree(root);
+        return;
+    }
+    FreeFileTree(root);
+    MessageBox(Text(kNoFilesFound), nullptr, MB_OK | MB_ICONINFORMATION);
+}
+
+void CDRPartiRecPage::SearchLostPartitions(IStorageDev*)
+{
+    // The lost-partition search comes with its page.
+    LogLevel3A("SearchLostPartitions: the lost-partition search is not part of the program yet");
 }
 
 void CDRPartiRecPage::GetHeaderTexts(CString& title, CString& subtitle, CString& icon)
@@ -69,6 +297,7 @@ int CDRPartiRecPage::OnCreate(LPCREATESTRUCTW cs)
     CString title, subtitle, icon;
     GetHeaderTexts(title, subtitle, icon);
     m_pHeader->Create(HeaderHeight, this, title, subtitle, icon);
+    CreateToolbarAndList();
     m_pBtnGroup->Next().SetTooltip(CString(LoadResString(kNextDescription).c_str()));
     return 0;
 }
@@ -77,6 +306,7 @@ void CDRPartiRecPage::OnSize(UINT type, int cx, int cy)
 {
     CWnd::OnSize(type, cx, cy);
     LayoutPage(this, m_pHeader, cx, cy);
+    LayoutList(cx, cy);
 }
 
 BOOL CDRPartiRecPage::OnEraseBkgnd(CDC*)
@@ -102,6 +332,7 @@ void CDRPartiRecPage::OnPaint()
                               RGB(231, 235, 239)};
     for (int i = 0; i < 5; ++i)
         dc.FillSolidRect(CRect(client.left, top + 40 + i, client.right, top + 41 + i), lines[i]);
+    if (m_pList && m_pList->m_hWnd) DrawChildShadowFrame(m_pList, &dc);
 }
 
 void CDRPartiRecPage::OnHome()
@@ -136,6 +367,7 @@ int CPhotoPartiPage::OnCreate(LPCREATESTRUCTW cs)
     CString title, subtitle, icon;
     GetHeaderTexts(title, subtitle, icon);
     m_titleHead.Create(HeaderHeight, this, title, subtitle, icon);
+    CreateToolbarAndList();
     m_pBtnGroup->Next().SetTooltip(CString(LoadResString(kNextDescription).c_str()));
     m_pBtnGroup->Back().EnableWindow(FALSE);
     return 0;
@@ -145,6 +377,7 @@ void CPhotoPartiPage::OnSize(UINT type, int cx, int cy)
 {
     CWnd::OnSize(type, cx, cy);
     LayoutPage(this, &m_titleHead, cx, cy);
+    LayoutList(cx, cy);
 }
 
 void CPhotoPartiPage::OnLanguageMenu()

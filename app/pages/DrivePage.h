@@ -5,6 +5,20 @@
 #pragma once
 #include "app/pages/BasePage.h"
 #include "app/pages/PageChrome.h"
+#include "engine/devices/DeviceEnumeration.h"
+
+#include <vector>
+
+class CDiskListCtrl;
+class CDRToolbar;
+class CFileSystemNode;
+class IListModel;
+class FileTypeRecvListModel;
+
+enum DrivePageCommand : UINT {
+    IDC_REFRESH_DEVICES = 158,
+    IDC_ADVANCED_SETTINGS = 159,
+};
 
 class CDRPartiRecPage : public CBasePage {
     DECLARE_DYNAMIC(CDRPartiRecPage)
@@ -15,6 +29,32 @@ public:
     ~CDRPartiRecPage() override;
 
     CDlgHeader* GetHeader() const { return m_pHeader; }
+    CDiskListCtrl* GetList() const { return m_pList; }
+    CDRToolbar* GetToolbar() const { return m_pToolbar; }
+    IListModel* GetModel() const { return m_pModel; }
+    std::vector<IStorageDev*>& GetDisks() { return m_disks; }
+    PartitionListEntries& GetDevices() { return m_devices; }
+
+    // The result of the media scan: opens the browser page of a root with
+    // children, else frees the root and shows "No files found".
+    virtual void OnScanResult(CFileSystemNode* root, IStorageDev* device, PartitionListEntry* entry);
+    // The lost-partition search of the selected disk (mode 2).
+    virtual void SearchLostPartitions(IStorageDev* disk);
+
+    // Makes the list over `rect` with the model (the page's when null).
+    void CreateDiskList(IListModel* model, CWnd* page, const CRect& rect);
+    // Deletes every device of the two lists and empties them.
+    void ClearDeviceLists();
+    // The models: re-enumerate, then build (partitions, optionally without
+    // unknown file systems; disks; disks with their partitions).
+    FileTypeRecvListModel* BuildFileTypeRecvModel();
+    void BuildPartitionModel(BOOL skipUnknown);
+    void BuildDiskModel();
+    // The captions of the disk's partitions joined with "; ".
+    CString JoinDiskPartitionCaptions(IStorageDev* disk);
+    // The model of the current mode for a new list (none for a mode outside
+    // 0 to 3).
+    IListModel* BuildModelOfMode();
 
 protected:
     // The header's texts and picture of the current mode.
@@ -26,10 +66,27 @@ protected:
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg void OnHome();
     afx_msg void OnBack();
+    afx_msg void OnNext();
+    afx_msg void OnRefresh();
+    afx_msg void OnAdvancedSettings();
+    afx_msg void OnDestroy();
+    afx_msg LRESULT OnRowActivated(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
+    // Steps shared by both pages' creation: the tool strip, the list, the
+    // Next description.
+    void CreateToolbarAndList();
+    void LayoutList(int cx, int cy);
+    // The list goes first: it holds the model, which points into the lists.
+    void DestroyListAndModel();
+
+    CDiskListCtrl* m_pList;
+    IListModel* m_pModel;
     CFont m_font;
+    std::vector<IStorageDev*> m_disks;
+    PartitionListEntries m_devices;
     CDlgHeader* m_pHeader;
+    CDRToolbar* m_pToolbar;
 };
 
 class CPhotoPartiPage : public CDRPartiRecPage {

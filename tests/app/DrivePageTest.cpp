@@ -106,7 +106,7 @@ TEST_F(DrivePageTest, TheProductFrameOpensTheDrivePage)
     EXPECT_EQ(6, buttons->Next().GetTheme()->GetThemeId());
     Screenshot(L"drive-page");
     // Below the header the page's background.
-    EXPECT_EQ(Hex(RGB(231, 235, 239)), Hex(WindowPixel(page->m_hWnd, 400, 200)));
+    EXPECT_EQ(Hex(RGB(231, 235, 239)), Hex(WindowPixel(page->m_hWnd, 400, frame.Client().Height() - 40)));
 }
 
 // Help and Update open the configuration's addresses.

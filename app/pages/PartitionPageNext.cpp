@@ -1,0 +1,90 @@
+#include "app/pages/PartitionPageNext.h"
+
+#include "app/ModeController.h"
+#include "app/pages/DrivePage.h"
+#include "engine/log/Log.h"
+#include "engine/model/ResString.h"
+#include "ui/lists/DiskListCtrl.h"
+#include "ui/lists/PartitionListModels.h"
+
+namespace {
+
+const UINT kSelectPartition = 268;
+const UINT kSelectDrive = 279;
+const UINT kSelectDisk = 333;
+const wchar_t kNoDevice[] = L"FullScan pDevice==NULL return";
+
+BuildRootFileNodeProc g_buildRoot = &BuildRootFileNode;
+
+void Tell(CDRPartiRecPage* page, UINT textId, UINT icon)
+{
+    page->MessageBox(CString(LoadResString(textId).c_str()), nullptr, MB_OK | icon);
+}
+
+void TellNoDevice(CDRPartiRecPage* page)
+{
+    page->MessageBox(kNoDevice, nullptr, MB_OK);
+    LogLevel3A("FullScan pDevice==NULL return");
+}
+
+}  // namespace
+
+BuildRootFileNodeProc SetBuildRootFileNodeProc(BuildRootFileNodeProc proc)
+{
+    BuildRootFileNodeProc old = g_buildRoot;
+    g_buildRoot = proc ? proc : &BuildRootFileNode;
+    return old;
+}
+
+void BuildRootFileNode(CDRPartiRecPage*, IStorageDev* device, PartitionListEntry* entry, int)
+{
+    LogLevel3A("BuildRootFileNode: the media scan is not part of the program yet (%s of %llu sectors)",
+               entry ? "partition" : "disk", device ? static_cast<unsigned long long>(device->GetSectorCount()) : 0ULL);
+}
+
+void OnPartitionPageNext(CDRPartiRecPage* page)
+{
+    if (!page) return;
+    CDiskListCtrl* list = page->GetList();
+    const int row = list ? list->GetInner()->GetSelectedRow() : -1;
+    CDRRecModeController* controller = GetModeController();
+    const int mode = controller ? controller->GetMode() : CDRRecModeController::ModeDigitalMedia;
+    switch (mode) {
+        case CDRRecModeController::ModeDeleted:
+        case CDRRecModeController::ModeDamaged: {
+            if (row < 0) return Tell(page, kSelectPartition, MB_ICONEXCLAMATION);
+            auto* model = dynamic_cast<CDRPartiListModel*>(page->GetModel());
+            PartitionListEntry* entry = model ? model->GetPartitionRecord(row) : nullptr;
+            if (!entry) return;
+            if (mode == CDRRecModeController::ModeDamaged && !entry->device) return TellNoDevice(page);
+            LogLevel3A("Next: the %s of a partition is not part of the program yet",
+                       mode == CDRRecModeController::ModeDeleted ? "deleted-file build" : "full scan");
+            return;
+        }
+        case CDRRecModeController::ModeLostPartition: {
+            if (row < 0) return Tell(page, kSelectDisk, MB_ICONINFORMATION);
+            auto* model = dynamic_cast<CDRPartiListModel*>(page->GetModel());
+            if (IStorageDev* disk = model ? model->GetDisk(row) : nullptr) page->SearchLostPartitions(disk);
+            return;
+        }
+        case CDRRecModeController::ModeDigitalMedia: {
+            if (row < 0) return Tell(page, kSelectDrive, MB_ICONEXCLAMATION);
+            auto* model = dynamic_cast<FileTypeRecvListModel*>(list->GetInner()->GetModel());
+            FileTypeRecvListModel::Row r;
+            if (!model || !model->GetRow(row, &r)) return;
+            IStorageDev* device = nullptr;
+            PartitionListEntry* entry = nullptr;
+            if (r.kind == FileTypeRecvListModel::kDiskRow) {
+                device = static_cast<IStorageDev*>(r.object);
+            } else {
+                entry = static_cast<PartitionListEntry*>(r.object);
+                device = entry->device;
+            }
+            // A row without a readable device cannot be scanned.
+            if (!device) return TellNoDevice(page);
+            g_buildRoot(page, device, entry, 1);
+            return;
+        }
+        default: return;
+    }
+}
