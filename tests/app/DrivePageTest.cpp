@@ -10,6 +10,7 @@
 #include "app/pages/DrivePage.h"
 #include "tests/app/PageTestSupport.h"
 #include "toolkit/controls/ButtonTheme.h"
+#include "ui/lists/DiskListCtrl.h"
 
 #include <atomic>
 #include <string>
@@ -193,6 +194,8 @@ TEST_F(DrivePageTest, ChoosingGermanRebuildsThePage)
     EXPECT_TRUE(page->IsWindowVisible());
     EXPECT_EQ(frame.Client(), RectInParent(page->m_hWnd));
     EXPECT_EQ(L"Weiter >", TextOf(page->GetButtons()->Next().m_hWnd));
+    ASSERT_TRUE(page->GetList());
+    EXPECT_STREQ(L"Laufwerk", page->GetList()->GetInner()->GetColumn(0)->title.GetString());
     EXPECT_EQ(std::wstring(L"\u00A0DE \u25BC"), page->GetTitleHead().GetLanguageLabel().GetPlainText().GetString());
     EXPECT_FALSE(page->GetButtons()->Back().IsWindowEnabled());
     EXPECT_EQ(L"Orvela Photo Recovery 1.0", TextOf(frame.hwnd()));
