@@ -336,6 +336,28 @@ TEST(MainWindowTest, TheMainWindowShowsTheDrivePage)
     EXPECT_EQ(w - (lr.right - lr.left) - 34, lr.left);
     EXPECT_EQ(28, lr.top);
 
+    // The tool strip at y 50 and the drive list at (6, 100) with its header.
+    HWND strip = nullptr, list = nullptr;
+    for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        RECT r = RectInParent(c);
+        if (r.left == 0 && r.top == 50) strip = c;
+        if (r.left == 6 && r.top == 100) list = c;
+    }
+    ASSERT_NE(nullptr, strip);
+    ASSERT_NE(nullptr, list);
+    RECT sr = RectInParent(strip), lsr = RectInParent(list);
+    EXPECT_EQ(45, sr.bottom - sr.top);
+    EXPECT_EQ(w, sr.right - sr.left);
+    EXPECT_EQ(w - 12, lsr.right - lsr.left);
+    EXPECT_EQ(h - 150, lsr.bottom - lsr.top);
+    EXPECT_NE(nullptr, FindChild(strip, 158));
+    EXPECT_NE(nullptr, FindChild(strip, 159));
+    HWND listHeader = nullptr, rows = nullptr;
+    for (HWND c = GetWindow(list, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        (RectInParent(c).top == 0 ? listHeader : rows) = c;
+    ASSERT_TRUE(listHeader && rows);
+    EXPECT_EQ(24, RectInParent(rows).top);
+
     std::wstring shot = SaveScreenshot(L"drive-page-program.png");
     std::wcout << L"screenshot: " << shot << std::endl;
     HBITMAP bitmap = testshots::CaptureScreen();
@@ -346,6 +368,18 @@ TEST(MainWindowTest, TheMainWindowShowsTheDrivePage)
         ClientToScreen(wnd, &p);
         return screen.At(p.x, p.y);
     };
+    // The list's shadow frame, its header's colours and the first rows:
+    // disk M: with icon frame 1, its partition indented 20 with a tree line.
+    EXPECT_EQ(Hex(RGB(165, 172, 181)), Hex(at(page, 5, 200)));
+    EXPECT_TRUE(Near(RGB(0xE8, 0xE8, 0xE8), at(listHeader, 500, 0), 3)) << Hex(at(listHeader, 500, 0));
+    EXPECT_TRUE(Near(RGB(0xFA, 0xFA, 0xFA), at(listHeader, 500, 22), 3)) << Hex(at(listHeader, 500, 22));
+    EXPECT_TRUE(Near(RGB(0xA5, 0xAC, 0xB5), at(listHeader, 500, 23), 3)) << Hex(at(listHeader, 500, 23));
+    EXPECT_EQ(Hex(RGB(0x28, 0xB4, 0x63)), Hex(at(rows, 12, 24)));
+    EXPECT_EQ(Hex(RGB(0x28, 0xB4, 0x63)), Hex(at(rows, 40, 48 + 24)));
+    EXPECT_EQ(Hex(RGB(255, 255, 255)), Hex(at(rows, 12, 48 + 40)));
+    int dots = 0;
+    for (int y = 48; y < 72; ++y) dots += Near(at(rows, 10, y), RGB(0x80, 0x80, 0x80), 40) ? 1 : 0;
+    EXPECT_GE(dots, 4);
     EXPECT_TRUE(Near(RGB(54, 54, 54), at(header, 300, 0))) << Hex(at(header, 300, 0));
     EXPECT_TRUE(Near(RGB(182, 186, 191), at(header, 300, 49))) << Hex(at(header, 300, 49));
     // The mode's picture: 32 pixels at x 12, centred in the 50 rows.
@@ -360,7 +394,7 @@ TEST(MainWindowTest, TheMainWindowShowsTheDrivePage)
         for (int y = 0; y < lr.bottom - lr.top; ++y) whiteText |= Near(at(label, x, y), RGB(255, 255, 255), 30);
     EXPECT_TRUE(whiteText);
     // Below the header the page's background.
-    EXPECT_EQ(Hex(RGB(231, 235, 239)), Hex(at(page, w / 2, 150)));
+    EXPECT_EQ(Hex(RGB(231, 235, 239)), Hex(at(page, w / 2, h - 40)));
 
     // The caption's close button is drawn in Marlett: a cross.
     RECT frame;
@@ -391,6 +425,14 @@ TEST(MainWindowTest, TheMainWindowShowsTheDrivePage)
     MouseButton(MOUSEEVENTF_LEFTDOWN);
     EXPECT_TRUE(WaitForPixel(next, 5, 12, kPushPressed, 2000, 0)) << Hex(PixelAt(next, 5, 12));
     MouseButton(MOUSEEVENTF_LEFTUP);
+    // Next without a selected drive asks for one.
+    HWND ask = FindTopLevel(L"#32770", worker.Id(), 0, 5000);
+    ASSERT_NE(nullptr, ask);
+    std::wstring asked;
+    for (HWND c = GetWindow(ask, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) asked += TextOf(c);
+    EXPECT_NE(std::wstring::npos, asked.find(L"Please select the drive you want to recover."));
+    PostMessageW(ask, WM_COMMAND, IDOK, 0);
+    Sleep(300);
     MovePointer(page, 300, 200);
     EXPECT_TRUE(WaitForPixel(next, 5, 12, kPushNormal, 2000, 0)) << Hex(PixelAt(next, 5, 12));
 
