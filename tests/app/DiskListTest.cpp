@@ -115,12 +115,14 @@ public:
     std::vector<Message> messages;
     std::vector<ListCellNotify> icons;
     std::function<void(const ListCellNotify&)> onIcon;
+    std::function<void(UINT)> onMessage;
 
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override
     {
         if (message == WM_LIST_ROW_ACTIVATED || (message >= WM_LIST_RIGHT_CLICK && message <= WM_LIST_SELECTION_CHANGED)) {
             messages.push_back({message, wParam, lParam});
             if (result) *result = 0;
+            if (onMessage) onMessage(message);
             return TRUE;
         }
         if (message == WM_NOTIFY) {
@@ -633,6 +635,73 @@ TEST(DiskListTest, EmptyTextGroupModesAndTheColumnMenu)
     keys.join();
     EXPECT_FALSE(w.inner->m_header.FindButtonByColumn(1)->m_bVisible);
     EXPECT_EQ(120, w.inner->m_header.FindButtonByColumn(2)->m_rect.left);
+}
+
+TEST(DiskListTest, NoModelMeansNoRowsAndAnOwnerMayDestroyTheListFromAMessage)
+{
+    {
+        ListWindow w(nullptr);
+        EXPECT_EQ(0, w.inner->GetContentHeight());
+        EXPECT_EQ(-1, w.inner->RowAtY(5));
+        w.inner->SetSelectedRow(0);
+        EXPECT_EQ(-1, w.inner->GetSelectedRow());
+        w.inner->SortByColumn(w.inner->GetColumn(0), TRUE);
+        EXPECT_TRUE(w.inner->m_order.empty());
+        Click(w.RowPoint(0, 300));
+        Press(VK_DOWN);
+        Press(VK_SPACE);
+        Press(VK_RETURN);
+        EXPECT_TRUE(w.recorder.messages.empty() ||
+                    w.recorder.messages.back().message == WM_LIST_BACKSPACE);
+    }
+    // The owner deletes the list when it is told of a selection change, then
+    // of a double click: the list's handlers touch nothing afterwards.
+    for (UINT deadly : {static_cast<UINT>(WM_LIST_SELECTION_CHANGED), static_cast<UINT>(WM_LIST_ROW_ACTIVATED)}) {
+        TableModel model = MakeTable(5);
+        ListWindow w(&model);
+        POINT row = w.RowPoint(1, 300);
+        w.recorder.onMessage = [&](UINT message) {
+            if (message == deadly) w.list.reset();
+        };
+        MoveTo(row);
+        SendMouse(MOUSEEVENTF_LEFTDOWN);
+        SendMouse(MOUSEEVENTF_LEFTUP);
+        if (deadly == WM_LIST_ROW_ACTIVATED) {
+            SendMouse(MOUSEEVENTF_LEFTDOWN);
+            SendMouse(MOUSEEVENTF_LEFTUP);
+        }
+        Pump(100);
+        EXPECT_EQ(nullptr, w.list.get());
+        w.recorder.onMessage = nullptr;
+    }
+}
+
+TEST(DiskListTest, IconsAndBoxesOutsideTheirStripsAreNeitherDrawnNorHit)
+{
+    class Odd : public TableModel {
+    public:
+        INT_PTR GetIcon(int row) override { return row == 0 ? 4 : row == 1 ? 1000 : 2; }
+    };
+    Odd model;
+    model.rows = MakeTable(3).rows;
+    std::wstring many;
+    for (int i = 0; i < 34; ++i) many += L"\t";
+    model.rows[2].boxes = many;
+    model.rows[2].bits = -1;
+    ListWindow w(&model, false);
+    w.recorder.icons.clear();
+    w.inner->Invalidate(FALSE);
+    w.inner->UpdateWindow();
+    ASSERT_EQ(1u, w.recorder.icons.size()) << "only the icon inside the strip";
+    EXPECT_EQ(2, w.recorder.icons[0].row);
+    CColHeadBtn* boxes = w.inner->m_header.FindButtonByColumn(6);
+    boxes->m_rect.right = boxes->m_rect.left + 34 * 16 + 10;
+    CDiskListRow r(40, 2, w.inner);
+    CheckboxCell cell(boxes->m_pColumn, &r, boxes->m_rect.left, 40, boxes->m_rect.Width(), 20, -1);
+    CRect box;
+    EXPECT_EQ(31, cell.HitBox(CPoint(boxes->m_rect.left + 2 + 31 * 16 + 8, 50), &box));
+    EXPECT_EQ(-1, cell.HitBox(CPoint(boxes->m_rect.left + 2 + 32 * 16 + 8, 50), &box));
+    EXPECT_EQ(-1, cell.HitBox(CPoint(boxes->m_rect.left + 2 + 33 * 16 + 8, 50), &box));
 }
 
 TEST(DiskListTest, TheFormatterComparesBySignAndShowsNothingForZero)

@@ -230,6 +230,16 @@ TEST_F(DriveListPageTest, TheImageDrivesAreListedAsDisksWithTheirPartitions)
     auto shot = Screenshot(L"drive-list");
     EXPECT_EQ(Hex(RGB(165, 172, 181)), Hex(ClientPixel(*shot, page->m_hWnd, 5, 200)));
     EXPECT_EQ(Hex(RGB(227, 231, 235)), Hex(ClientPixel(*shot, page->m_hWnd, 1, 200)));
+    // The tool strip's gradient and its five shadow lines.
+    HWND strip = page->GetToolbar()->m_hWnd;
+    EXPECT_TRUE(Near(RGB(248, 249, 250), ClientPixel(*shot, strip, 600, 0), 2)) << Hex(ClientPixel(*shot, strip, 600, 0));
+    EXPECT_EQ(Hex(RGB(139, 144, 151)), Hex(ClientPixel(*shot, strip, 600, 40)));
+    EXPECT_EQ(Hex(RGB(231, 235, 239)), Hex(ClientPixel(*shot, strip, 600, 44)));
+    // Only clicks of its buttons go on to the page: a focus notification of
+    // Refresh rebuilds nothing, a click does.
+    CDiskListCtrl* list = page->GetList();
+    page->GetToolbar()->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_REFRESH_DEVICES, BN_SETFOCUS), 0);
+    EXPECT_EQ(list, page->GetList());
     HWND header = inner->m_header.m_hWnd;
     EXPECT_TRUE(Near(RGB(0xE8, 0xE8, 0xE8), ClientPixel(*shot, header, 500, 0), 3));
     EXPECT_TRUE(Near(RGB(0xA5, 0xAC, 0xB5), ClientPixel(*shot, header, 500, 23), 3));
