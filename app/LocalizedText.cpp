@@ -181,6 +181,13 @@ BOOL PreTranslateUpParentChain(HWND hWnd, MSG* msg)
     return FALSE;
 }
 
+void DrawBandShadow(CDC* dc, int left, int right, int top)
+{
+    const COLORREF lines[] = {RGB(139, 144, 151), RGB(198, 201, 205), RGB(212, 216, 220), RGB(223, 227, 231),
+                              RGB(231, 235, 239)};
+    for (int i = 0; i < 5; ++i) dc->FillSolidRect(CRect(left, top + i, right, top + i + 1), lines[i]);
+}
+
 void DrawChildShadowFrame(CWnd* child, CDC* parentDC)
 {
     static const COLORREF kColors[5] = {RGB(165, 172, 181), RGB(211, 215, 219), RGB(217, 220, 224),

@@ -88,6 +88,10 @@ private:
 // ancestors that has a framework object; TRUE at the first that takes it.
 BOOL PreTranslateUpParentChain(HWND hWnd, MSG* msg);
 
+// The five one-pixel shadow lines under a page's bands and tool strips,
+// from `top` down, dark to light, across left..right.
+void DrawBandShadow(CDC* dc, int left, int right, int top);
+
 // A soft five-pixel frame around the child, drawn on its parent.
 void DrawChildShadowFrame(CWnd* child, CDC* parentDC);
 

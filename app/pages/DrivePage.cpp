@@ -105,6 +105,13 @@ void CDRPartiRecPage::DestroyListAndModel()
     m_pModel = nullptr;
 }
 
+void CDRPartiRecPage::Reenumerate()
+{
+    ClearDeviceLists();
+    EnumeratePhysicalDisks(m_disks);
+    EnumerateStorageDevices(m_disks, m_devices);
+}
+
 void CDRPartiRecPage::ClearDeviceLists()
 {
     for (PartitionListEntry& e : m_devices) delete e.device;
@@ -115,17 +122,13 @@ void CDRPartiRecPage::ClearDeviceLists()
 
 FileTypeRecvListModel* CDRPartiRecPage::BuildFileTypeRecvModel()
 {
-    ClearDeviceLists();
-    EnumeratePhysicalDisks(m_disks);
-    EnumerateStorageDevices(m_disks, m_devices);
+    Reenumerate();
     return new FileTypeRecvListModel(m_disks, m_devices);
 }
 
 void CDRPartiRecPage::BuildPartitionModel(BOOL skipUnknown)
 {
-    ClearDeviceLists();
-    EnumeratePhysicalDisks(m_disks);
-    EnumerateStorageDevices(m_disks, m_devices);
+    Reenumerate();
     delete m_pModel;
     auto* model = new CDRPartiListModel;
     m_pModel = model;
@@ -160,9 +163,7 @@ CString CDRPartiRecPage::JoinDiskPartitionCaptions(IStorageDev* disk)
 
 void CDRPartiRecPage::BuildDiskModel()
 {
-    ClearDeviceLists();
-    EnumeratePhysicalDisks(m_disks);
-    EnumerateStorageDevices(m_disks, m_devices);
+    Reenumerate();
     delete m_pModel;
     auto* model = new CDRPartiListModel;
     m_pModel = model;
@@ -328,10 +329,7 @@ void CDRPartiRecPage::OnPaint()
     }
     GetDrawHelpers()->GradientFill(&dc, CRect(client.left, top, client.right, top + 40), RGB(248, 249, 250),
                                    RGB(229, 233, 238), FALSE);
-    const COLORREF lines[] = {RGB(139, 144, 151), RGB(198, 201, 205), RGB(212, 216, 220), RGB(223, 227, 231),
-                              RGB(231, 235, 239)};
-    for (int i = 0; i < 5; ++i)
-        dc.FillSolidRect(CRect(client.left, top + 40 + i, client.right, top + 41 + i), lines[i]);
+    DrawBandShadow(&dc, client.left, client.right, top + 40);
     if (m_pList && m_pList->m_hWnd) DrawChildShadowFrame(m_pList, &dc);
 }
 

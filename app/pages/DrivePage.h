@@ -45,6 +45,8 @@ public:
     void CreateDiskList(IListModel* model, CWnd* page, const CRect& rect);
     // Deletes every device of the two lists and empties them.
     void ClearDeviceLists();
+    // The disks and entries enumerated afresh.
+    void Reenumerate();
     // The models: re-enumerate, then build (partitions, optionally without
     // unknown file systems; disks; disks with their partitions).
     FileTypeRecvListModel* BuildFileTypeRecvModel();

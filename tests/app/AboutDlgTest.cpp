@@ -42,21 +42,7 @@ HINSTANCE WINAPI RecordOpen(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR, LPCWSTR, 
 HWND FindDialog(DWORD ms)
 {
     for (DWORD waited = 0; waited < ms; waited += 50) {
-        HWND found = nullptr;
-        EnumWindows(
-            [](HWND h, LPARAM p) -> BOOL {
-                wchar_t cls[32] = {};
-                DWORD pid = 0;
-                GetWindowThreadProcessId(h, &pid);
-                GetClassNameW(h, cls, 32);
-                if (pid == GetCurrentProcessId() && wcscmp(cls, L"#32770") == 0 && IsWindowVisible(h)) {
-                    *reinterpret_cast<HWND*>(p) = h;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&found));
-        if (found) return found;
+        if (HWND found = FindOwnDialog()) return found;
         Sleep(50);
     }
     return nullptr;

@@ -237,9 +237,10 @@ TEST(DiskListTest, SortingEveryTypeAndItsExactReverse)
     w.inner->SortByColumn(w.inner->GetColumn(0), FALSE);
     std::vector<int> shown = w.Shown();
     for (int pos = 0; pos < 4; ++pos) EXPECT_EQ(L'd', model.rows[static_cast<size_t>(shown[pos])].name[0]);
-    for (int pos = 1; pos < 12; ++pos)
-        if (pos != 4)
-            EXPECT_GT(model.rows[static_cast<size_t>(shown[pos - 1])].name, model.rows[static_cast<size_t>(shown[pos])].name);
+    for (int pos = 1; pos < 12; ++pos) {
+        if (pos == 4) continue;  // the first file after the last folder
+        EXPECT_GT(model.rows[static_cast<size_t>(shown[pos - 1])].name, model.rows[static_cast<size_t>(shown[pos])].name);
+    }
     // Text keys are code units: "B" before "a" ascending.
     TableModel cased = MakeTable(2);
     cased.rows[0].name = L"a";

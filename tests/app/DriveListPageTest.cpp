@@ -62,20 +62,7 @@ private:
     {
         while (!m_stop) {
             Sleep(50);
-            HWND box = nullptr;
-            EnumWindows(
-                [](HWND h, LPARAM p) -> BOOL {
-                    wchar_t cls[32] = {};
-                    DWORD pid = 0;
-                    GetWindowThreadProcessId(h, &pid);
-                    GetClassNameW(h, cls, 32);
-                    if (pid == GetCurrentProcessId() && wcscmp(cls, L"#32770") == 0 && IsWindowVisible(h)) {
-                        *reinterpret_cast<HWND*>(p) = h;
-                        return FALSE;
-                    }
-                    return TRUE;
-                },
-                reinterpret_cast<LPARAM>(&box));
+            HWND box = FindOwnDialog();
             if (!box) continue;
             std::wstring text;
             for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {

@@ -66,6 +66,27 @@ inline CRect RectInParent(HWND h)
     return r;
 }
 
+inline BOOL CALLBACK FindOwnDialogProc(HWND h, LPARAM p)
+{
+    wchar_t cls[32] = {};
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    GetClassNameW(h, cls, 32);
+    if (pid == GetCurrentProcessId() && wcscmp(cls, L"#32770") == 0 && IsWindowVisible(h)) {
+        *reinterpret_cast<HWND*>(p) = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A visible dialog box (class "#32770") of this process, or null.
+inline HWND FindOwnDialog()
+{
+    HWND found = nullptr;
+    EnumWindows(&FindOwnDialogProc, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 inline POINT CentreOf(HWND h)
 {
     CRect r = ClientOf(h);

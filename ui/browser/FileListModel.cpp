@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <climits>
 #include <cwctype>
 
 namespace {
@@ -107,18 +108,9 @@ int FileListModel::GetCustomValue(int row, int)
     CFileNode* node = GetNode(row);
     if (!IsFolderNode(node)) return 0;
     int count = 0;
-    // Every child counts: files, and the contents of folders.
-    std::vector<CFileNode*> stack;
-    for (CFileNode* c = node->GetFirstChild(); c; c = c->GetNextSibling()) stack.push_back(c);
-    while (!stack.empty()) {
-        CFileNode* n = stack.back();
-        stack.pop_back();
-        if (IsFolderNode(n)) {
-            for (CFileNode* c = n->GetFirstChild(); c; c = c->GetNextSibling()) stack.push_back(c);
-        } else if (count < INT_MAX) {
-            ++count;
-        }
-    }
+    ForFilesBelow(node, [&](CFileNode*) {
+        if (count < INT_MAX) ++count;
+    });
     return count;
 }
 

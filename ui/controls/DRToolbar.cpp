@@ -97,8 +97,5 @@ void CDRToolbar::OnPaint()
     GetClientRect(&client);
     GetDrawHelpers()->GradientFill(&dc, CRect(client.left, client.top, client.right, client.bottom - 5),
                                    RGB(248, 249, 250), RGB(229, 233, 238), FALSE);
-    const COLORREF lines[] = {RGB(139, 144, 151), RGB(198, 201, 205), RGB(212, 216, 220), RGB(223, 227, 231),
-                              RGB(231, 235, 239)};
-    for (int i = 0; i < 5; ++i)
-        dc.FillSolidRect(CRect(client.left, client.bottom - 5 + i, client.right, client.bottom - 4 + i), lines[i]);
+    DrawBandShadow(&dc, client.left, client.right, client.bottom - 5);
 }
