@@ -364,6 +364,16 @@ TEST(DiskListTest, ADividerResizesDownToTheMinimumAndALostCaptureEndsEveryPress)
     EXPECT_EQ(before, w.inner->m_header.m_items);
     EXPECT_EQ(nullptr, w.inner->m_pSortColumn);
 
+    // A plain press whose capture goes: the release sorts nothing.
+    MoveTo(w.HeaderPoint(3, 20));
+    LeftDown();
+    w.recorder.SetCapture();
+    Pump(30);
+    ::ReleaseCapture();
+    LeftUp();
+    EXPECT_EQ(nullptr, w.inner->m_pSortColumn);
+    EXPECT_FALSE(w.inner->m_header.FindButtonByColumn(3)->m_bPressed);
+
     // And in the middle of a resize: the resize ends where it was.
     MoveTo(ScreenPoint(w.header(), name->m_rect.right - 2, 12));
     LeftDown();
@@ -703,6 +713,39 @@ TEST(DiskListTest, IconsAndBoxesOutsideTheirStripsAreNeitherDrawnNorHit)
     EXPECT_EQ(31, cell.HitBox(CPoint(boxes->m_rect.left + 2 + 31 * 16 + 8, 50), &box));
     EXPECT_EQ(-1, cell.HitBox(CPoint(boxes->m_rect.left + 2 + 32 * 16 + 8, 50), &box));
     EXPECT_EQ(-1, cell.HitBox(CPoint(boxes->m_rect.left + 2 + 33 * 16 + 8, 50), &box));
+}
+
+// Dark pixels of the first column's text area in a band of rows.
+int InkBetween(const testshots::ScreenPixels& shot, HWND rows, int top, int bottom)
+{
+    int ink = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 56; x < 118; ++x) {
+            COLORREF c = ClientPixel(shot, rows, x, y);
+            if (GetRValue(c) < 0x80 && GetGValue(c) < 0x80 && GetBValue(c) < 0x80) ++ink;
+        }
+    return ink;
+}
+
+TEST(DiskListTest, ALongTextStaysOnOneLineUnlessItsColumnWraps)
+{
+    TableModel model = MakeTable(1);
+    model.rows[0].name = L"Wide words that never fit into this narrow column at all";
+    ListWindow w(&model, false);
+    w.inner->m_nRowHeight = 48;
+    w.inner->Invalidate(FALSE);
+    Pump(80);
+    auto one = Screenshot(L"disk-list-one-line");
+    EXPECT_GT(InkBetween(*one, w.rows(), 17, 31), 20) << "one line in the middle";
+    EXPECT_EQ(0, InkBetween(*one, w.rows(), 0, 14));
+    EXPECT_EQ(0, InkBetween(*one, w.rows(), 35, 48));
+    w.inner->GetColumn(0)->wrap = 1;
+    w.inner->Invalidate(FALSE);
+    Pump(80);
+    auto wrapped = Screenshot(L"disk-list-wrapped");
+    // (Where the lines of a text taller than the row sit follows GDI+'s
+    // line limit; Wine centres all of them and shows those inside.)
+    EXPECT_GT(InkBetween(*wrapped, w.rows(), 0, 16), 20) << "more lines than the middle one";
 }
 
 TEST(DiskListTest, TheFormatterComparesBySignAndShowsNothingForZero)
