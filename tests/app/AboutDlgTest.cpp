@@ -99,7 +99,6 @@ TEST(AboutDlgTest, ShowsTheProductAndTheLinkAndEndsWithEnterOrEscape)
         SendMouse(MOUSEEVENTF_LEFTUP);
         Sleep(300);
         SetForegroundWindow(box);
-        SetFocus(GetDlgItem(box, IDOK));
         Sleep(100);
         Key(VK_RETURN, false);
         Key(VK_RETURN, true);
