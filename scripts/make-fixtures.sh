@@ -16,7 +16,7 @@ mkdir -p "$OUT"
 export MTOOLS_SKIP_CHECK=1 LC_ALL=C
 
 if [ ! -f "$STAMP" ]; then
-  rm -rf "$OUT"/*.img "$OUT"/.stamp-* "$OUT/src" "$OUT/carve" "$OUT"/*.img.icat "$OUT/tree-src" "$OUT/ntfs-rich" "$OUT/media" "$OUT/carve2" "$OUT/lost"
+  rm -rf "$OUT"/*.img "$OUT"/.stamp-* "$OUT/src" "$OUT/carve" "$OUT"/*.img.icat "$OUT/tree-src" "$OUT/ntfs-rich" "$OUT/media" "$OUT/carve2" "$OUT/lost" "$OUT/found"
   mkdir -p "$OUT/src"
   cd "$OUT"
 
@@ -522,6 +522,53 @@ TABLE
   fsstat -o 16065 lost-backup-only.img > lost-backup-only-16065.fsstat
   dd if=/dev/zero of=lost-backup-only.img bs=512 seek=16065 count=1 conv=notrunc status=none
   sfdisk -q --delete lost-backup-only.img 1
+
+  # Found partitions of the full scan. found/ keeps the original files.
+  # lost-table.img: sfdisk, an 8 MiB NTFS at 2048 (folders Photos and Docs)
+  # and a FAT32 (-s 2) from 18432 to the end of the disk (DCIM/100CANON with
+  # photos, MISC with small files, photos in the root); then the MBR and
+  # every boot sector (NTFS: first and last sector; FAT32: 0 and 6) zeroed.
+  # lost-table-18432.fsstat is fsstat's report of the FAT32 before.
+  mkdir -p found
+  cp src/IMG_000*.JPG found/
+  for i in 1 2 3 4; do head -c $((700 * i)) /dev/urandom > "found/NOTE$i.TXT"; done
+  truncate -s $((153600 * 512)) lost-table.img
+  printf 'label: dos\nstart=2048, size=16384, type=7\nstart=18432, type=c\n' | sfdisk -q lost-table.img
+  new_fs 16384 mkntfs -q -F -f -L TABLENTFS
+  mnt=$(mktemp -d)
+  ntfs-3g src/fs.img "$mnt"
+  mkdir "$mnt/Photos" "$mnt/Docs"
+  cp found/IMG_000*.JPG "$mnt/Photos/"; cp found/NOTE*.TXT "$mnt/Docs/"
+  umount "$mnt"; rmdir "$mnt"
+  copy_fs lost-table.img 2048
+  new_fs 135168 mkfs.fat -F 32 -s 2 -n TABLEFAT
+  mmd -i src/fs.img ::/DCIM ::/DCIM/100CANON ::/MISC
+  mcopy -i src/fs.img found/IMG_000*.JPG ::/DCIM/100CANON/
+  mcopy -i src/fs.img found/NOTE*.TXT ::/MISC/
+  mcopy -i src/fs.img found/IMG_0001.JPG ::/ROOT1.JPG
+  mcopy -i src/fs.img found/IMG_0002.JPG ::/ROOT2.JPG
+  copy_fs lost-table.img 18432
+  fsstat -o 18432 lost-table.img > lost-table-18432.fsstat
+  fls -r -p -o 18432 lost-table.img > lost-table-18432.fls
+  for s in 0 2048 $((2048 + 16383)) 18432 $((18432 + 6)); do
+    dd if=/dev/zero of=lost-table.img bs=512 seek=$s count=1 conv=notrunc status=none
+  done
+  # fat32-reformat.img: 72 MiB, mkfs.fat -F 32 -s 2, DCIM/100CANON with
+  # photos, MISC with small files, photos in the root; formatted again the
+  # same way and a one-cluster NEW.TXT written (it takes the old DCIM
+  # folder's cluster). fat32-reformat-before.fls lists the first volume.
+  truncate -s 72M fat32-reformat.img
+  mkfs.fat -F 32 -s 2 -n OLDCARD fat32-reformat.img >/dev/null
+  mmd -i fat32-reformat.img ::/DCIM ::/DCIM/100CANON ::/MISC
+  mcopy -i fat32-reformat.img found/IMG_000*.JPG ::/DCIM/100CANON/
+  mcopy -i fat32-reformat.img found/NOTE*.TXT ::/MISC/
+  mcopy -i fat32-reformat.img found/IMG_0001.JPG ::/ROOT1.JPG
+  mcopy -i fat32-reformat.img found/IMG_0002.JPG ::/ROOT2.JPG
+  fls -r -p fat32-reformat.img > fat32-reformat-before.fls
+  mkfs.fat -F 32 -s 2 -n NEWCARD fat32-reformat.img >/dev/null
+  head -c 300 /dev/urandom > found/NEW.TXT
+  mcopy -i fat32-reformat.img found/NEW.TXT ::/
+  fsstat fat32-reformat.img > fat32-reformat.fsstat
 
   # A 1.44 MB floppy disk.
   mkfs.fat -C -n FLOPPY floppy.img 1440 >/dev/null

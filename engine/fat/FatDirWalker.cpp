@@ -24,6 +24,7 @@ constexpr uint32_t kPieceBytes = kPieceSectors * 512;
 constexpr uint32_t kCarryBytes = 1024;
 constexpr uint64_t kMaxFatClusters = 0x0FFFFFF5;  // clusters 2 .. 0x0FFFFFF6
 constexpr uint32_t kLostFolderTextId = 1608;
+constexpr uint32_t kBuildingFilesTextId = 1604;
 
 // The number of the next lost folder of the process: DIR0, DIR1 and on,
 // never reset.
@@ -471,6 +472,168 @@ void RemoveEmptyDeletedFolders(CFileNode* treeRoot)
             }
             previous = current;
             current = next;
+        }
+    }
+}
+
+// ---- the found-partition walk
+
+CFileSystemNode* FatDirWalker::WalkFoundPartition(const std::vector<FatDirSectorRecord>& records, int32_t treeNumber,
+                                                  const TypeList* include, const TypeList* exclude)
+{
+    CFileSystemNode* treeRoot = MakeFatRootNode(treeNumber);
+    if (!treeRoot) return nullptr;
+    PendingList pending;
+    if (hasBoot) ReadRootDirectory(treeRoot, pending, true, include, exclude);
+    pending.clear();
+    CFileNode* collector = nullptr;
+    try {
+        folderMap[0] = treeRoot;
+
+        // The partition's records: from the data start to the partition end.
+        const uint64_t end = SaturatingAdd(firstSector, sectorLimit);
+        auto bySector = [](const FatDirSectorRecord& r, uint64_t s) { return r.sector < s; };
+        const size_t from = std::lower_bound(records.begin(), records.end(), dataStart, bySector) - records.begin();
+        const size_t to = std::lower_bound(records.begin(), records.end(), end, bySector) - records.begin();
+        if (from >= to) return treeRoot;
+        if (callback) {
+            std::wstring text;
+            callback->GetText(text, kBuildingFilesTextId);
+            callback->Begin(text, int32_t(std::min<size_t>(to - from, INT32_MAX)));
+        }
+
+        for (size_t i = from; i < to && state != kFatWalkCancelled; ++i) {
+            if (callback) callback->Step(1);
+            const FatDirSectorRecord& r = records[i];
+            if (r.ownCluster == 0xFFFFFFFF || sectorsPerCluster == 0) continue;
+            // The record must sit where its own "." cluster begins.
+            const uint64_t offset = r.sector - dataStart;
+            if (offset % sectorsPerCluster != 0 || offset / sectorsPerCluster + 2 != r.ownCluster) continue;
+            const uint32_t c = r.ownCluster;
+            CFileNode* node;
+            bool made = false;
+            auto found = folderMap.find(c);
+            if (found != folderMap.end()) {
+                node = found->second;
+            } else {
+                node = MakeFatLostDirNode(c, r.parentCluster);
+                if (!node) continue;
+                folderMap[c] = node;
+                made = true;
+            }
+            const int read = ReadDirChain(node, c, pending, false, true, include, exclude);
+            pending.clear();
+            if (!read && made && !node->GetFirstChild()) {
+                // Nothing of its own (its clusters were read as part of
+                // another chain): no empty duplicate.
+                folderMap.erase(c);
+                DeleteNode(node);
+            }
+        }
+        if (state != kFatWalkCancelled) {
+            // Folders without a parent go under the folder of their ".."
+            // cluster, unless that would hang them below themselves.
+            for (auto& entry : folderMap) {
+                CFileNode* node = entry.second;
+                if (node == treeRoot || node->GetParent()) continue;
+                const uint32_t owner = FatProps(node)->GetOwnerCluster();
+                if (owner == 0xFFFFFFFF) continue;
+                auto parent = folderMap.find(owner);
+                if (parent != folderMap.end() && !IsSelfOrAncestor(node, parent->second)) {
+                    parent->second->AppendChild(node);
+                    continue;
+                }
+                if (!collector) {
+                    collector = MakeFatLostRootNode();
+                    if (!collector) continue;
+                    treeRoot->AppendChild(collector);
+                }
+                collector->AppendChild(node);
+            }
+            if (!collector) {
+                collector = MakeFatLostRootNode();
+                if (collector) treeRoot->AppendChild(collector);
+            }
+            if (collector) AttachFolderParts(collector, records, from, to, include, exclude);
+
+            // Breadth first over the folders, without recursion.
+            std::vector<CFileNode*> queue{treeRoot};
+            int32_t lastPercent = 0;
+            for (size_t k = 0; k < queue.size(); ++k) {
+                MergeLostFolders(queue[k]);
+                for (CFileNode* child = queue[k]->GetFirstChild(); child; child = child->GetNextSibling())
+                    if (child->IsFolder()) queue.push_back(child);
+                const uint64_t done = k + 1;
+                if (callback && done > 5) {
+                    const int32_t percent = int32_t(done * 100 / queue.size());
+                    if (percent > lastPercent) {
+                        lastPercent = percent;
+                        callback->Step(1);
+                    }
+                }
+            }
+            if (callback) callback->End();
+        }
+    } catch (const std::bad_alloc&) {
+        LogLevel3A("FAT found-partition walk: out of memory");
+        state = kFatWalkCancelled;
+    }
+    if (state == kFatWalkCancelled) {
+        DiscardWalkTree(treeRoot);
+        return nullptr;
+    }
+    return treeRoot;
+}
+
+void FatDirWalker::AttachFolderParts(CFileNode* collector, const std::vector<FatDirSectorRecord>& records,
+                                     size_t from, size_t to, const TypeList* include, const TypeList* exclude)
+{
+    const uint32_t spc = sectorsPerCluster;
+    if (spc == 0 || spc > kPieceSectors) return;
+    std::vector<uint8_t> buffer(size_t(spc) * 512);
+    PendingList pending;
+    for (size_t i = from; i < to; ++i) {
+        if (callback) {
+            callback->Step(1);
+            callback->Poll();
+        }
+        const FatDirSectorRecord& r = records[i];
+        if (r.ownCluster != 0xFFFFFFFF) continue;
+        const uint64_t offset = r.sector - dataStart;
+        if (offset % spc != 0 || offset / spc + 2 > lastCluster) continue;
+        const uint32_t c = uint32_t(offset / spc + 2);
+        if (readClusters.count(c)) continue;
+        readClusters.insert(c);
+        if (!device->Read(buffer.data(), r.sector, spc)) continue;
+        CFileNode* folder = MakeFatLostDirNode(0xFFFFFFFF, 0xFFFFFFFF);
+        if (!folder) continue;
+        collector->AppendChild(folder);
+        ProcessDirEntries(buffer.data(), spc * 512, folder, pending, true, true, include, exclude);
+        pending.clear();
+    }
+}
+
+void FatDirWalker::MergeLostFolders(CFileNode* folder)
+{
+    std::vector<CFileNode*> lost, deleted;
+    for (CFileNode* child = folder->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (!child->IsFolder() || !child->GetProperties()) continue;
+        const uint16_t state = child->GetProperties()->GetState();
+        if (state & kFileStateLostFolder)
+            lost.push_back(child);
+        else if ((state & kFileStateDeleted) && !child->GetFirstChild())
+            deleted.push_back(child);
+    }
+    for (CFileNode* d : deleted) {
+        CFATFileProperties* dp = FatProps(d);
+        for (auto it = lost.begin(); it != lost.end(); ++it) {
+            CFATFileProperties* lp = FatProps(*it);
+            if ((lp->GetFirstCluster() & 0xFFFF) != dp->GetFirstCluster()) continue;
+            dp->SetFirstCluster(lp->GetFirstCluster());
+            (*it)->SetProperties(dp);
+            d->SetProperties(lp);
+            lost.erase(it);
+            break;
         }
     }
 }

@@ -18,6 +18,7 @@
 
 #include "engine/devices/StorageDev.h"
 #include "engine/fat/FatFileProperties.h"
+#include "engine/fat/FatTreeBuildJob.h"
 
 class CFileNode;
 class CFileSystemNode;
@@ -86,6 +87,21 @@ public:
     // The volume build's walk: the root directory, then every folder found,
     // breadth first. Null when cancelled.
     CFileSystemNode* WalkVolume(bool listAll, const TypeList* include, const TypeList* exclude);
+    // The found-partition build's walk: the root directory (with a boot
+    // sector), then every recorded folder start of the partition read as a
+    // folder of its own, folders put under their parents or under "LOST DIR",
+    // loose folder parts as lost folders. Null when cancelled.
+    CFileSystemNode* WalkFoundPartition(const std::vector<FatDirSectorRecord>& records, int32_t treeNumber,
+                                        const TypeList* include, const TypeList* exclude);
+    // Every folder part of records[from, to) that starts a cluster no chain
+    // has read becomes a lost folder under `collector` with that cluster's
+    // entries.
+    void AttachFolderParts(CFileNode* collector, const std::vector<FatDirSectorRecord>& records, size_t from,
+                           size_t to, const TypeList* include, const TypeList* exclude);
+    // Joins a deleted, empty child folder and the lost child folder whose
+    // first cluster's low 16 bits it names: the content takes the entry's
+    // name, the empty node the lost folder's properties.
+    static void MergeLostFolders(CFileNode* folder);
 
     int32_t GetState() const { return state; }
     void SetState(int32_t s) { state = s; }

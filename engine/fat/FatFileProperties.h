@@ -56,6 +56,12 @@ public:
     // Marks `count` bits from `first`; what lies past the last bit is left out.
     void MarkRange(uint64_t first, uint64_t count);
     bool IsSet(uint64_t bit) const;
+    // The marked bits as sorted, disjoint ranges [first, end).
+    const std::vector<std::pair<uint64_t, uint64_t>>& Ranges() const
+    {
+        Normalise();
+        return ranges;
+    }
 
 private:
     void Normalise() const;

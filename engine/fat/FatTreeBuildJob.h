@@ -2,7 +2,6 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
-#include <map>
 #include <vector>
 
 class CFATSearchedPartitionInfo;
@@ -18,7 +17,9 @@ struct FatDirSectorRecord {
     uint32_t ownCluster;
     uint32_t parentCluster;
 };
-using FatDirSectorMap = std::map<uint64_t, FatDirSectorRecord>;
+// The scan meets directory sectors in ascending order: a plain vector keeps
+// them sorted by sector at 16 bytes each.
+using FatDirSectorList = std::vector<FatDirSectorRecord>;
 
 struct FatTreeBuildJob {
     IDIRBuildCallback* callback = nullptr;  // may be null
@@ -29,7 +30,7 @@ struct FatTreeBuildJob {
     std::atomic<int32_t> done{0};  // set by the worker after the result
     std::vector<int32_t>* includeTypes = nullptr;  // file-type ids, or null for all
     std::vector<int32_t>* excludeTypes = nullptr;
-    const FatDirSectorMap* dirSectors = nullptr;  // the full scan's directory sectors
+    const FatDirSectorList* dirSectors = nullptr;  // the full scan's directory sectors
     RawFileInfoSet* rawFiles = nullptr;
     int32_t treeNumber = 0;
 };

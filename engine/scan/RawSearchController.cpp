@@ -6,6 +6,7 @@
 #include "engine/devices/StorageDevCache.h"
 #include "engine/model/SearchSettings.h"
 #include "engine/scan/AnalyserRegistry.h"
+#include "engine/scan/ScanBlock.h"
 
 CRAWSearchController::CRAWSearchController() = default;
 
@@ -52,31 +53,10 @@ int CRAWSearchController::ProcessBlock(uint64_t firstSector, uint64_t sectorCoun
                                        SearchStatistics* stats)
 {
     if (GetAnalyserRegistry().IsEmpty() || sectorCount == 0 || !device) return 1;
-
-    // In the full scan the block is already in memory: the cache's current
-    // block, which the scan has just waited for.
-    if (StorageDevCache* cache = dynamic_cast<StorageDevCache*>(device)) {
-        const CacheBlock& b = cache->CurrentBlock();
-        if (b.buffer && b.firstSector == firstSector) {
-            // A block with unreadable parts (count 0) holds zeros in their
-            // place and the readable sectors as read: scanned all the same.
-            if ((b.sectorCount == 0 && sectorCount <= kCacheBlockSectors) || b.sectorCount >= sectorCount) {
-                ScanSectors(static_cast<const uint8_t*>(b.buffer), firstSector, sectorCount, stats);
-                return 1;
-            }
-        }
-    }
-
-    // Any other device: read the block a part at a time. An unreadable part
-    // is passed over, as the cache passes over an unreadable block.
-    const uint64_t part = std::min<uint64_t>(kCacheBlockSectors, sectorCount);
-    if (copyBuffer.size() < part * kSectorSize) copyBuffer.resize(part * kSectorSize);
-    for (uint64_t done = 0; done < sectorCount;) {
-        const uint64_t n = std::min(part, sectorCount - done);
-        if (device->Read(copyBuffer.data(), firstSector + done, n))
-            ScanSectors(copyBuffer.data(), firstSector + done, n, stats);
-        done += n;
-    }
+    VisitBlockSectors(device, firstSector, sectorCount, copyBuffer,
+                      [&](const uint8_t* sectors, uint64_t first, uint64_t count) {
+                          ScanSectors(sectors, first, count, stats);
+                      });
     return 1;
 }
 
