@@ -326,3 +326,78 @@ TEST(FatSearch, VolumesWithTheirBootSectors)
                 << k.image;
     }
 }
+
+TEST(FatSearch, FoldersNamingThemselvesOrEachOtherEndInLostDir)
+{
+    // No boot sector, no FAT; one sector a cluster, data from sector 100.
+    std::vector<uint8_t> image(1000 * 512, 0);
+    std::vector<FatDirSectorRecord> records;
+    auto folder = [&](uint32_t own, uint32_t parent, const char* sub = nullptr, uint32_t subCluster = 0) {
+        const uint64_t sector = 100 + own - 2;
+        std::vector<uint8_t> s = FolderStart(own, parent);
+        if (sub) PutEntry(&s[96], sub, 0x10, subCluster);
+        memcpy(&image[sector * 512], s.data(), 512);
+        records.push_back({sector, own, parent});
+    };
+    folder(5, 5);                          // "." = ".."
+    folder(10, 11);                        // A <-> B
+    folder(11, 10);
+    folder(12, 0);                         // C under the root
+    folder(13, 12, "UP         ", 12);     // D below C names C
+    MemoryDevice device(image);
+
+    CFATSearchedPartitionInfo c;
+    c.kind = kFsFat16;
+    c.anchorSector = 100;
+    c.sectorsPerCluster = 1;
+    c.sectorCount = 1000;
+    c.flags = kFatFromFolder;
+    FatTreeBuildJob job;
+    job.candidate = &c;
+    job.device = &device;
+    job.dirSectors = &records;
+    Tree root(BuildFoundFatPartitionTree(&job));
+    ASSERT_TRUE(root);
+    EXPECT_EQ(1, job.done.load());
+
+    // Every folder once, none below itself.
+    std::set<uint32_t> clusters;
+    size_t folders = 0;
+    for (auto& [path, node] : Flatten(root.get())) {
+        if (!node->IsFolder()) continue;
+        ++folders;
+        for (CFileNode* up = node->GetParent(); up; up = up->GetParent()) ASSERT_NE(up, node);
+        const uint32_t cluster = static_cast<CFATFileProperties*>(node->GetProperties())->GetFirstCluster();
+        if (cluster >= 2 && cluster != 0xFFFFFFFF) EXPECT_TRUE(clusters.insert(cluster).second) << cluster;
+    }
+    EXPECT_EQ((std::set<uint32_t>{5, 10, 11, 12, 13}), clusters);
+    auto paths = Paths(root.get());
+    EXPECT_TRUE(paths.count(L"LOST DIR/DIR#")) << "the folder that is its own parent";
+    EXPECT_TRUE(paths.count(L"LOST DIR/DIR#/DIR#")) << "A and B: one under the other, in LOST DIR";
+    EXPECT_TRUE(paths.count(L"LOST DIR/DIR#/UP")) << "D, below the C it names, in LOST DIR";
+    EXPECT_TRUE(paths.count(L"LOST DIR/DIR#/UP/PHOTO.JPG"));
+}
+
+TEST(FatSearch, CandidateSetIsCappedAndStillMerges)
+{
+    SizedDevice device(uint64_t(1) << 26);
+    CFATSearchController fat;
+    fat.SetDevice(&device);
+    // Folder starts whose "." names their own cluster at one sector a
+    // cluster apart: every one proposes five new data starts.
+    std::vector<uint8_t> sector;
+    uint64_t s = 10000000;
+    for (uint32_t i = 0; i < CFATSearchController::kMaxCandidates / 2; ++i, s += 64) {
+        sector = FolderStart(100 + i, 0);
+        fat.ProcessSector(sector.data(), s, nullptr);
+    }
+    EXPECT_EQ(CFATSearchController::kMaxCandidates, fat.Candidates().size());
+    // A full set still takes matches: the first folder's partition at 2
+    // sectors a cluster.
+    const uint64_t anchor = 10000000 - 98 * 2;
+    ASSERT_TRUE(fat.Candidates().count(anchor));
+    sector = FolderStart(200, 0);
+    fat.ProcessSector(sector.data(), anchor + 198 * 2, nullptr);
+    EXPECT_EQ(1u, fat.Candidates().at(anchor)->folderMatches);
+    EXPECT_EQ(CFATSearchController::kMaxCandidates, fat.Candidates().size());
+}
