@@ -7,13 +7,20 @@
 //
 // IMAGE is read as a disk (a Unix path is taken through drive Z:).
 // --searches names the searches to run: "none", or a comma list of the
-// searches that exist (default: all of them); --types the file types to carve
-// by short name (default: all); --out a folder for what is recovered. With
-// the signature search the bench then builds the carved-file tree of the
-// whole device and counts its files. Progress goes to standard error; the
-// last line is "RESULT key=value ..." (with the signature search, carved=
-// counts the carved files that got a size and files= the files of the
-// tree).
+// searches that exist ("fat", "raw"; default: all of them); --types the file
+// types to carve by short name (default: all); --out a folder for what is
+// recovered. After the scan the candidate partitions of the file-system
+// searches are scored, sorted and chosen as the drive page does; for each
+// chosen one, best first, a line
+//   FOUND fs=<fat12|fat16|fat32> start=<first sector> sectors=<n> score=<s> files=<n>
+// and its tree is built (with --out saved into DIR\<start>). When none is
+// chosen and the signature search ran, the bench builds the carved-file
+// tree of the whole device instead and counts its files. Progress goes to
+// standard error; the last line is "RESULT key=value ..." (with the
+// signature search, carved= counts the carved files that got a size and
+// files= the files of the trees; candidates= and found= count the
+// candidates handed over and chosen, tree_seconds= the tree builds, and
+// peak_mb= the process's peak working set).
 //
 // With --out (here and with --volume) the whole tree is checked and saved
 // by the recovery writer into DIR, as the save dialog saves a partition:
@@ -86,6 +93,9 @@
 #include "engine/recover/RecoveryWriter.h"
 #include "engine/scan/RawResultTreeBuilder.h"
 #include "engine/scan/RawSearchController.h"
+#include "engine/fat/FatSearchController.h"
+#include "engine/scan/PartitionChoice.h"
+#include <psapi.h>
 
 namespace {
 
@@ -154,7 +164,8 @@ struct Searches {
     std::vector<std::unique_ptr<IFileSystemSearchController>> owned;
     bool raw = false;
 
-    // False for a name that names no search.
+    // False for a name that names no search. The file-system searches come
+    // first, in the drive page's order (FAT, then NTFS), whatever the list's.
     bool Add(const std::wstring& name)
     {
         if (name == L"raw") {
@@ -162,9 +173,13 @@ struct Searches {
             raw = true;
             return true;
         }
+        if (name == L"fat") {
+            owned.emplace(owned.begin(), new CFATSearchController());
+            return true;
+        }
         return false;
     }
-    static std::vector<std::wstring> All() { return {L"raw"}; }
+    static std::vector<std::wstring> All() { return {L"fat", L"raw"}; }
 };
 
 // Tree-build progress on standard error; the texts come from the string
@@ -625,12 +640,46 @@ int wmain(int argc, wchar_t** argv)
     for (const CRawFileInfo* r : rawFiles.Records())
         if (r->GetSize() != 0) ++carved;
 
-    // The carved-file tree of the whole device, counted, and saved with --out.
-    uint64_t files = 0;
+    // The candidates of the file-system searches, scored, sorted and chosen.
+    SearchedPartitionList candidates;
+    for (IFileSystemSearchController* c : controllers) c->CollectResults(candidates);
+    ScoreSearchedPartitions(candidates);
+    SortSearchedPartitionsByScore(candidates);
+    ChooseNonOverlappingPartitions(candidates, sectors);
+
+    uint64_t files = 0, found = 0;
     double treeSeconds = 0;
     SaveResult save;
-    if (searches.raw) {
-        ConsoleBuildCallback buildCallback;
+    ConsoleBuildCallback buildCallback;
+    for (CSearchedPartitionInfo* c : candidates) {
+        if (!c->chosen) continue;
+        ++found;
+        QueryPerformanceCounter(&t0);
+        CFileSystemNode* root =
+            BuildTreeWithMatchingController(controllers, c, &disk, int(found - 1), &buildCallback);
+        QueryPerformanceCounter(&t1);
+        treeSeconds += Seconds(t0, t1);
+        const uint64_t treeFiles = root ? CountTree(root).files : 0;
+        files += treeFiles;
+        std::string kind = GetFsKindNameA(c->kind);
+        for (char& ch : kind) ch = static_cast<char>(tolower(static_cast<unsigned char>(ch)));
+        printf("FOUND fs=%s start=%llu sectors=%llu score=%.3f files=%llu\n", kind.c_str(),
+               (unsigned long long)c->firstSector, (unsigned long long)c->sectorCount, c->normalisedScore,
+               (unsigned long long)treeFiles);
+        fflush(stdout);
+        if (root && !out.empty()) {
+            const std::wstring dir = out + L"\\" + std::to_wstring(c->firstSector);
+            CreateDirectoryW(dir.c_str(), nullptr);
+            const SaveResult one = SaveTree(root, disk, dir);
+            save.saved += one.saved;
+            save.bytes += one.bytes;
+            save.seconds += one.seconds;
+        }
+        FreeFileTree(root);
+    }
+    // No partition chosen: the carved-file tree of the whole device,
+    // counted, and saved with --out.
+    if (found == 0 && searches.raw) {
         CRawResultTreeBuilder builder;
         QueryPerformanceCounter(&t0);
         CFileSystemNode* root = builder.Build(&disk, RawFileInfoSet::GetIterator(&rawFiles), nullptr,
@@ -641,15 +690,21 @@ int wmain(int argc, wchar_t** argv)
         save = SaveTree(root, disk, out);
         FreeFileTree(root);
     }
+    const uint64_t candidateCount = candidates.size();
+    for (CSearchedPartitionInfo* c : candidates) delete c;  // the caller's after CollectResults
+
+    PROCESS_MEMORY_COUNTERS memory = {};
+    memory.cb = sizeof memory;
+    GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
     printf("RESULT bytes=%llu seconds=%.3f mbps=%.1f", (unsigned long long)bytes, seconds,
            seconds > 0 ? bytes / seconds / 1e6 : 0.0);
-    if (searches.raw) {
-        printf(" carved=%llu files=%llu tree_seconds=%.3f", (unsigned long long)carved,
-               (unsigned long long)files, treeSeconds);
-        if (!out.empty()) {
-            printf(" saved=%llu", (unsigned long long)save.saved);
-            PrintSave(save);
-        }
+    if (searches.raw) printf(" carved=%llu", (unsigned long long)carved);
+    printf(" files=%llu candidates=%llu found=%llu tree_seconds=%.3f peak_mb=%.1f", (unsigned long long)files,
+           (unsigned long long)candidateCount, (unsigned long long)found, treeSeconds,
+           memory.PeakWorkingSetSize / 1048576.0);
+    if (!out.empty()) {
+        printf(" saved=%llu", (unsigned long long)save.saved);
+        PrintSave(save);
     }
     printf("\n");
     return 0;
