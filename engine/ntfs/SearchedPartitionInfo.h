@@ -1,6 +1,6 @@
 // A candidate partition of the full scan: where it starts, how large it is,
 // its cluster size and how much evidence backs it. The NTFS and FAT searches
-// derive their own records from it.
+// derive their own records from it; the NTFS one is below.
 #pragma once
 #include <cstdint>
 
@@ -21,4 +21,51 @@ public:
     uint64_t evidenceScore = 1;
     double normalisedScore = 0.0;
     int32_t chosen = 0;
+
+    uint64_t GetSectorCount() const { return sectorCount; }
+    // A count of 32 bits (as FAT keeps it), stored with a zero high half.
+    void SetSectorCount(uint32_t count) { sectorCount = count; }
+    uint64_t GetFirstSector() const { return firstSector; }
+    void SetFirstSector(uint64_t sector) { firstSector = sector; }
+};
+
+// Evidence bits of an NTFS candidate.
+enum : int32_t {
+    kNtfsBootAtStart = 1,  // an NTFS boot sector at the first sector
+    kNtfsBackupAtEnd = 2,  // one at anchorSector + its total sectors
+    kNtfsMftAndMirrorAgree = 4,
+    kNtfsMftRecordSeen = 8,
+    kNtfsMirrorCopySeen = 16,
+    kNtfsFolderIndexSeen = 32,
+    kNtfsLogRestartFirst = 64,
+    kNtfsLogRestartSecond = 128,
+};
+
+// An NTFS candidate with the evidence that placed and confirmed it. Sizes
+// keep 64 bits: volumes above 2 TiB stay whole.
+class CSearchedNTFSPartitionInfo : public CSearchedPartitionInfo {
+public:
+    int GetKindCode() const override { return 0; }
+
+    void AddEvidenceFlags(int32_t bits) { evidenceFlags |= bits; }
+    void SetEvidenceFlags(int32_t flags) { evidenceFlags = flags; }
+    int32_t GetEvidenceFlags() const { return evidenceFlags; }
+    uint64_t GetVolumeSerial() const { return volumeSerial; }
+    void SetVolumeSerial(uint64_t serial) { volumeSerial = serial; }
+
+    uint64_t volumeSerial = 0;
+    int32_t evidenceFlags = 0;
+    int32_t mftPositionsForTree = 0;
+    int32_t mftRunsOnlyForTree = 0;
+    uint64_t clusterCount = UINT64_MAX;
+    // Sectors of record pages, $AttrDef and $UpCase content found inside
+    // the matched system files' runs; all ones until the pass ends.
+    uint64_t logPageSectors = UINT64_MAX;
+    uint64_t attrDefSectors = UINT64_MAX;
+    uint64_t upCaseSectors = UINT64_MAX;
+    // Where the matched FILE records lie; all ones when none matched.
+    uint64_t mftSector = UINT64_MAX;
+    uint64_t logFileRecordSector = UINT64_MAX;
+    uint64_t attrDefRecordSector = UINT64_MAX;
+    uint64_t upCaseRecordSector = UINT64_MAX;
 };
