@@ -11,6 +11,7 @@
 // The set is capped (a full set only merges), and every placement is done
 // in checked 64-bit arithmetic: what would wrap places nothing.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <utility>
