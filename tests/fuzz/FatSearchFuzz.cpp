@@ -12,27 +12,9 @@
 #include "engine/fat/FatSearchController.h"
 #include "engine/scan/PartitionChoice.h"
 #include "engine/scan/RawFileInfoSet.h"
+#include "tests/common/MemoryDevice.h"
 #include "tests/fuzz/FuzzTreeReads.h"
 
-namespace {
-
-class BytesDevice : public IStorageDev {
-public:
-    explicit BytesDevice(std::vector<uint8_t> b) : bytes(std::move(b)) {}
-    bool Read(void* buffer, uint64_t first, uint64_t count) override
-    {
-        const uint64_t n = bytes.size() / kSectorSize;
-        if (first >= n) return false;
-        if (count > n - first) count = n - first;
-        memcpy(buffer, &bytes[first * kSectorSize], count * kSectorSize);
-        return true;
-    }
-    uint64_t GetSectorCount() override { return bytes.size() / kSectorSize; }
-    int GetKind() override { return kDevKindDisk; }
-    std::vector<uint8_t> bytes;
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -40,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint64_t block = 1 + data[0] % 16;
     std::vector<uint8_t> bytes(data + 1, data + size);
     bytes.resize((bytes.size() + kSectorSize - 1) / kSectorSize * kSectorSize);
-    BytesDevice device(std::move(bytes));
+    MemoryDevice device(std::move(bytes));
     const uint64_t sectors = device.GetSectorCount();
 
     RawFileInfoSet carved;
