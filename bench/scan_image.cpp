@@ -7,12 +7,12 @@
 //
 // IMAGE is read as a disk (a Unix path is taken through drive Z:).
 // --searches names the searches to run: "none", or a comma list of the
-// searches that exist ("fat", "raw"; default: all of them); --types the file
+// searches that exist ("ntfs", "fat", "raw"; default: all of them); --types the file
 // types to carve by short name (default: all); --out a folder for what is
 // recovered. After the scan the candidate partitions of the file-system
 // searches are scored, sorted and chosen as the drive page does; for each
 // chosen one, best first, a line
-//   FOUND fs=<fat12|fat16|fat32> start=<first sector> sectors=<n> score=<s> files=<n>
+//   FOUND fs=<ntfs|fat12|fat16|fat32> start=<first sector> sectors=<n> score=<s> files=<n>
 // and its tree is built (with --out saved into DIR\<start>). When none is
 // chosen and the signature search ran, the bench builds the carved-file
 // tree of the whole device instead and counts its files. Progress goes to
@@ -94,6 +94,7 @@
 #include "engine/scan/RawResultTreeBuilder.h"
 #include "engine/scan/RawSearchController.h"
 #include "engine/fat/FatSearchController.h"
+#include "engine/ntfs/NtfsSearchController.h"
 #include "engine/scan/PartitionChoice.h"
 #include <psapi.h>
 
@@ -177,9 +178,16 @@ struct Searches {
             owned.emplace(owned.begin(), new CFATSearchController());
             return true;
         }
+        if (name == L"ntfs") {
+            // After the FAT search, before the signature search.
+            auto at = owned.begin();
+            while (at != owned.end() && (*at)->GetControllerKind() == kFatSearchController) ++at;
+            owned.emplace(at, new CNTFSSearchController());
+            return true;
+        }
         return false;
     }
-    static std::vector<std::wstring> All() { return {L"fat", L"raw"}; }
+    static std::vector<std::wstring> All() { return {L"ntfs", L"fat", L"raw"}; }
 };
 
 // Tree-build progress on standard error; the texts come from the string

@@ -553,6 +553,18 @@ TABLE
   for s in 0 2048 $((2048 + 16383)) 18432 $((18432 + 6)); do
     dd if=/dev/zero of=lost-table.img bs=512 seek=$s count=1 conv=notrunc status=none
   done
+  # ntfs-shifted.img: the table says 2048, the volume (12 MiB, folders
+  # Photos and Docs) lies at 2051.
+  truncate -s $((30720 * 512)) ntfs-shifted.img
+  printf 'label: dos\nstart=2048, size=24576, type=7\n' | sfdisk -q ntfs-shifted.img
+  new_fs 24576 mkntfs -q -F -f -L SHIFTED
+  mnt=$(mktemp -d)
+  ntfs-3g src/fs.img "$mnt"
+  mkdir "$mnt/Photos" "$mnt/Docs"
+  cp found/IMG_000*.JPG "$mnt/Photos/"; cp found/NOTE*.TXT "$mnt/Docs/"
+  umount "$mnt"; rmdir "$mnt"
+  copy_fs ntfs-shifted.img 2051
+  fls -r -p -o 2051 ntfs-shifted.img > ntfs-shifted-2051.fls
   # fat32-reformat.img: 72 MiB, mkfs.fat -F 32 -s 2, DCIM/100CANON with
   # photos, MISC with small files, photos in the root; formatted again the
   # same way and a one-cluster NEW.TXT written (it takes the old DCIM

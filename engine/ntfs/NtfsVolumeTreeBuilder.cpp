@@ -32,9 +32,9 @@ std::wstring Text(IDIRBuildCallback* callback, uint32_t id)
     return text;
 }
 
-// The record infos that the nodes carry as source records die with the
-// build: a finished tree points at none of them.
-void ClearSourceRecords(CFileNode* root)
+}  // namespace
+
+void ClearNtfsSourceRecords(CFileNode* root)
 {
     std::vector<CFileNode*> queue;
     try {
@@ -48,14 +48,11 @@ void ClearSourceRecords(CFileNode* root)
     }
 }
 
-// Frees what a build left under the collecting root when no root took it.
-void FreeChildren(CFileNode* parent)
+void FreeNtfsChildren(CFileNode* parent)
 {
     if (!parent) return;
     while (CFileNode* child = parent->GetFirstChild()) FreeFileTree(child);
 }
-
-}  // namespace
 
 NtfsVolumeTreeBuilder::~NtfsVolumeTreeBuilder() { info = CSearchedPartitionInfo(); }
 
@@ -129,13 +126,13 @@ CFileNode* NtfsVolumeTreeBuilder::BuildNtfsTreeFromPartition(CSearchedPartitionI
         root = MakeNtfsRootNode(start, spc, 0, labelRead && label[0] ? label : nullptr);
         if (root) {
             ReparentNtfsChildren(*state, root);
-            ClearSourceRecords(root);
+            ClearNtfsSourceRecords(root);
         } else {
-            FreeChildren(state->collectingRoot);
+            FreeNtfsChildren(state->collectingRoot);
         }
     } catch (const std::bad_alloc&) {
         LogLevel3A("NTFS volume tree: out of memory");
-        if (state) FreeChildren(state->collectingRoot);
+        if (state) FreeNtfsChildren(state->collectingRoot);
         FreeFileTree(root);
         root = nullptr;
     }

@@ -85,6 +85,12 @@ private:
     NtfsMftWalkCounts counts;
 };
 
+// The record infos that the nodes carry as source records die with the
+// build: a finished tree points at none of them.
+void ClearNtfsSourceRecords(CFileNode* root);
+// Frees what a build left under the collecting root when no root took it.
+void FreeNtfsChildren(CFileNode* parent);
+
 // Frees a tree, every node after its descendants; with `withProperties` the
 // nodes' properties go with them.
 void FreeNtfsPartialTree(CFileNode* root, bool withProperties);

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/fat/FatSearchController.h"
+#include "engine/model/DataRunList.h"
+#include "engine/model/FileNode.h"
+#include "engine/model/FileProperties.h"
+#include "engine/model/FileTypeCatalog.h"
+#include "engine/model/SearchSettings.h"
+#include "engine/ntfs/NtfsExtensionRecords.h"
+#include "engine/ntfs/NtfsSearchController.h"
+#include "engine/scan/AnalyserRegistry.h"
+#include "engine/scan/IntelligentSearchController.h"
+#include "engine/scan/RawSearchController.h"
+#include "tests/common/FileBytes.h"
+#include "tests/common/MemoryDevice.h"
+#include "tests/common/TestPaths.h"
+
+namespace {
+
+class SettingsRestore {
+public:
+    ~SettingsRestore()
+    {
+        GetSearchSettings() = saved;
+        GetAnalyserRegistry().Clear();
+    }
+    SearchSettings saved = GetSearchSettings();
+};
+
+std::string Narrow(const std::wstring& s) { return std::string(s.begin(), s.end()); }
+
+std::map<std::wstring, CFileNode*> Flatten(CFileNode* root)
+{
+    std::map<std::wstring, CFileNode*> out;
+    std::vector<std::pair<CFileNode*, std::wstring>> stack{{root, L""}};
+    while (!stack.empty()) {
+        auto [node, prefix] = stack.back();
+        stack.pop_back();
+        for (CFileNode* c = node->GetFirstChild(); c; c = c->GetNextSibling()) {
+            const wchar_t* name = c->GetProperties() ? c->GetProperties()->GetName() : nullptr;
+            const std::wstring path = prefix + (name ? name : L"?");
+            out[path] = c;
+            if (c->IsFolder()) stack.push_back({c, path + L"/"});
+        }
+    }
+    return out;
+}
+
+// The file's bytes through its run list (sectors from the partition start).
+std::vector<uint8_t> ReadThroughRuns(IStorageDev& device, CFileNode* node)
+{
+    std::vector<uint8_t> out;
+    IFileProperties* p = node->GetProperties();
+    IDataRunList* runs = p ? p->GetDataRunList() : nullptr;
+    if (!runs) return out;
+    uint64_t base;
+    int32_t spc;
+    node->GetFsInfo(base, spc);
+    const uint64_t size = p->GetSize();
+    std::vector<uint8_t> sector(512);
+    for (DataRun* r = runs->GetFirstRun(); r && out.size() < size; r = runs->GetNextRun()) {
+        if (r->start < 0) return out;
+        const uint64_t first = base + uint64_t(r->start) * uint64_t(spc);
+        for (uint64_t s = 0; s < r->count * uint64_t(spc) && out.size() < size; ++s) {
+            if (!device.Read(sector.data(), first + s, 1)) return out;
+            const size_t n = size_t(std::min<uint64_t>(512, size - out.size()));
+            out.insert(out.end(), sector.begin(), sector.begin() + n);
+        }
+    }
+    return out;
+}
+
+struct Scan {
+    explicit Scan(std::vector<uint8_t> image) : device(std::move(image)) {}
+    void Run()
+    {
+        GetSearchSettings().selectedTypeIds.clear();
+        FileTypeCatalog::AppendAllIds(GetSearchSettings().selectedTypeIds);
+        CIntelligentSearchController scan;
+        scan.SetDisk(&device);
+        scan.AddController(&fat);
+        scan.AddController(&ntfs);
+        scan.AddController(&raw);
+        for (IFileSystemSearchController* c : std::initializer_list<IFileSystemSearchController*>{&fat, &ntfs, &raw})
+            c->SetRawFileSet(&carved);
+        scan.IntelligentScanThreadBody();
+        fat.CollectResults(found);
+        ntfs.CollectResults(found);
+        for (CSearchedPartitionInfo* c : found) owned.emplace_back(c);
+        ScoreSearchedPartitions(found);
+        SortSearchedPartitionsByScore(found);
+        ChooseNonOverlappingPartitions(found, device.GetSectorCount());
+    }
+    std::vector<CSearchedPartitionInfo*> Chosen()
+    {
+        std::vector<CSearchedPartitionInfo*> out;
+        for (CSearchedPartitionInfo* c : found)
+            if (c->chosen) out.push_back(c);
+        return out;
+    }
+
+    MemoryDevice device;
+    RawFileInfoSet carved;
+    CFATSearchController fat;
+    CNTFSSearchController ntfs;
+    CRAWSearchController raw;
+    SearchedPartitionList found;
+    std::vector<std::unique_ptr<CSearchedPartitionInfo>> owned;
+};
+
+struct TreeDeleter {
+    void operator()(CFileNode* root) const { FreeFileTree(root); }
+};
+
+}  // namespace
+
+TEST(NtfsSearch, VolumesFoundAtTheirStartWithTheirFiles)
+{
+    SettingsRestore restore;
+    struct Case {
+        const char* image;
+        uint64_t start;
+        std::vector<std::pair<std::wstring, std::string>> files;  // path, original under found/ or src
+    };
+    const Case cases[] = {
+        {"ntfs.img", 0, {}},
+        {"ntfs-shifted.img", 2051,
+         {{L"Photos/IMG_0001.JPG", "IMG_0001.JPG"}, {L"Photos/IMG_0003.JPG", "IMG_0003.JPG"},
+          {L"Docs/NOTE2.TXT", "NOTE2.TXT"}, {L"Docs/NOTE4.TXT", "NOTE4.TXT"}}},
+    };
+    for (const Case& k : cases) {
+        Scan scan(ReadWholeFile(testpaths::FixtureA(k.image)));
+        scan.Run();
+        std::vector<CSearchedPartitionInfo*> chosen = scan.Chosen();
+        ASSERT_EQ(1u, chosen.size()) << k.image;
+        auto* c = static_cast<CSearchedNTFSPartitionInfo*>(chosen[0]);
+        EXPECT_EQ(0, c->GetKindCode());
+        EXPECT_EQ(3, c->kind);
+        EXPECT_EQ(k.start, c->firstSector) << k.image;
+        EXPECT_EQ(8, c->sectorsPerCluster) << k.image << ": fsstat's 4096-byte clusters";
+        EXPECT_EQ(kNtfsBootAtStart | kNtfsBackupAtEnd | kNtfsMftRecordSeen, c->evidenceFlags & 0xF) << k.image;
+        EXPECT_EQ(30u, c->evidenceScore) << k.image;
+        std::unique_ptr<CFileNode, TreeDeleter> root(
+            scan.ntfs.BuildTree(c, &scan.device, 0, nullptr, nullptr, nullptr));
+        ASSERT_TRUE(root) << k.image;
+        auto paths = Flatten(root.get());
+        std::set<std::wstring> files;
+        for (auto& [path, node] : paths)
+            if (!node->IsFolder() && path.find(L"/JPG/FILE") == std::wstring::npos) files.insert(path);
+        if (k.files.empty()) {
+            // ntfs.img: the three pictures in the root.
+            EXPECT_EQ((std::set<std::wstring>{L"IMG_0001.JPG", L"IMG_0002.JPG", L"IMG_0003.JPG"}), files);
+            continue;
+        }
+        EXPECT_EQ(7u, files.size()) << k.image;
+        for (auto& [path, original] : k.files) {
+            ASSERT_TRUE(paths.count(path)) << Narrow(path);
+            EXPECT_EQ(ReadWholeFile(testpaths::FixtureA("found/" + original)),
+                      ReadThroughRuns(scan.device, paths[path]))
+                << Narrow(path);
+        }
+    }
+}
+
+TEST(NtfsSearch, RecordsCutByBlockEndsAreJoined)
+{
+    SettingsRestore restore;
+    const std::vector<uint8_t> image = ReadWholeFile(testpaths::FixtureA("ntfs-shifted.img"));
+    struct Result {
+        std::vector<std::pair<uint64_t, uint64_t>> runs;
+        std::vector<int64_t> holders;
+        size_t candidates;
+    };
+    auto scanWith = [&](uint64_t block) {
+        MemoryDevice device(image);
+        CNTFSSearchController ntfs;
+        ntfs.SetDevice(&device);
+        ntfs.Prepare();
+        for (uint64_t first = 0; first < device.GetSectorCount(); first += block)
+            ntfs.ProcessBlock(first, std::min(block, device.GetSectorCount() - first), nullptr);
+        Result r;
+        for (const FileRecordRun& run : ntfs.RecordRuns()) r.runs.push_back({run.firstSector, run.recordCount});
+        for (auto& h : ntfs.MftHolders()) r.holders.push_back(h->Position());
+        r.candidates = ntfs.Keeper().Candidates().size();
+        return r;
+    };
+    const Result whole = scanWith(6144);
+    ASSERT_FALSE(whole.runs.empty());
+    ASSERT_FALSE(whole.holders.empty());
+    for (uint64_t block : {3, 5, 1}) {
+        const Result cut = scanWith(block);
+        EXPECT_EQ(whole.runs, cut.runs) << block;
+        EXPECT_EQ(whole.holders, cut.holders) << block;
+        EXPECT_EQ(whole.candidates, cut.candidates) << block;
+    }
+}
