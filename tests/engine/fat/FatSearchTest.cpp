@@ -362,13 +362,13 @@ TEST(FatSearch, FoldersNamingThemselvesOrEachOtherEndInLostDir)
 
     // Every folder once, none below itself.
     std::set<uint32_t> clusters;
-    size_t folders = 0;
     for (auto& [path, node] : Flatten(root.get())) {
         if (!node->IsFolder()) continue;
-        ++folders;
         for (CFileNode* up = node->GetParent(); up; up = up->GetParent()) ASSERT_NE(up, node);
         const uint32_t cluster = static_cast<CFATFileProperties*>(node->GetProperties())->GetFirstCluster();
-        if (cluster >= 2 && cluster != 0xFFFFFFFF) EXPECT_TRUE(clusters.insert(cluster).second) << cluster;
+        if (cluster >= 2 && cluster != 0xFFFFFFFF) {
+            EXPECT_TRUE(clusters.insert(cluster).second) << cluster;
+        }
     }
     EXPECT_EQ((std::set<uint32_t>{5, 10, 11, 12, 13}), clusters);
     auto paths = Paths(root.get());
