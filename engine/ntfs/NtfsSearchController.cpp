@@ -46,6 +46,8 @@ void CNTFSSearchController::Prepare()
     std::vector<FileRecordRun>().swap(fileRecordRuns);
     hints.Clear();
     pendingSector = UINT64_MAX;
+    headPosition = -1;
+    headKeys.clear();
 }
 
 int CNTFSSearchController::ProcessBlock(uint64_t firstSector, uint64_t sectorCount, SearchStatistics* stats)
@@ -110,9 +112,29 @@ int CNTFSSearchController::ProcessFileRecord(const uint8_t* bytes, uint64_t sect
             } catch (const std::bad_alloc&) {
             }
         }
+    } else if (IsNtfsBitmapFileRecord(view)) {
+        // Record 6 of the MFT: 12 sectors after record 0.
+        NtfsBitmapRecord bitmap;
+        if (headPosition >= 0 && sector == uint64_t(headPosition) + 12 && bitmap.Load(view, sector))
+            ApplyBitmapSize(bitmap.DataSize());
     }
     NoteRecord(sector);
     return 0;
+}
+
+void CNTFSSearchController::ApplyBitmapSize(int64_t bitmapBytes)
+{
+    if (bitmapBytes <= 0 || bitmapBytes > INT64_MAX / 8) return;
+    const uint64_t bitmapClusters = uint64_t(bitmapBytes) * 8;
+    for (const NtfsCandidateKeeper::Key& key : headKeys) {
+        auto range = keeper.Candidates().equal_range(key);
+        for (auto it = range.first; it != range.second; ++it) {
+            CSearchedNTFSPartitionInfo* c = it->second;
+            if ((c->evidenceFlags & kNtfsBootAtStart) || c->mftSector != uint64_t(headPosition)) continue;
+            c->clusterCount = std::min(c->clusterCount, bitmapClusters);
+            c->sectorCount = c->clusterCount * c->sectorsPerCluster;
+        }
+    }
 }
 
 void CNTFSSearchController::NoteRecord(uint64_t sector)
@@ -136,6 +158,8 @@ void CNTFSSearchController::PlaceMftHead(const NtfsMftRecordHolder& holder)
     const int64_t lcn = holder.FirstLcn();
     if (lcn < 0 || holder.Position() < 0) return;
     const uint64_t position = uint64_t(holder.Position());
+    headPosition = holder.Position();
+    headKeys.clear();
     std::vector<CSearchedNTFSPartitionInfo*> guesses;
     if (holder.ClusterSize() != 0) {
         if (CSearchedNTFSPartitionInfo* g =
@@ -147,6 +171,7 @@ void CNTFSSearchController::PlaceMftHead(const NtfsMftRecordHolder& holder)
     for (size_t k = 0; k < guesses.size(); ++k) {
         CSearchedNTFSPartitionInfo* g = guesses[k];
         g->mftSector = position;
+        headKeys.push_back({g->anchorSector, g->sectorsPerCluster});
         if (keeper.MergeNtfsCandidate(*g, kNtfsMftRecordSeen, 0)) {
             auto range = keeper.Candidates().equal_range({g->anchorSector, g->sectorsPerCluster});
             for (auto it = range.first; it != range.second; ++it)

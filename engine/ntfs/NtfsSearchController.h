@@ -64,6 +64,9 @@ private:
     // The candidates a `$MFT` record places, or the evidence it adds.
     void PlaceMftHead(const NtfsMftRecordHolder& holder);
     void NoteRecord(uint64_t sector);
+    // The `$Bitmap` record of the last `$MFT` record's head sizes the
+    // candidates that head placed without a boot sector.
+    void ApplyBitmapSize(int64_t bitmapBytes);
 
     int32_t blockSectors = 0;
     IStorageDev* device = nullptr;  // not owned
@@ -73,6 +76,10 @@ private:
     std::vector<FileRecordRun> fileRecordRuns;
     FileEntryHintList hints;
     std::vector<uint8_t> copyBuffer;
+    // The last `$MFT` record and the keys of the candidates it placed or
+    // confirmed.
+    int64_t headPosition = -1;
+    std::vector<NtfsCandidateKeeper::Key> headKeys;
     // A record whose first half ended the previous piece of the pass.
     uint8_t joinBuffer[1024];
     uint64_t pendingSector = UINT64_MAX;

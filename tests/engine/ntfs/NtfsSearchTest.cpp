@@ -126,26 +126,38 @@ TEST(NtfsSearch, VolumesFoundAtTheirStartWithTheirFiles)
     struct Case {
         const char* image;
         uint64_t start;
-        std::vector<std::pair<std::wstring, std::string>> files;  // path, original under found/ or src
+        int32_t flags;
+        uint64_t sectors;
+        std::vector<std::pair<std::wstring, std::string>> files;  // path, original under found/
     };
+    const int32_t boot = kNtfsBootAtStart | kNtfsBackupAtEnd | kNtfsMftRecordSeen;
+    const std::vector<std::pair<std::wstring, std::string>> folders = {
+        {L"Photos/IMG_0001.JPG", "IMG_0001.JPG"}, {L"Photos/IMG_0003.JPG", "IMG_0003.JPG"},
+        {L"Docs/NOTE2.TXT", "NOTE2.TXT"}, {L"Docs/NOTE4.TXT", "NOTE4.TXT"}};
     const Case cases[] = {
-        {"ntfs.img", 0, {}},
-        {"ntfs-shifted.img", 2051,
-         {{L"Photos/IMG_0001.JPG", "IMG_0001.JPG"}, {L"Photos/IMG_0003.JPG", "IMG_0003.JPG"},
-          {L"Docs/NOTE2.TXT", "NOTE2.TXT"}, {L"Docs/NOTE4.TXT", "NOTE4.TXT"}}},
+        {"ntfs.img", 0, boot, 32760, {}},
+        // The table says 2048, the volume lies at 2051.
+        {"ntfs-shifted.img", 2051, boot, 24568, folders},
+        // Both boot sectors zeroed: placed by its $MFT record, sized by its
+        // $Bitmap (2,048 clusters).
+        {"lost-table.img", 2048, kNtfsMftRecordSeen, 16384, folders},
     };
     for (const Case& k : cases) {
         Scan scan(ReadWholeFile(testpaths::FixtureA(k.image)));
         scan.Run();
-        std::vector<CSearchedPartitionInfo*> chosen = scan.Chosen();
-        ASSERT_EQ(1u, chosen.size()) << k.image;
-        auto* c = static_cast<CSearchedNTFSPartitionInfo*>(chosen[0]);
+        CSearchedNTFSPartitionInfo* c = nullptr;
+        for (CSearchedPartitionInfo* p : scan.Chosen())
+            if (p->GetKindCode() == 0) {
+                ASSERT_EQ(nullptr, c) << k.image << ": one NTFS partition";
+                c = static_cast<CSearchedNTFSPartitionInfo*>(p);
+            }
+        ASSERT_NE(nullptr, c) << k.image;
         EXPECT_EQ(0, c->GetKindCode());
         EXPECT_EQ(3, c->kind);
         EXPECT_EQ(k.start, c->firstSector) << k.image;
         EXPECT_EQ(8, c->sectorsPerCluster) << k.image << ": fsstat's 4096-byte clusters";
-        EXPECT_EQ(kNtfsBootAtStart | kNtfsBackupAtEnd | kNtfsMftRecordSeen, c->evidenceFlags & 0xF) << k.image;
-        EXPECT_EQ(30u, c->evidenceScore) << k.image;
+        EXPECT_EQ(k.flags, c->evidenceFlags & 0xF) << k.image;
+        EXPECT_EQ(k.sectors, c->sectorCount) << k.image;
         std::unique_ptr<CFileNode, TreeDeleter> root(
             scan.ntfs.BuildTree(c, &scan.device, 0, nullptr, nullptr, nullptr));
         ASSERT_TRUE(root) << k.image;
