@@ -31,6 +31,12 @@
 #   ntfs-big.img     a 1 GiB NTFS volume (mkntfs, written through ntfs-3g)
 #                    with five files of 100 MiB, two of them written in
 #                    turns a mebibyte at a time (fragmented)
+#   disk-1200.img    a 1.2 GB MBR disk: a 500 MiB NTFS and a 500 MiB FAT32,
+#                    each half full of photos and folders of small files
+#   fakes.img        copies, 100,000 of each: an NTFS and a FAT32 boot
+#                    sector, a $MFT record, the FILE records of one folder
+#                    (and 1,000 copies of its INDX records), a FAT folder
+#                    start naming its own cluster
 # Images are made once; delete the folder to make them again.
 set -euo pipefail
 OUT=${1:?usage: make-bench-images.sh OUTDIR}
@@ -412,5 +418,79 @@ if [ ! -f ntfs-big.img ]; then
   rmdir "$mnt"
   trap - EXIT
   mv ntfs-big.part ntfs-big.img
+fi
+
+# Photos and small files for disk-1200.img: 20 pictures of about 600 KB,
+# copied under many names, and folders of small text files.
+disk_content() {  # DIR: fills DIR with about 250 MB
+  local dir=$1 i n d
+  mkdir -p "$dir"
+  for i in $(seq 1 20); do
+    [ -f "src/big$i.jpg" ] && continue
+    convert -size 1600x1200 "plasma:fractal" -seed $i "src/big$i.ppm" 2>/dev/null
+    cjpeg -quality 92 "src/big$i.ppm" > "src/big$i.jpg"; rm -f "src/big$i.ppm"
+  done
+  mkdir -p "$dir/DCIM"
+  for n in $(seq 1 380); do cp "src/big$(( (n - 1) % 20 + 1 )).jpg" "$dir/DCIM/IMG_$(printf %04d $n).JPG"; done
+  for d in $(seq 1 20); do
+    mkdir -p "$dir/DOCS$d"
+    for n in $(seq 1 100); do printf 'note %d of folder %d\n' $n $d > "$dir/DOCS$d/NOTE$n.TXT"; done
+  done
+}
+if [ ! -f disk-1200.img ]; then
+  truncate -s 1200000000 disk-1200.part
+  printf 'label: dos\nstart=2048, size=1024000, type=7\nstart=1026048, size=1024000, type=c\n' | sfdisk -q disk-1200.part
+  rm -rf src/content; disk_content src/content
+  truncate -s $((1024000 * 512)) src/ntfs.part
+  mkntfs -q -F -f -L DISKNTFS src/ntfs.part >/dev/null 2>&1
+  mnt=$(mktemp -d)
+  trap 'umount "$mnt" 2>/dev/null || true; rmdir "$mnt" 2>/dev/null || true' EXIT
+  ntfs-3g src/ntfs.part "$mnt"
+  cp -r src/content/. "$mnt/"
+  umount "$mnt"; rmdir "$mnt"; trap - EXIT
+  dd if=src/ntfs.part of=disk-1200.part bs=1M seek=1 conv=notrunc,sparse status=none
+  truncate -s $((1024000 * 512)) src/fat.part
+  mkfs.fat -F 32 -n DISKFAT src/fat.part >/dev/null
+  mcopy -s -i src/fat.part src/content/* ::/
+  dd if=src/fat.part of=disk-1200.part bs=512 seek=1026048 conv=notrunc,sparse status=none
+  rm -rf src/content src/ntfs.part src/fat.part
+  mv disk-1200.part disk-1200.img
+fi
+
+if [ ! -f fakes.img ]; then
+  # The pieces come from small real volumes.
+  truncate -s 8M src/fake-ntfs.img
+  mkntfs -q -F -f src/fake-ntfs.img >/dev/null 2>&1
+  mnt=$(mktemp -d)
+  trap 'umount "$mnt" 2>/dev/null || true; rmdir "$mnt" 2>/dev/null || true' EXIT
+  ntfs-3g src/fake-ntfs.img "$mnt"
+  mkdir "$mnt/FOLDER"
+  for n in $(seq 1 300); do echo "file $n" > "$mnt/FOLDER/file$n.txt"; done
+  umount "$mnt"; rmdir "$mnt"; trap - EXIT
+  truncate -s 40M src/fake-fat.img
+  mkfs.fat -F 32 -s 1 src/fake-fat.img >/dev/null
+  mmd -i src/fake-fat.img ::/FOLDER
+  python3 - src/fake-ntfs.img src/fake-fat.img fakes.img <<'PY'
+import struct, sys
+ntfs = open(sys.argv[1], 'rb').read()
+fat = open(sys.argv[2], 'rb').read()
+spc = ntfs[13]
+mft = struct.unpack_from('<Q', ntfs, 48)[0] * spc * 512
+records = [ntfs[i:i + 1024] for i in range(mft, mft + 400 * 1024, 1024)]
+folder = [r for r in records[64:] if r[:4] == b'FILE']
+indx = [ntfs[i:i + 4096] for i in range(0, len(ntfs), 512) if ntfs[i:i + 4] == b'INDX'][:1]
+# The folder start of the FAT32: the first directory cluster after the root.
+bpb_res = struct.unpack_from('<H', fat, 14)[0]; fats = fat[16]; fsz = struct.unpack_from('<I', fat, 36)[0]
+data = (bpb_res + fats * fsz) * 512
+start = next(data + k * 512 for k in range(1, 64) if fat[data + k * 512:data + k * 512 + 2] == b'. ')
+with open(sys.argv[3], 'wb') as out:
+    for piece, copies in ((ntfs[:512], 100000), (fat[:512], 100000), (records[0], 100000)):
+        out.write(piece * copies)
+    body = b''.join(folder)
+    for k in range(100000 // len(folder) + 1):
+        out.write(body)
+    out.write((indx[0] if indx else b'') * 1000)
+    out.write(fat[start:start + 512] * 100000)
+PY
 fi
 rm -rf src

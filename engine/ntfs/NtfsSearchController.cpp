@@ -8,6 +8,7 @@
 #include "engine/model/FileNode.h"
 #include "engine/model/SearchSettings.h"
 #include "engine/ntfs/ClusterUseBitMap.h"
+#include "engine/ntfs/NtfsAttributes.h"
 #include "engine/ntfs/NtfsBootSector.h"
 #include "engine/ntfs/NtfsExtensionRecords.h"
 #include "engine/ntfs/NtfsFileRecord.h"
@@ -26,6 +27,8 @@ constexpr uint32_t kChunkSectors = 128;
 constexpr uint64_t kMaxCarvingClusters = uint64_t(1) << 31;  // 256 MiB of cluster-use bits
 constexpr uint32_t kTextBuildingTree = 1702;
 constexpr size_t kLabelChars = 100;
+constexpr uint32_t kAttrFileName = 0x30;
+constexpr uint32_t kAttrData = 0x80;
 
 }  // namespace
 
@@ -118,8 +121,26 @@ int CNTFSSearchController::ProcessFileRecord(const uint8_t* bytes, uint64_t sect
         if (headPosition >= 0 && sector == uint64_t(headPosition) + 12 && bitmap.Load(view, sector))
             ApplyBitmapSize(bitmap.DataSize());
     }
+    if (!view.IsDirectoryRecord()) AddFileEntryHint(view, sector);
     NoteRecord(sector);
     return 0;
+}
+
+void CNTFSSearchController::AddFileEntryHint(const NtfsRecordView& view, uint64_t sector)
+{
+    // The name of the first $FILE_NAME and the first cluster of the data.
+    const uint8_t* name = view.FindAttribute(kAttrFileName, 0);
+    const uint8_t* data = view.FindAttribute(kAttrData, 0);
+    if (!name || !data || !IsFileNameLongEnough(name) || IsResidentAttribute(data)) return;
+    const uint32_t length = FileNameLength(name);
+    if (length == 0) return;
+    wchar_t text[256];
+    for (uint32_t k = 0; k < length; ++k) text[k] = wchar_t(FileNameChar(name, k));
+    text[length] = 0;
+    NtfsRunList runs;
+    if (!ReadAttributeRuns(data, runs) || runs.FirstLcn() < 0) return;
+    FileEntryHint hint;
+    if (hint.SetFromName(text, int(length), uint64_t(runs.FirstLcn()), sector)) hints.Add(hint);
 }
 
 void CNTFSSearchController::ApplyBitmapSize(int64_t bitmapBytes)

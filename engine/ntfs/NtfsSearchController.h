@@ -20,6 +20,7 @@
 
 class CFileNode;
 class NtfsMftRecordHolder;
+class NtfsRecordView;
 
 // Consecutive FILE records of 1,024 bytes: firstSector, firstSector + 2, ...
 struct FileRecordRun {
@@ -59,11 +60,15 @@ public:
     NtfsCandidateKeeper& Keeper() { return keeper; }
     const std::vector<std::unique_ptr<NtfsMftRecordHolder>>& MftHolders() const { return mftHolders; }
     const std::vector<FileRecordRun>& RecordRuns() const { return fileRecordRuns; }
+    const FileEntryHintList& Hints() const { return hints; }
 
 private:
     // The candidates a `$MFT` record places, or the evidence it adds.
     void PlaceMftHead(const NtfsMftRecordHolder& holder);
     void NoteRecord(uint64_t sector);
+    // A file-entry hint from an ordinary record: its name's type and the
+    // first cluster of its data.
+    void AddFileEntryHint(const NtfsRecordView& view, uint64_t sector);
     // The `$Bitmap` record of the last `$MFT` record's head sizes the
     // candidates that head placed without a boot sector.
     void ApplyBitmapSize(int64_t bitmapBytes);

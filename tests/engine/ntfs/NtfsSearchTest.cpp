@@ -158,6 +158,7 @@ TEST(NtfsSearch, VolumesFoundAtTheirStartWithTheirFiles)
         EXPECT_EQ(8, c->sectorsPerCluster) << k.image << ": fsstat's 4096-byte clusters";
         EXPECT_EQ(k.flags, c->evidenceFlags & 0xF) << k.image;
         EXPECT_EQ(k.sectors, c->sectorCount) << k.image;
+        EXPECT_EQ(3u, c->confirmedFiles) << k.image << ": the photos' records point at carved photos";
         std::unique_ptr<CFileNode, TreeDeleter> root(
             scan.ntfs.BuildTree(c, &scan.device, 0, nullptr, nullptr, nullptr));
         ASSERT_TRUE(root) << k.image;
