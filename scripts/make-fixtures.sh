@@ -529,24 +529,30 @@ TABLE
   # photos, MISC with small files, photos in the root); then the MBR and
   # every boot sector (NTFS: first and last sector; FAT32: 0 and 6) zeroed.
   # lost-table-18432.fsstat is fsstat's report of the FAT32 before.
+  ntfs_photo_folders() {  # Photos and Docs on the NTFS in src/fs.img, through ntfs-3g
+    local mnt; mnt=$(mktemp -d)
+    ntfs-3g src/fs.img "$mnt"
+    mkdir "$mnt/Photos" "$mnt/Docs"
+    cp found/IMG_000*.JPG "$mnt/Photos/"; cp found/NOTE*.TXT "$mnt/Docs/"
+    umount "$mnt"; rmdir "$mnt"
+  }
+  fat_photo_tree() {  # IMAGE: DCIM/100CANON with photos, MISC with notes, two root photos
+    mmd -i "$1" ::/DCIM ::/DCIM/100CANON ::/MISC
+    mcopy -i "$1" found/IMG_000*.JPG ::/DCIM/100CANON/
+    mcopy -i "$1" found/NOTE*.TXT ::/MISC/
+    mcopy -i "$1" found/IMG_0001.JPG ::/ROOT1.JPG
+    mcopy -i "$1" found/IMG_0002.JPG ::/ROOT2.JPG
+  }
   mkdir -p found
   cp src/IMG_000*.JPG found/
   for i in 1 2 3 4; do head -c $((700 * i)) /dev/urandom > "found/NOTE$i.TXT"; done
   truncate -s $((153600 * 512)) lost-table.img
   printf 'label: dos\nstart=2048, size=16384, type=7\nstart=18432, type=c\n' | sfdisk -q lost-table.img
   new_fs 16384 mkntfs -q -F -f -L TABLENTFS
-  mnt=$(mktemp -d)
-  ntfs-3g src/fs.img "$mnt"
-  mkdir "$mnt/Photos" "$mnt/Docs"
-  cp found/IMG_000*.JPG "$mnt/Photos/"; cp found/NOTE*.TXT "$mnt/Docs/"
-  umount "$mnt"; rmdir "$mnt"
+  ntfs_photo_folders
   copy_fs lost-table.img 2048
   new_fs 135168 mkfs.fat -F 32 -s 2 -n TABLEFAT
-  mmd -i src/fs.img ::/DCIM ::/DCIM/100CANON ::/MISC
-  mcopy -i src/fs.img found/IMG_000*.JPG ::/DCIM/100CANON/
-  mcopy -i src/fs.img found/NOTE*.TXT ::/MISC/
-  mcopy -i src/fs.img found/IMG_0001.JPG ::/ROOT1.JPG
-  mcopy -i src/fs.img found/IMG_0002.JPG ::/ROOT2.JPG
+  fat_photo_tree src/fs.img
   copy_fs lost-table.img 18432
   fsstat -o 18432 lost-table.img > lost-table-18432.fsstat
   fls -r -p -o 18432 lost-table.img > lost-table-18432.fls
@@ -558,11 +564,7 @@ TABLE
   truncate -s $((30720 * 512)) ntfs-shifted.img
   printf 'label: dos\nstart=2048, size=24576, type=7\n' | sfdisk -q ntfs-shifted.img
   new_fs 24576 mkntfs -q -F -f -L SHIFTED
-  mnt=$(mktemp -d)
-  ntfs-3g src/fs.img "$mnt"
-  mkdir "$mnt/Photos" "$mnt/Docs"
-  cp found/IMG_000*.JPG "$mnt/Photos/"; cp found/NOTE*.TXT "$mnt/Docs/"
-  umount "$mnt"; rmdir "$mnt"
+  ntfs_photo_folders
   copy_fs ntfs-shifted.img 2051
   fls -r -p -o 2051 ntfs-shifted.img > ntfs-shifted-2051.fls
   # fat32-reformat.img: 72 MiB, mkfs.fat -F 32 -s 2, DCIM/100CANON with
@@ -571,11 +573,7 @@ TABLE
   # folder's cluster). fat32-reformat-before.fls lists the first volume.
   truncate -s 72M fat32-reformat.img
   mkfs.fat -F 32 -s 2 -n OLDCARD fat32-reformat.img >/dev/null
-  mmd -i fat32-reformat.img ::/DCIM ::/DCIM/100CANON ::/MISC
-  mcopy -i fat32-reformat.img found/IMG_000*.JPG ::/DCIM/100CANON/
-  mcopy -i fat32-reformat.img found/NOTE*.TXT ::/MISC/
-  mcopy -i fat32-reformat.img found/IMG_0001.JPG ::/ROOT1.JPG
-  mcopy -i fat32-reformat.img found/IMG_0002.JPG ::/ROOT2.JPG
+  fat_photo_tree fat32-reformat.img
   fls -r -p fat32-reformat.img > fat32-reformat-before.fls
   mkfs.fat -F 32 -s 2 -n NEWCARD fat32-reformat.img >/dev/null
   head -c 300 /dev/urandom > found/NEW.TXT

@@ -14,6 +14,7 @@
 #include "engine/scan/IntelligentSearchController.h"
 #include "engine/scan/PartitionChoice.h"
 #include "engine/scan/RawSearchController.h"
+#include "tests/common/FoundPartitionScan.h"
 #include "tests/common/MemoryDevice.h"
 #include "tests/engine/fat/FatTestSupport.h"
 
@@ -54,42 +55,16 @@ std::vector<uint8_t> FolderStart(uint32_t own, uint32_t parent)
     return s;
 }
 
-struct Scan {
-    explicit Scan(std::vector<uint8_t> image) : device(std::move(image)) {}
-
-    // The full scan with the FAT and signature searches, then the choice.
-    void Run()
-    {
-        GetSearchSettings().selectedTypeIds.clear();
-        FileTypeCatalog::AppendAllIds(GetSearchSettings().selectedTypeIds);
-        CIntelligentSearchController scan;
-        scan.SetDisk(&device);
-        scan.AddController(&fat);
-        scan.AddController(&raw);
-        fat.SetRawFileSet(&carved);
-        raw.SetRawFileSet(&carved);
-        scan.IntelligentScanThreadBody();
-        fat.CollectResults(found);
-        for (CSearchedPartitionInfo* c : found) owned.emplace_back(c);
-        ScoreSearchedPartitions(found);
-        SortSearchedPartitionsByScore(found);
-        ChooseNonOverlappingPartitions(found, device.GetSectorCount());
-    }
+struct Scan : FoundPartitionScan {
+    using FoundPartitionScan::FoundPartitionScan;
     std::vector<CFATSearchedPartitionInfo*> Chosen()
     {
         std::vector<CFATSearchedPartitionInfo*> out;
-        for (CSearchedPartitionInfo* c : found)
-            if (c->chosen) out.push_back(static_cast<CFATSearchedPartitionInfo*>(c));
+        for (CSearchedPartitionInfo* c : FoundPartitionScan::Chosen(1))
+            out.push_back(static_cast<CFATSearchedPartitionInfo*>(c));
         return out;
     }
     CFileSystemNode* Tree(CFATSearchedPartitionInfo* c) { return fat.BuildTree(c, &device, 0, nullptr, nullptr, nullptr); }
-
-    MemoryDevice device;
-    RawFileInfoSet carved;
-    CFATSearchController fat;
-    CRAWSearchController raw;
-    SearchedPartitionList found;
-    std::vector<std::unique_ptr<CSearchedPartitionInfo>> owned;
 };
 
 struct TreeDeleter {
@@ -108,15 +83,7 @@ std::map<std::wstring, CFileNode*> Paths(CFileNode* root)
 
 std::vector<uint8_t> Original(const std::string& name) { return ReadWholeFile(testpaths::FixtureA("found/" + name)); }
 
-class SettingsRestore {
-public:
-    ~SettingsRestore()
-    {
-        GetSearchSettings() = saved;
-        GetAnalyserRegistry().Clear();
-    }
-    SearchSettings saved = GetSearchSettings();
-};
+using SettingsRestore = FoundScanSettingsRestore;
 
 }  // namespace
 
@@ -198,6 +165,7 @@ TEST(FatSearch, BootSectorsFatStartsAndScores)
     CFATSearchedPartitionInfo* fat16 = nullptr;
     CFATSearchedPartitionInfo* fat32 = nullptr;
     for (CSearchedPartitionInfo* c : scan.found) {
+        if (c->GetKindCode() != 1) continue;
         auto* f = static_cast<CFATSearchedPartitionInfo*>(c);
         if (f->firstSector == 2048) fat16 = f;
         if (f->firstSector == 34816) fat32 = f;

@@ -6,113 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "engine/fat/FatSearchController.h"
-#include "engine/model/DataRunList.h"
 #include "engine/model/FileNode.h"
-#include "engine/model/FileProperties.h"
-#include "engine/model/FileTypeCatalog.h"
-#include "engine/model/SearchSettings.h"
 #include "engine/ntfs/NtfsExtensionRecords.h"
 #include "engine/ntfs/NtfsSearchController.h"
-#include "engine/scan/AnalyserRegistry.h"
-#include "engine/scan/IntelligentSearchController.h"
-#include "engine/scan/RawSearchController.h"
 #include "tests/common/FileBytes.h"
-#include "tests/common/MemoryDevice.h"
+#include "tests/common/FoundPartitionScan.h"
 #include "tests/common/TestPaths.h"
+#include "tests/engine/fat/FatTestSupport.h"
+
+using fattest::Flatten;
+using fattest::Narrow;
+using fattest::ReadThroughRuns;
 
 namespace {
 
-class SettingsRestore {
-public:
-    ~SettingsRestore()
-    {
-        GetSearchSettings() = saved;
-        GetAnalyserRegistry().Clear();
-    }
-    SearchSettings saved = GetSearchSettings();
-};
-
-std::string Narrow(const std::wstring& s) { return std::string(s.begin(), s.end()); }
-
-std::map<std::wstring, CFileNode*> Flatten(CFileNode* root)
-{
-    std::map<std::wstring, CFileNode*> out;
-    std::vector<std::pair<CFileNode*, std::wstring>> stack{{root, L""}};
-    while (!stack.empty()) {
-        auto [node, prefix] = stack.back();
-        stack.pop_back();
-        for (CFileNode* c = node->GetFirstChild(); c; c = c->GetNextSibling()) {
-            const wchar_t* name = c->GetProperties() ? c->GetProperties()->GetName() : nullptr;
-            const std::wstring path = prefix + (name ? name : L"?");
-            out[path] = c;
-            if (c->IsFolder()) stack.push_back({c, path + L"/"});
-        }
-    }
-    return out;
-}
-
-// The file's bytes through its run list (sectors from the partition start).
-std::vector<uint8_t> ReadThroughRuns(IStorageDev& device, CFileNode* node)
-{
-    std::vector<uint8_t> out;
-    IFileProperties* p = node->GetProperties();
-    IDataRunList* runs = p ? p->GetDataRunList() : nullptr;
-    if (!runs) return out;
-    uint64_t base;
-    int32_t spc;
-    node->GetFsInfo(base, spc);
-    const uint64_t size = p->GetSize();
-    std::vector<uint8_t> sector(512);
-    for (DataRun* r = runs->GetFirstRun(); r && out.size() < size; r = runs->GetNextRun()) {
-        if (r->start < 0) return out;
-        const uint64_t first = base + uint64_t(r->start) * uint64_t(spc);
-        for (uint64_t s = 0; s < r->count * uint64_t(spc) && out.size() < size; ++s) {
-            if (!device.Read(sector.data(), first + s, 1)) return out;
-            const size_t n = size_t(std::min<uint64_t>(512, size - out.size()));
-            out.insert(out.end(), sector.begin(), sector.begin() + n);
-        }
-    }
-    return out;
-}
-
-struct Scan {
-    explicit Scan(std::vector<uint8_t> image) : device(std::move(image)) {}
-    void Run()
-    {
-        GetSearchSettings().selectedTypeIds.clear();
-        FileTypeCatalog::AppendAllIds(GetSearchSettings().selectedTypeIds);
-        CIntelligentSearchController scan;
-        scan.SetDisk(&device);
-        scan.AddController(&fat);
-        scan.AddController(&ntfs);
-        scan.AddController(&raw);
-        for (IFileSystemSearchController* c : std::initializer_list<IFileSystemSearchController*>{&fat, &ntfs, &raw})
-            c->SetRawFileSet(&carved);
-        scan.IntelligentScanThreadBody();
-        fat.CollectResults(found);
-        ntfs.CollectResults(found);
-        for (CSearchedPartitionInfo* c : found) owned.emplace_back(c);
-        ScoreSearchedPartitions(found);
-        SortSearchedPartitionsByScore(found);
-        ChooseNonOverlappingPartitions(found, device.GetSectorCount());
-    }
-    std::vector<CSearchedPartitionInfo*> Chosen()
-    {
-        std::vector<CSearchedPartitionInfo*> out;
-        for (CSearchedPartitionInfo* c : found)
-            if (c->chosen) out.push_back(c);
-        return out;
-    }
-
-    MemoryDevice device;
-    RawFileInfoSet carved;
-    CFATSearchController fat;
-    CNTFSSearchController ntfs;
-    CRAWSearchController raw;
-    SearchedPartitionList found;
-    std::vector<std::unique_ptr<CSearchedPartitionInfo>> owned;
-};
+using SettingsRestore = FoundScanSettingsRestore;
+using Scan = FoundPartitionScan;
 
 struct TreeDeleter {
     void operator()(CFileNode* root) const { FreeFileTree(root); }
@@ -146,11 +55,10 @@ TEST(NtfsSearch, VolumesFoundAtTheirStartWithTheirFiles)
         Scan scan(ReadWholeFile(testpaths::FixtureA(k.image)));
         scan.Run();
         CSearchedNTFSPartitionInfo* c = nullptr;
-        for (CSearchedPartitionInfo* p : scan.Chosen())
-            if (p->GetKindCode() == 0) {
-                ASSERT_EQ(nullptr, c) << k.image << ": one NTFS partition";
-                c = static_cast<CSearchedNTFSPartitionInfo*>(p);
-            }
+        for (CSearchedPartitionInfo* p : scan.Chosen(0)) {
+            ASSERT_EQ(nullptr, c) << k.image << ": one NTFS partition";
+            c = static_cast<CSearchedNTFSPartitionInfo*>(p);
+        }
         ASSERT_NE(nullptr, c) << k.image;
         EXPECT_EQ(0, c->GetKindCode());
         EXPECT_EQ(3, c->kind);
