@@ -85,8 +85,10 @@ CFileSystemNode* BuildFoundFatPartitionTree(FatTreeBuildJob* job)
             FreeFatTree(root);
             root = nullptr;
         }
-    } catch (const std::bad_alloc&) {
-        LogLevel3A("FAT found partition: out of memory");
+    } catch (...) {
+        // Out of memory, or anything a damaged structure threw: the build
+        // ends without a tree, and the waiting caller still sees done.
+        LogLevel3A("FAT found partition: the build failed");
         if (root) FreeFatTree(root);
         root = nullptr;
     }

@@ -261,8 +261,10 @@ CFileSystemNode* CNTFSSearchController::BuildTree(CSearchedPartitionInfo* candid
         try {
             j->result = BuildFoundNtfsPartitionTree(*j->candidate, j->device, *j->holders, *j->runs, j->rawFiles,
                                                     j->treeNumber, j->callback);
-        } catch (const std::bad_alloc&) {
-            LogLevel3A("NTFS found partition: out of memory");
+        } catch (...) {
+            // The worker ends without a tree; RunOnWorker's caller still
+            // sees it finish.
+            LogLevel3A("NTFS found partition: the build failed");
             j->result = nullptr;
         }
     };
