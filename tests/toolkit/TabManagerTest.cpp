@@ -1,0 +1,362 @@
+// The tab model without a window of its own: items, selection, removal,
+// keys, the layouts of the paint manager (shrink, rows, scroll pull-back,
+// the header buttons' rules) and the caption ellipsis.
+#include <gtest/gtest.h>
+
+#include "toolkit/tabs/TabPaintManager.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A manager laid out in a fixed rectangle on a screen DC; it counts its
+// layouts and can refuse selection changes like a vetoing owner.
+class TestManager : public CTKTabManager {
+public:
+    TestManager() : paint(new CTKTabPaintManager()), area(0, 0, 400, 200) {}
+    ~TestManager() override
+    {
+        DeleteAllItems();
+        paint->InternalRelease();
+    }
+
+    CTKTabPaintManager* GetPaintManager() const override { return paint; }
+    void RedrawControl(LPCRECT, BOOL) override {}
+    BOOL DrawIcon(CDC*, CPoint, CTKTabManagerItem* item, BOOL, CSize&) const override
+    {
+        return item ? withIcons : paint->m_bShowIcons;
+    }
+    void Reposition() override
+    {
+        ++layouts;
+        HDC screen = ::GetDC(nullptr);
+        CDC dc;
+        dc.Attach(screen);
+        paint->RepositionTabControl(this, &dc, area);
+        dc.Detach();
+        ::ReleaseDC(nullptr, screen);
+    }
+    void SetSelectedItem(CTKTabManagerItem* item) override
+    {
+        if (veto && item != m_pSelected) return;
+        CTKTabManager::SetSelectedItem(item);
+    }
+
+    CTKTabManagerItem* Add(LPCWSTR caption, int index = -1)
+    {
+        CTKTabManagerItem* item = AddItem(index);
+        item->SetCaption(caption);
+        return item;
+    }
+    std::vector<int> Lengths() const
+    {
+        std::vector<int> out;
+        for (int i = 0; i < GetItemCount(); ++i) out.push_back(GetItem(i)->m_nLength);
+        return out;
+    }
+
+    CTKTabPaintManager* paint;
+    CRect area;
+    int layouts = 0;
+    bool veto = false;
+    BOOL withIcons = FALSE;
+};
+
+TEST(TabManager, AddItemClampsTheIndexAndCyclesTheEightColourTokens)
+{
+    TestManager m;
+    CTKTabManagerItem* first = m.Add(L"one");
+    CTKTabManagerItem* appended = m.Add(L"two", 99);
+    CTKTabManagerItem* front = m.Add(L"zero", 0);
+    m.Add(L"three", -5);
+    EXPECT_EQ(m.GetItem(0), front);
+    EXPECT_EQ(m.GetItem(1), first);
+    EXPECT_EQ(m.GetItem(2), appended);
+    for (int i = 0; i < m.GetItemCount(); ++i) EXPECT_EQ(m.GetItem(i)->GetIndex(), i);
+    while (m.GetItemCount() < 9) m.Add(L"more");
+    EXPECT_EQ(first->m_clrItem, 0x1000000u);
+    EXPECT_EQ(m.GetItem(8)->m_clrItem, 0x1000000u);  // the ninth tab added
+    EXPECT_EQ(m.GetItemColor(m.GetItem(8)), RGB(138, 168, 228));
+    EXPECT_EQ(m.GetItemColor(appended), RGB(255, 219, 117));
+}
+
+TEST(TabManager, SelectionIsClampedAndFollowsRemovals)
+{
+    TestManager m;
+    m.SetCurSel(0);
+    EXPECT_EQ(m.GetCurSel(), -1);
+    for (LPCWSTR c : {L"a", L"b", L"c"}) m.Add(c);
+    m.SetCurSel(5);
+    EXPECT_EQ(m.GetCurSel(), 2);
+    ASSERT_TRUE(m.DeleteItem(2));  // the selected last tab: the new last one
+    EXPECT_EQ(m.GetCurSel(), 1);
+    EXPECT_FALSE(m.DeleteItem(2));
+    EXPECT_FALSE(m.DeleteItem(-1));
+    m.DeleteItem(0);
+    m.DeleteItem(0);
+    EXPECT_EQ(m.GetSelectedItem(), nullptr);
+    EXPECT_EQ(m.GetItemCount(), 0);
+}
+
+// A removed tab that someone still holds belongs to no manager: its Remove
+// used to delete whichever tab had taken its index.
+TEST(TabManager, ARemovedHeldTabNoLongerActsOnItsOldManager)
+{
+    TestManager m;
+    CTKTabManagerItem* held = m.Add(L"held");
+    m.Add(L"other");
+    held->InternalAddRef();
+    ASSERT_TRUE(m.DeleteItem(0));
+    EXPECT_EQ(held->GetTabManager(), nullptr);
+    EXPECT_EQ(held->GetIndex(), -1);
+    held->Remove();
+    held->Select();
+    EXPECT_EQ(m.GetItemCount(), 1);
+    EXPECT_EQ(std::wstring(m.GetItem(0)->GetCaption()), std::wstring(L"other"));
+    held->InternalRelease();
+}
+
+// Deleting the selected tab asks for a neighbour; an owner that refuses must
+// not leave the selection on the freed tab.
+TEST(TabManager, DeletingTheSelectedTabUnderAVetoLeavesNoSelection)
+{
+    TestManager m;
+    m.Add(L"a");
+    m.Add(L"b");
+    m.SetCurSel(0);
+    m.veto = true;
+    ASSERT_TRUE(m.DeleteItem(0));
+    EXPECT_EQ(m.GetSelectedItem(), nullptr);
+    EXPECT_EQ(m.GetCurSel(), -1);
+}
+
+TEST(TabManager, KeysSkipHiddenAndDisabledTabsAndFollowTheRowDirection)
+{
+    TestManager m;
+    for (LPCWSTR c : {L"a", L"b", L"c", L"d"}) m.Add(c);
+    m.GetItem(0)->SetVisible(FALSE);
+    m.GetItem(1)->SetEnabled(FALSE);
+    m.SetCurSel(3);
+    EXPECT_TRUE(m.PerformKeyDown(nullptr, VK_HOME));
+    EXPECT_EQ(m.GetCurSel(), 2);
+    EXPECT_TRUE(m.PerformKeyDown(nullptr, VK_LEFT));  // nothing before it: handled all the same
+    EXPECT_EQ(m.GetCurSel(), 2);
+    EXPECT_TRUE(m.PerformKeyDown(nullptr, VK_END));
+    EXPECT_EQ(m.GetCurSel(), 3);
+    EXPECT_TRUE(m.PerformKeyDown(nullptr, VK_DOWN));  // across a horizontal row: nothing
+    EXPECT_EQ(m.GetCurSel(), 3);
+    EXPECT_FALSE(m.PerformKeyDown(nullptr, VK_SPACE));
+    m.paint->SetPosition(1);
+    m.PerformKeyDown(nullptr, VK_UP);
+    EXPECT_EQ(m.GetCurSel(), 2);
+    m.PerformKeyDown(nullptr, VK_LEFT);
+    EXPECT_EQ(m.GetCurSel(), 2);
+}
+
+TEST(TabManager, HitTestMissesHiddenDisabledTabsAndPointsOutsideTheTabs)
+{
+    TestManager m;
+    m.Add(L"first");
+    m.Add(L"second");
+    m.Add(L"third");
+    m.Reposition();
+    CRect second = m.GetItem(1)->GetRect();
+    ASSERT_FALSE(second.IsRectEmpty());
+    EXPECT_EQ(m.HitTest(second.CenterPoint()), m.GetItem(1));
+    m.GetItem(1)->SetEnabled(FALSE);
+    EXPECT_EQ(m.HitTest(second.CenterPoint()), nullptr);
+    EXPECT_EQ(m.HitTest(CPoint(5, 150)), nullptr);  // the page
+}
+
+struct ShrinkCase {
+    int available;
+    std::vector<int> expected;
+};
+
+// Layout 1 shares the room: short tabs keep their length, long ones share
+// what remains; no room leaves every tab empty, never negative.
+TEST(TabManager, ShrinkItemsSharesTheRoomAndStopsAtZero)
+{
+    const ShrinkCase cases[] = {
+        {240, {40, 100, 100}}, {120, {40, 40, 40}}, {400, {40, 100, 200}}, {0, {0, 0, 0}}, {-30, {0, 0, 0}}};
+    for (const ShrinkCase& c : cases) {
+        TestManager m;
+        for (int i = 0; i < 3; ++i) m.Add(L"x");
+        const int lengths[] = {40, 100, 200};
+        for (int i = 0; i < 3; ++i) m.GetItem(i)->m_nLength = lengths[i];
+        m.paint->ShrinkItems(&m, c.available);
+        EXPECT_EQ(m.Lengths(), c.expected) << "available " << c.available;
+    }
+}
+
+TEST(TabManager, HeaderGeometryFollowsTheFontAndIcons)
+{
+    TestManager m;
+    m.paint->SetAppearance(2);
+    m.Add(L"Text");
+    m.Reposition();
+    CTKTabPaintManager::CAppearanceSet* set = m.paint->GetAppearanceSet();
+    HDC screen = ::GetDC(nullptr);
+    HGDIOBJ old = ::SelectObject(screen, m.paint->m_fntNormal);
+    SIZE space;
+    ::GetTextExtentPoint32W(screen, L" ", 1, &space);
+    SIZE text;
+    ::GetTextExtentPoint32W(screen, L"Text", 4, &text);
+    ::SelectObject(screen, old);
+    ::ReleaseDC(nullptr, screen);
+    int row = space.cy >= 15 ? space.cy + 3 : 18;
+    EXPECT_EQ(set->m_nButtonHeight, row);
+    int tab = std::max(row, 20);  // icons shown: 16 + 4 at least
+    EXPECT_EQ(set->GetButtonHeight(&m), tab);
+    EXPECT_EQ(set->GetHeaderHeight(&m), 2 + 0 + tab);
+    EXPECT_EQ(m.GetItem(0)->GetRect().Height(), tab);
+    EXPECT_EQ(m.GetItem(0)->m_nLength, text.cx + 12);
+    EXPECT_EQ(m.GetItem(0)->GetRect().left, 2);
+    m.paint->m_bShowTabs = FALSE;
+    m.Reposition();
+    EXPECT_EQ(set->GetHeaderHeight(&m), 0);
+    EXPECT_EQ(m.GetClientRect(), CRect(2, 2, 398, 198));
+}
+
+TEST(TabManager, StateButtonRowsDoNotOverlapOtherSetsDo)
+{
+    for (int appearance : {4, 0}) {
+        TestManager m;
+        m.area = CRect(0, 0, 160, 200);
+        m.paint->SetAppearance(appearance);
+        m.paint->SetLayout(4);
+        for (int i = 0; i < 4; ++i) m.Add(L"Caption");
+        m.Reposition();
+        CTKTabPaintManager::CAppearanceSet* set = m.paint->GetAppearanceSet();
+        ASSERT_EQ(m.GetRowIndexer()->GetRowCount(), 2) << appearance;
+        CRect margin = set->GetHeaderMargin();
+        int tab = set->GetButtonHeight(&m);
+        EXPECT_EQ(set->GetHeaderHeight(&m), margin.top + margin.bottom + 2 * tab + (appearance == 4 ? 0 : -2));
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(m.GetItem(i)->GetRect().IsRectEmpty(), FALSE);
+    }
+}
+
+TEST(TabManager, MultiRowPutsTheSelectedRowNextToThePageUnlessOrderIsKept)
+{
+    for (BOOL keep : {FALSE, TRUE}) {
+        TestManager m;
+        m.area = CRect(0, 0, 160, 200);
+        m.paint->SetLayout(4);
+        m.paint->m_bMultiRowFixedSelection = keep;
+        for (int i = 0; i < 4; ++i) m.Add(L"Caption");
+        m.SetCurSel(3);
+        m.Reposition();
+        CTKTabManagerItem* selected = m.GetItem(3);
+        CTKTabManagerItem* first = m.GetItem(0);
+        if (keep)
+            EXPECT_LT(selected->GetRect().top, first->GetRect().top);
+        else
+            EXPECT_GT(selected->GetRect().top, first->GetRect().top);
+        EXPECT_EQ(selected->m_nItemRow, keep ? 1 : 0);
+    }
+}
+
+TEST(TabManager, ArrowsShowOnlyWhenTabsOverflowAndScrollingPullsBack)
+{
+    TestManager m;
+    m.area = CRect(0, 0, 200, 100);
+    m.paint->SetAppearance(2);
+    for (int i = 0; i < 3; ++i) m.Add(L"A");
+    m.Reposition();
+    CTKTabManagerNavigateButton* left = m.FindNavigateButton(0);
+    CTKTabManagerNavigateButton* right = m.FindNavigateButton(1);
+    EXPECT_TRUE(left->GetRect().IsRectEmpty());
+    EXPECT_TRUE(right->GetRect().IsRectEmpty());
+    for (int i = 0; i < 6; ++i) m.Add(L"Long caption");
+    EXPECT_EQ(left->GetRect().Size(), CSize(14, 15));
+    EXPECT_FALSE(left->IsEnabled());
+    EXPECT_TRUE(right->IsEnabled());
+    EXPECT_EQ(right->GetRect().right, 199);  // at the header end, less one pixel
+    EXPECT_EQ(m.HitTestNavigateButton(left->GetRect().CenterPoint(), FALSE), nullptr);  // disabled: no hit
+    EXPECT_EQ(m.HitTest(right->GetRect().CenterPoint()), nullptr);
+    m.Scroll(1);
+    EXPECT_EQ(m.GetScrollOffset(), -20);
+    EXPECT_TRUE(left->IsEnabled());
+    m.SetScrollOffset(-10000);
+    int offset = m.GetScrollOffset();
+    EXPECT_GT(offset, -10000);  // pulled back: no empty space after the last tab
+    while (m.GetItemCount() > 4) m.DeleteItem(m.GetItemCount() - 1);
+    EXPECT_GT(m.GetScrollOffset(), offset);
+    for (int layout : {1, 4}) {
+        m.paint->SetLayout(layout);
+        m.Reposition();
+        EXPECT_TRUE(left->GetRect().IsRectEmpty()) << layout;
+        EXPECT_TRUE(right->GetRect().IsRectEmpty()) << layout;
+    }
+}
+
+TEST(TabManager, CloseButtonsFollowTheirModes)
+{
+    TestManager m;
+    CTKTabManagerNavigateButton* close = m.FindNavigateButton(2);
+    m.Add(L"a");
+    m.SetCurSel(0);
+    EXPECT_FALSE(m.IsNavigateButtonVisible(close));
+    close->SetMode(1);
+    EXPECT_TRUE(m.IsNavigateButtonVisible(close));
+    m.GetItem(0)->SetClosable(FALSE);
+    EXPECT_FALSE(m.IsNavigateButtonVisible(close));
+    m.SetCloseButtonMode(1);
+    CTKTabManagerItem* b = m.Add(L"b");
+    ASSERT_EQ(b->GetNavigateButtons().GetSize(), 1);
+    EXPECT_FALSE(m.IsNavigateButtonVisible(b->GetNavigateButtons()[0]));
+    m.SetCurSel(1);
+    EXPECT_TRUE(m.IsNavigateButtonVisible(b->GetNavigateButtons()[0]));
+}
+
+TEST(TabManager, ChangingTheSetsKeepsAnObjectPassedAgain)
+{
+    TestManager m;
+    m.paint->SetAppearance(2);
+    CTKTabPaintManager::CAppearanceSet* set = m.paint->GetAppearanceSet();
+    m.paint->SetAppearanceSet(set);
+    EXPECT_EQ(m.paint->GetAppearanceSet(), set);
+    EXPECT_EQ(set->GetHeaderMargin(), CRect(2, 2, 4, 0));
+    CTKTabPaintManager::CColorSet* colors = m.paint->GetColorSet();
+    m.paint->SetColorSet(colors);
+    EXPECT_EQ(m.paint->GetColorSet(), colors);
+    EXPECT_EQ(colors->m_clrFrameBorder.GetColor(), GetSysColor(COLOR_BTNSHADOW));
+    m.paint->SetAppearanceSet(nullptr);
+    EXPECT_EQ(m.paint->GetAppearanceSet(), set);
+}
+
+// An appearance that records what it is asked to draw.
+class RecordingSet : public CTKTabPaintManager::CAppearanceSetPropertyPageFlat {
+public:
+    void DrawText(CDC*, CTKTabManager*, const CString& text, LPRECT, UINT) override { drawn.push_back(text); }
+    std::vector<CString> drawn;
+};
+
+TEST(TabManager, PathEllipsisKeepsBothEndsAndStaysInsideTheCaption)
+{
+    TestManager m;
+    RecordingSet* set = new RecordingSet();
+    m.paint->SetAppearanceSet(set);
+    HDC screen = ::GetDC(nullptr);
+    CDC dc;
+    dc.Attach(screen);
+    HGDIOBJ old = dc.SelectObject(::GetStockObject(DEFAULT_GUI_FONT));
+    int letter = dc.GetTextExtent(L"W", 1).cx, dots = dc.GetTextExtent(L"...", 3).cx;
+    int ends = dc.GetTextExtent(L"ABC", 3).cx + dc.GetTextExtent(L"HIJ", 3).cx;
+    m.paint->DrawTextPathEllipsis(&dc, &m, L"ABCDEFGHIJ", CRect(0, 0, ends + dots, 20), DT_SINGLELINE);
+    m.paint->DrawTextPathEllipsis(&dc, &m, L"ABCDEFGHIJ", CRect(0, 0, dots - 1, 20), DT_SINGLELINE);
+    m.paint->DrawTextPathEllipsis(&dc, &m, L"ABC", CRect(0, 0, 100 * letter, 20), DT_SINGLELINE);
+    // Mnemonic markers measure narrower in parts than as a whole.
+    m.paint->DrawTextPathEllipsis(&dc, &m, L"W&&W&&W&&W&&W", CRect(0, 0, 4 * letter + dots, 20), DT_SINGLELINE);
+    dc.SelectObject(old);
+    dc.Detach();
+    ::ReleaseDC(nullptr, screen);
+    ASSERT_EQ(set->drawn.size(), 4u);
+    EXPECT_EQ(std::wstring(set->drawn[0]), std::wstring(L"ABC...HIJ"));
+    EXPECT_EQ(std::wstring(set->drawn[1]), std::wstring(L"..."));
+    EXPECT_EQ(std::wstring(set->drawn[2]), std::wstring(L"ABC"));
+    EXPECT_LE(set->drawn[3].GetLength(), 13 + 3);
+}
+
+}  // namespace
