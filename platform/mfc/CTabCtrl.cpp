@@ -1,0 +1,3 @@
+#include "platform/mfc/CTabCtrl.h"
+
+IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)

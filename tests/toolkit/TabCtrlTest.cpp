@@ -1,0 +1,329 @@
+// The toolkit's common-controls tab control: pages added, shown, deleted and
+// switched by keys; the page area in four positions; captions condensed to
+// fit; the owner's say over a page switch; the three themes' pixels.
+#include <gtest/gtest.h>
+
+#include "tests/toolkit/ControlsSupport.h"
+#include "toolkit/common/ColorManager.h"
+#include "toolkit/tabs/AuxData.h"
+#include "toolkit/tabs/TabCtrl.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace controlstest;
+using drawtest::Hex;
+
+// A top-level window that can refuse page switches.
+class TabCtrlHost : public CWnd {
+public:
+    int asked = 0;
+    bool veto = false;
+
+    BOOL CreateAt(const CRect& rect)
+    {
+        if (!CreateEx(WS_EX_TOPMOST, nullptr, L"Tab control", WS_POPUP | WS_VISIBLE | WS_CAPTION, rect, nullptr, 0))
+            return FALSE;
+        SetForegroundWindow();
+        return TRUE;
+    }
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == CTKTabCtrl::MsgSelChange) {
+            ++asked;
+            return veto ? 1 : 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+struct TabCtrlFrame {
+    TabCtrlHost host;
+    CTKTabCtrl tabs;
+    std::vector<std::unique_ptr<CEdit>> pages;
+
+    bool Make(DWORD style = 0, const CRect& at = CRect(60, 60, 460, 320))
+    {
+        if (!host.CreateAt(at)) return false;
+        CRect client;
+        host.GetClientRect(client);
+        return tabs.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, client, &host, 1) != FALSE;
+    }
+    CEdit* Page(LPCWSTR text)
+    {
+        auto edit = std::make_unique<CEdit>();
+        edit->Create(WS_CHILD | WS_TABSTOP | ES_MULTILINE, CRect(0, 0, 10, 10), &host, 0);
+        edit->SetWindowText(text);
+        pages.push_back(std::move(edit));
+        return pages.back().get();
+    }
+    void Add(std::initializer_list<LPCWSTR> captions)
+    {
+        for (LPCWSTR caption : captions) tabs.AddControl(caption, Page(caption));
+        Pump(30);
+    }
+    std::wstring TabText(int index)
+    {
+        wchar_t text[256] = {};
+        TCITEMW tci = {};
+        tci.mask = TCIF_TEXT;
+        tci.pszText = text;
+        tci.cchTextMax = 255;
+        tabs.GetItem(index, &tci);
+        return text;
+    }
+    ~TabCtrlFrame()
+    {
+        if (tabs.m_hWnd) tabs.DestroyWindow();
+        if (host.m_hWnd) host.DestroyWindow();
+    }
+};
+
+TEST(TabCtrl, AddedPagesBecomeCurrentAndTakeTheirIndexAsImage)
+{
+    TabCtrlFrame f;
+    ASSERT_TRUE(f.Make());
+    EXPECT_EQ(f.tabs.SendMessage(WM_GETFONT), reinterpret_cast<LRESULT>(GetAuxData().m_font.GetSafeHandle()));
+    f.Add({L"General", L"Advanced", L"Recovery"});
+    EXPECT_EQ(f.tabs.GetCurSel(), 2);
+    EXPECT_TRUE(f.pages[2]->IsWindowVisible());
+    EXPECT_FALSE(f.pages[0]->IsWindowVisible());
+    EXPECT_FALSE(f.pages[0]->IsWindowEnabled());
+    TCITEMW tci = {};
+    tci.mask = TCIF_IMAGE;
+    f.tabs.GetItem(2, &tci);
+    EXPECT_EQ(tci.iImage, 2);
+    EXPECT_FALSE(f.tabs.AddControl(L"None", nullptr));
+    EXPECT_EQ(f.tabs.GetPageCount(), 3);
+}
+
+// An index below -1 used to append the page while the tab control refused
+// the tab: pages and tabs disagreed.
+TEST(TabCtrl, AnyNegativeIndexAppendsPageAndTabTogether)
+{
+    TabCtrlFrame f;
+    ASSERT_TRUE(f.Make());
+    f.Add({L"One", L"Two"});
+    ASSERT_TRUE(f.tabs.AddControl(L"Three", f.Page(L"Three"), -7));
+    ASSERT_TRUE(f.tabs.AddControl(L"Front", f.Page(L"Front"), 0));
+    ASSERT_TRUE(f.tabs.AddControl(L"Far", f.Page(L"Far"), 99));
+    ASSERT_EQ(f.tabs.GetItemCount(), f.tabs.GetPageCount());
+    for (int i = 0; i < f.tabs.GetItemCount(); ++i)
+        EXPECT_EQ(f.TabText(i), std::wstring(f.tabs.GetViewName(i))) << i;
+    EXPECT_EQ(f.TabText(3), L"Three");
+    EXPECT_EQ(f.TabText(0), L"Front");
+}
+
+TEST(TabCtrl, DeletingTheCurrentPageSelectsItsNeighbour)
+{
+    TabCtrlFrame f;
+    ASSERT_TRUE(f.Make());
+    f.Add({L"A", L"B", L"C", L"D", L"E"});
+    f.tabs.SetActiveView(0);
+    f.tabs.DeleteView(0);
+    EXPECT_EQ(f.tabs.GetCurSel(), 0);
+    EXPECT_EQ(std::wstring(f.tabs.GetViewName(0)), L"B");
+    f.tabs.DeleteView(3);  // "E"
+    EXPECT_EQ(f.tabs.GetCurSel(), 2);
+    EXPECT_TRUE(f.tabs.GetActiveView()->IsWindowVisible());
+    f.tabs.DeleteView(17);
+    EXPECT_EQ(f.tabs.GetPageCount(), 3);
+}
+
+TEST(TabCtrl, PageAreaInFourPositionsAndEmptyWithoutACurrentTab)
+{
+    const DWORD styles[] = {0, TCS_BOTTOM, TCS_VERTICAL | TCS_MULTILINE, TCS_VERTICAL | TCS_RIGHT | TCS_MULTILINE};
+    for (DWORD style : styles) {
+        TabCtrlFrame f;
+        ASSERT_TRUE(f.Make(style));
+        CRect area;
+        f.tabs.GetChildRect(area);
+        EXPECT_TRUE(area.IsRectEmpty());
+        f.Add({L"One", L"Two"});
+        CRect client, tab;
+        f.tabs.GetClientRect(client);
+        f.tabs.GetItemRect(f.tabs.GetCurSel(), tab);
+        tab.InflateRect(1, 1);
+        int rows = std::max(f.tabs.GetRowCount(), 1);
+        int strip = ((style & TCS_VERTICAL) ? tab.Width() : tab.Height()) * rows;
+        CRect expected = client;
+        expected.DeflateRect(4, 4);
+        if ((style & TCS_VERTICAL) && (style & TCS_RIGHT))
+            expected.right -= strip;
+        else if (style & TCS_VERTICAL)
+            expected.left += strip;
+        else if (style & TCS_BOTTOM)
+            expected.bottom -= strip;
+        else
+            expected.top += strip;
+        f.tabs.GetChildRect(area);
+        EXPECT_EQ(area, expected) << style;
+        CRect page;
+        f.tabs.GetActiveView()->GetWindowRect(page);
+        f.tabs.ScreenToClient(page);
+        EXPECT_EQ(page, expected) << style;
+        f.tabs.SetCurSel(-1);
+        f.tabs.GetChildRect(area);
+        EXPECT_TRUE(area.IsRectEmpty());
+    }
+}
+
+// Ctrl+Tab and F6 go round the pages; with no pages they do nothing (the
+// wrap used to divide by zero); with no current page they start at an end.
+TEST(TabCtrl, CtrlTabAndF6WrapAndNeedPages)
+{
+    TabCtrlFrame f;
+    ASSERT_TRUE(f.Make());
+    f.tabs.SetFocus();
+    Press(VK_F6);
+    EXPECT_EQ(f.tabs.GetCurSel(), -1);
+    f.Add({L"One", L"Two", L"Three"});
+    f.tabs.SetActiveView(2);
+    {
+        HeldKey ctrl(VK_CONTROL);
+        Press(VK_TAB);
+    }
+    EXPECT_EQ(f.tabs.GetCurSel(), 0);
+    EXPECT_EQ(::GetFocus(), f.tabs.m_hWnd);
+    {
+        HeldKey ctrl(VK_CONTROL);
+        HeldKey shift(VK_SHIFT);
+        Press(VK_TAB);
+    }
+    EXPECT_EQ(f.tabs.GetCurSel(), 2);
+    Press(VK_F6);
+    EXPECT_EQ(f.tabs.GetCurSel(), 0);
+    f.tabs.SetCurSel(-1);
+    {
+        HeldKey shift(VK_SHIFT);
+        Press(VK_F6);
+    }
+    EXPECT_EQ(f.tabs.GetCurSel(), 2);
+}
+
+TEST(TabCtrl, AnOwnerRefusingTheSwitchKeepsTheOldPage)
+{
+    TabCtrlFrame f;
+    ASSERT_TRUE(f.Make());
+    f.Add({L"First", L"Second"});
+    f.tabs.SetActiveView(0);
+    CRect second;
+    f.tabs.GetItemRect(1, second);
+    f.host.veto = true;
+    Click(ScreenPoint(f.tabs.m_hWnd, second.CenterPoint().x, second.CenterPoint().y));
+    EXPECT_GE(f.host.asked, 1);
+    EXPECT_TRUE(f.pages[0]->IsWindowVisible());
+    EXPECT_FALSE(f.pages[1]->IsWindowVisible());
+    f.host.veto = false;
+    CRect first;
+    f.tabs.GetItemRect(0, first);
+    Click(ScreenPoint(f.tabs.m_hWnd, first.CenterPoint().x, first.CenterPoint().y));
+    Click(ScreenPoint(f.tabs.m_hWnd, second.CenterPoint().x, second.CenterPoint().y));
+    EXPECT_EQ(f.tabs.GetCurSel(), 1);
+    EXPECT_TRUE(f.pages[1]->IsWindowVisible());
+    EXPECT_FALSE(f.pages[0]->IsWindowVisible());
+}
+
+TEST(TabCtrl, AutoCondenseShortensTheWidestFirstAndWideningRestores)
+{
+    TabCtrlFrame f;
+    ASSERT_TRUE(f.Make(0, CRect(60, 60, 700, 300)));
+    f.Add({L"Short", L"A much longer caption here", L"Medium caption"});
+    f.tabs.EnableAutoCondense(TRUE);
+    EXPECT_EQ(f.TabText(1), L"A much longer caption here");
+    f.host.SetWindowPos(nullptr, 0, 0, 260, 240, SWP_NOMOVE | SWP_NOZORDER);
+    f.tabs.SetWindowPos(nullptr, 0, 0, 250, 200, SWP_NOMOVE | SWP_NOZORDER);
+    Pump(30);
+    std::wstring longest = f.TabText(1);
+    EXPECT_NE(longest, L"A much longer caption here");
+    EXPECT_EQ(longest.substr(longest.size() - 3), L"...");
+    EXPECT_EQ(f.TabText(0), L"Short");  // the short one is left alone
+    for (int i = 0; i < 3; ++i) EXPECT_GE(f.TabText(i).size(), 3u);
+    f.tabs.SetWindowPos(nullptr, 0, 0, 4, 200, SWP_NOMOVE | SWP_NOZORDER);  // hardly any room: a floor
+    for (int i = 0; i < 3; ++i) EXPECT_GE(f.TabText(i).size(), 3u);
+    f.tabs.SetWindowPos(nullptr, 0, 0, 640, 200, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(f.TabText(1), L"A much longer caption here");
+    EXPECT_EQ(f.TabText(2), L"Medium caption");
+}
+
+TEST(TabCtrl, BoldPaddingEndsWithTheNormalWidthAtLeastTheBold)
+{
+    TabCtrlFrame f;
+    ASSERT_TRUE(f.Make());
+    CString caption(L"Recovery settings");
+    f.tabs.PadCaptionForBoldFont(caption);
+    HDC screen = ::GetDC(nullptr);
+    SIZE bold, normal;
+    HGDIOBJ old = ::SelectObject(screen, GetAuxData().m_fontBold.GetSafeHandle());
+    ::GetTextExtentPoint32W(screen, L"Recovery settings", 17, &bold);
+    ::SelectObject(screen, GetAuxData().m_font.GetSafeHandle());
+    ::GetTextExtentPoint32W(screen, caption, caption.GetLength(), &normal);
+    ::SelectObject(screen, old);
+    ::ReleaseDC(nullptr, screen);
+    EXPECT_GE(normal.cx, bold.cx);
+    EXPECT_EQ(caption.Trim(), CString(L"Recovery settings").Trim());
+}
+
+// A tab control of a dialog template, subclassed: initialised on subclass.
+TEST(TabCtrl, SubclassedFromAnExistingControlInitialises)
+{
+    TabCtrlHost host;
+    ASSERT_TRUE(host.CreateAt(CRect(60, 60, 460, 320)));
+    HWND raw = ::CreateWindowExW(0, WC_TABCONTROLW, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, host.m_hWnd,
+                                 reinterpret_cast<HMENU>(5), nullptr, nullptr);
+    ASSERT_TRUE(raw);
+    CTKTabCtrl tabs;
+    ASSERT_TRUE(tabs.SubclassWindow(raw));
+    EXPECT_EQ(tabs.SendMessage(WM_GETFONT), reinterpret_cast<LRESULT>(GetAuxData().m_font.GetSafeHandle()));
+    CEdit page;
+    page.Create(WS_CHILD, CRect(0, 0, 10, 10), &host, 0);
+    EXPECT_TRUE(tabs.AddControl(L"Page", &page));
+    EXPECT_EQ(page.GetParent()->m_hWnd, raw);
+    tabs.DestroyWindow();
+    host.DestroyWindow();
+}
+
+TEST(TabCtrl, ThemesPaintTheirStrips)
+{
+    if (!drawtest::ClassicLook()) GTEST_SKIP() << "pixels are checked with visual styles off";
+    TabCtrlFrame f;
+    ASSERT_TRUE(f.Make());
+    f.Add({L"General", L"Advanced"});
+    f.tabs.SetActiveView(0);
+    CRect second;
+    f.tabs.GetItemRect(1, second);
+    CRect client;
+    f.tabs.GetClientRect(client);
+    HWND h = f.tabs.m_hWnd;
+    // Theme 0, classic: the strip in BTNFACE, the unselected tab's left edge
+    // highlighted.
+    ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(Hex(WindowPixel(h, client.right - 10, second.top + 3)), Hex(GetSysColor(COLOR_BTNFACE)));
+    EXPECT_EQ(Hex(WindowPixel(h, second.right - 1, second.top + 5)), Hex(GetSysColor(COLOR_3DDKSHADOW)));
+    EXPECT_EQ(Hex(WindowPixel(h, second.left + 4, second.top)), Hex(GetSysColor(COLOR_BTNHIGHLIGHT)));
+    Screenshot(L"tabctrl-theme-0");
+    // Theme 4: the flat strip in toolkit colour 48.
+    f.tabs.SendMessage(WM_USER + 9035, 4);
+    ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(f.tabs.GetTheme()->GetThemeId(), 4);
+    EXPECT_EQ(Hex(WindowPixel(h, client.right - 10, second.top + 3)), Hex(GetColorManager()->GetColor(48)));
+    Screenshot(L"tabctrl-theme-4");
+    // Theme 5 under the olive palette.
+    GetColorManager()->SetLunaTheme(2);
+    f.tabs.SendMessage(WM_USER + 9035, 5);
+    auto* office = dynamic_cast<CTKTabBaseThemeOffice2003*>(f.tabs.GetTheme());
+    ASSERT_NE(office, nullptr);
+    EXPECT_EQ(office->m_clrStrip.clrLight.GetColor(), 0xE4F1F2u);
+    EXPECT_EQ(office->m_clrStrip.clrDark.GetColor(), 0xFEFEFCu);
+    EXPECT_EQ(office->m_clrBorder.GetColor(), 0x6B7760u);
+    ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(Hex(WindowPixel(h, client.right - 10, 0)), Hex(0xE4F1F2));
+    Screenshot(L"tabctrl-theme-5");
+    GetColorManager()->SetLunaTheme(CTKColorManager::ThemeAuto);
+    f.tabs.SendMessage(WM_USER + 9035, 0);
+}
+
+}  // namespace
