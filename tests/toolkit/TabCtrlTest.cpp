@@ -326,4 +326,72 @@ TEST(TabCtrl, ThemesPaintTheirStrips)
     f.tabs.SendMessage(WM_USER + 9035, 0);
 }
 
+// A tab control that counts the close button's commands.
+class CountingTabCtrl : public CTKTabCtrl {
+public:
+    int closes = 0;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_COMMAND && wParam == CTKTabCtrlButtons::CommandClose) ++closes;
+        return CTKTabCtrl::WindowProc(message, wParam, lParam);
+    }
+};
+
+// The flat themes show the buttons window at the strip's end; arrows with
+// nothing to scroll are outlines; the close button sends its command only
+// when released inside.
+TEST(TabCtrl, FlatThemesShowTheButtonsWindow)
+{
+    TabCtrlHost host;
+    ASSERT_TRUE(host.CreateAt(CRect(60, 60, 460, 320)));
+    CountingTabCtrl tabs;
+    CRect client;
+    host.GetClientRect(client);
+    ASSERT_TRUE(tabs.Create(WS_CHILD | WS_VISIBLE, client, &host, 1));
+    std::vector<std::unique_ptr<CEdit>> pages;
+    for (LPCWSTR caption : {L"One", L"Two"}) {
+        pages.push_back(std::make_unique<CEdit>());
+        pages.back()->Create(WS_CHILD, CRect(0, 0, 10, 10), &host, 0);
+        tabs.AddControl(caption, pages.back().get());
+    }
+    ::RedrawWindow(tabs.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    CTKTabCtrlButtons* buttons = tabs.m_pButtons;
+    EXPECT_FALSE(buttons->IsShown());
+    tabs.SendMessage(WM_USER + 9035, 4);
+    buttons->SetButtonStyle(CTKTabCtrlButtons::StyleScroll | CTKTabCtrlButtons::StyleClose);
+    ::RedrawWindow(tabs.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Pump(30);
+    ASSERT_TRUE(buttons->m_hWnd);
+    EXPECT_TRUE(buttons->IsShown());
+    EXPECT_TRUE(buttons->IsWindowVisible());
+    CRect at, tabClient;
+    buttons->GetWindowRect(at);
+    tabs.ScreenToClient(at);
+    tabs.GetClientRect(tabClient);
+    EXPECT_EQ(at.right, tabClient.right);
+    EXPECT_EQ(at.Width(), 38 + 14);
+    ::RedrawWindow(buttons->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_TRUE(buttons->m_btnLeft.Is(CTKTabCtrlButton::Disabled));
+    EXPECT_TRUE(buttons->m_btnRight.Is(CTKTabCtrlButton::Disabled));
+    Screenshot(L"tabctrl-buttons");
+    if (drawtest::ClassicLook()) {
+        CRect left = buttons->m_btnLeft.rc;
+        // Outline only: the glyph colour on the edge, the back colour inside.
+        EXPECT_EQ(Hex(WindowPixel(buttons->m_hWnd, left.right - 5, left.top + 6)), Hex(GetColorManager()->GetColor(49)));
+        EXPECT_EQ(Hex(WindowPixel(buttons->m_hWnd, left.right - 6, left.top + 6)), Hex(GetColorManager()->GetColor(48)));
+    }
+    CRect close = buttons->m_btnClose.rc;
+    MoveTo(ScreenPoint(buttons->m_hWnd, close.CenterPoint().x, close.CenterPoint().y));
+    PressAndRelease([] { SendMouse(MOUSEEVENTF_MOVE, 10, 700); });
+    EXPECT_EQ(tabs.closes, 0);
+    MoveTo(ScreenPoint(buttons->m_hWnd, close.CenterPoint().x, close.CenterPoint().y));
+    PressAndRelease();
+    EXPECT_EQ(tabs.closes, 1);
+    tabs.SendMessage(WM_USER + 9035, 0);
+    ::RedrawWindow(tabs.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_FALSE(buttons->IsShown());
+    tabs.DestroyWindow();
+    host.DestroyWindow();
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "toolkit/tabs/TabPaintManager.h"
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -357,6 +358,123 @@ TEST(TabManager, PathEllipsisKeepsBothEndsAndStaysInsideTheCaption)
     EXPECT_EQ(std::wstring(set->drawn[1]), std::wstring(L"..."));
     EXPECT_EQ(std::wstring(set->drawn[2]), std::wstring(L"ABC"));
     EXPECT_LE(set->drawn[3].GetLength(), 13 + 3);
+}
+
+// The control drawn into a bitmap of the manager's area.
+class Rendering {
+public:
+    explicit Rendering(TestManager& m) : m_dc(::CreateCompatibleDC(nullptr))
+    {
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bi.bmiHeader.biWidth = m.area.Width();
+        bi.bmiHeader.biHeight = -m.area.Height();
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        m_bitmap = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        m_old = ::SelectObject(m_dc, m_bitmap);
+        m.Reposition();
+        CDC dc;
+        dc.Attach(m_dc);
+        m.paint->DrawControl(&m, &dc, m.area);
+        dc.Detach();
+    }
+    ~Rendering()
+    {
+        ::SelectObject(m_dc, m_old);
+        ::DeleteObject(m_bitmap);
+        ::DeleteDC(m_dc);
+    }
+    COLORREF At(int x, int y) const { return ::GetPixel(m_dc, x, y); }
+
+private:
+    HDC m_dc;
+    HBITMAP m_bitmap;
+    HGDIOBJ m_old;
+};
+
+bool Near(COLORREF a, COLORREF b, int tolerance = 2)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
+
+TEST(TabManager, VisioStacksTheTabsAroundThePageOfTheSelectedOne)
+{
+    TestManager m;
+    m.paint->SetAppearance(8);
+    for (int i = 0; i < 4; ++i) m.Add(L"Tab");
+    m.SetCurSel(1);
+    m.Reposition();
+    int h = m.paint->GetAppearanceSet()->GetButtonHeight(&m);
+    EXPECT_EQ(m.GetItem(0)->GetRect(), CRect(1, 1, 400, 1 + h));
+    EXPECT_EQ(m.GetItem(1)->GetRect(), CRect(1, 1 + h, 400, 1 + 2 * h));
+    EXPECT_EQ(m.GetItem(2)->GetRect(), CRect(1, 200 - 2 * h, 400, 200 - h));
+    EXPECT_EQ(m.GetItem(3)->GetRect(), CRect(1, 200 - h, 400, 200));
+    EXPECT_EQ(m.GetClientRect(), CRect(1, 1 + 2 * h, 399, 200 - 2 * h));
+}
+
+// Header gradients run from the outer edge: mirrored for tabs at the
+// bottom; the invert option turns them back.
+TEST(TabManager, BottomGradientsAreMirroredAndInvertTurnsThemBack)
+{
+    struct Case {
+        int position;
+        BOOL invert;
+        bool lightOutside;
+    };
+    const Case cases[] = {{0, FALSE, true}, {2, FALSE, true}, {2, TRUE, false}, {0, TRUE, false}};
+    for (const Case& c : cases) {
+        TestManager m;
+        m.paint->DisableLunaColors(TRUE);
+        m.paint->SetAppearance(6);
+        m.paint->SetColor(4);
+        m.paint->SetPosition(c.position);
+        m.paint->m_bInvertGradient = c.invert;
+        m.Add(L"Tab");
+        Rendering r(m);
+        CTKTabPaintManager::CColorSet* colors = m.paint->GetColorSet();
+        COLORREF light = colors->m_clrHeaderFace.clrLight, dark = colors->m_clrHeaderFace.clrDark;
+        ASSERT_FALSE(Near(light, dark, 4));
+        CRect header = m.paint->GetAppearanceSet()->GetHeaderRect(m.area, &m);
+        int outer = c.position == 0 ? header.top : header.bottom - 1;
+        int inner = c.position == 0 ? header.bottom - 2 : header.top + 1;
+        COLORREF out = r.At(390, outer), in = r.At(390, inner);
+        EXPECT_TRUE(Near(out, c.lightOutside ? light : dark, 6)) << c.position << c.invert << " " << std::hex << out;
+        EXPECT_TRUE(Near(in, c.lightOutside ? dark : light, 6)) << c.position << c.invert << " " << std::hex << in;
+    }
+}
+
+TEST(TabManager, ItemColoursRepeatAfterEightTabs)
+{
+    TestManager m;
+    m.area = CRect(0, 0, 900, 100);
+    m.paint->SetAppearance(6);
+    m.paint->SetColor(1);
+    m.paint->m_bOneNoteColors = TRUE;
+    for (int i = 0; i < 9; ++i) m.Add(L"T");
+    m.SetCurSel(4);
+    Rendering r(m);
+    for (int i : {0, 8, 1}) {
+        CRect rc = m.GetItem(i)->GetRect();
+        EXPECT_TRUE(Near(r.At(rc.left + 2, rc.top + 2), GetAutoTabColor(i % 8))) << i;
+    }
+}
+
+TEST(TabManager, ExcelInColourSetOneHasNoInnerLinesOnOtherTabs)
+{
+    TestManager m;
+    m.paint->SetAppearance(7);
+    m.paint->SetColor(1);
+    CTKTabPaintManager::CColorSet* colors = m.paint->GetColorSet();
+    for (int i = 3; i < 6; ++i) EXPECT_EQ(colors->m_csExcelNormal[i].GetColor(), static_cast<COLORREF>(-1)) << i;
+    EXPECT_EQ(colors->m_csExcelSelected[3].GetColor(), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(colors->m_clrFrameBorder.GetColor(), GetSysColor(COLOR_BTNTEXT));
+    m.Add(L"First");
+    m.Add(L"Second");
+    m.SetCurSel(0);
+    Rendering r(m);  // draws without the unset lines
 }
 
 }  // namespace

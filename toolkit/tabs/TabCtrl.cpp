@@ -21,7 +21,7 @@ int TabWidth(CDC* dc, const CString& caption, BOOL image)
 // CTKTabBase
 
 CTKTabBase::CTKTabBase()
-    : m_bBoldSelected(TRUE), m_bPageBorders(FALSE), m_bAutoCondense(FALSE), m_pTabCtrl(nullptr), m_pTheme(nullptr),
+    : m_bBoldSelected(TRUE), m_bPageBorders(FALSE), m_bAutoCondense(FALSE), m_pTabCtrl(nullptr), m_pButtons(nullptr), m_pTheme(nullptr),
       m_bInitOnSubclass(TRUE)
 {
     SetTheme(0);
@@ -29,6 +29,7 @@ CTKTabBase::CTKTabBase()
 
 CTKTabBase::~CTKTabBase()
 {
+    delete m_pButtons;
     if (m_pTheme) m_pTheme->InternalRelease();
 }
 
@@ -540,6 +541,8 @@ END_MESSAGE_MAP()
 CTKTabCtrl::CTKTabCtrl()
 {
     m_pTabCtrl = this;
+    m_pButtons = new CTKTabCtrlButtons();
+    m_pButtons->BindTab(this);
     RefreshMetrics();
 }
 

@@ -10,6 +10,7 @@
 #include "toolkit/common/ColorManager.h"
 #include "toolkit/common/WinThemeWrapper.h"
 #include "toolkit/controls/ButtonTheme.h"
+#include "toolkit/tabs/TabCtrlButtons.h"
 
 class CTKTabBase;
 
@@ -42,6 +43,10 @@ public:
     virtual void DrawTabText(CDC* dc, CTabCtrl* tabCtrl, CRect rc, int index, BOOL selected, BOOL boldSelected);
     virtual CRect GetTabsRect(CTKTabBase* tabBase);
     virtual void DrawPageFrame(CDC* dc, LPRECT rc) {}
+    virtual void DrawButton(CDC* dc, CTKTabCtrlButton* button, COLORREF glyph) {}
+    // The glyph colour.
+    virtual COLORREF FillButtonsBack(CDC* dc, CTKTabCtrlButtons* buttons) { return 0; }
+    virtual void UpdateButtons(CTKTabBase* tabBase);
 
     // Visual styles in use.
     BOOL IsThemed();
@@ -66,6 +71,8 @@ public:
     void DrawTab(CDC* dc, CTabCtrl* tabCtrl, CRect rc, BOOL selected) override;
     void DrawTabImage(CDC* dc, CTabCtrl* tabCtrl, CRect& rc, int index) override;
     void DrawPageFrame(CDC* dc, LPRECT rc) override;
+    void DrawButton(CDC* dc, CTKTabCtrlButton* button, COLORREF glyph) override;
+    COLORREF FillButtonsBack(CDC* dc, CTKTabCtrlButtons* buttons) override;
 };
 
 class CTKTabBaseThemeOffice2003 : public CTKTabBaseThemeOfficeXP {
@@ -76,6 +83,7 @@ public:
     void DrawTabStrip(CDC* dc, CTKTabBase* tabBase, CRect strip) override;
     void DrawTab(CDC* dc, CTabCtrl* tabCtrl, CRect rc, BOOL selected) override;
     void DrawPageFrame(CDC* dc, LPRECT rc) override;
+    COLORREF FillButtonsBack(CDC* dc, CTKTabCtrlButtons* buttons) override;
     virtual COLORREF FillTabGradient(CDC* dc, CTabCtrl* tabCtrl, CRect rc, BOOL selected);
 
     CTKPaintManagerColorGradient m_clrStrip;
@@ -103,6 +111,7 @@ public:
     BYTE m_bPageBorders;
     BOOL m_bAutoCondense;
     CTabCtrl* m_pTabCtrl;
+    CTKTabCtrlButtons* m_pButtons;
     CTKTabBaseTheme* m_pTheme;
     BOOL m_bInitOnSubclass;
 };

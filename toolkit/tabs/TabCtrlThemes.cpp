@@ -71,17 +71,22 @@ void CTKTabBaseTheme::DrawTabCtrl(CDC* dc, CTKTabBase* tabBase)
     tabs->GetClientRect(client);
     dc->FillSolidRect(client, GetBackColor());
     if (m_bSystemDraw) {
+        UpdateButtons(tabBase);
         tabs->DefWindowProc(WM_PAINT, reinterpret_cast<WPARAM>(dc->m_hDC), 0);
         return;
     }
     DrawClientBorder(dc, client);
     int count = tabs->GetItemCount();
-    if (count == 0) return;
+    if (count == 0) {
+        UpdateButtons(tabBase);
+        return;
+    }
     DrawTabStrip(dc, tabBase, GetTabsRect(tabBase));
     for (int i = 0; i < count; ++i) DrawTabItem(dc, tabBase, i);
     // The current tab again, on top; none current: no second pass.
     int current = tabs->GetCurSel();
     if (current >= 0 && current < count) DrawTabItem(dc, tabBase, current);
+    UpdateButtons(tabBase);
     if (tabBase->m_bPageBorders) {
         CRect page;
         tabBase->GetChildRect(page);
@@ -479,4 +484,75 @@ void CTKTabBaseThemeOffice2003::DrawPageFrame(CDC* dc, LPRECT rc)
 {
     COLORREF c = GetColorManager()->GetLunaColor(39);
     dc->Draw3dRect(rc, c, c);
+}
+
+// ---------------------------------------------------------------------------
+// The buttons window
+
+void CTKTabBaseTheme::UpdateButtons(CTKTabBase* tabBase)
+{
+    CTabCtrl* tabs = tabBase->m_pTabCtrl;
+    CTKTabCtrlButtons* buttons = tabBase->m_pButtons;
+    if (!tabs || !tabs->m_hWnd || !buttons) return;
+    DWORD style = tabs->GetStyle();
+    if (m_nThemeId >= 4 && m_nThemeId <= 6 && !(style & (TCS_VERTICAL | TCS_MULTILINE)) && !tabBase->m_bAutoCondense) {
+        buttons->AttachScroller(tabs->GetDlgItem(1));
+        buttons->ShowButtons(TRUE);
+    } else {
+        buttons->ShowButtons(FALSE);
+    }
+}
+
+COLORREF CTKTabBaseThemeOfficeXP::FillButtonsBack(CDC* dc, CTKTabCtrlButtons* buttons)
+{
+    CRect rc;
+    buttons->GetClientRect(rc);
+    dc->FillSolidRect(rc, C(48));
+    BOOL bottom = (buttons->m_pTabCtrl->GetStyle() & (TCS_BOTTOM | TCS_VERTICAL)) == TCS_BOTTOM;
+    if (bottom)
+        HLine(dc, rc.left, rc.top, rc.Width(), C(18));
+    else
+        HLine(dc, rc.left, rc.bottom - 1, rc.Width(), C(20));
+    return C(49);
+}
+
+COLORREF CTKTabBaseThemeOffice2003::FillButtonsBack(CDC* dc, CTKTabCtrlButtons* buttons)
+{
+    CRect rc;
+    buttons->GetClientRect(rc);
+    GetDrawHelpers()->GradientFill(dc, rc, m_clrStrip.clrLight, m_clrStrip.clrDark, FALSE);
+    return 0;
+}
+
+void CTKTabBaseThemeOfficeXP::DrawButton(CDC* dc, CTKTabCtrlButton* button, COLORREF glyph)
+{
+    CRect rc = button->rc;
+    BOOL disabled = button->Is(CTKTabCtrlButton::Disabled);
+    if (!disabled) {
+        if (button->Is(CTKTabCtrlButton::Pressed)) {
+            dc->Draw3dRect(rc, RGB(0, 0, 0), GetSysColor(COLOR_3DLIGHT));
+            rc.OffsetRect(1, 1);
+        } else if (button->Is(CTKTabCtrlButton::Hot)) {
+            dc->Draw3dRect(rc, GetSysColor(COLOR_3DLIGHT), RGB(0, 0, 0));
+        }
+    }
+    CPen pen(PS_SOLID, 1, glyph);
+    CBrush brush(glyph);
+    HGDIOBJ oldPen = ::SelectObject(*dc, pen);
+    HGDIOBJ oldBrush = ::SelectObject(*dc, disabled ? ::GetStockObject(NULL_BRUSH) : static_cast<HGDIOBJ>(brush));
+    int L = rc.left, T = rc.top, R = rc.right, B = rc.bottom;
+    if (button->Is(CTKTabCtrlButton::KindClose)) {
+        const int lines[4][4] = {{L + 3, T + 3, R - 4, B - 5}, {L + 4, T + 3, R - 3, B - 5},
+                                 {L + 3, B - 6, R - 4, T + 2}, {L + 4, B - 6, R - 3, T + 2}};
+        for (const auto& l : lines) {
+            dc->MoveTo(l[0], l[1]);
+            dc->LineTo(l[2], l[3]);
+        }
+    } else if (button->Is(CTKTabCtrlButton::KindLeft)) {
+        DrawTriangle(dc, CPoint(R - 5, T + 2), CPoint(R - 9, T + 6), CPoint(R - 5, T + 10));
+    } else {
+        DrawTriangle(dc, CPoint(L + 4, T + 2), CPoint(L + 8, T + 6), CPoint(L + 4, T + 10));
+    }
+    ::SelectObject(*dc, oldPen);
+    ::SelectObject(*dc, oldBrush);
 }

@@ -1,0 +1,290 @@
+#include "toolkit/tabs/TabCtrlButtons.h"
+
+#include "toolkit/common/DrawHelpers.h"
+#include "toolkit/tabs/TabCtrl.h"
+#include "toolkit/tabs/TabManager.h"
+
+#include <algorithm>
+
+namespace {
+
+// Keeps the window-position correction from running inside itself.
+bool g_repositioning = false;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CTKTabCtrlButtons, CWnd)
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+    ON_WM_WINDOWPOSCHANGED()
+    ON_WM_MOUSEMOVE()
+    ON_WM_MOUSELEAVE()
+    ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
+CTKTabCtrlButtons::CTKTabCtrlButtons()
+    : m_dwStyle(StyleScroll), m_pTabCtrl(nullptr), m_pTabBase(nullptr), m_bShown(FALSE), m_hwndAttached(nullptr),
+      m_hwndOwn(nullptr)
+{
+    m_btnClose.flags = CTKTabCtrlButton::KindClose;
+    m_btnLeft.flags = CTKTabCtrlButton::KindLeft;
+    m_btnRight.flags = CTKTabCtrlButton::KindRight;
+    for (CTKTabCtrlButton* b : {&m_btnClose, &m_btnLeft, &m_btnRight}) b->pOwner = this;
+}
+
+CTKTabCtrlButtons::~CTKTabCtrlButtons()
+{
+    if (m_hWnd) ReleaseScroller();
+}
+
+void CTKTabCtrlButtons::BindTab(CTKTabBase* tabBase)
+{
+    m_pTabBase = tabBase;
+    m_pTabCtrl = tabBase ? tabBase->m_pTabCtrl : nullptr;
+    for (CTKTabCtrlButton* b : {&m_btnClose, &m_btnLeft, &m_btnRight}) b->pTabCtrl = m_pTabCtrl;
+}
+
+void CTKTabCtrlButtons::AttachScroller(CWnd* scroller)
+{
+    if (scroller && scroller->m_hWnd && scroller->m_hWnd != m_hwndAttached &&
+        !CWnd::FromHandlePermanent(scroller->m_hWnd)) {
+        ReleaseScroller();
+        if (SubclassWindow(scroller->m_hWnd)) m_hwndAttached = scroller->m_hWnd;
+        return;
+    }
+    if (m_hWnd || !m_pTabCtrl || !m_pTabCtrl->m_hWnd) return;
+    LPCWSTR cls = AfxRegisterWndClass(0, ::LoadCursorW(nullptr, IDC_ARROW));
+    if (CreateEx(0, cls, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), m_pTabCtrl, 0)) {
+        m_hwndOwn = m_hWnd;
+        m_hwndAttached = m_hWnd;
+    }
+}
+
+void CTKTabCtrlButtons::ReleaseScroller()
+{
+    if (m_hWnd) {
+        HWND own = m_hwndOwn;
+        if (m_hWnd == own) {
+            DestroyWindow();
+        } else {
+            UnsubclassWindow();
+        }
+        m_hwndOwn = nullptr;
+    }
+    m_hwndAttached = nullptr;
+}
+
+void CTKTabCtrlButtons::ShowButtons(BOOL show)
+{
+    if (show != m_bShown) {
+        m_bShown = show;
+        if (!show && m_hWnd) ShowWindow(SW_HIDE);
+    }
+    if (m_bShown && m_hWnd) RepositionButtons();
+}
+
+BOOL CTKTabCtrlButtons::HasTabs() const
+{
+    return m_pTabCtrl && m_pTabCtrl->m_hWnd && ::SendMessageW(m_pTabCtrl->m_hWnd, TCM_GETITEMCOUNT, 0, 0) > 0;
+}
+
+CRect CTKTabCtrlButtons::ItemRect() const
+{
+    // The tab control's rectangle for item -1 is not to be relied on (some
+    // systems answer an empty one): the first tab gives the row instead.
+    CRect rc(0, 0, 0, 0);
+    if (m_pTabCtrl && m_pTabCtrl->m_hWnd)
+        ::SendMessageW(m_pTabCtrl->m_hWnd, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&rc));
+    return rc;
+}
+
+int CTKTabCtrlButtons::GetButtonsWidth() const
+{
+    return ((m_dwStyle & StyleScroll) ? 38 : 10) + ((m_dwStyle & StyleClose) ? 14 : 0);
+}
+
+CRect CTKTabCtrlButtons::GetButtonsRect() const
+{
+    CRect client;
+    ::GetClientRect(m_pTabCtrl->m_hWnd, client);
+    CRect item = ItemRect();
+    BOOL bottom = (m_pTabCtrl->GetStyle() & TCS_BOTTOM) && !(m_pTabCtrl->GetStyle() & TCS_VERTICAL);
+    return CRect(client.right - GetButtonsWidth(), item.top - (bottom ? 2 : 0), client.right, item.bottom + 1);
+}
+
+void CTKTabCtrlButtons::RepositionButtons()
+{
+    if (!m_hWnd) return;
+    if (m_bShown) {
+        CRect rc = GetButtonsRect();
+        g_repositioning = true;
+        SetWindowPos(nullptr, rc.left, rc.top, rc.Width(), rc.Height(),
+                     HasTabs() ? SWP_SHOWWINDOW : SWP_HIDEWINDOW);
+        g_repositioning = false;
+        POINT pt;
+        ::GetCursorPos(&pt);
+        ScreenToClient(&pt);
+        UpdateHot(pt);
+    }
+    Invalidate(FALSE);
+}
+
+void CTKTabCtrlButtons::LayoutButtons()
+{
+    CRect client;
+    GetClientRect(client);
+    int offset = (ItemRect().Height() - 13) / 2;
+    int right = client.right - 5;
+    if (m_dwStyle & StyleClose) {
+        m_btnClose.rc.SetRect(client.right - 19, offset, client.right - 5, offset + 15);
+        right = client.right - 19;
+    } else {
+        m_btnClose.rc.SetRectEmpty();
+    }
+    if (m_dwStyle & StyleScroll) {
+        m_btnRight.rc.SetRect(right - 14, offset, right, offset + 15);
+        m_btnLeft.rc.SetRect(right - 28, offset, right - 14, offset + 15);
+        int count = static_cast<int>(::SendMessageW(m_pTabCtrl->m_hWnd, TCM_GETITEMCOUNT, 0, 0));
+        CRect first, last, tabs;
+        ::SendMessageW(m_pTabCtrl->m_hWnd, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+        ::SendMessageW(m_pTabCtrl->m_hWnd, TCM_GETITEMRECT, count - 1, reinterpret_cast<LPARAM>(&last));
+        ::GetClientRect(m_pTabCtrl->m_hWnd, tabs);
+        m_btnRight.Set(CTKTabCtrlButton::Disabled, !(last.right > tabs.Width() - GetButtonsWidth()));
+        m_btnLeft.Set(CTKTabCtrlButton::Disabled, !(first.left < 0));
+    } else {
+        m_btnLeft.rc.SetRectEmpty();
+        m_btnRight.rc.SetRectEmpty();
+    }
+}
+
+void CTKTabCtrlButtons::OnPaint()
+{
+    if (!m_bShown || !HasTabs()) {
+        Default();
+        return;
+    }
+    CPaintDC paint(this);
+    CTKBufferDC buffer(paint);
+    CTKTabBaseTheme* theme = m_pTabBase ? m_pTabBase->GetTheme() : nullptr;
+    if (!theme) return;
+    COLORREF glyph = theme->FillButtonsBack(&buffer, this);
+    LayoutButtons();
+    for (CTKTabCtrlButton* b : {&m_btnClose, &m_btnLeft, &m_btnRight})
+        if (!b->rc.IsRectEmpty()) theme->DrawButton(&buffer, b, glyph);
+}
+
+BOOL CTKTabCtrlButtons::OnEraseBkgnd(CDC*)
+{
+    return TRUE;
+}
+
+void CTKTabCtrlButtons::OnWindowPosChanged(WINDOWPOS* pos)
+{
+    CWnd::OnWindowPosChanged(pos);
+    if (m_bShown && HasTabs() && !g_repositioning) {
+        g_repositioning = true;
+        CRect rc = GetButtonsRect();
+        SetWindowPos(nullptr, rc.left, rc.top, rc.Width(), rc.Height(), SWP_SHOWWINDOW);
+        g_repositioning = false;
+    }
+}
+
+void CTKTabCtrlButtons::UpdateHot(CPoint point)
+{
+    for (CTKTabCtrlButton* b : {&m_btnClose, &m_btnLeft, &m_btnRight}) {
+        BOOL inside = b->rc.PtInRect(point);
+        if (!inside && b->Is(CTKTabCtrlButton::Hot)) {
+            b->Set(CTKTabCtrlButton::Hot, FALSE);
+            InvalidateRect(b->rc, FALSE);
+        } else if (inside && !b->Is(CTKTabCtrlButton::Hot) && !b->Is(CTKTabCtrlButton::Disabled)) {
+            TRACKMOUSEEVENT tme = {sizeof tme, TME_LEAVE, m_hWnd, 0};
+            ::TrackMouseEvent(&tme);
+            b->Set(CTKTabCtrlButton::Hot, TRUE);
+            InvalidateRect(b->rc, FALSE);
+        }
+    }
+}
+
+void CTKTabCtrlButtons::OnMouseMove(UINT flags, CPoint point)
+{
+    if (m_bShown) UpdateHot(point);
+    else Default();
+}
+
+void CTKTabCtrlButtons::OnMouseLeave()
+{
+    UpdateHot(CPoint(-1, -1));
+}
+
+void CTKTabCtrlButtons::OnLButtonDown(UINT flags, CPoint point)
+{
+    if (!m_bShown) {
+        Default();
+        return;
+    }
+    LayoutButtons();
+    if (m_btnClose.rc.PtInRect(point)) {
+        HWND tabs = m_pTabCtrl->m_hWnd;
+        if (PressLoop(m_btnClose, point, FALSE)) ::SendMessageW(tabs, WM_COMMAND, CommandClose, 0);
+    } else if (m_btnLeft.rc.PtInRect(point)) {
+        PressLoop(m_btnLeft, point, TRUE);
+    } else if (m_btnRight.rc.PtInRect(point)) {
+        PressLoop(m_btnRight, point, TRUE);
+    }
+}
+
+BOOL CTKTabCtrlButtons::PressLoop(CTKTabCtrlButton& button, CPoint point, BOOL repeat)
+{
+    if (::GetCapture() || button.Is(CTKTabCtrlButton::Disabled)) return FALSE;
+    SetCapture();
+    if (repeat) SetTimer(1, 150);
+    BOOL result = FALSE;
+    HWND tabs = m_pTabCtrl->m_hWnd;
+    for (;;) {
+        if (repeat && !button.Is(CTKTabCtrlButton::Disabled)) {
+            CRect item = ItemRect();
+            TCHITTESTINFO hit = {{5, (item.top + item.bottom) / 2}, 0};
+            int first = static_cast<int>(::SendMessageW(tabs, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+            int count = static_cast<int>(::SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
+            if (button.Is(CTKTabCtrlButton::KindLeft) && first > 0)
+                ::SendMessageW(tabs, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, first - 1), 0);
+            else if (button.Is(CTKTabCtrlButton::KindRight) && count > 0 && first + 1 < count)
+                ::SendMessageW(tabs, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, first + 1), 0);
+            ::InvalidateRect(tabs, nullptr, FALSE);
+            Invalidate(FALSE);
+            LayoutButtons();
+        }
+        BOOL pressed = button.rc.PtInRect(point);
+        if (pressed != button.Is(CTKTabCtrlButton::Pressed)) {
+            button.Set(CTKTabCtrlButton::Pressed, pressed);
+            InvalidateRect(button.rc, FALSE);
+        }
+        MSG msg;
+        if (!TabLoopGetMessage(&msg)) break;
+        if (::GetCapture() != m_hWnd) {
+            ::DispatchMessageW(&msg);
+            break;
+        }
+        if (msg.message == WM_CANCELMODE || msg.message == WM_RBUTTONDOWN) break;
+        if (msg.message == WM_KEYDOWN) {
+            if (msg.wParam == VK_ESCAPE) break;
+            continue;
+        }
+        if (msg.message == WM_MOUSEMOVE) {
+            point = CPoint(static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam)));
+            continue;
+        }
+        if (msg.message == WM_LBUTTONUP) {
+            point = CPoint(static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam)));
+            result = button.rc.PtInRect(point);
+            break;
+        }
+        ::DispatchMessageW(&msg);
+    }
+    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+    if (repeat) KillTimer(1);
+    button.Set(CTKTabCtrlButton::Pressed, FALSE);
+    UpdateHot(point);
+    InvalidateRect(button.rc, FALSE);
+    return result;
+}
