@@ -413,6 +413,106 @@ TEST(TabControl, SetPaintManagerReleasesTheOldAndKeepsOnePassedAgain)
     shared->InternalRelease();
 }
 
+// The least data a drag can carry, and a source that drops on release.
+class EmptyData : public IDataObject {
+public:
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override
+    {
+        if (iid == IID_IUnknown || iid == IID_IDataObject) {
+            *out = this;
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP GetData(FORMATETC*, STGMEDIUM*) override { return DV_E_FORMATETC; }
+    STDMETHODIMP GetDataHere(FORMATETC*, STGMEDIUM*) override { return DV_E_FORMATETC; }
+    STDMETHODIMP QueryGetData(FORMATETC*) override { return DV_E_FORMATETC; }
+    STDMETHODIMP GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override
+    {
+        out->ptd = nullptr;
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+    STDMETHODIMP DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return OLE_E_ADVISENOTSUPPORTED; }
+    STDMETHODIMP DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+    STDMETHODIMP EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
+};
+
+class ReleaseDrops : public IDropSource {
+public:
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override
+    {
+        if (iid == IID_IUnknown || iid == IID_IDropSource) {
+            *out = this;
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP QueryContinueDrag(BOOL escape, DWORD keys) override
+    {
+        if (escape) return DRAGDROP_S_CANCEL;
+        return (keys & MK_LBUTTON) ? S_OK : DRAGDROP_S_DROP;
+    }
+    STDMETHODIMP GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
+};
+
+struct DragPlan {
+    POINT over;
+    int step = 0;
+    CTKTabControl* tabs = nullptr;
+    int selectedWhileMoving = -1;
+};
+DragPlan g_drag;
+
+// Moves onto the tab, wiggles there (the wait restarts), then rests and
+// lets go.
+void CALLBACK DragStep(HWND, UINT, UINT_PTR id, DWORD)
+{
+    int step = g_drag.step++;
+    if (step < 4) {
+        SendMouse(MOUSEEVENTF_MOVE, g_drag.over.x + (step % 2), g_drag.over.y);
+        g_drag.selectedWhileMoving = g_drag.tabs->GetCurSel();
+        return;
+    }
+    if (step < 12) return;  // resting on the tab for a while
+    KillTimer(nullptr, id);
+    SendMouse(MOUSEEVENTF_LEFTUP);
+}
+
+// Data held still over a tab for more than 300 ms selects it; moving
+// restarts the wait.
+TEST(TabControl, DataHeldOverATabSelectsIt)
+{
+    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+    Frame f;
+    ASSERT_TRUE(f.Make());
+    f.AddPages({L"Text", L"Hex", L"Image"});
+    ASSERT_EQ(f.tabs->GetCurSel(), 0);
+    MoveTo(ScreenPoint(f.tabs->m_hWnd, 300, 150));
+    g_drag = DragPlan();
+    g_drag.over = f.TabPoint(2);
+    g_drag.tabs = f.tabs.get();
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    Pump(30);
+    SetTimer(nullptr, 0, 60, DragStep);
+    EmptyData data;
+    ReleaseDrops source;
+    DWORD effect = 0;
+    DoDragDrop(&data, &source, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect);
+    SendMouse(MOUSEEVENTF_LEFTUP);
+    Pump(50);
+    EXPECT_EQ(g_drag.selectedWhileMoving, 0);
+    EXPECT_EQ(f.tabs->GetCurSel(), 2);
+    EXPECT_TRUE(::IsWindowVisible(f.pages[2]));
+}
+
 // Every appearance in every colour set, tabs hot, selected, disabled and
 // with an icon; one screenshot per appearance.
 TEST(TabControl, EveryAppearanceInEveryColourSet)

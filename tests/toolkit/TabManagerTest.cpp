@@ -365,14 +365,8 @@ class Rendering {
 public:
     explicit Rendering(TestManager& m) : m_dc(::CreateCompatibleDC(nullptr))
     {
-        BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bi.bmiHeader.biWidth = m.area.Width();
-        bi.bmiHeader.biHeight = -m.area.Height();
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        m_bitmap = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        DWORD* bits = nullptr;
+        m_bitmap = CreateTopDownDIB(m.area.Width(), m.area.Height(), &bits);
         m_old = ::SelectObject(m_dc, m_bitmap);
         m.Reposition();
         CDC dc;

@@ -651,19 +651,11 @@ COLORREF CTKTabPaintManager::CColorSetWinNative::FillPropertyButton(CDC* dc, CRe
     if (position == 3) place.InflateRect(0, 1, 2, 1);
     int w = vertical ? place.Height() : place.Width(), h = vertical ? place.Width() : place.Height();
     if (w <= 0 || h <= 0) return static_cast<COLORREF>(-1);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
     DWORD* src = nullptr;
-    HBITMAP upright = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&src), nullptr, 0);
+    HBITMAP upright = CreateTopDownDIB(w, h, &src);
     if (!upright) return static_cast<COLORREF>(-1);
-    bi.bmiHeader.biWidth = place.Width();
-    bi.bmiHeader.biHeight = -place.Height();
     DWORD* dst = nullptr;
-    HBITMAP turned = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&dst), nullptr, 0);
+    HBITMAP turned = CreateTopDownDIB(place.Width(), place.Height(), &dst);
     if (!turned) {
         ::DeleteObject(upright);
         return static_cast<COLORREF>(-1);

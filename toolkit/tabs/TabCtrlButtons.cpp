@@ -259,27 +259,12 @@ BOOL CTKTabCtrlButtons::PressLoop(CTKTabCtrlButton& button, CPoint point, BOOL r
             button.Set(CTKTabCtrlButton::Pressed, pressed);
             InvalidateRect(button.rc, FALSE);
         }
-        MSG msg;
-        if (!TabLoopGetMessage(&msg)) break;
-        if (::GetCapture() != m_hWnd) {
-            ::DispatchMessageW(&msg);
-            break;
-        }
-        if (msg.message == WM_CANCELMODE || msg.message == WM_RBUTTONDOWN) break;
-        if (msg.message == WM_KEYDOWN) {
-            if (msg.wParam == VK_ESCAPE) break;
-            continue;
-        }
-        if (msg.message == WM_MOUSEMOVE) {
-            point = CPoint(static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam)));
-            continue;
-        }
-        if (msg.message == WM_LBUTTONUP) {
-            point = CPoint(static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam)));
+        TabLoopEvent event = TabLoopNextMessage(m_hWnd, point);
+        if (event == TabLoopCancel) break;
+        if (event == TabLoopRelease) {
             result = button.rc.PtInRect(point);
             break;
         }
-        ::DispatchMessageW(&msg);
     }
     if (::GetCapture() == m_hWnd) ::ReleaseCapture();
     if (repeat) KillTimer(1);

@@ -42,11 +42,52 @@ private:
 
 }  // namespace
 
-BOOL TabLoopGetMessage(MSG* msg)
+TabLoopEvent TabLoopNextMessage(HWND hWnd, CPoint& point)
 {
-    if (::GetMessageW(msg, nullptr, 0, 0) > 0) return TRUE;
-    ::PostQuitMessage(static_cast<int>(msg->wParam));
-    return FALSE;
+    MSG msg;
+    if (::GetMessageW(&msg, nullptr, 0, 0) <= 0) {
+        ::PostQuitMessage(static_cast<int>(msg.wParam));
+        return TabLoopCancel;
+    }
+    if (::GetCapture() != hWnd) {
+        ::DispatchMessageW(&msg);
+        return TabLoopCancel;
+    }
+    switch (msg.message) {
+    case WM_CANCELMODE:
+    case WM_RBUTTONDOWN:
+        return TabLoopCancel;
+    case WM_KEYDOWN:
+        return msg.wParam == VK_ESCAPE ? TabLoopCancel : TabLoopSkip;
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+        return TabLoopSkip;
+    case WM_MOUSEMOVE:
+        point = MessagePoint(msg);
+        return TabLoopMove;
+    case WM_LBUTTONUP:
+        point = MessagePoint(msg);
+        return TabLoopRelease;
+    default:
+        ::DispatchMessageW(&msg);
+        return TabLoopDispatched;
+    }
+}
+
+HBITMAP CreateTopDownDIB(int cx, int cy, DWORD** bits)
+{
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = cx;
+    bi.bmiHeader.biHeight = -cy;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* pixels = nullptr;
+    HBITMAP dib = cx > 0 && cy > 0 ? ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &pixels, nullptr, 0) : nullptr;
+    *bits = dib ? static_cast<DWORD*>(pixels) : nullptr;
+    return dib;
 }
 
 // ---------------------------------------------------------------------------
@@ -112,7 +153,6 @@ void CTKTabManagerNavigateButton::PerformClick(HWND hWnd, CPoint point)
     ::SetCapture(hWnd);
     DWORD tick = ::GetTickCount();
     BOOL result = FALSE;
-    bool quit = false;
     for (;;) {
         if (m_bEnabled && ::GetTickCount() - tick > 20) {
             tick = ::GetTickCount();
@@ -130,36 +170,16 @@ void CTKTabManagerNavigateButton::PerformClick(HWND hWnd, CPoint point)
             ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
             continue;
         }
-        if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) continue;
-        if (msg.message == WM_QUIT) {
-            quit = true;
-            ::PostQuitMessage(static_cast<int>(msg.wParam));
+        TabLoopEvent event = TabLoopNextMessage(hWnd, point);
+        if (event == TabLoopCancel) break;
+        if (event == TabLoopRelease) {
+            result = m_rcButton.PtInRect(point);
             break;
         }
-        if (::GetCapture() != hWnd) {
-            ::DispatchMessageW(&msg);
-            break;
-        }
-        if (msg.message == WM_CANCELMODE || msg.message == WM_RBUTTONDOWN) break;
-        if (msg.message == WM_KEYDOWN) {
-            if (msg.wParam == VK_ESCAPE) break;
-            continue;
-        }
-        if (msg.message == WM_KEYUP || msg.message == WM_CHAR || msg.message == WM_SYSKEYDOWN) continue;
-        if (msg.message == WM_MOUSEMOVE) {
-            point = MessagePoint(msg);
-            continue;
-        }
-        if (msg.message == WM_LBUTTONUP) {
-            result = m_rcButton.PtInRect(MessagePoint(msg));
-            break;
-        }
-        ::DispatchMessageW(&msg);
         if (!*alive) break;
     }
     if (::GetCapture() == hWnd) ::ReleaseCapture();
     if (!*alive) return;
-    (void)quit;
     m_bPressed = FALSE;
     manager->PerformMouseMove(hWnd, point);
     manager->RedrawControl(nullptr, FALSE);
@@ -405,16 +425,10 @@ void CTKTabManagerItem::DrawImage(CDC* dc, CRect rc, CTKImageManagerIcon* icon)
 void CTKTabManagerItem::DrawRotatedImage(CDC* dc, CRect rc, CTKImageManagerIcon* icon)
 {
     int n = rc.Width();
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = n;
-    bi.bmiHeader.biHeight = -n;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
     DWORD *first = nullptr, *second = nullptr;
-    HBITMAP a = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&first), nullptr, 0);
-    HBITMAP b = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&second), nullptr, 0);
-    if (!a || !b || !first || !second) {
+    HBITMAP a = CreateTopDownDIB(n, n, &first);
+    HBITMAP b = CreateTopDownDIB(n, n, &second);
+    if (!a || !b) {
         if (a) ::DeleteObject(a);
         if (b) ::DeleteObject(b);
         IconHandle& handle = icon->GetIcon();
@@ -807,36 +821,21 @@ void CTKTabManager::TrackClick(HWND hWnd, CPoint point, CTKTabManagerItem* item)
     ::SetCapture(hWnd);
     BOOL released = FALSE;
     BOOL inside = TRUE;
-    MSG msg;
     while (::GetCapture() == hWnd) {
-        if (!TabLoopGetMessage(&msg)) break;
-        if (::GetCapture() != hWnd) {
-            ::DispatchMessageW(&msg);
-            break;
-        }
-        if (msg.message == WM_CANCELMODE || msg.message == WM_RBUTTONDOWN) break;
-        if (msg.message == WM_KEYDOWN) {
-            if (msg.wParam == VK_ESCAPE) break;
-            continue;
-        }
-        if (msg.message == WM_KEYUP || msg.message == WM_CHAR) continue;
-        if (msg.message == WM_MOUSEMOVE) {
-            point = MessagePoint(msg);
+        TabLoopEvent event = TabLoopNextMessage(hWnd, point);
+        if (event == TabLoopCancel) break;
+        if (event == TabLoopMove) {
             inside = item->m_rcItem.PtInRect(point);
             CTKTabManagerItem* over = inside && item->m_pTabManager == this ? item : nullptr;
             if (hot && over != m_pHighlighted) {
                 m_pHighlighted = over;
                 RedrawControl(item->m_rcItem, TRUE);
             }
-            continue;
-        }
-        if (msg.message == WM_LBUTTONUP) {
-            point = MessagePoint(msg);
+        } else if (event == TabLoopRelease) {
             inside = item->m_rcItem.PtInRect(point);
             released = TRUE;
             break;
         }
-        ::DispatchMessageW(&msg);
     }
     if (::GetCapture() == hWnd) ::ReleaseCapture();
     m_pPressed = nullptr;
@@ -859,41 +858,26 @@ void CTKTabManager::TrackDragItem(HWND hWnd, CPoint point, CTKTabManagerItem* it
     for (int i = 0; i < GetItemCount(); ++i) places.push_back(m_arrItems[i]->m_rcItem);
     int oldIndex = item->m_nIndex;
     ::SetCapture(hWnd);
-    MSG msg;
     while (::GetCapture() == hWnd) {
-        if (!TabLoopGetMessage(&msg)) break;
-        if (::GetCapture() != hWnd) {
-            ::DispatchMessageW(&msg);
+        TabLoopEvent event = TabLoopNextMessage(hWnd, point);
+        if (event == TabLoopCancel || event == TabLoopRelease) break;
+        if (event != TabLoopMove || item->m_pTabManager != this) continue;
+        int count = GetItemCount();
+        // Tabs removed during the drag leave saved places past the end.
+        int limit = std::min(count, static_cast<int>(places.size()));
+        for (int j = 0; j < limit; ++j) {
+            if (j == item->m_nIndex || !places[j].PtInRect(point)) continue;
+            while (item->m_nIndex != j) {
+                int from = item->m_nIndex;
+                int to = from + (j > from ? 1 : -1);
+                CTKTabManagerItem* neighbour = m_arrItems[to];
+                m_arrItems[to] = item;
+                m_arrItems[from] = neighbour;
+                OnItemsChanged();
+                OnSwapItems(item, neighbour);
+            }
             break;
         }
-        if (msg.message == WM_CANCELMODE || msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONDOWN) break;
-        if (msg.message == WM_KEYDOWN) {
-            if (msg.wParam == VK_ESCAPE) break;
-            continue;
-        }
-        if (msg.message == WM_KEYUP || msg.message == WM_CHAR) continue;
-        if (msg.message == WM_MOUSEMOVE) {
-            point = MessagePoint(msg);
-            if (item->m_pTabManager != this) continue;
-            int count = GetItemCount();
-            // Tabs removed during the drag leave saved places past the end.
-            int limit = std::min(count, static_cast<int>(places.size()));
-            for (int j = 0; j < limit; ++j) {
-                if (j == item->m_nIndex || !places[j].PtInRect(point)) continue;
-                while (item->m_nIndex != j) {
-                    int from = item->m_nIndex;
-                    int to = from + (j > from ? 1 : -1);
-                    CTKTabManagerItem* neighbour = m_arrItems[to];
-                    m_arrItems[to] = item;
-                    m_arrItems[from] = neighbour;
-                    OnItemsChanged();
-                    OnSwapItems(item, neighbour);
-                }
-                break;
-            }
-            continue;
-        }
-        ::DispatchMessageW(&msg);
     }
     if (::GetCapture() == hWnd) ::ReleaseCapture();
     PerformMouseMove(hWnd, point);

@@ -294,6 +294,13 @@ private:
     CTKTabManager& operator=(const CTKTabManager&) = delete;
 };
 
-// The modal loops take messages themselves: a WM_QUIT they meet ends the
-// loop and is posted again for the program's own loop. FALSE then.
-BOOL TabLoopGetMessage(MSG* msg);
+// The modal loops of the tab controls take messages themselves. The next
+// message of a loop whose window holds the capture, and what it means:
+// a WM_QUIT ends the loop and is posted again for the program's own loop;
+// a lost capture (the message dispatched), WM_CANCELMODE, the right button
+// and Escape cancel; other keys are dropped; a move or the left button's
+// release gives its point; anything else is dispatched.
+enum TabLoopEvent { TabLoopCancel, TabLoopSkip, TabLoopMove, TabLoopRelease, TabLoopDispatched };
+TabLoopEvent TabLoopNextMessage(HWND hWnd, CPoint& point);
+// A top-down 32-bit DIB section; null when it cannot be made.
+HBITMAP CreateTopDownDIB(int cx, int cy, DWORD** bits);
