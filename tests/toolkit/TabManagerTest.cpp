@@ -471,4 +471,78 @@ TEST(TabManager, ExcelInColourSetOneHasNoInnerLinesOnOtherTabs)
     Rendering r(m);  // draws without the unset lines
 }
 
+// Office 2003 colours under the blue visual style, unless the paint
+// manager keeps to plain system colours (as the tab control window does).
+TEST(TabManager, Office2003TakesTheLunaPaletteOnlyWhenAllowed)
+{
+    GetColorManager()->SetLunaTheme(CTKColorManager::ThemeBlue);
+    for (BOOL disabled : {FALSE, TRUE}) {
+        TestManager m;
+        m.paint->DisableLunaColors(disabled);
+        m.paint->SetAppearance(3);
+        m.paint->SetColor(4);
+        m.Add(L"Tab");
+        m.Add(L"Other");
+        m.SetCurSel(0);
+        CTKTabPaintManager::CColorSet* colors = m.paint->GetColorSet();
+        COLORREF selected = colors->GetItemColor(m.GetItem(0));
+        if (disabled) {
+            EXPECT_EQ(selected, GetSysColor(COLOR_BTNFACE));
+            EXPECT_EQ(colors->GetItemColor(m.GetItem(1)), GetSysColor(COLOR_BTNFACE));
+        } else {
+            EXPECT_EQ(selected, RGB(255, 194, 115));
+            Rendering r(m);
+            CRect rc = m.GetItem(0)->GetRect();
+            // The face runs from a 30 % tint down to the colour itself.
+            EXPECT_TRUE(Near(r.At(rc.right - 4, rc.bottom - 2), selected, 8));
+            EXPECT_TRUE(Near(r.At(rc.right - 4, rc.top + 3), BlendColorsPercent(selected, RGB(255, 255, 255), 300), 12));
+        }
+    }
+    GetColorManager()->SetLunaTheme(CTKColorManager::ThemeAuto);
+}
+
+TEST(TabManager, LayoutThreeGivesTheSelectedTabTheLongestCaption)
+{
+    TestManager m;
+    m.paint->SetLayout(3);
+    m.Add(L"A");
+    m.Add(L"Much longer caption");
+    m.Add(L"Mid");
+    m.SetCurSel(0);
+    m.Reposition();
+    HDC screen = ::GetDC(nullptr);
+    HGDIOBJ old = ::SelectObject(screen, m.paint->m_fntNormal);
+    RECT calc = {0, 0, 0, 0};
+    ::DrawTextW(screen, L"Much longer caption", -1, &calc, DT_CALCRECT | DT_NOCLIP | DT_SINGLELINE | DT_NOPREFIX);
+    ::SelectObject(screen, old);
+    ::ReleaseDC(nullptr, screen);
+    EXPECT_EQ(m.GetItem(0)->m_nLength, calc.right + 12);
+    EXPECT_EQ(m.GetItem(1)->m_nLength, 24);
+    EXPECT_EQ(m.GetItem(2)->m_nLength, 24);
+    m.paint->SetLayout(2);
+    m.Reposition();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(m.GetItem(i)->m_nLength, 70);
+}
+
+TEST(TabManager, HeaderButtonsGiveTheirTooltips)
+{
+    TestManager m;
+    m.area = CRect(0, 0, 150, 100);
+    for (int i = 0; i < 5; ++i) m.Add(L"Long caption");
+    m.Reposition();
+    CTKTabManagerNavigateButton* right = m.FindNavigateButton(1);
+    ASSERT_FALSE(right->GetRect().IsRectEmpty());
+    TOOLINFOW info = {};
+    info.cbSize = sizeof info;
+    INT_PTR id = m.PerformToolHitTest(nullptr, right->GetRect().CenterPoint(), &info);
+    EXPECT_EQ(id, 1);
+    ASSERT_NE(info.lpszText, nullptr);
+    EXPECT_EQ(std::wstring(info.lpszText), L"Scroll Right");
+    free(info.lpszText);
+    m.paint->SetPosition(1);
+    m.area = CRect(0, 0, 100, 120);
+    m.Reposition();
+    EXPECT_EQ(std::wstring(right->GetTooltip()), L"Scroll Down");
+}
+
 }  // namespace
