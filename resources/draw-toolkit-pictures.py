@@ -282,8 +282,88 @@ def write_cur(path, grid, hotspot):
         f.write(directory + entry + image)
 
 
+# ---------------------------------------------------------------------------
+# Tab pictures. Ribbon tab: 6 frames of 24 x 24 (normal, hot, pressed,
+# selected, selected and hot, selected with the focus), drawn with 5-pixel
+# margins. Access tab: 4 frames of 48 x 24 (normal, hot, selected, selected
+# and hot) with margins 5, 10, 22, 10: a slanted trailing edge. Toolbar
+# buttons: 4 frames of 22 x 22 (hot, pressed, checked, checked and hot),
+# margins 8. Ribbon groups: one 32 x 32 frame of a page, margins 8.
+RIBBON_TAB_FRAMES = [
+    ((190, 200, 220), (236, 240, 248)),  # normal
+    ((150, 180, 220), (214, 228, 246)),  # hot
+    ((110, 140, 190), (190, 208, 236)),  # pressed
+    ((120, 130, 160), (250, 250, 252)),  # selected
+    ((90, 120, 180), (244, 248, 255)),   # selected and hot
+    ((70, 100, 170), (232, 240, 255)),   # selected with the focus
+]
+ACCESS_TAB_FRAMES = [
+    ((170, 170, 176), (226, 226, 230)),  # normal
+    ((150, 160, 190), (210, 220, 240)),  # hot
+    ((111, 112, 116), (255, 255, 255)),  # selected
+    ((90, 110, 160), (246, 250, 255)),   # selected and hot
+]
+TOOLBAR_FRAMES = [
+    ((196, 160, 80), (255, 231, 162)),   # hot
+    ((160, 120, 60), (251, 200, 120)),   # pressed
+    ((180, 140, 70), (255, 215, 140)),   # checked
+    ((150, 110, 50), (254, 190, 110)),   # checked and hot
+]
+
+
+def framed(w, h, border, centre, round_top=True):
+    frame = canvas(w, h, centre)
+    for y in range(h):
+        for x in range(w):
+            if min(x, y, w - 1 - x, h - 1 - y) == 0:
+                frame[y][x] = border
+    if round_top:
+        for x, y in ((0, 0), (w - 1, 0)):
+            frame[y][x] = MAGENTA
+    return frame
+
+
+def ribbon_tab():
+    rows = []
+    for border, centre in RIBBON_TAB_FRAMES:
+        frame = framed(24, 24, border, centre)
+        for x in range(24):  # open towards the page
+            frame[23][x] = centre if 0 < x < 23 else border
+        rows += frame
+    return rows
+
+
+def access_tab():
+    rows = []
+    for border, centre in ACCESS_TAB_FRAMES:
+        w, h = 48, 24
+        frame = framed(w, h, border, centre)
+        for y in range(h):  # the trailing edge slants out over 22 pixels
+            edge = w - 22 + (y * 22) // h
+            for x in range(edge + 1, w):
+                frame[y][x] = MAGENTA
+            frame[y][min(edge, w - 1)] = border
+        rows += frame
+    return rows
+
+
+def toolbar_buttons():
+    rows = []
+    for border, centre in TOOLBAR_FRAMES:
+        rows += framed(22, 22, border, centre)
+    return rows
+
+
+def ribbon_groups():
+    return framed(32, 32, (160, 170, 190), (243, 245, 250), round_top=False)
+
+
 def main():
     theme = os.path.join(HERE, "theme")
+    write_png(os.path.join(theme, "RibbonTab.png"), ribbon_tab())
+    write_png(os.path.join(theme, "AccessTab.png"), access_tab())
+    write_png(os.path.join(theme, "ToolbarButtons22.png"), toolbar_buttons())
+    write_png(os.path.join(theme, "RibbonGroups.png"), ribbon_groups())
     write_png(os.path.join(theme, "PushButton.png"), push_button())
     write_png(os.path.join(theme, "ToolbarButtonCheckBox.png"), check_box())
     write_png(os.path.join(theme, "ToolbarButtonRadioButton.png"), radio_button())

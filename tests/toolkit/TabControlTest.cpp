@@ -8,7 +8,6 @@
 #include "tests/toolkit/ControlsSupport.h"
 #include "toolkit/images/ImageHandle.h"
 #include "toolkit/images/ImageManager.h"
-#include "toolkit/images/ResourceImages.h"
 #include "toolkit/tabs/TabControl.h"
 
 #include <memory>
@@ -553,13 +552,6 @@ TEST(TabControl, EveryAppearanceInEveryColourSet)
         wchar_t name[64];
         wsprintfW(name, L"tabs-appearance-%02d", appearance);
         Screenshot(name);
-    }
-    // The 2007 looks draw nothing without theme pictures.
-    if (!GetResourceImages()->IsIniLoaded()) {
-        CTKTabControl* tabs = controls[0].get();
-        CRect rc = tabs->GetItem(0)->GetRect();
-        COLORREF face = WindowPixel(tabs->m_hWnd, rc.left + 4, rc.top + 4);
-        for (int x = rc.left + 1; x < rc.right - 1; ++x) EXPECT_EQ(WindowPixel(tabs->m_hWnd, x, rc.CenterPoint().y), face);
     }
     controls.clear();
     host.DestroyWindow();

@@ -3,6 +3,7 @@
 // the header buttons' rules) and the caption ellipsis.
 #include <gtest/gtest.h>
 
+#include "toolkit/images/ResourceImages.h"
 #include "toolkit/tabs/TabPaintManager.h"
 
 #include <cstdlib>
@@ -543,6 +544,46 @@ TEST(TabManager, HeaderButtonsGiveTheirTooltips)
     m.area = CRect(0, 0, 100, 120);
     m.Reposition();
     EXPECT_EQ(std::wstring(right->GetTooltip()), L"Scroll Down");
+}
+
+// The 2007 looks paint the selected and the hot tab from the theme's
+// pictures, a frame for each state; without theme pictures they draw
+// nothing at all.
+TEST(TabManager, PictureLooksPaintStateFramesAndNothingWithoutPictures)
+{
+    struct Case {
+        int appearance;
+        COLORREF selected, hot;
+    };
+    const Case cases[] = {{10, RGB(250, 250, 252), RGB(214, 228, 246)}, {11, RGB(255, 255, 255), RGB(210, 220, 240)}};
+    ASSERT_TRUE(GetResourceImages()->IsIniLoaded());
+    for (const Case& c : cases) {
+        TestManager m;
+        m.paint->SetAppearance(c.appearance);
+        for (LPCWSTR caption : {L"Selected", L"Hot", L"Normal"}) m.Add(caption);
+        m.SetCurSel(0);
+        m.m_pHighlighted = m.GetItem(1);
+        {
+            Rendering r(m);
+            CRect sel = m.GetItem(0)->GetRect(), hot = m.GetItem(1)->GetRect(), normal = m.GetItem(2)->GetRect();
+            EXPECT_EQ(r.At(sel.left + 3, sel.top + 3), c.selected) << c.appearance;
+            EXPECT_EQ(r.At(hot.left + 3, hot.top + 3), c.hot) << c.appearance;
+            EXPECT_NE(r.At(normal.left + 3, normal.top + 3), c.hot) << c.appearance;
+        }
+        GetResourceImages()->SetHandle(::GetModuleHandleW(nullptr), L"NO_SUCH_INI");
+        {
+            Rendering r(m);
+            CRect row;
+            row.UnionRect(m.GetItem(0)->GetRect(), m.GetItem(2)->GetRect());
+            COLORREF face = r.At(row.left, row.top);
+            int other = 0;
+            for (int y = row.top; y < row.bottom; ++y)
+                for (int x = row.left; x < row.right; ++x) other += r.At(x, y) != face;
+            EXPECT_EQ(other, 0) << c.appearance;
+        }
+        GetResourceImages()->SetHandle(::GetModuleHandleW(nullptr), nullptr);
+        ASSERT_TRUE(GetResourceImages()->IsIniLoaded());
+    }
 }
 
 }  // namespace
