@@ -512,6 +512,24 @@ TEST(TabControl, DataHeldOverATabSelectsIt)
     EXPECT_TRUE(::IsWindowVisible(f.pages[2]));
 }
 
+// A dialog template names the registered class; subclassing lays it out.
+TEST(TabControl, AWindowOfTheRegisteredClassIsSubclassedAndLaidOut)
+{
+    TabHost host;
+    ASSERT_TRUE(host.CreateAt(CRect(60, 60, 460, 300), L"Template"));
+    CTKTabControl tabs;
+    HWND raw = ::CreateWindowExW(0, L"TKTabControl", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 300, 150, host.m_hWnd,
+                                 reinterpret_cast<HMENU>(0xC001), nullptr, nullptr);
+    ASSERT_TRUE(raw);
+    ASSERT_TRUE(tabs.SubclassWindow(raw));
+    EXPECT_EQ(tabs.GetControlRect(), CRect(0, 0, 300, 150));
+    tabs.InsertItem(0, L"Page", nullptr);
+    EXPECT_EQ(tabs.GetCurSel(), 0);
+    EXPECT_FALSE(tabs.GetItem(0)->GetRect().IsRectEmpty());
+    tabs.DestroyWindow();
+    host.DestroyWindow();
+}
+
 // Every appearance in every colour set, tabs hot, selected, disabled and
 // with an icon; one screenshot per appearance.
 TEST(TabControl, EveryAppearanceInEveryColourSet)

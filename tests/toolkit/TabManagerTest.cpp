@@ -546,6 +546,22 @@ TEST(TabManager, HeaderButtonsGiveTheirTooltips)
     EXPECT_EQ(std::wstring(right->GetTooltip()), L"Scroll Down");
 }
 
+TEST(TabManager, ThePageAreaFollowsTheClientFrame)
+{
+    for (int frame : {0, 1, 2}) {
+        TestManager m;
+        m.paint->SetAppearance(2);
+        m.paint->m_nClientFrame = frame;
+        m.Add(L"Tab");
+        m.Reposition();
+        int header = m.paint->GetAppearanceSet()->GetHeaderHeight(&m);
+        CRect expected(0, header - 1, 400, 200);
+        if (frame == 0) expected.DeflateRect(2, 2);
+        if (frame == 1) expected.top += 2;
+        EXPECT_EQ(m.GetClientRect(), expected) << frame;
+    }
+}
+
 // The 2007 looks paint the selected and the hot tab from the theme's
 // pictures, a frame for each state; without theme pictures they draw
 // nothing at all.
