@@ -180,6 +180,15 @@ TEST(TabCtrl, CtrlTabAndF6WrapAndNeedPages)
     f.tabs.SetFocus();
     Press(VK_F6);
     EXPECT_EQ(f.tabs.GetCurSel(), -1);
+    // A tab put in behind the pages' back: current, yet no page to go to.
+    TCITEMW raw = {};
+    raw.mask = TCIF_TEXT;
+    raw.pszText = const_cast<LPWSTR>(L"Raw");
+    ASSERT_EQ(f.tabs.CTabCtrl::InsertItem(0, &raw), 0);
+    f.tabs.SetCurSel(0);
+    Press(VK_F6);
+    EXPECT_EQ(f.tabs.GetCurSel(), 0);
+    f.tabs.CTabCtrl::DeleteItem(0);
     f.Add({L"One", L"Two", L"Three"});
     f.tabs.SetActiveView(2);
     {
