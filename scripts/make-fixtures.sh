@@ -16,7 +16,7 @@ mkdir -p "$OUT"
 export MTOOLS_SKIP_CHECK=1 LC_ALL=C
 
 if [ ! -f "$STAMP" ]; then
-  rm -rf "$OUT"/*.img "$OUT"/.stamp-* "$OUT/src" "$OUT/carve" "$OUT"/*.img.icat "$OUT/tree-src" "$OUT/ntfs-rich" "$OUT/media" "$OUT/carve2" "$OUT/lost" "$OUT/found"
+  rm -rf "$OUT"/*.img "$OUT"/.stamp-* "$OUT/src" "$OUT/carve" "$OUT"/*.img.icat "$OUT/tree-src" "$OUT/ntfs-rich" "$OUT/ntfs-reformat" "$OUT/media" "$OUT/carve2" "$OUT/lost" "$OUT/found"
   mkdir -p "$OUT/src"
   cd "$OUT"
 
@@ -197,6 +197,43 @@ if [ ! -f "$STAMP" ]; then
   truncate -s $((2048 * 512 + $(stat -c %s ntfs-rich.img))) ntfs-rich-disk.img
   echo 'start=2048, type=7' | sfdisk -q ntfs-rich-disk.img >/dev/null
   dd if=ntfs-rich.img of=ntfs-rich-disk.img bs=512 seek=2048 conv=notrunc,sparse status=none
+
+  # Found NTFS partitions: ntfs.fsstat is fsstat of ntfs.img.
+  fsstat ntfs.img > ntfs.fsstat
+  # ntfs-reformat.img: mkntfs -c 4096, five old notes in the root and 60
+  # photos in DCIM/ (ntfs-3g), then a quick mkntfs -c 1024 over it and new
+  # files, whose records take the old notes' places (both MFTs begin at
+  # sector 32): the old DCIM record and its index records survive.
+  # ntfs-reformat/ keeps the files, ntfs-reformat-before.img the volume
+  # before the second format; the .fls-l files are fls of both.
+  mkdir -p ntfs-reformat/DCIM ntfs-reformat/Notes ntfs-reformat/old
+  for i in 1 2 3 4 5; do echo "old note $i" > "ntfs-reformat/old/OLD$i.TXT"; done
+  for i in $(seq 1 60); do
+    convert -size 96x72 "plasma:fractal" -seed "$i" src/p.ppm 2>/dev/null \
+      || convert -size 96x72 xc:"rgb($((i * 4)),$((255 - i * 4)),90)" src/p.ppm
+    cjpeg -quality 80 src/p.ppm > "ntfs-reformat/DCIM/IMG_$(printf %04d "$i").JPG"
+  done
+  for i in 1 2 3; do
+    awk -v n="$i" 'BEGIN { for (k = 0; k < 200 * n; k++) print "new note " n " line " k }' > "ntfs-reformat/Notes/note$i.txt"
+  done
+  echo "written after the format" > ntfs-reformat/NEW.TXT
+  truncate -s 24M ntfs-reformat.img
+  mkntfs -q -F -f -c 4096 -L OLD ntfs-reformat.img >/dev/null 2>&1
+  mnt=$(mktemp -d)
+  trap 'umount "$mnt" 2>/dev/null || true; rmdir "$mnt" 2>/dev/null || true' EXIT
+  ntfs-3g ntfs-reformat.img "$mnt"
+  cp ntfs-reformat/old/OLD*.TXT "$mnt/"
+  cp -r ntfs-reformat/DCIM "$mnt/"
+  umount "$mnt"
+  cp --sparse=always ntfs-reformat.img ntfs-reformat-before.img
+  fls -r -p -l ntfs-reformat-before.img > ntfs-reformat-before.fls-l
+  mkntfs -q -F -f -c 1024 -L NEW ntfs-reformat.img >/dev/null 2>&1
+  ntfs-3g ntfs-reformat.img "$mnt"
+  cp -r ntfs-reformat/Notes ntfs-reformat/NEW.TXT "$mnt/"
+  umount "$mnt"
+  rmdir "$mnt"
+  trap - EXIT
+  fls -r -p -l ntfs-reformat.img > ntfs-reformat.fls-l
 
   # Signature search: camera-like pictures (carve/) on a FAT32 card made by
   # mkfs.fat and mcopy, and the same files placed by dd at sector starts

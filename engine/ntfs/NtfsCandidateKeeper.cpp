@@ -1,9 +1,12 @@
 #include "engine/ntfs/NtfsCandidateKeeper.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
+#include "engine/devices/ByteOrder.h"
 #include "engine/ntfs/NtfsBootSector.h"
+#include "engine/ntfs/NtfsExtensionRecords.h"
 #include "engine/scan/PartitionChoice.h"
 
 namespace {
@@ -98,7 +101,7 @@ void NtfsCandidateKeeper::FillMissingSize(const CSearchedNTFSPartitionInfo& prob
 CSearchedNTFSPartitionInfo* NtfsCandidateKeeper::PlaceNtfsCandidate(uint64_t position, uint64_t cluster, uint32_t spc,
                                                                     int32_t flags) const
 {
-    if (spc == 0 || spc > 128 || position >= deviceSectors) return nullptr;
+    if (!IsNtfsClusterSize(spc) || position >= deviceSectors) return nullptr;
     if (cluster > position / spc) return nullptr;  // the start would lie before the disk
     const uint64_t start = position - cluster * spc;
     if (position < 8 || start > position - 8) return nullptr;
@@ -127,8 +130,8 @@ CSearchedNTFSPartitionInfo* NtfsCandidateKeeper::MakeNtfsBootCandidate(const Ntf
 {
     if (start < 0 || uint64_t(start) >= deviceSectors) return nullptr;
     const uint32_t spc = GetNtfsSectorsPerCluster(boot);
-    if (spc == 0 || spc > 128) return nullptr;
-    const uint64_t n = std::min<uint64_t>(GetNtfsTotalSectors(boot), deviceSectors - uint64_t(start));
+    if (!IsNtfsClusterSize(spc)) return nullptr;
+    const uint64_t n = std::min<uint64_t>(ReadLE64(boot.bytes + 40), deviceSectors - uint64_t(start));
     if (n < 8) return nullptr;
     CSearchedNTFSPartitionInfo* c = new (std::nothrow) CSearchedNTFSPartitionInfo();
     if (!c) return nullptr;
@@ -146,7 +149,7 @@ void NtfsCandidateKeeper::PlaceBootSector(const uint8_t* sector, uint64_t i)
 {
     NtfsBootSector boot;
     if (!LoadNtfsBootSector(boot, sector)) return;
-    const uint64_t total = GetNtfsTotalSectors(boot);
+    const uint64_t total = ReadLE64(boot.bytes + 40);  // volumes above 2 TiB stay whole
     // Read as the backup, which lies right after the volume's last sector.
     CSearchedNTFSPartitionInfo* backup =
         i >= total ? MakeNtfsBootCandidate(boot, int64_t(i - total), kNtfsBackupAtEnd) : nullptr;
@@ -211,4 +214,118 @@ void JudgeNtfsCandidates(NtfsCandidateKeeper& keeper, FileEntryHintList& hints, 
             ++it;
         }
     }
+}
+
+void NtfsCandidateKeeper::InsertUnless(bool merged, CSearchedNTFSPartitionInfo* probe)
+{
+    if (merged)
+        delete probe;
+    else
+        Insert(probe);
+}
+
+NtfsCandidateKeeper::Set::iterator NtfsCandidateKeeper::Erase(Set::iterator it)
+{
+    delete it->second;
+    return set.erase(it);
+}
+
+void NtfsCandidateKeeper::PlaceFolderIndex(uint64_t indexSector, int64_t cluster, uint32_t spc)
+{
+    if (cluster < 0) return;
+    CSearchedNTFSPartitionInfo* probe = PlaceNtfsCandidate(indexSector, uint64_t(cluster), spc, kNtfsFolderIndexSeen);
+    if (probe) InsertUnless(MergeFolderEvidence(*probe), probe);
+}
+
+void NtfsCandidateKeeper::ApplyMftHead(CSearchedNTFSPartitionInfo& c, uint64_t mftRecordSector,
+                                       uint64_t bitmapClusters)
+{
+    if (c.mftSector == UINT64_MAX) c.mftSector = mftRecordSector;
+    if (!(c.evidenceFlags & kNtfsBootAtStart) && bitmapClusters != UINT64_MAX && bitmapClusters > 0) {
+        c.clusterCount = std::min(c.clusterCount, bitmapClusters);
+        c.sectorCount = c.clusterCount * c.sectorsPerCluster;
+    }
+}
+
+void NtfsCandidateKeeper::PlaceMft(const NtfsMftRecordHolder& m, uint64_t mftRecordSector, uint64_t bitmapClusters)
+{
+    if (m.FirstLcn() < 0 || m.Position() < 0) return;
+    std::vector<CSearchedNTFSPartitionInfo*> guesses;
+    if (m.ClusterSize() != 0) {
+        if (CSearchedNTFSPartitionInfo* g =
+                PlaceNtfsCandidate(uint64_t(m.Position()), uint64_t(m.FirstLcn()), m.ClusterSize(), kNtfsMftRecordSeen))
+            guesses.push_back(g);
+    } else {
+        guesses = GuessNtfsClusterSizes(uint64_t(m.Position()), uint64_t(m.FirstLcn()), kNtfsMftRecordSeen);
+    }
+    for (size_t k = 0; k < guesses.size(); ++k) {
+        CSearchedNTFSPartitionInfo* g = guesses[k];
+        ApplyMftHead(*g, mftRecordSector, bitmapClusters);
+        if (MergeNtfsCandidate(*g, kNtfsMftRecordSeen, 0)) {
+            auto range = set.equal_range(KeyOf(*g));
+            for (auto it = range.first; it != range.second; ++it)
+                ApplyMftHead(*it->second, mftRecordSector, bitmapClusters);
+            for (size_t rest = k; rest < guesses.size(); ++rest) delete guesses[rest];
+            return;  // the later guesses are not made
+        }
+        Insert(g);
+    }
+}
+
+void NtfsCandidateKeeper::PlaceMirror(const NtfsMftRecordHolder& m, const NtfsSystemRecordCandidate& r,
+                                      uint64_t mftRecordSector, uint64_t bitmapClusters,
+                                      const std::vector<MftPairPosition>& pairMftPositions)
+{
+    std::unique_ptr<CSearchedNTFSPartitionInfo> p;
+    if (r.FirstLcn() >= 0 && m.ClusterSize() != 0 && m.Position() >= 0)
+        p.reset(PlaceNtfsCandidate(uint64_t(m.Position()), uint64_t(r.FirstLcn()), m.ClusterSize(),
+                                   kNtfsMirrorCopySeen));
+    if (!p) {
+        PlaceMft(m, mftRecordSector, bitmapClusters);
+        return;
+    }
+    ApplyMftHead(*p, mftRecordSector, bitmapClusters);
+    bool seenAtOwnPlace = false;
+    uint64_t own = 0;
+    if (m.FirstLcn() >= 0 && !__builtin_mul_overflow(uint64_t(m.FirstLcn()), uint64_t(p->sectorsPerCluster), &own) &&
+        !__builtin_add_overflow(own, p->anchorSector, &own))
+        seenAtOwnPlace = std::binary_search(pairMftPositions.begin(), pairMftPositions.end(),
+                                            MftPairPosition(own, m.FirstLcn()));
+    auto range = set.equal_range(KeyOf(*p));
+    if (seenAtOwnPlace) {
+        for (auto it = range.first; it != range.second; ++it)
+            if (it->second->evidenceFlags & kNtfsMftRecordSeen)
+                it->second->evidenceFlags = (it->second->evidenceFlags & ~kNtfsMftRecordSeen) | kNtfsMftAndMirrorAgree;
+        return;
+    }
+    const bool merged = MergeNtfsCandidate(*p, kNtfsMirrorCopySeen, 0);
+    range = set.equal_range(KeyOf(*p));
+    for (auto it = range.first; it != range.second; ++it) ApplyMftHead(*it->second, mftRecordSector, bitmapClusters);
+    if (!merged) PlaceMft(m, mftRecordSector, bitmapClusters);
+}
+
+void NtfsCandidateKeeper::PairSingleRestartPage(uint64_t r, uint64_t c, uint32_t s)
+{
+    if (CSearchedNTFSPartitionInfo* x = PlaceNtfsCandidate(r, c, s, kNtfsLogRestartFirst))
+        InsertUnless(MergeNtfsCandidate(*x, kNtfsLogRestartFirst, 0), x);
+    if (r > 8)
+        if (CSearchedNTFSPartitionInfo* y = PlaceNtfsCandidate(r - 8, c, s, kNtfsLogRestartSecond))
+            InsertUnless(MergeNtfsCandidate(*y, kNtfsLogRestartSecond, 0), y);
+}
+
+void NtfsCandidateKeeper::PairRestartPagePair(uint64_t r, uint64_t c, uint32_t s)
+{
+    const int32_t both = kNtfsLogRestartFirst | kNtfsLogRestartSecond;
+    if (CSearchedNTFSPartitionInfo* z = PlaceNtfsCandidate(r, c, s, both))
+        InsertUnless(MergeNtfsCandidate(*z, both, 0), z);
+}
+
+void NtfsCandidateKeeper::PairSecondRestartPage(uint64_t r, uint64_t c, uint32_t s)
+{
+    if (r >= 8) {
+        std::unique_ptr<CSearchedNTFSPartitionInfo> first(PlaceNtfsCandidate(r - 8, c, s, kNtfsLogRestartSecond));
+        if (first) MergeNtfsCandidate(*first, kNtfsLogRestartSecond, 0);
+    }
+    std::unique_ptr<CSearchedNTFSPartitionInfo> second(PlaceNtfsCandidate(r, c, s, kNtfsLogRestartFirst));
+    if (second) MergeNtfsCandidate(*second, 0, kNtfsLogRestartFirst);
 }

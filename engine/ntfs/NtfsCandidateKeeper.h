@@ -21,7 +21,21 @@
 
 class FileEntryHintList;
 class NtfsBootSector;
+class NtfsMftRecordHolder;
+class NtfsSystemRecordCandidate;
 class RawFileInfoSet;
+
+// A power of two from 1 to 128.
+inline bool IsNtfsClusterSize(uint32_t spc) { return spc >= 1 && spc <= 128 && (spc & (spc - 1)) == 0; }
+
+// A $MFT record and the $MFTMirr record that followed it in one head.
+struct MftHeadPair {
+    NtfsMftRecordHolder* mft;           // owned by the search's list
+    NtfsSystemRecordCandidate* mirror;  // owned by the search's list
+};
+
+// Where the $MFT record of a pair was seen and the first cluster it names.
+using MftPairPosition = std::pair<uint64_t, int64_t>;
 
 class NtfsCandidateKeeper {
 public:
@@ -57,19 +71,48 @@ public:
     // A new candidate (not inserted) for a structure at `position` that
     // belongs at `cluster`; it reaches to the end of the device, in whole
     // clusters. Null when the start would lie before the disk or less than
-    // 8 sectors before the structure.
+    // 8 sectors before the structure, or the cluster size is not a power of
+    // two from 1 to 128.
     CSearchedNTFSPartitionInfo* PlaceNtfsCandidate(uint64_t position, uint64_t cluster, uint32_t spc,
                                                    int32_t flags) const;
     // The placements for 1, 2, 4, ... 128 sectors per cluster.
     std::vector<CSearchedNTFSPartitionInfo*> GuessNtfsClusterSizes(uint64_t position, uint64_t cluster,
                                                                    int32_t flags) const;
     // The boot sector's partition at `start` (signed: negative places
-    // nothing), cut at the device end, in whole clusters.
+    // nothing): all 64 bits of its total sectors, cut at the device end, in
+    // whole clusters.
     CSearchedNTFSPartitionInfo* MakeNtfsBootCandidate(const NtfsBootSector& boot, int64_t start,
                                                       int32_t flags) const;
     // An NTFS boot sector met at sector i: read as the backup of a known
     // partition, or as the start of one (and as the backup of another).
     void PlaceBootSector(const uint8_t* sector, uint64_t i);
+
+    // Inserts the probe unless `merged`; frees it otherwise.
+    void InsertUnless(bool merged, CSearchedNTFSPartitionInfo* probe);
+    // Takes the candidate out of the set and frees it.
+    Set::iterator Erase(Set::iterator it);
+
+    // An INDX record at `indexSector` whose folder's runs put it at
+    // `cluster` (-1: none): folder evidence, or a new candidate.
+    void PlaceFolderIndex(uint64_t indexSector, int64_t cluster, uint32_t spc);
+    // The head tracker's values into a candidate: its $MFT sector, and the
+    // $Bitmap's cluster count for one without a boot sector at its start.
+    void ApplyMftHead(CSearchedNTFSPartitionInfo& c, uint64_t mftRecordSector, uint64_t bitmapClusters);
+    // The candidates of a finished head: at the cluster its $MFT record
+    // names (the eight cluster sizes when it gives none) ...
+    void PlaceMft(const NtfsMftRecordHolder& m, uint64_t mftRecordSector, uint64_t bitmapClusters);
+    // ... or, with a $MFTMirr record, as the copy kept at the mirror's
+    // cluster. `pairMftPositions` holds the $MFT records of earlier pairs,
+    // ascending; the head counts as also seen at the MFT's own place only
+    // when a pair there names the same first cluster (a later volume's MFT
+    // on the same sector is another MFT).
+    void PlaceMirror(const NtfsMftRecordHolder& m, const NtfsSystemRecordCandidate& r, uint64_t mftRecordSector,
+                     uint64_t bitmapClusters, const std::vector<MftPairPosition>& pairMftPositions);
+    // $LogFile pairings of a restart page at r with a $LogFile record at
+    // cluster c, s sectors per cluster.
+    void PairSingleRestartPage(uint64_t r, uint64_t c, uint32_t s);
+    void PairRestartPagePair(uint64_t r, uint64_t c, uint32_t s);
+    void PairSecondRestartPage(uint64_t r, uint64_t c, uint32_t s);
 
     const Set& Candidates() const { return set; }
     Set& Candidates() { return set; }

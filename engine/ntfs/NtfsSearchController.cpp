@@ -4,89 +4,134 @@
 #include <cstring>
 #include <new>
 
+#include "engine/devices/ByteOrder.h"
 #include "engine/log/Log.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/SearchSettings.h"
-#include "engine/ntfs/ClusterUseBitMap.h"
-#include "engine/ntfs/NtfsAttributes.h"
 #include "engine/ntfs/NtfsBootSector.h"
 #include "engine/ntfs/NtfsExtensionRecords.h"
 #include "engine/ntfs/NtfsFileRecord.h"
-#include "engine/ntfs/NtfsTreeAssembly.h"
-#include "engine/ntfs/NtfsVolumeLabel.h"
-#include "engine/ntfs/NtfsVolumeTreeBuilder.h"
-#include "engine/scan/ProgressCallbacks.h"
-#include "engine/scan/RawResultTreeBuilder.h"
+#include "engine/ntfs/NtfsFoundTree.h"
 #include "engine/scan/ScanBlock.h"
 #include "engine/scan/WorkerRun.h"
 
 namespace {
 
-constexpr uint32_t kRecordBytes = 1024;
-constexpr uint32_t kChunkSectors = 128;
-constexpr uint64_t kMaxCarvingClusters = uint64_t(1) << 31;  // 256 MiB of cluster-use bits
-constexpr uint32_t kTextBuildingTree = 1702;
-constexpr size_t kLabelChars = 100;
-constexpr uint32_t kAttrFileName = 0x30;
-constexpr uint32_t kAttrData = 0x80;
+constexpr uint64_t kIndexBytes = 4096;
+constexpr uint64_t kWindowSectors = 16;
 
 }  // namespace
 
-CNTFSSearchController::CNTFSSearchController() { memset(joinBuffer, 0, sizeof joinBuffer); }
-
-CNTFSSearchController::~CNTFSSearchController() = default;
-
-void CNTFSSearchController::SetDevice(IStorageDev* d)
+bool IsNtfsRestartPage(const uint8_t* p, uint64_t length)
 {
-    device = d;
-    keeper.SetDeviceSectors(d ? d->GetSectorCount() : 0);
+    if (length < 4096 || memcmp(p, "RSTR", 4) != 0) return false;
+    if (memcmp(p + 0x90, "N\0T\0F\0S\0", 8) != 0) return false;
+    const uint16_t usn = ReadLE16(p + 0x1E);
+    for (int s = 0; s < 8; ++s)
+        if (ReadLE16(p + s * 512 + 510) != usn) return false;
+    return true;
+}
+
+bool TestNtfsIndexRecord(uint8_t* r, uint64_t length, IndexRecordSummary& out)
+{
+    if (length < 0x28 || memcmp(r, "INDX", 4) != 0) return false;
+    const uint64_t entriesOffset = ReadLE32(r + 0x18);
+    const uint64_t totalSize = ReadLE32(r + 0x1C);
+    const uint64_t allocSize = ReadLE32(r + 0x20);
+    const uint16_t usaOffset = ReadLE16(r + 4);
+    const uint16_t usaCount = ReadLE16(r + 6);
+    if (length < allocSize || allocSize < totalSize || usaCount > 16) return false;
+    if (usaOffset < 40 || usaOffset > 256) return false;
+    const uint64_t count = uint64_t(uint16_t((allocSize + entriesOffset) >> 9)) + 1;
+    if (length / 512 < count - 1) return false;
+    if (uint64_t(usaOffset) + 2 * count > length) return false;
+    const uint64_t end = 0x18 + entriesOffset + totalSize;
+    if (end > length) return false;
+    // Fixups, on the caller's copy.
+    const uint16_t usn = ReadLE16(r + usaOffset);
+    for (uint64_t s = 0; s + 1 < count; ++s)
+        if (ReadLE16(r + s * 512 + 510) != usn) return false;
+    for (uint64_t s = 0; s + 1 < count; ++s) memcpy(r + s * 512 + 510, r + usaOffset + 2 * (s + 1), 2);
+    // Entries: every one names the same parent folder.
+    uint64_t pos = 0x18 + entriesOffset;
+    if (pos + 24 > length) return false;
+    const uint64_t parent = ReadLE64(r + pos + 16);
+    while (pos < end) {
+        if (pos + 16 > length) return false;
+        const uint16_t entryLength = ReadLE16(r + pos + 8);
+        const uint16_t flags = ReadLE16(r + pos + 12);
+        if ((flags & 2) || entryLength == 0) break;
+        if (flags != 1) {
+            if (pos + 72 > length) return false;
+            if (ReadLE64(r + pos + 56) < ReadLE64(r + pos + 64)) return false;
+            if (ReadLE64(r + pos + 16) != parent) return false;
+        }
+        pos += entryLength;
+    }
+    out.sector = 0;
+    out.vcn = ReadLE64(r + 16);
+    out.lsn = ReadLE64(r + 8);
+    out.parentRecord = parent & 0xFFFFFFFFFFFFull;
+    return true;
+}
+
+CNTFSSearchController::CNTFSSearchController() = default;
+
+CNTFSSearchController::~CNTFSSearchController() { FreePassState(); }
+
+void CNTFSSearchController::FreePassState()
+{
+    attrDefMatcher.reset();
+    upCaseMatcher.reset();
+    logFileCollector.reset();
+    mftTracker.reset();
+    mftPairs.clear();
+    pairMftPositions.clear();
+    for (NtfsSystemRecordCandidate* r : mirrorRecords) delete r;
+    mirrorRecords.clear();
+    folderRecords.clear();
+    indexSummaries.clear();
+    std::vector<uint8_t>().swap(copyBuffer);
+}
+
+void CNTFSSearchController::SetDevice(IStorageDev* dev)
+{
+    device = dev;
+    keeper.SetDeviceSectors(dev ? dev->GetSectorCount() : 0);
 }
 
 void CNTFSSearchController::Prepare()
 {
+    FreePassState();
     keeper.Clear();
     mftHolders.clear();
     std::vector<FileRecordRun>().swap(fileRecordRuns);
     hints.Clear();
-    pendingSector = UINT64_MAX;
-    headPosition = -1;
-    headKeys.clear();
+    attrDefMatcher.reset(new NtfsContentMatcher(NtfsContentMatcher::kAttrDef));
+    upCaseMatcher.reset(new NtfsContentMatcher(NtfsContentMatcher::kUpCase));
+    logFileCollector.reset(new NtfsLogFileCollector(keeper));
+    mftTracker.reset(new NtfsMftHeadTracker(keeper, mftHolders, mirrorRecords, mftPairs, pairMftPositions));
+    indexPending = false;
+    indexPendingSector = UINT64_MAX;
+    indexHeldSectors = -1;
+    filePending = false;
+    filePendingSector = UINT64_MAX;
+    indexJoin.assign(kIndexBytes, 0);
+    fileJoin.assign(1024, 0);
+    indexWork.assign(kWindowSectors * kSectorSize, 0);
+    fileWork.assign(1024, 0);
+    NtfsStandardUpCase();  // built once, before the first sector needs it
 }
 
-int CNTFSSearchController::ProcessBlock(uint64_t firstSector, uint64_t sectorCount, SearchStatistics* stats)
+int CNTFSSearchController::ProcessBlock(uint64_t first, uint64_t count, SearchStatistics* stats)
 {
-    const bool bootSectors = GetSearchSettings().searchBootSectors != 0;
-    uint64_t boots = 0, records = 0;
-    VisitBlockSectors(device, firstSector, sectorCount, copyBuffer,
-                      [&](const uint8_t* sectors, uint64_t first, uint64_t count) {
-                          for (uint64_t k = 0; k < count; ++k) {
-                              const uint8_t* p = sectors + k * kSectorSize;
-                              const uint64_t i = first + k;
-                              if (pendingSector != UINT64_MAX) {
-                                  // The second half of a record that ended the last piece.
-                                  if (i == pendingSector + 1) {
-                                      memcpy(joinBuffer + kSectorSize, p, kSectorSize);
-                                      if (ProcessFileRecord(joinBuffer, pendingSector) == 0) ++records;
-                                  }
-                                  pendingSector = UINT64_MAX;
-                              }
-                              if (bootSectors && IsNtfsBootSector(p)) {
-                                  keeper.PlaceBootSector(p, i);
-                                  ++boots;
-                              }
-                              if (memcmp(p, "FILE", 4) != 0) continue;
-                              if (k + 1 < count) {
-                                  if (ProcessFileRecord(p, i) == 0) ++records;
-                              } else if (CheckNtfsFileRecordHeader(p, kRecordBytes)) {
-                                  // The header (within the first 300 bytes) must
-                                  // describe a whole record: tested at its full
-                                  // size, never at the half that is here.
-                                  memcpy(joinBuffer, p, kSectorSize);
-                                  pendingSector = i;
-                              }
-                          }
-                      });
+    if (!mftTracker) return 1;
+    SearchStatistics block;
+    VisitBlockSectors(device, first, count, copyBuffer,
+                      [&](const uint8_t* sectors, uint64_t f, uint64_t n) { ScanSectors(sectors, f, n, &block); });
     if (stats) {
+        const uint64_t boots = block.counters[SearchStatistics::kNtfsBootRecords];
+        const uint64_t records = block.counters[SearchStatistics::kNtfsFileRecords];
         stats->counters[SearchStatistics::kNtfsBootRecords] += boots;
         stats->counters[SearchStatistics::kNtfsBootRecordsTotal] += boots;
         stats->counters[SearchStatistics::kNtfsFileRecords] += records;
@@ -97,40 +142,198 @@ int CNTFSSearchController::ProcessBlock(uint64_t firstSector, uint64_t sectorCou
     return 1;
 }
 
-int CNTFSSearchController::ProcessFileRecord(const uint8_t* bytes, uint64_t sector)
+void CNTFSSearchController::ScanSectors(const uint8_t* block, uint64_t first, uint64_t count,
+                                        SearchStatistics* stats)
 {
-    // The view fixes the record in place: on a copy, the scanned block stays
-    // as it was read.
-    uint8_t record[kRecordBytes];
-    memcpy(record, bytes, kRecordBytes);
-    NtfsRecordView view;
-    if (!view.Open(record, kRecordBytes, false)) return 2;
-    if (view.IsExtensionRecord()) return 0;
-    if (IsNtfsMftFileRecord(view) && mftHolders.size() < kMaxMftHolders) {
-        if (NtfsMftRecordHolder* holder = CreateNtfsMftRecordHolder(view, int64_t(sector))) {
-            std::unique_ptr<NtfsMftRecordHolder> owned(holder);
-            PlaceMftHead(*holder);
-            try {
-                mftHolders.push_back(std::move(owned));
-            } catch (const std::bad_alloc&) {
+    const bool bootOption = GetSearchSettings().searchBootSectors != 0;
+    uint64_t boots = 0, records = 0;
+    for (uint64_t k = 0; k < count; ++k) {
+        const uint64_t i = first + k;
+        const uint8_t* p = block + k * kSectorSize;
+        const uint64_t w = std::min(kWindowSectors, count - k);
+        if (HasNtfsOemId(p) && IsNtfsBootSector(p)) {
+            if (bootOption) {
+                keeper.PlaceBootSector(p, i);
+                ++boots;
             }
+        } else if (IsNtfsRestartPage(p, w * kSectorSize)) {
+            logFileCollector->OnRestartPage(i);
+        } else {
+            IndexHandler(i, p, w);
         }
-    } else if (IsNtfsBitmapFileRecord(view)) {
-        // Record 6 of the MFT: 12 sectors after record 0.
-        NtfsBitmapRecord bitmap;
-        if (headPosition >= 0 && sector == uint64_t(headPosition) + 12 && bitmap.Load(view, sector))
-            ApplyBitmapSize(bitmap.DataSize());
+        if (FileHandler(i, p, w) == 0) ++records;
+        attrDefMatcher->OnSector(i, p);
+        upCaseMatcher->OnSector(i, p);
     }
-    if (!view.IsDirectoryRecord()) AddFileEntryHint(view, sector);
-    NoteRecord(sector);
+    logFileCollector->OnBlockEnd(block, first, count);
+    if (stats) {
+        stats->counters[SearchStatistics::kNtfsBootRecords] += boots;
+        stats->counters[SearchStatistics::kNtfsFileRecords] += records;
+    }
+}
+
+void CNTFSSearchController::IndexHandler(uint64_t i, const uint8_t* p, uint64_t w)
+{
+    if (indexPending) {
+        const uint64_t next = indexPendingSector + uint64_t(indexHeldSectors);
+        if (i < next) return;
+        const uint64_t missing = 8 - uint64_t(indexHeldSectors);
+        const bool join = i == next && w >= missing;
+        if (join) memcpy(&indexJoin[size_t(indexHeldSectors) * kSectorSize], p, size_t(missing * kSectorSize));
+        const uint64_t sector = indexPendingSector;
+        indexPending = false;
+        indexPendingSector = UINT64_MAX;
+        indexHeldSectors = -1;
+        if (join) {
+            memcpy(indexWork.data(), indexJoin.data(), kIndexBytes);
+            OnIndexRecord(indexWork.data(), kIndexBytes, sector);
+            return;
+        }
+    }
+    if (memcmp(p, "INDX", 4) != 0) return;
+    if (w * kSectorSize < kIndexBytes) {
+        memset(indexJoin.data(), 0, indexJoin.size());
+        memcpy(indexJoin.data(), p, size_t(w * kSectorSize));
+        indexPending = true;
+        indexPendingSector = i;
+        indexHeldSectors = int32_t(w);
+        return;
+    }
+    memcpy(indexWork.data(), p, size_t(w * kSectorSize));
+    OnIndexRecord(indexWork.data(), w * kSectorSize, i);
+}
+
+void CNTFSSearchController::OnIndexRecord(uint8_t* record, uint64_t length, uint64_t sector)
+{
+    IndexRecordSummary s;
+    if (!TestNtfsIndexRecord(record, length, s)) return;
+    s.sector = sector;
+    if ((s.parentRecord & 0xFFFFFFFFull) == 5) return;  // the root folder places nothing
+    auto range = folderRecords.equal_range(s.parentRecord);
+    for (auto it = range.first; it != range.second; ++it)
+        keeper.PlaceFolderIndex(s.sector, it->second.indexRuns.VcnToLcn(s.vcn), uint32_t(it->second.sectorsPerCluster));
+    if (indexSummaries.size() >= kMaxIndexSummaries) return;
+    try {
+        indexSummaries.insert(std::make_pair(s.parentRecord, s));
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+int CNTFSSearchController::FileHandler(uint64_t i, const uint8_t* p, uint64_t w)
+{
+    const uint8_t* bytes = nullptr;
+    uint64_t sector = i;
+    if (filePending) {
+        const bool join = i == filePendingSector + 1;
+        if (join) {
+            memcpy(&fileJoin[kSectorSize], p, kSectorSize);
+            bytes = fileJoin.data();
+            sector = filePendingSector;
+        }
+        filePending = false;
+        filePendingSector = UINT64_MAX;
+    }
+    if (!bytes) {
+        if (w * kSectorSize < 1024) {
+            // The header of a 1,024-byte record whose update sequence array
+            // lies in this first half.
+            if (CheckNtfsFileRecordHeader(p, 1024) && uint32_t(ReadLE16(p + 4)) + 2u * ReadLE16(p + 6) <= kSectorSize) {
+                memcpy(fileJoin.data(), p, kSectorSize);
+                filePending = true;
+                filePendingSector = i;
+                return 1;
+            }
+        } else {
+            bytes = p;
+        }
+    }
+    NtfsRecordView view;
+    if (bytes && memcmp(bytes, "FILE", 4) == 0) {
+        memcpy(fileWork.data(), bytes, 1024);
+        view.Open(fileWork.data(), 1024, false);
+    }
+    mftTracker->OnSector(sector, view);
+    if (!view.IsOpen()) return 2;
+    if (HasNtfsIndexAllocation(view.Record(), view.Size()))
+        OnFolderRecord(sector, view);
+    else if (IsNtfsLogFileFileRecord(view))
+        logFileCollector->OnLogFileRecord(sector, view);
+    else if (IsNtfsSystemFileNamed(view, u"$AttrDef"))
+        attrDefMatcher->OnRecord(sector, view);
+    else if (IsNtfsSystemFileNamed(view, u"$UpCase"))
+        upCaseMatcher->OnRecord(sector, view);
+    else
+        OnOrdinaryRecord(sector, view);
     return 0;
+}
+
+void CNTFSSearchController::AppendRecordToRuns(uint64_t i, bool startNew)
+{
+    if (!startNew && !fileRecordRuns.empty()) {
+        FileRecordRun& last = fileRecordRuns.back();
+        uint64_t next = 0;
+        if (!__builtin_mul_overflow(last.recordCount, uint64_t(2), &next) &&
+            !__builtin_add_overflow(next, last.firstSector, &next) && next == i) {
+            ++last.recordCount;
+            return;
+        }
+    }
+    if (fileRecordRuns.size() >= kMaxRecordRuns) return;
+    try {
+        fileRecordRuns.push_back(FileRecordRun{i, 1});
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void CNTFSSearchController::OnFolderRecord(uint64_t i, const NtfsRecordView& view)
+{
+    if (view.IsExtensionRecord()) return;
+    // The folder's records are read for the tree however it places.
+    AppendRecordToRuns(i, true);
+    FolderIndexRecord f;
+    int64_t number = -1;
+    if (const uint8_t* root = view.FindAttribute(kNtfsAttrIndexRoot, 0)) number = IndexRootParent(root);
+    const uint8_t* alloc = view.FindAttribute(kNtfsAttrIndexAllocation, 0);
+    if (!alloc || IsResidentAttribute(alloc) || !ReadAttributeRuns(alloc, f.indexRuns)) return;
+    const uint8_t spc = NtfsClusterSizeFromAttribute(alloc);
+    if (!IsNtfsClusterSize(spc)) return;
+    f.sectorsPerCluster = spc;
+    f.sector = i;
+    f.lsn = view.LogSequenceNumber();
+    if (view.HasRecordNumber()) {
+        f.headerRecordNumber = view.RecordNumber();
+        f.hasHeaderNumber = 1;
+        if (number == -1) number = f.headerRecordNumber;
+    }
+    if (number == 5 || number < 0) return;
+    f.recordNumber = uint64_t(number);
+    // Copies of one folder: the first few take part in the pairing.
+    if (folderRecords.size() >= kMaxFolderRecords || folderRecords.count(f.recordNumber) >= kMaxFolderRecordsPerNumber)
+        return;
+    auto range = indexSummaries.equal_range(f.recordNumber);
+    for (auto it = range.first; it != range.second; ++it)
+        keeper.PlaceFolderIndex(it->second.sector, f.indexRuns.VcnToLcn(it->second.vcn), spc);
+    try {
+        folderRecords.insert(std::make_pair(f.recordNumber, std::move(f)));
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void CNTFSSearchController::OnOrdinaryRecord(uint64_t i, const NtfsRecordView& view)
+{
+    if (view.IsExtensionRecord()) return;
+    if (mftHolders.size() >= kNtfsEvidenceListLimit && IsNtfsMftFileRecord(view)) return;
+    if (mirrorRecords.size() >= kNtfsEvidenceListLimit && IsNtfsMftMirrFileRecord(view)) return;
+    if (logFileCollector->IsFull()) return;
+    AppendRecordToRuns(i, false);
+    if (!view.IsDirectoryRecord()) AddFileEntryHint(view, i);
 }
 
 void CNTFSSearchController::AddFileEntryHint(const NtfsRecordView& view, uint64_t sector)
 {
     // The name of the first $FILE_NAME and the first cluster of the data.
-    const uint8_t* name = view.FindAttribute(kAttrFileName, 0);
-    const uint8_t* data = view.FindAttribute(kAttrData, 0);
+    const uint8_t* name = view.FindAttribute(kNtfsAttrFileName, 0);
+    const uint8_t* data = view.FindAttribute(kNtfsAttrData, 0);
     if (!name || !data || !IsFileNameLongEnough(name) || IsResidentAttribute(data)) return;
     const uint32_t length = FileNameLength(name);
     if (length == 0) return;
@@ -143,82 +346,52 @@ void CNTFSSearchController::AddFileEntryHint(const NtfsRecordView& view, uint64_
     if (hint.SetFromName(text, int(length), uint64_t(runs.FirstLcn()), sector)) hints.Add(hint);
 }
 
-void CNTFSSearchController::ApplyBitmapSize(int64_t bitmapBytes)
+void CNTFSSearchController::AttachSystemFileEvidence(CSearchedNTFSPartitionInfo& c)
 {
-    if (bitmapBytes <= 0 || bitmapBytes > INT64_MAX / 8) return;
-    const uint64_t bitmapClusters = uint64_t(bitmapBytes) * 8;
-    for (const NtfsCandidateKeeper::Key& key : headKeys) {
-        auto range = keeper.Candidates().equal_range(key);
-        for (auto it = range.first; it != range.second; ++it) {
-            CSearchedNTFSPartitionInfo* c = it->second;
-            if ((c->evidenceFlags & kNtfsBootAtStart) || c->mftSector != uint64_t(headPosition)) continue;
-            c->clusterCount = std::min(c->clusterCount, bitmapClusters);
-            c->sectorCount = c->clusterCount * c->sectorsPerCluster;
+    struct Source {
+        const std::vector<NtfsSystemRecordCandidate*>* records;
+        const SectorRangeList* ranges;
+        uint64_t offset;
+        uint64_t* recordSector;
+        uint64_t* counter;
+    };
+    if (!attrDefMatcher || !upCaseMatcher || !logFileCollector) return;
+    const Source sources[3] = {
+        {&attrDefMatcher->systemRecords, &attrDefMatcher->matchedSectors, 8, &c.attrDefRecordSector,
+         &c.attrDefSectors},
+        {&upCaseMatcher->systemRecords, &upCaseMatcher->matchedSectors, 20, &c.upCaseRecordSector, &c.upCaseSectors},
+        {&logFileCollector->systemRecords, &logFileCollector->recordPageSectors, 4, &c.logFileRecordSector,
+         &c.logPageSectors},
+    };
+    const uint64_t end = c.anchorSector + std::min(c.sectorCount, UINT64_MAX - c.anchorSector);
+    for (const Source& s : sources) {
+        const bool hasTarget = c.mftSector != UINT64_MAX && c.mftSector <= UINT64_MAX - s.offset;
+        const NtfsSystemRecordCandidate* r = FindSystemRecord(*s.records, hasTarget ? c.mftSector + s.offset : 0,
+                                                              hasTarget, c.anchorSector, end);
+        if (!r) {
+            *s.counter = 0;
+            continue;
         }
-    }
-}
-
-void CNTFSSearchController::NoteRecord(uint64_t sector)
-{
-    if (!fileRecordRuns.empty()) {
-        FileRecordRun& last = fileRecordRuns.back();
-        if (sector == last.firstSector + 2 * last.recordCount) {
-            ++last.recordCount;
-            return;
-        }
-    }
-    if (fileRecordRuns.size() >= kMaxRecordRuns) return;
-    try {
-        fileRecordRuns.push_back({sector, 1});
-    } catch (const std::bad_alloc&) {
-    }
-}
-
-void CNTFSSearchController::PlaceMftHead(const NtfsMftRecordHolder& holder)
-{
-    const int64_t lcn = holder.FirstLcn();
-    if (lcn < 0 || holder.Position() < 0) return;
-    const uint64_t position = uint64_t(holder.Position());
-    headPosition = holder.Position();
-    headKeys.clear();
-    std::vector<CSearchedNTFSPartitionInfo*> guesses;
-    if (holder.ClusterSize() != 0) {
-        if (CSearchedNTFSPartitionInfo* g =
-                keeper.PlaceNtfsCandidate(position, uint64_t(lcn), holder.ClusterSize(), kNtfsMftRecordSeen))
-            guesses.push_back(g);
-    } else {
-        guesses = keeper.GuessNtfsClusterSizes(position, uint64_t(lcn), kNtfsMftRecordSeen);
-    }
-    for (size_t k = 0; k < guesses.size(); ++k) {
-        CSearchedNTFSPartitionInfo* g = guesses[k];
-        g->mftSector = position;
-        headKeys.push_back({g->anchorSector, g->sectorsPerCluster});
-        if (keeper.MergeNtfsCandidate(*g, kNtfsMftRecordSeen, 0)) {
-            auto range = keeper.Candidates().equal_range({g->anchorSector, g->sectorsPerCluster});
-            for (auto it = range.first; it != range.second; ++it)
-                if (it->second->mftSector == UINT64_MAX) it->second->mftSector = position;
-            for (size_t rest = k; rest < guesses.size(); ++rest) delete guesses[rest];
-            return;
-        }
-        keeper.Insert(g);
+        *s.recordSector = r->Position();
+        *s.counter = s.ranges->CountSectorsIn(r->Runs(), c.anchorSector, c.sectorsPerCluster);
     }
 }
 
 void CNTFSSearchController::EndSearch()
 {
+    LogLevel1A("EndSearch");
     const SearchSettings& settings = GetSearchSettings();
     for (auto& entry : keeper.Candidates()) {
-        CSearchedNTFSPartitionInfo* c = entry.second;
-        // No system-file contents are matched yet: the counters are 0.
-        c->attrDefSectors = c->upCaseSectors = c->logPageSectors = 0;
-        if (c->mftSector != UINT64_MAX) {
-            c->mftPositionsForTree = settings.mftPositionsForTree;
-            c->mftRunsOnlyForTree = settings.mftRunsOnlyForTree;
+        CSearchedNTFSPartitionInfo& c = *entry.second;
+        AttachSystemFileEvidence(c);
+        if (c.mftSector != UINT64_MAX) {
+            c.mftPositionsForTree = settings.mftPositionsForTree;
+            c.mftRunsOnlyForTree = settings.mftRunsOnlyForTree;
         }
     }
     JudgeNtfsCandidates(keeper, hints, rawFiles);
+    FreePassState();
     hints.Clear();
-    pendingSector = UINT64_MAX;
 }
 
 int CNTFSSearchController::CollectResults(std::list<CSearchedPartitionInfo*>& out)
@@ -236,7 +409,7 @@ int CNTFSSearchController::CollectResults(std::list<CSearchedPartitionInfo*>& ou
 
 namespace {
 
-struct NtfsFoundTreeJob {
+struct FoundTreeWork {
     const CSearchedNTFSPartitionInfo* candidate;
     IStorageDev* device;
     const std::vector<std::unique_ptr<NtfsMftRecordHolder>>* holders;
@@ -254,178 +427,20 @@ CFileSystemNode* CNTFSSearchController::BuildTree(CSearchedPartitionInfo* candid
                                                   IDIRBuildCallback* callback)
 {
     if (!candidate || !buildDevice || candidate->GetKindCode() != kNtfsSearchController) return nullptr;
-    NtfsFoundTreeJob job{static_cast<CSearchedNTFSPartitionInfo*>(candidate), buildDevice, &mftHolders,
-                         &fileRecordRuns, rawFiles, treeNumber, callback};
+    FoundTreeWork work{static_cast<CSearchedNTFSPartitionInfo*>(candidate), buildDevice, &mftHolders,
+                       &fileRecordRuns, rawFiles, treeNumber, callback};
     auto body = [](void* p) {
-        NtfsFoundTreeJob* j = static_cast<NtfsFoundTreeJob*>(p);
+        FoundTreeWork* w = static_cast<FoundTreeWork*>(p);
         try {
-            j->result = BuildFoundNtfsPartitionTree(*j->candidate, j->device, *j->holders, *j->runs, j->rawFiles,
-                                                    j->treeNumber, j->callback);
+            w->result = BuildFoundNtfsPartitionTree(*w->candidate, w->device, *w->holders, *w->runs, w->rawFiles,
+                                                    w->treeNumber, w->callback);
         } catch (...) {
             // The worker ends without a tree; RunOnWorker's caller still
             // sees it finish.
             LogLevel3A("NTFS found partition: the build failed");
-            j->result = nullptr;
+            w->result = nullptr;
         }
     };
-    if (!RunOnWorker(body, &job)) return nullptr;
-    return static_cast<CFileSystemNode*>(job.result);
-}
-
-// ---- the found-partition tree
-
-namespace {
-
-// The highest cluster the holder's runs cover, or -1.
-int64_t HighestCluster(const NtfsMftRecordHolder& holder)
-{
-    int64_t highest = -1;
-    for (const NtfsRun& r : holder.Runs().Runs()) {
-        if (r.lcn < 0 || r.length == 0 || r.length > uint64_t(INT64_MAX - r.lcn)) continue;
-        highest = std::max<int64_t>(highest, r.lcn + int64_t(r.length) - 1);
-    }
-    return highest;
-}
-
-// Whether a file of the tree can be located: folders, files with a run
-// list and small (resident) files are kept.
-bool KeepFoundRecord(const CCommonFileRecordInfo* info)
-{
-    const CNTFSFileProperties* p = info->Properties();
-    if (!p) return true;
-    if (int64_t(p->GetSize()) < 0) return false;
-    return info->IsDirectory() || p->GetDataRunList() != nullptr || p->GetSize() <= 900;
-}
-
-}  // namespace
-
-CFileNode* BuildFoundNtfsPartitionTree(const CSearchedNTFSPartitionInfo& c, IStorageDev* device,
-                                       const std::vector<std::unique_ptr<NtfsMftRecordHolder>>& holders,
-                                       const std::vector<FileRecordRun>& runs, RawFileInfoSet* rawFiles,
-                                       int32_t treeNumber, IDIRBuildCallback* callback)
-{
-    const uint64_t start = c.anchorSector;
-    const uint32_t spc = c.sectorsPerCluster;
-    if (!device || spc == 0) return nullptr;
-    const uint64_t end = c.sectorCount > UINT64_MAX - start ? UINT64_MAX : start + c.sectorCount;
-    const uint64_t deviceSectors = device->GetSectorCount();
-
-    // The scan's $MFT records that lie where they say the MFT begins, inside
-    // the candidate.
-    std::vector<std::unique_ptr<NtfsTreeBuildState>> states;
-    for (const auto& h : holders) {
-        const int64_t position = h->Position();
-        if (position < 0 || uint64_t(position) < start || (uint64_t(position) - start) % spc != 0) continue;
-        if (int64_t((uint64_t(position) - start) / spc) != h->FirstLcn()) continue;
-        const int64_t highest = HighestCluster(*h);
-        if (highest < 0 || uint64_t(highest) >= c.sectorCount / spc) continue;
-        std::unique_ptr<NtfsTreeBuildState> state(new NtfsTreeBuildState(h.get()));
-        if (state->IsUsable()) states.push_back(std::move(state));
-    }
-    auto stateFor = [&](uint64_t sector) -> NtfsTreeBuildState* {
-        const int64_t cluster = int64_t((sector - start) / spc);
-        for (auto& s : states)
-            if (s->holder->Runs().ContainsLcn(cluster)) return s.get();
-        return nullptr;
-    };
-
-    // The stretches of FILE records seen inside the candidate, each sector
-    // read once, in chunks of at most 128 sectors.
-    NtfsRecordInfoList loose;
-    std::vector<uint8_t> chunk(size_t(kChunkSectors) * kSectorSize + kRecordBytes);
-    uint64_t readUpTo = start;
-    const NtfsRunList noRuns;
-    bool cancelled = false;
-    for (const FileRecordRun& run : runs) {
-        if (cancelled) break;
-        if (run.recordCount == 0) continue;
-        if (run.firstSector >= end) break;  // the runs ascend
-        uint64_t k = 0;
-        if (run.firstSector < readUpTo) k = (readUpTo - run.firstSector + 1) / 2;
-        for (; k < run.recordCount; ++k) {
-            const uint64_t v = run.firstSector + 2 * k;
-            if (v >= end || v >= deviceSectors) break;
-            const uint64_t length = std::min<uint64_t>({kChunkSectors, end - v, deviceSectors - v});
-            std::fill(chunk.begin(), chunk.end(), 0);
-            device->Read(chunk.data(), v, length);  // a failed read leaves zeros
-            for (uint64_t s = 0; s < length; ++s) {
-                uint8_t* record = &chunk[size_t(s) * kSectorSize];
-                if (memcmp(record, "FILE", 4) != 0) continue;
-                const uint64_t sector = v + s;
-                NtfsTreeBuildState* state = stateFor(sector);
-                if (c.mftRunsOnlyForTree && !state) continue;
-                if (!c.mftPositionsForTree) state = nullptr;
-                int64_t number = HasRecordNumber(record) ? int64_t(RecordNumber(record)) : -1;
-                if (state) {
-                    const int64_t atSector = RecordNumberAtSector(sector, *state->holder, start, spc);
-                    if (atSector != -1) number = atSector;
-                }
-                NtfsRecordInfoList& target = state ? state->records : loose;
-                const size_t before = target.size();
-                const uint32_t window = uint32_t(std::min<uint64_t>(16, length - s) * kSectorSize);
-                CollectNtfsRecordInfo(record, window, sector, uint64_t(number), spc, start, device,
-                                      state ? state->holder->Runs() : noRuns, 2, target);
-                if (target.size() > before && !KeepFoundRecord(target.back())) {
-                    NtfsRecordInfoList dropped{target.back()};
-                    target.pop_back();
-                    FreeNtfsRecordInfos(dropped);
-                }
-            }
-            readUpTo = v + length;
-            k = (readUpTo - run.firstSector + 1) / 2 - 1;
-            if (callback && callback->Poll() == -1) {
-                cancelled = true;
-                break;
-            }
-        }
-    }
-
-    CFileSystemNode* root = nullptr;
-    if (!cancelled) {
-        if (callback) {
-            size_t count = loose.size();
-            for (auto& s : states) count += s->records.size();
-            std::wstring text;
-            callback->GetText(text, kTextBuildingTree);
-            callback->Begin(text, int32_t(std::min<size_t>(count, INT32_MAX)));
-        }
-        for (auto& s : states) AssembleNtfsTree(*s, c, callback);
-        wchar_t label[kLabelChars] = {};
-        const bool labelRead =
-            c.mftSector != UINT64_MAX && ReadNtfsVolumeLabelAt(int64_t(c.mftSector), device, label, kLabelChars);
-        root = MakeNtfsRootNode(start, spc, treeNumber, labelRead && label[0] ? label : nullptr);
-        if (root) {
-            for (auto& s : states) ReparentNtfsChildren(*s, root);
-            NtfsParentIndex index;
-            if (IndexNtfsRecordsByParent(loose, index))
-                if (CFileNode* lost = GatherNtfsLostFiles(index, nullptr, callback)) root->AppendChild(lost);
-            index.Clear();
-            ClearNtfsSourceRecords(root);
-            // The carved files in clusters no rebuilt file uses.
-            const uint64_t clusters = c.clusterCount != UINT64_MAX ? c.clusterCount : c.sectorCount / spc;
-            if (rawFiles && clusters <= kMaxCarvingClusters && !(callback && callback->Poll() == -1)) {
-                try {
-                    ClusterBitVector bits(clusters);
-                    if (CClusterUseBitMap* map = BuildClusterUseBitMap(root, &bits, clusters)) {
-                        CRawResultTreeBuilder builder;
-                        if (CFileSystemNode* carved =
-                                builder.Build(device, RawFileInfoSet::GetIterator(rawFiles), map, callback, 0))
-                            root->AppendChild(carved);
-                        delete map;
-                    }
-                } catch (const std::bad_alloc&) {
-                    LogLevel3A("NTFS found partition: no memory for the cluster-use map; carved files left out");
-                }
-            }
-        } else {
-            for (auto& s : states) FreeNtfsChildren(s->collectingRoot);
-        }
-    }
-    FreeNtfsRecordInfos(loose);
-    states.clear();
-    if (root && (!root->GetFirstChild() || (callback && callback->Poll() == -1))) {
-        FreeFileTree(root);
-        root = nullptr;
-    }
-    return root;
+    if (!RunOnWorker(body, &work)) return nullptr;
+    return static_cast<CFileSystemNode*>(work.result);
 }

@@ -39,7 +39,9 @@ TEST(NtfsSearch, VolumesFoundAtTheirStartWithTheirFiles)
         uint64_t sectors;
         std::vector<std::pair<std::wstring, std::string>> files;  // path, original under found/
     };
-    const int32_t boot = kNtfsBootAtStart | kNtfsBackupAtEnd | kNtfsMftRecordSeen;
+    // Both boot sectors, and the head of $MFT and $MFTMirr records seen at
+    // the MFT and again at the mirror.
+    const int32_t boot = kNtfsBootAtStart | kNtfsBackupAtEnd | kNtfsMftAndMirrorAgree;
     const std::vector<std::pair<std::wstring, std::string>> folders = {
         {L"Photos/IMG_0001.JPG", "IMG_0001.JPG"}, {L"Photos/IMG_0003.JPG", "IMG_0003.JPG"},
         {L"Docs/NOTE2.TXT", "NOTE2.TXT"}, {L"Docs/NOTE4.TXT", "NOTE4.TXT"}};
@@ -47,9 +49,9 @@ TEST(NtfsSearch, VolumesFoundAtTheirStartWithTheirFiles)
         {"ntfs.img", 0, boot, 32760, {}},
         // The table says 2048, the volume lies at 2051.
         {"ntfs-shifted.img", 2051, boot, 24568, folders},
-        // Both boot sectors zeroed: placed by its $MFT record, sized by its
-        // $Bitmap (2,048 clusters).
-        {"lost-table.img", 2048, kNtfsMftRecordSeen, 16384, folders},
+        // Both boot sectors zeroed: placed by its $MFT head (seen at the MFT
+        // and at the mirror), sized by its $Bitmap (2,048 clusters).
+        {"lost-table.img", 2048, kNtfsMftAndMirrorAgree, 16384, folders},
     };
     for (const Case& k : cases) {
         Scan scan(ReadWholeFile(testpaths::FixtureA(k.image)));
