@@ -30,14 +30,6 @@ constexpr size_t kLabelChars = 100;
 constexpr size_t kSettleEvery = 200000;
 constexpr uint32_t kRecordSectors = 2;
 
-int32_t ClampToInt32(uint64_t n) { return n > uint64_t(INT32_MAX) ? INT32_MAX : int32_t(n); }
-
-std::wstring Text(IDIRBuildCallback* callback, uint32_t id)
-{
-    std::wstring text;
-    callback->GetText(text, id);
-    return text;
-}
 
 int CompareRunLists(IDataRunList* x, IDataRunList* y)
 {
@@ -223,7 +215,8 @@ void NtfsFoundTreeJob::ReadRecordStretches(bool runsOnly, bool byPosition)
                 }
             }
         }
-        if (pass == 0 && callback) callback->Begin(Text(callback, kTextGetProperties), ClampToInt32(planned));
+        if (pass == 0 && callback)
+            callback->Begin(NtfsBuildText(callback, kTextGetProperties), ClampNtfsCount(planned));
     }
 }
 
@@ -377,7 +370,7 @@ void NtfsFoundTreeJob::Run()
         settledCount = 0;
         ReadRecordStretches(candidate.mftRunsOnlyForTree != 0, candidate.mftPositionsForTree != 0);
         PlacePendingRecords();
-        if (callback) callback->Begin(Text(callback, kTextBuildingTree), ClampToInt32(CountFoundRecords()));
+        if (callback) callback->Begin(NtfsBuildText(callback, kTextBuildingTree), ClampNtfsCount(CountFoundRecords()));
         for (NtfsTreeBuildState* s : buildStates) AssembleNtfsTree(*s, candidate, callback);
         wchar_t label[kLabelChars] = {};
         const bool labelRead = candidate.mftSector != UINT64_MAX && candidate.mftSector <= uint64_t(INT64_MAX) &&

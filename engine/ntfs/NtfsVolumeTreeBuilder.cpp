@@ -23,14 +23,6 @@ constexpr uint32_t kTextBuildingTree = 1702;  // "Building NTFS directory tree..
 constexpr uint32_t kTextReadingMeta = 1703;   // "Reading NTFS meta information..."
 constexpr size_t kLabelChars = 100;
 
-int32_t ClampToInt32(uint64_t n) { return n > uint64_t(INT32_MAX) ? INT32_MAX : int32_t(n); }
-
-std::wstring Text(IDIRBuildCallback* callback, uint32_t id)
-{
-    std::wstring text;
-    callback->GetText(text, id);
-    return text;
-}
 
 }  // namespace
 
@@ -121,7 +113,7 @@ CFileNode* NtfsVolumeTreeBuilder::BuildNtfsTreeFromPartition(CSearchedPartitionI
         const bool labelRead = ReadNtfsVolumeLabelAt(mftSector, dev, label, kLabelChars);
 
         WalkNtfsMft(holder.Runs(), dev, spr, spc, start, cb);
-        if (cb) cb->Begin(Text(cb, kTextBuildingTree), ClampToInt32(state->records.size()));
+        if (cb) cb->Begin(NtfsBuildText(cb, kTextBuildingTree), ClampNtfsCount(state->records.size()));
         AssembleNtfsTree(*state, partition, cb);
         root = MakeNtfsRootNode(start, spc, 0, labelRead && label[0] ? label : nullptr);
         if (root) {
@@ -191,7 +183,7 @@ bool WalkNtfsMftInto(const NtfsRunList& mftRuns, IStorageDev* dev, uint32_t spr,
     if (cb) {
         uint64_t total = 0;
         if (__builtin_mul_overflow(mftRuns.TotalClusters(), uint64_t(spc), &total)) total = UINT64_MAX;
-        cb->Begin(Text(cb, kTextReadingMeta), ClampToInt32(total / kChunkSectors));
+        cb->Begin(NtfsBuildText(cb, kTextReadingMeta), ClampNtfsCount(total / kChunkSectors));
     }
 
     uint32_t fill = 0;
@@ -244,7 +236,7 @@ bool WalkNtfsMftInto(const NtfsRunList& mftRuns, IStorageDev* dev, uint32_t spr,
                 processed += kChunkSectors;
                 fill = 0;
                 if (cb) {
-                    cb->SetPos(ClampToInt32(processed / kChunkSectors));
+                    cb->SetPos(ClampNtfsCount(processed / kChunkSectors));
                     if (cb->Poll() == -1) {
                         if (countsOut) *countsOut = counts;
                         return false;
@@ -284,4 +276,13 @@ void FreeNtfsPartialTree(CFileNode* root, bool withProperties)
         return;
     }
     for (size_t i = nodes.size(); i-- > 0;) delete nodes[i];
+}
+
+int32_t ClampNtfsCount(uint64_t n) { return n > uint64_t(INT32_MAX) ? INT32_MAX : int32_t(n); }
+
+std::wstring NtfsBuildText(IDIRBuildCallback* callback, uint32_t id)
+{
+    std::wstring text;
+    callback->GetText(text, id);
+    return text;
 }

@@ -10,6 +10,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "engine/devices/StorageDev.h"
 #include "engine/ntfs/NtfsFileProperties.h"
@@ -88,6 +89,10 @@ private:
 // The record infos that the nodes carry as source records die with the
 // build: a finished tree points at none of them.
 void ClearNtfsSourceRecords(CFileNode* root);
+// A count for the progress callback, cut at the largest int32.
+int32_t ClampNtfsCount(uint64_t n);
+// The callback's text of a string number.
+std::wstring NtfsBuildText(IDIRBuildCallback* callback, uint32_t id);
 // Frees what a build left under the collecting root when no root took it.
 void FreeNtfsChildren(CFileNode* parent);
 

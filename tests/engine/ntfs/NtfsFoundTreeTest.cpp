@@ -323,7 +323,8 @@ TEST(NtfsStructureSearch, CopiesOfOneFolderAreBounded)
     const uint64_t sectors = 1000 + uint64_t(indexSector) + 64;
     std::vector<uint8_t> disk(size_t(sectors) * 512, 0);
     for (int k = 0; k < 200; ++k)
-        std::copy(rich.begin() + folderSector * 512, rich.begin() + (folderSector + 2) * 512, disk.begin() + (10 + 2 * k) * 512);
+        std::copy(rich.begin() + folderSector * 512, rich.begin() + (folderSector + 2) * 512,
+                  disk.begin() + (10 + 2 * k) * 512);
     // Its INDX record where it lay in the volume, the volume starting at 1000.
     std::copy(rich.begin() + indexSector * 512, rich.begin() + (indexSector + 8) * 512,
               disk.begin() + (1000 + indexSector) * 512);
