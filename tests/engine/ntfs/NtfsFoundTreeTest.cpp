@@ -342,4 +342,41 @@ TEST(NtfsStructureSearch, CopiesOfOneFolderAreBounded)
     EXPECT_EQ(63u, found.all[0]->folderMatches);  // the first copy placed it, 63 more agreed
 }
 
+TEST(NtfsStructureSearch, UpCaseTermCountsOnlyTheStandardTable)
+{
+    // mkntfs writes another table than the standard one: no points. With
+    // the program's table written into the clusters of record 10 ($UpCase),
+    // its 256 sectors are found there: 10 points more.
+    std::vector<uint8_t> image = Fixture("ntfs.img");
+    std::vector<uint8_t> record(image.begin() + (32 + 20) * 512, image.begin() + (32 + 22) * 512);
+    NtfsRecordView view;
+    ASSERT_TRUE(view.Open(record.data(), 1024, false));
+    ASSERT_TRUE(IsNtfsSystemFileNamed(view, u"$UpCase"));
+    NtfsRunList runs;
+    for (uint32_t k = 0; k < view.CountAttributes(kNtfsAttrData); ++k) {
+        const uint8_t* data = view.FindAttribute(kNtfsAttrData, k);
+        if (!IsResidentAttribute(data) && !IsNamedAttribute(data)) ASSERT_TRUE(ReadAttributeRuns(data, runs));
+    }
+    view.Close();
+    ASSERT_EQ(1u, runs.Count());
+    const uint64_t at = uint64_t(runs.Runs()[0].lcn) * 8 * 512;
+    ASSERT_GE(runs.Runs()[0].length * 8 * 512, 131072u);
+    uint64_t scores[2] = {0, 0}, sectors[2] = {0, 0};
+    for (int withTable = 0; withTable < 2; ++withTable) {
+        if (withTable) std::copy(NtfsStandardUpCase(), NtfsStandardUpCase() + 131072, image.begin() + at);
+        MemoryDevice device(image);
+        CNTFSSearchController search;
+        RunSearch(search, device, 6144);
+        const Collected found(search);
+        CSearchedNTFSPartitionInfo* c = found.Find(0, 8);
+        ASSERT_NE(nullptr, c);
+        EXPECT_EQ(32u + 20u, c->upCaseRecordSector);
+        scores[withTable] = c->evidenceScore;
+        sectors[withTable] = c->upCaseSectors;
+    }
+    EXPECT_LT(sectors[0], 256u);  // many sectors agree, not the whole table
+    EXPECT_EQ(256u, sectors[1]);
+    EXPECT_EQ(scores[0] + 10, scores[1]);
+}
+
 }  // namespace
