@@ -86,8 +86,10 @@ const NtfsSystemRecordCandidate* FindSystemRecord(const std::vector<NtfsSystemRe
 class NtfsLogFileCollector {
 public:
     // Distinct ($LogFile first cluster, cluster size) pairs that take part
-    // in pairings with restart pages; more records are still kept.
-    static constexpr size_t kMaxPairingKeys = 64;
+    // in pairings with restart pages (a volume's record and its mirror copy
+    // give one; a few volumes a few): pages x keys stays near linear. More
+    // records are still kept for the end of the pass.
+    static constexpr size_t kMaxPairingKeys = 8;
 
     explicit NtfsLogFileCollector(NtfsCandidateKeeper& keeper) : keeper(keeper) {}
     ~NtfsLogFileCollector();
