@@ -67,7 +67,7 @@ std::vector<uint8_t> BootSector(uint64_t total, uint64_t serial)
 
 TEST(NtfsPlacement, BootSectorSizesAbove2TiBStayWhole)
 {
-    const uint8_t spc = Fixture("ntfs.img")[13];
+    const uint8_t spc = Fixture("ntfs.img").at(13);
     NtfsCandidateKeeper keeper;
     keeper.SetDeviceSectors(1ull << 34);
     const uint64_t total = (1ull << 33) + 64;
@@ -177,7 +177,9 @@ TEST(NtfsEvidence, RecordPageCutByTheBlockEndIsJoined)
 std::vector<uint8_t> MftRecord(uint32_t n)
 {
     const std::vector<uint8_t> mft = Fixture("ntfs-c4k.mft");
-    return std::vector<uint8_t>(mft.begin() + n * 1024, mft.begin() + (n + 1) * 1024);
+    std::vector<uint8_t> record(1024, 0);  // zeros (no record) when the fixture lacks it
+    if (mft.size() >= (n + 1) * 1024) std::copy(mft.begin() + n * 1024, mft.begin() + (n + 1) * 1024, record.begin());
+    return record;
 }
 
 TEST(NtfsEvidence, RestartPagesPairWithTheLogFileRecordEitherWay)
