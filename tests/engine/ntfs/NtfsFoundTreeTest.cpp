@@ -63,6 +63,20 @@ struct Collected {
     }
 };
 
+// An image searched whole in blocks of 6,144 sectors, its candidates
+// handed over.
+struct SearchedImage {
+    explicit SearchedImage(std::vector<uint8_t> image) : device(std::move(image))
+    {
+        RunSearch(search, device, 6144);
+        found.reset(new Collected(search));
+    }
+    CSearchedNTFSPartitionInfo* Find(uint64_t start, uint8_t spc) const { return found->Find(start, spc); }
+    MemoryDevice device;
+    CNTFSSearchController search;
+    std::unique_ptr<Collected> found;
+};
+
 std::string Describe(const CSearchedNTFSPartitionInfo& c)
 {
     char line[256];
@@ -156,14 +170,13 @@ std::string BaseName(const std::string& path) { return path.substr(path.rfind('/
 
 TEST(NtfsStructureSearch, ReformattedVolumeGivesTheNewTreeAndTheOldPhotos)
 {
-    MemoryDevice device(Fixture("ntfs-reformat.img"));
-    CNTFSSearchController search;
-    RunSearch(search, device, 6144);
+    SearchedImage scanned(Fixture("ntfs-reformat.img"));
+    MemoryDevice& device = scanned.device;
+    CNTFSSearchController& search = scanned.search;
     // The new volume (1 KiB clusters) from its boot sector and MFT; the old
     // one (4 KiB) from the surviving DCIM record and its index records.
-    const Collected found(search);
-    CSearchedNTFSPartitionInfo* newer = found.Find(0, 2);
-    CSearchedNTFSPartitionInfo* older = found.Find(0, 8);
+    CSearchedNTFSPartitionInfo* newer = scanned.Find(0, 2);
+    CSearchedNTFSPartitionInfo* older = scanned.Find(0, 8);
     ASSERT_TRUE(newer && older);
     EXPECT_EQ(kNtfsBootAtStart | kNtfsBackupAtEnd | kNtfsMftAndMirrorAgree, newer->evidenceFlags);
     EXPECT_EQ(60u, newer->evidenceScore);  // 50 for the flags, 10 for the whole $AttrDef
@@ -257,11 +270,10 @@ TEST(NtfsStructureSearch, CopiesOfTheMftGiveOneEntryEach)
     ASSERT_TRUE(std::all_of(image.begin() + copyAt * 512, image.begin() + (copyAt + 128) * 512,
                             [](uint8_t b) { return b == 0; }));
     std::copy(image.begin() + 32 * 512, image.begin() + (32 + 128) * 512, image.begin() + copyAt * 512);
-    MemoryDevice device(image);
-    CNTFSSearchController search;
-    RunSearch(search, device, 6144);
-    const Collected found(search);
-    CSearchedNTFSPartitionInfo* c = found.Find(0, 8);
+    SearchedImage scanned(image);
+    MemoryDevice& device = scanned.device;
+    CNTFSSearchController& search = scanned.search;
+    CSearchedNTFSPartitionInfo* c = scanned.Find(0, 8);
     ASSERT_NE(nullptr, c);
     CFileNode* root = search.BuildTree(c, &device, 0, nullptr, nullptr, nullptr);
     ASSERT_NE(nullptr, root);
@@ -272,11 +284,10 @@ TEST(NtfsStructureSearch, CopiesOfTheMftGiveOneEntryEach)
 
 TEST(NtfsStructureSearch, CancelAndCandidatesWithoutRecords)
 {
-    MemoryDevice device(Fixture("ntfs.img"));
-    CNTFSSearchController search;
-    RunSearch(search, device, 6144);
-    const Collected found(search);
-    CSearchedNTFSPartitionInfo* c = found.Find(0, 8);
+    SearchedImage scanned(Fixture("ntfs.img"));
+    MemoryDevice& device = scanned.device;
+    CNTFSSearchController& search = scanned.search;
+    CSearchedNTFSPartitionInfo* c = scanned.Find(0, 8);
     ASSERT_NE(nullptr, c);
     RecordingBuildCallback cancelling(1);
     EXPECT_EQ(nullptr, search.BuildTree(c, &device, 0, nullptr, nullptr, &cancelling));
@@ -364,11 +375,8 @@ TEST(NtfsStructureSearch, UpCaseTermCountsOnlyTheStandardTable)
     uint64_t scores[2] = {0, 0}, sectors[2] = {0, 0};
     for (int withTable = 0; withTable < 2; ++withTable) {
         if (withTable) std::copy(NtfsStandardUpCase(), NtfsStandardUpCase() + 131072, image.begin() + at);
-        MemoryDevice device(image);
-        CNTFSSearchController search;
-        RunSearch(search, device, 6144);
-        const Collected found(search);
-        CSearchedNTFSPartitionInfo* c = found.Find(0, 8);
+        SearchedImage scanned(image);
+        CSearchedNTFSPartitionInfo* c = scanned.Find(0, 8);
         ASSERT_NE(nullptr, c);
         EXPECT_EQ(32u + 20u, c->upCaseRecordSector);
         scores[withTable] = c->evidenceScore;
