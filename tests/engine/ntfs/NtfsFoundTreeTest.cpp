@@ -366,7 +366,9 @@ TEST(NtfsStructureSearch, UpCaseTermCountsOnlyTheStandardTable)
     NtfsRunList runs;
     for (uint32_t k = 0; k < view.CountAttributes(kNtfsAttrData); ++k) {
         const uint8_t* data = view.FindAttribute(kNtfsAttrData, k);
-        if (!IsResidentAttribute(data) && !IsNamedAttribute(data)) ASSERT_TRUE(ReadAttributeRuns(data, runs));
+        if (!IsResidentAttribute(data) && !IsNamedAttribute(data)) {
+            ASSERT_TRUE(ReadAttributeRuns(data, runs));
+        }
     }
     view.Close();
     ASSERT_EQ(1u, runs.Count());
