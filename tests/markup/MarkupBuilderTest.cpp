@@ -185,22 +185,12 @@ TEST(MarkupBuilder, FrameTemplateWithSystemColours)
     EXPECT_EQ(BrushColor(frame->GetValue(CTKMarkupBorder::BorderBrushProperty)), MarkupGetSysColor(2) | 0xFF000000u);
 }
 
-TEST(MarkupBuilder, EveryDocumentWithoutPathDataBuilds)
+TEST(MarkupBuilder, EveryDocumentBuilds)
 {
-    int built = 0;
     for (size_t i = 0; i < kMarkupDocumentCount; ++i) {
-        std::wstring text = kMarkupDocuments[i].text;
-        BuildResult r = BuildMarkup(text);
-        if (text.find(L"<Path") != std::wstring::npos) {
-            // Path data converts once the path language exists.
-            EXPECT_NE(r.error.find(L"to object of type 'CTKMarkupPathGeometry'"), std::wstring::npos)
-                << kMarkupDocuments[i].name << L": " << r.error;
-            continue;
-        }
+        BuildResult r = BuildMarkup(kMarkupDocuments[i].text);
         EXPECT_TRUE(r.root) << kMarkupDocuments[i].name << L": " << r.error;
-        built += r.root ? 1 : 0;
     }
-    EXPECT_GE(built, 20);
 }
 
 TEST(MarkupBuilder, Whitespace)

@@ -1,7 +1,16 @@
 #include "toolkit/markup/MarkupGrid.h"
 
+#include <cmath>
+
 #include "toolkit/markup/MarkupBuilder.h"
 #include "toolkit/markup/MarkupValues.h"
+
+namespace {
+
+// A negative or non-finite length fails conversion.
+bool IsLength(double v) { return std::isfinite(v) && v >= 0; }
+
+}  // namespace
 
 CTKMarkupObject* CTKMarkupGridLength::Convert(CTKMarkupBuilder*, CTKMarkupObject* value)
 {
@@ -16,12 +25,12 @@ CTKMarkupObject* CTKMarkupGridLength::Convert(CTKMarkupBuilder*, CTKMarkupObject
         std::wstring number(t, (size_t)(n - 1));
         const wchar_t* p = number.c_str();
         double weight;
-        if (!MarkupParseDouble(p, weight, 0, true)) return nullptr;
+        if (!MarkupParseDouble(p, weight, 0, true) || !IsLength(weight)) return nullptr;
         return new CTKMarkupGridLength(weight, kStar);
     }
     const wchar_t* p = t;
     double pixels;
-    if (!MarkupParseDouble(p, pixels, 0, true)) return nullptr;
+    if (!MarkupParseDouble(p, pixels, 0, true) || !IsLength(pixels)) return nullptr;
     return new CTKMarkupGridLength(pixels, kPixel);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <vector>
 
+#include "toolkit/markup/MarkupPathGeometry.h"
 #include "toolkit/markup/MarkupVisual.h"
 
 class CTKMarkupShape : public CTKMarkupFrameworkElement {
@@ -70,19 +71,19 @@ public:
     static CTKMarkupDependencyProperty* DataProperty;
 };
 
-// Integer points of polylines and polygons. Their text form comes with the
-// shapes' drawing; until then no text converts.
+// Integer points of polylines and polygons, with their bounds.
 class CTKMarkupPointCollection : public CTKMarkupObject {
 public:
     CTKMarkupType* GetType() const override;
     static CTKMarkupType type;
-    std::vector<int32_t> points;  // x, y pairs
-};
+    // Point-list text ("0,0 10,20"); none when it does not parse.
+    static CTKMarkupObject* Convert(CTKMarkupBuilder* builder, CTKMarkupObject* value);
+    void UpdateBounds();
+    const MarkupRect& GetBounds() const { return bounds; }
+    // The points scaled so that the bounds cover (0, 0, width, height); an
+    // axis of zero extent stays unchanged.
+    std::vector<int32_t> GetStretchedPoints(int32_t width, int32_t height) const;
 
-// The figures of a path. Their text form (the path language) comes with the
-// shapes' drawing; until then no text converts.
-class CTKMarkupPathGeometry : public CTKMarkupObject {
-public:
-    CTKMarkupType* GetType() const override;
-    static CTKMarkupType type;
+    std::vector<int32_t> points;  // x, y pairs
+    MarkupRect bounds = {0, 0, 0, 0};
 };

@@ -224,9 +224,9 @@ MARKUP_TYPE(CTKMarkupScrollBar, nullptr, MARKUP_NEW(CTKMarkupScrollBar), MARKUP_
 MARKUP_TYPE(CTKMarkupScrollBarGripper, nullptr, MARKUP_NEW(CTKMarkupScrollBarGripper),
             MARKUP_BASE(CTKMarkupUIElement), nullptr, nullptr)
 MARKUP_TYPE(CTKMarkupPointCollection, nullptr, MARKUP_NEW(CTKMarkupPointCollection), MARKUP_BASE(CTKMarkupObject),
-            nullptr, nullptr)
+            nullptr, CTKMarkupPointCollection::Convert)
 MARKUP_TYPE(CTKMarkupPathGeometry, nullptr, MARKUP_NEW(CTKMarkupPathGeometry), MARKUP_BASE(CTKMarkupObject),
-            nullptr, nullptr)
+            nullptr, CTKMarkupPathGeometry::Convert)
 MARKUP_TYPE(CTKMarkupButtonBase, nullptr, MARKUP_NEW(CTKMarkupButtonBase), MARKUP_BASE(CTKMarkupContentControl),
             CTKMarkupButtonBase::RegisterProperties, nullptr)
 MARKUP_TYPE(CTKMarkupToggleButton, nullptr, MARKUP_NEW(CTKMarkupToggleButton), MARKUP_BASE(CTKMarkupButtonBase),
