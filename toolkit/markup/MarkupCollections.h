@@ -17,4 +17,6 @@ public:
 class CTKMarkupUIElementCollection : public CTKMarkupCollection {
 public:
     CTKMarkupUIElementCollection();
+    // The owning element measures again after every insert or removal.
+    void OnChanged() override;
 };

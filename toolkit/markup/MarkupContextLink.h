@@ -21,3 +21,15 @@ void MarkupContextRaiseHandlers(CTKMarkupContext* context, CTKMarkupInputElement
                                 CTKMarkupRoutedEventArgs* args);
 // The element's Cursor changed: the context shows the cursor again.
 void MarkupContextQueryCursor(CTKMarkupContext* context);
+// Repaint the element's area of the host.
+void MarkupContextInvalidateVisual(CTKMarkupContext* context, CTKMarkupInputElement* element);
+// The element's size changed up to the root: the host lays out and repaints.
+void MarkupContextInvalidateArrange(CTKMarkupContext* context, CTKMarkupInputElement* element);
+
+class CTKMarkupDrawingContext;
+// A drawing context over a screen-compatible memory DC for measuring outside
+// a paint (none on the host); MarkupDestroyMeasureContext ends it.
+CTKMarkupDrawingContext* MarkupCreateMeasureContext(CTKMarkupContext* context);
+void MarkupDestroyMeasureContext(CTKMarkupDrawingContext* dc);
+// Measurements taken with the context must not be cached (false for none).
+bool MarkupDisablesLayoutCache(CTKMarkupDrawingContext* dc);

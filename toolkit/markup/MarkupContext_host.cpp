@@ -10,3 +10,13 @@ CTKMarkupDelegate* MarkupContextFindDelegate(CTKMarkupContext*, const wchar_t*) 
 void MarkupContextRaiseHandlers(CTKMarkupContext*, CTKMarkupInputElement*, CTKMarkupRoutedEventArgs*) {}
 
 void MarkupContextQueryCursor(CTKMarkupContext*) {}
+
+void MarkupContextInvalidateVisual(CTKMarkupContext*, CTKMarkupInputElement*) {}
+
+void MarkupContextInvalidateArrange(CTKMarkupContext*, CTKMarkupInputElement*) {}
+
+CTKMarkupDrawingContext* MarkupCreateMeasureContext(CTKMarkupContext*) { return nullptr; }
+
+void MarkupDestroyMeasureContext(CTKMarkupDrawingContext*) {}
+
+bool MarkupDisablesLayoutCache(CTKMarkupDrawingContext*) { return false; }

@@ -569,3 +569,13 @@ BOOL MarkupRelayWindowMessage(CTKMarkupObject* element, UINT message, WPARAM wPa
     if (!element || !context) return FALSE;
     return context->OnWndMsg(element, message, wParam, lParam, result);
 }
+
+void MarkupContextInvalidateVisual(CTKMarkupContext* context, CTKMarkupInputElement* element)
+{
+    if (context) context->OnInvalidateVisual(element);
+}
+
+void MarkupContextInvalidateArrange(CTKMarkupContext* context, CTKMarkupInputElement* element)
+{
+    if (context) context->OnInvalidateArrange(element);
+}

@@ -1,5 +1,7 @@
 // Grid: a panel of rows and columns; grid lengths and definitions.
 #pragma once
+#include <vector>
+
 #include "toolkit/markup/MarkupPanels.h"
 
 class CTKMarkupGridLength : public CTKMarkupObject {
@@ -16,12 +18,30 @@ public:
 
 class CTKMarkupDefinitionBase : public CTKMarkupObject {
 public:
+    // Layout types (bits).
+    enum { kLayoutPixel = 1, kLayoutAuto = 2, kLayoutStar = 4 };
+    explicit CTKMarkupDefinitionBase(bool column = false) : isColumn(column) {}
     CTKMarkupType* GetType() const override;
     static CTKMarkupType type;
+
+    // Width or Height; MinWidth or MinHeight (0 when unset); MaxWidth or
+    // MaxHeight (unbounded when unset).
+    CTKMarkupGridLength* GetUserSize();
+    int32_t GetUserMinSize();
+    int32_t GetUserMaxSize();
+    double GetPreferredSize() const;
+
+    bool isColumn;
+    int32_t minSize = 0;
+    int32_t layoutType = 0;
+    double measureSize = 0;
+    double sizeCache = 0;
+    int32_t finalOffset = 0;
 };
 
 class CTKMarkupColumnDefinition : public CTKMarkupDefinitionBase {
 public:
+    CTKMarkupColumnDefinition() : CTKMarkupDefinitionBase(true) {}
     CTKMarkupType* GetType() const override;
     static CTKMarkupType type;
     static void RegisterProperties();
@@ -73,6 +93,18 @@ public:
                            CTKMarkupObject* value) override;
     CTKMarkupColumnDefinitionCollection* GetColumnDefinitions() const { return m_columns; }
     CTKMarkupRowDefinitionCollection* GetRowDefinitions() const { return m_rows; }
+    MarkupSize MeasureOverride(CTKMarkupDrawingContext* dc, int32_t availableWidth, int32_t availableHeight) override;
+    MarkupSize ArrangeOverride(int32_t finalWidth, int32_t finalHeight) override;
+
+    // Cell readings: Column and Row 0 when unset (and when negative), spans
+    // 1 when unset or not positive.
+    static int32_t GetColumn(CTKMarkupObject* element);
+    static int32_t GetRow(CTKMarkupObject* element);
+    static int32_t GetColumnSpan(CTKMarkupObject* element);
+    static int32_t GetRowSpan(CTKMarkupObject* element);
+    // The working definitions of the last measure.
+    const std::vector<CTKMarkupDefinitionBase*>& GetWorkingColumns() const { return m_workColumns; }
+    const std::vector<CTKMarkupDefinitionBase*>& GetWorkingRows() const { return m_workRows; }
 
     static CTKMarkupDependencyProperty* ColumnDefinitionsProperty;
     static CTKMarkupDependencyProperty* RowDefinitionsProperty;
@@ -82,8 +114,38 @@ public:
     static CTKMarkupDependencyProperty* RowSpanProperty;
 
 private:
+    struct Cell {
+        int32_t column, row, columnSpan, rowSpan, columnMask, rowMask, next;
+    };
+    struct SpanKey {
+        int32_t count, start;
+        bool columns;
+        int32_t size;
+    };
+    typedef std::vector<CTKMarkupDefinitionBase*> Definitions;
+
+    void ValidateDefinitionsStructure();
+    static void ValidateDefinitionsLayout(Definitions& definitions, bool starsAsAuto);
+    void ValidateCells();
+    void MeasureCell(CTKMarkupDrawingContext* dc, int index, bool unboundedHeights);
+    void MeasureCellsGroup(CTKMarkupDrawingContext* dc, int32_t head, bool ignoreWidths, bool unboundedHeights);
+    static void EnsureMinSizeInDefinitionRange(Definitions& definitions, int32_t start, int32_t count, int32_t size);
+    static void ResolveStar(Definitions& definitions, int32_t available);
+    static void SetFinalSize(Definitions& definitions, int32_t finalSize);
+    void ReleaseWorking();
+
     CTKMarkupColumnDefinitionCollection* m_columns;
     CTKMarkupRowDefinitionCollection* m_rows;
+    std::vector<Cell> m_cells;
+    bool m_hasCells = false;
+    int32_t m_groups[4] = {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
+    bool m_starCellsColumns = false;
+    bool m_starCellsRows = false;
+    bool m_group3InAutoRows = false;
+    CTKMarkupDefinitionCollection* m_workColumnCollection = nullptr;
+    CTKMarkupDefinitionCollection* m_workRowCollection = nullptr;
+    Definitions m_workColumns;
+    Definitions m_workRows;
 };
 
 void MarkupOnDefinitionChanged(CTKMarkupObject* object, const MarkupPropertyChangedArgs& args);

@@ -4,6 +4,8 @@
 #include "toolkit/markup/MarkupCollections.h"
 #include "toolkit/markup/MarkupVisual.h"
 
+class CTKMarkupBrush;
+
 class CTKMarkupPanel : public CTKMarkupFrameworkElement {
 public:
     CTKMarkupPanel();
@@ -16,6 +18,11 @@ public:
     int GetVisualChildrenCount() override;
     CTKMarkupVisual* GetVisualChild(int index) override;
     CTKMarkupUIElementCollection* GetChildren() const { return m_children; }
+    void OnRender(CTKMarkupDrawingContext* dc) override;
+    CTKMarkupInputElement* HitTestCore(int32_t x, int32_t y) override;
+    CTKMarkupBrush* GetBackground();
+    // The child at an index as a UI element; null for empty entries.
+    CTKMarkupUIElement* GetChildElement(int index);
 
     static CTKMarkupDependencyProperty* BackgroundProperty;
 
@@ -28,6 +35,9 @@ public:
     CTKMarkupType* GetType() const override;
     static CTKMarkupType type;
     static void RegisterProperties();
+    MarkupSize MeasureOverride(CTKMarkupDrawingContext* dc, int32_t availableWidth, int32_t availableHeight) override;
+    MarkupSize ArrangeOverride(int32_t finalWidth, int32_t finalHeight) override;
+    int32_t GetOrientation();
     static CTKMarkupDependencyProperty* OrientationProperty;
 };
 
@@ -36,9 +46,15 @@ public:
     CTKMarkupType* GetType() const override;
     static CTKMarkupType type;
     static void RegisterProperties();
+    MarkupSize MeasureOverride(CTKMarkupDrawingContext* dc, int32_t availableWidth, int32_t availableHeight) override;
+    MarkupSize ArrangeOverride(int32_t finalWidth, int32_t finalHeight) override;
+    int32_t GetOrientation();
     static CTKMarkupDependencyProperty* OrientationProperty;
     static CTKMarkupDependencyProperty* ItemHeightProperty;
     static CTKMarkupDependencyProperty* ItemWidthProperty;
+
+private:
+    void ArrangeLine(int32_t crossOffset, int32_t thickness, int first, int end, bool horizontal);
 };
 
 class CTKMarkupDockPanel : public CTKMarkupPanel {
@@ -46,6 +62,9 @@ public:
     CTKMarkupType* GetType() const override;
     static CTKMarkupType type;
     static void RegisterProperties();
+    MarkupSize MeasureOverride(CTKMarkupDrawingContext* dc, int32_t availableWidth, int32_t availableHeight) override;
+    MarkupSize ArrangeOverride(int32_t finalWidth, int32_t finalHeight) override;
+    static int32_t GetDock(CTKMarkupObject* element);
     static CTKMarkupDependencyProperty* LastChildFillProperty;
     static CTKMarkupDependencyProperty* DockProperty;
 };
@@ -55,9 +74,19 @@ public:
     CTKMarkupType* GetType() const override;
     static CTKMarkupType type;
     static void RegisterProperties();
+    MarkupSize MeasureOverride(CTKMarkupDrawingContext* dc, int32_t availableWidth, int32_t availableHeight) override;
+    MarkupSize ArrangeOverride(int32_t finalWidth, int32_t finalHeight) override;
+    void UpdateComputedValues();
+    int32_t GetUsedColumns() const { return m_columns; }
+    int32_t GetUsedRows() const { return m_rows; }
     static CTKMarkupDependencyProperty* FirstColumnProperty;
     static CTKMarkupDependencyProperty* ColumnsProperty;
     static CTKMarkupDependencyProperty* RowsProperty;
+
+private:
+    int32_t m_columns = 1;
+    int32_t m_rows = 1;
+    int32_t m_firstColumn = 0;
 };
 
 class CTKMarkupCanvas : public CTKMarkupPanel {
@@ -65,6 +94,8 @@ public:
     CTKMarkupType* GetType() const override;
     static CTKMarkupType type;
     static void RegisterProperties();
+    MarkupSize MeasureOverride(CTKMarkupDrawingContext* dc, int32_t availableWidth, int32_t availableHeight) override;
+    MarkupSize ArrangeOverride(int32_t finalWidth, int32_t finalHeight) override;
     static CTKMarkupDependencyProperty* TopProperty;
     static CTKMarkupDependencyProperty* RightProperty;
     static CTKMarkupDependencyProperty* LeftProperty;

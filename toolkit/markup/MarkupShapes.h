@@ -6,11 +6,20 @@
 #include "toolkit/markup/MarkupPathGeometry.h"
 #include "toolkit/markup/MarkupVisual.h"
 
+class CTKMarkupBrush;
+
 class CTKMarkupShape : public CTKMarkupFrameworkElement {
 public:
     CTKMarkupType* GetType() const override;
     static CTKMarkupType type;
     static void RegisterProperties();
+    CTKMarkupBrush* GetFill();
+    CTKMarkupBrush* GetStroke();
+    // StrokeThickness (1 when unset) with a Stroke, else 0.
+    int32_t GetStrokeThickness();
+    bool IsStretched();
+    // A size grown to the available one where it is bounded, with Stretch.
+    MarkupSize ApplyStretch(MarkupSize size, int32_t availableWidth, int32_t availableHeight);
     static CTKMarkupDependencyProperty* FillProperty;
     static CTKMarkupDependencyProperty* StrokeProperty;
     static CTKMarkupDependencyProperty* StrokeThicknessProperty;
@@ -26,6 +35,8 @@ public:
     CTKMarkupType* GetType() const override;
     static CTKMarkupType type;
     static void RegisterProperties();
+    MarkupSize MeasureOverride(CTKMarkupDrawingContext* dc, int32_t availableWidth, int32_t availableHeight) override;
+    void OnRender(CTKMarkupDrawingContext* dc) override;
     static CTKMarkupDependencyProperty* PointsProperty;
 };
 
@@ -34,6 +45,8 @@ public:
     CTKMarkupType* GetType() const override;
     static CTKMarkupType type;
     static void RegisterProperties();
+    MarkupSize MeasureOverride(CTKMarkupDrawingContext* dc, int32_t availableWidth, int32_t availableHeight) override;
+    void OnRender(CTKMarkupDrawingContext* dc) override;
     static CTKMarkupDependencyProperty* PointsProperty;
 };
 
@@ -42,6 +55,8 @@ public:
     CTKMarkupType* GetType() const override;
     static CTKMarkupType type;
     static void RegisterProperties();
+    MarkupSize MeasureOverride(CTKMarkupDrawingContext* dc, int32_t availableWidth, int32_t availableHeight) override;
+    void OnRender(CTKMarkupDrawingContext* dc) override;
     static CTKMarkupDependencyProperty* RadiusXProperty;
     static CTKMarkupDependencyProperty* RadiusYProperty;
 };
@@ -50,6 +65,9 @@ class CTKMarkupEllipse : public CTKMarkupShape {
 public:
     CTKMarkupType* GetType() const override;
     static CTKMarkupType type;
+    MarkupSize MeasureOverride(CTKMarkupDrawingContext* dc, int32_t availableWidth, int32_t availableHeight) override;
+    void OnRender(CTKMarkupDrawingContext* dc) override;
+    CTKMarkupInputElement* HitTestCore(int32_t x, int32_t y) override;
 };
 
 class CTKMarkupLine : public CTKMarkupShape {
@@ -57,6 +75,11 @@ public:
     CTKMarkupType* GetType() const override;
     static CTKMarkupType type;
     static void RegisterProperties();
+    MarkupSize MeasureOverride(CTKMarkupDrawingContext* dc, int32_t availableWidth, int32_t availableHeight) override;
+    void OnRender(CTKMarkupDrawingContext* dc) override;
+    CTKMarkupInputElement* HitTestCore(int32_t x, int32_t y) override;
+    // The end points, stretched over the render size with Stretch.
+    void GetLinePoints(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2);
     static CTKMarkupDependencyProperty* X1Property;
     static CTKMarkupDependencyProperty* Y1Property;
     static CTKMarkupDependencyProperty* X2Property;
@@ -68,6 +91,8 @@ public:
     CTKMarkupType* GetType() const override;
     static CTKMarkupType type;
     static void RegisterProperties();
+    MarkupSize MeasureOverride(CTKMarkupDrawingContext* dc, int32_t availableWidth, int32_t availableHeight) override;
+    void OnRender(CTKMarkupDrawingContext* dc) override;
     static CTKMarkupDependencyProperty* DataProperty;
 };
 

@@ -1,0 +1,34 @@
+// Host stand-in: nothing draws on the host.
+#include "toolkit/markup/MarkupVisual.h"
+
+void CTKMarkupUIElement::Render(CTKMarkupDrawingContext*) {}
+
+#include "toolkit/markup/MarkupDecorators.h"
+#include "toolkit/markup/MarkupPanels.h"
+
+// No images, drawing or child windows on the host; an image keeps the size
+// a test gave it.
+CTKMarkupImage::~CTKMarkupImage() {}
+
+void CTKMarkupImage::LoadImage(int32_t) {}
+
+MarkupSize CTKMarkupImage::GetImageSize() const { return m_testSize; }
+
+void CTKMarkupImage::OnRender(CTKMarkupDrawingContext*) {}
+
+void CTKMarkupBorder::OnRender(CTKMarkupDrawingContext*) {}
+
+void CTKMarkupPanel::OnRender(CTKMarkupDrawingContext*) {}
+
+void CTKMarkupWindowContainer::OnRender(CTKMarkupDrawingContext*) {}
+
+void CTKMarkupWindowContainer::OnNotRendered(CTKMarkupDrawingContext*) {}
+
+#include "toolkit/markup/MarkupShapes.h"
+
+void CTKMarkupRectangle::OnRender(CTKMarkupDrawingContext*) {}
+void CTKMarkupEllipse::OnRender(CTKMarkupDrawingContext*) {}
+void CTKMarkupLine::OnRender(CTKMarkupDrawingContext*) {}
+void CTKMarkupPolyline::OnRender(CTKMarkupDrawingContext*) {}
+void CTKMarkupPolygon::OnRender(CTKMarkupDrawingContext*) {}
+void CTKMarkupPath::OnRender(CTKMarkupDrawingContext*) {}
