@@ -155,6 +155,8 @@ TEST_F(MarkupLayout, MarginsLimitsAndClipping)
     EXPECT_EQ(y, -2);
 }
 
+#ifndef _WIN32
+// The host has no image loader: the image's own size is given directly.
 TEST_F(MarkupLayout, Images)
 {
     const struct {
@@ -173,6 +175,8 @@ TEST_F(MarkupLayout, Images)
         EXPECT_EQ(Describe({s.cx, s.cy, 0, 0}).substr(0, strlen(c.size)), c.size) << c.stretch;
     }
 }
+
+#endif
 
 TEST_F(MarkupLayout, HitTesting)
 {

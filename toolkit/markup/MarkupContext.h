@@ -94,6 +94,8 @@ public:
     const LOGFONTW& GetDefaultFont() const { return m_defaultFont; }
     CTKImageManager* GetImageManager() const { return m_imageManager; }
     BOOL UsesGdiPlus() const { return m_useGdiPlus != 0; }
+    // Off: drawing contexts for this context draw with plain GDI.
+    void SetUseGdiPlus(BOOL use) { m_useGdiPlus = use ? 1 : 0; }
     CTKMarkupInputElement* GetMouseOverElement() const { return m_mouseOver; }
     CTKMarkupInputElement* GetCapturedElement() const { return m_captured; }
     CTKMarkupKeyboardNavigation* GetKeyboardNavigation() const { return m_keyboardNavigation; }
@@ -142,4 +144,8 @@ void MarkupReleaseElement(CTKMarkupObject** element);
 CTKMarkupObject* MarkupParseText(CTKMarkupContext* context, LPCWSTR text);
 CTKMarkupContext* MarkupGetElementContext(CTKMarkupObject* element);
 void MarkupSetDefaultFont(CTKMarkupContext* context, HFONT font, COLORREF color);
+// The element's desired size for the available size; 0 x 0 without one.
+SIZE MarkupMeasureElement(CTKMarkupObject* element, int width, int height);
+// Lays the element out in the rectangle and draws it.
+void MarkupRenderElement(CTKMarkupObject* element, HDC dc, const RECT* rect);
 BOOL MarkupRelayWindowMessage(CTKMarkupObject* element, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);

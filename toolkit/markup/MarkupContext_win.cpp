@@ -1,4 +1,5 @@
 #include "toolkit/markup/MarkupContext.h"
+#include "toolkit/markup/MarkupDrawingContext.h"
 
 #include <cstdlib>
 #include <cwchar>
@@ -93,10 +94,12 @@ CTKMarkupContext::CTKMarkupContext()
     if (CTKResourceManager* resources = GetResourceManager()) m_defaultFont.lfCharSet = resources->GetFontCharset();
     m_keyboardNavigation = new CTKMarkupKeyboardNavigation;
     m_keyboardNavigation->context = this;
+    MarkupGdiPlusAddRef(1);
 }
 
 CTKMarkupContext::~CTKMarkupContext()
 {
+    MarkupGdiPlusAddRef(0);
     if (m_imageManager) m_imageManager->InternalRelease();
     m_imageManager = nullptr;
     m_mouseOver = nullptr;
@@ -561,6 +564,28 @@ void MarkupSetDefaultFont(CTKMarkupContext* context, HFONT font, COLORREF color)
     if (!context) return;
     if (font) context->SetDefaultFontFromHandle(font);
     if (color != (COLORREF)-1) context->SetDefaultTextColor(color);
+}
+
+SIZE MarkupMeasureElement(CTKMarkupObject* element, int width, int height)
+{
+    CTKMarkupUIElement* e = MarkupCast<CTKMarkupUIElement>(element);
+    if (!e) return SIZE{0, 0};
+    CTKMarkupDrawingContext dc(e->GetContext());
+    e->Measure(&dc, width, height);
+    MarkupSize s = e->GetDesiredSize();
+    return SIZE{s.cx, s.cy};
+}
+
+void MarkupRenderElement(CTKMarkupObject* element, HDC hdc, const RECT* rect)
+{
+    CTKMarkupUIElement* e = MarkupCast<CTKMarkupUIElement>(element);
+    if (!e || !hdc || !rect) return;
+    CTKMarkupDrawingContext dc(e->GetContext(), hdc, nullptr);
+    e->Measure(&dc, MarkupSaturate((int64_t)rect->right - rect->left), MarkupSaturate((int64_t)rect->bottom - rect->top));
+    e->Arrange({0, 0, MarkupSaturate((int64_t)rect->right - rect->left), MarkupSaturate((int64_t)rect->bottom - rect->top)});
+    dc.OffsetViewport({rect->left, rect->top});
+    e->Render(&dc);
+    dc.OffsetViewport({-rect->left, -rect->top});
 }
 
 BOOL MarkupRelayWindowMessage(CTKMarkupObject* element, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)

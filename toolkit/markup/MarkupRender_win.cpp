@@ -1,42 +1,316 @@
-// Drawing of the visual tree (stand-ins until the drawing context exists).
-#include "toolkit/markup/MarkupVisual.h"
+// Drawing of the visual tree: the render walk with its clipping, and the
+// drawing of panels, borders, images, window containers and shapes.
+#include <algorithm>
+#include <string>
+#include <vector>
 
-void CTKMarkupUIElement::Render(CTKMarkupDrawingContext*) {}
-
+#include "platform/mfc/AfxResources.h"
+#include "platform/mfc/Gdi.h"
+#include "toolkit/images/GraphicBitmapPng.h"
+#include "toolkit/images/ImageManager.h"
+#include "toolkit/images/ImageManagerIcon.h"
+#include "toolkit/markup/MarkupBrushes.h"
+#include "toolkit/markup/MarkupContext.h"
+#include "toolkit/markup/MarkupDrawingContext.h"
+// The image element's LoadImage is its own, not the system's macro.
+#undef LoadImage
 #include "toolkit/markup/MarkupDecorators.h"
 #include "toolkit/markup/MarkupPanels.h"
-
-// No images, drawing or child windows on the host; an image keeps the size
-// a test gave it.
-CTKMarkupImage::~CTKMarkupImage() {}
-
-void CTKMarkupImage::LoadImage(int32_t) {}
-
-MarkupSize CTKMarkupImage::GetImageSize() const { return m_testSize; }
-
-void CTKMarkupImage::OnRender(CTKMarkupDrawingContext*) {}
-
-void CTKMarkupBorder::OnRender(CTKMarkupDrawingContext*) {}
-
-void CTKMarkupPanel::OnRender(CTKMarkupDrawingContext*) {}
-
-void CTKMarkupWindowContainer::OnRender(CTKMarkupDrawingContext*) {}
-
-void CTKMarkupWindowContainer::OnNotRendered(CTKMarkupDrawingContext*) {}
-
 #include "toolkit/markup/MarkupShapes.h"
 
-void CTKMarkupRectangle::OnRender(CTKMarkupDrawingContext*) {}
-void CTKMarkupEllipse::OnRender(CTKMarkupDrawingContext*) {}
-void CTKMarkupLine::OnRender(CTKMarkupDrawingContext*) {}
-void CTKMarkupPolyline::OnRender(CTKMarkupDrawingContext*) {}
-void CTKMarkupPolygon::OnRender(CTKMarkupDrawingContext*) {}
-void CTKMarkupPath::OnRender(CTKMarkupDrawingContext*) {}
+namespace {
 
-#include "toolkit/markup/MarkupContextLink.h"
+bool Intersects(const MarkupRect& a, const RECT& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
 
-CTKMarkupDrawingContext* MarkupCreateMeasureContext(CTKMarkupContext*) { return nullptr; }
+RECT Intersect(const RECT& a, const MarkupRect& b)
+{
+    RECT r = {std::max(a.left, (LONG)b.left), std::max(a.top, (LONG)b.top), std::min(a.right, (LONG)b.right),
+              std::min(a.bottom, (LONG)b.bottom)};
+    if (r.right < r.left) r.right = r.left;
+    if (r.bottom < r.top) r.bottom = r.top;
+    return r;
+}
 
-void MarkupDestroyMeasureContext(CTKMarkupDrawingContext*) {}
+}  // namespace
 
-bool MarkupDisablesLayoutCache(CTKMarkupDrawingContext*) { return false; }
+void CTKMarkupUIElement::Render(CTKMarkupDrawingContext* dc)
+{
+    if (!dc) return;
+    int32_t ox = GetVisualOffsetX(), oy = GetVisualOffsetY();
+    RECT visible = dc->GetClipBox();
+    OffsetRect(&visible, -ox, -oy);
+    MarkupRect bounds = GetBounds();
+    if (!Intersects(bounds, visible)) {
+        OnNotRendered(dc);
+        return;
+    }
+    MarkupRect clip;
+    bool clipped = GetClipRect(clip);
+    if (clipped) {
+        if (clip.right <= clip.left || clip.bottom <= clip.top) {
+            OnNotRendered(dc);
+            return;
+        }
+        visible = Intersect(visible, clip);
+        if (!Intersects(bounds, visible)) {
+            OnNotRendered(dc);
+            return;
+        }
+    }
+    dc->OffsetViewport({ox, oy});
+    HRGN saved = nullptr;
+    if (clipped) {
+        saved = dc->SaveClipRegion();
+        dc->IntersectClipRect(MarkupToRECT(clip));
+    }
+    OnRender(dc);
+    for (int i = 0, n = GetVisualChildrenCount(); i < n; ++i)
+        if (CTKMarkupUIElement* child = MarkupCast<CTKMarkupUIElement>(GetVisualChild(i))) child->Render(dc);
+    if (MarkupBoolValue(this, IsKeyboardFocusedProperty, false)) OnRenderFocusVisual(dc);
+    if (saved) dc->RestoreClipRegion(saved);
+    dc->OffsetViewport({-ox, -oy});
+}
+
+// ------------------------------------------------------------------ panel, border
+
+void CTKMarkupPanel::OnRender(CTKMarkupDrawingContext* dc)
+{
+    MarkupSize s = GetRenderSize();
+    CTKMarkupBrush* background = GetBackground();
+    if (s.cx > 0 && s.cy > 0 && background) dc->FillRectangle({0, 0, s.cx, s.cy}, background);
+}
+
+void CTKMarkupBorder::OnRender(CTKMarkupDrawingContext* dc)
+{
+    MarkupSize s = GetRenderSize();
+    CTKMarkupBrush* background = GetBackground();
+    CTKMarkupBrush* frame = GetBorderBrush();
+    if (s.cx <= 0 || s.cy <= 0 || (!background && !frame)) return;
+    CTKMarkupThickness* corners = MarkupCast<CTKMarkupThickness>(GetValue(CornerRadiusProperty));
+    CTKMarkupThickness* t = MarkupCast<CTKMarkupThickness>(GetValue(BorderThicknessProperty));
+    MarkupRect thickness = t ? MarkupRect{t->left, t->top, t->right, t->bottom} : MarkupRect{0, 0, 0, 0};
+    MarkupCornerRadii radii;
+    bool rounded = corners && (corners->left || corners->top || corners->right || corners->bottom);
+    if (rounded) {
+        double tl = corners->left, tr = corners->top, br = corners->right, bl = corners->bottom;
+        radii = {{tl, tl, tr, tr, br, br, bl, bl}};
+    }
+    if (frame && (thickness.left || thickness.top || thickness.right || thickness.bottom))
+        dc->DrawFrame({0, 0, s.cx, s.cy}, frame, thickness, rounded ? &radii : nullptr);
+    if (!background) return;
+    RECT inner = {thickness.left, thickness.top, MarkupSaturate((int64_t)s.cx - thickness.right),
+                  MarkupSaturate((int64_t)s.cy - thickness.bottom)};
+    if (inner.right <= inner.left || inner.bottom <= inner.top) return;
+    if (rounded)
+        for (double& r : radii.r) r = std::max(0.0, r - 0.5 * thickness.left);
+    dc->FillRectangle(inner, background, rounded ? &radii : nullptr);
+}
+
+// ------------------------------------------------------------------ image
+
+CTKMarkupImage::~CTKMarkupImage() { ReleaseImage(); }
+
+void CTKMarkupImage::ReleaseImage()
+{
+    if (m_image) m_image->InternalRelease();
+    if (m_imageManager) m_imageManager->InternalRelease();
+    m_image = nullptr;
+    m_imageManager = nullptr;
+}
+
+MarkupSize CTKMarkupImage::GetImageSize() const
+{
+    if (!m_image) return {0, 0};
+    return {m_image->GetWidth(), m_image->GetHeight()};
+}
+
+namespace {
+
+bool StartsWith(const std::wstring& s, const wchar_t* prefix) { return s.compare(0, wcslen(prefix), prefix) == 0; }
+
+// Adds a loaded bitmap to the manager as image 0.
+bool AddBitmap(CTKImageManager* manager, HBITMAP bitmap, BOOL alpha)
+{
+    if (!bitmap) return false;
+    BITMAP info = {};
+    GetObjectW(bitmap, sizeof info, &info);
+    CBitmap holder;
+    holder.Attach(bitmap);
+    UINT id = 0;
+    return manager->SetIcons(holder, &id, 1, CSize(info.bmWidth, info.bmHeight), 0, alpha) != FALSE;
+}
+
+}  // namespace
+
+void CTKMarkupImage::LoadImage(int32_t availableWidth)
+{
+    CTKMarkupString* source = MarkupCast<CTKMarkupString>(GetValue(SourceProperty));
+    if (!source) return;
+    ReleaseImage();
+    std::wstring text = source->GetText() ? source->GetText() : L"";
+    UINT id = 0;
+    if (StartsWith(text, L"file://")) {
+        std::wstring path = text.substr(7);
+        // Device and network paths are not opened.
+        if (path.size() >= 2 && (path[0] == L'\\' || path[0] == L'/') && (path[1] == L'\\' || path[1] == L'/'))
+            return;
+        m_imageManager = new CTKImageManager;
+        m_imageManager->SetMaskColor(0x00FF00);
+        size_t n = path.size();
+        if (n >= 3 && _wcsicmp(path.c_str() + n - 3, L"ico") == 0) {
+            m_imageManager->SetIconsFromIcoFile(path.c_str(), 0);
+        } else {
+            BOOL alpha = FALSE;
+            AddBitmap(m_imageManager, LoadBitmapFromFile(path.c_str(), &alpha), alpha);
+        }
+    } else if (StartsWith(text, L"res://")) {
+        std::wstring name = text.substr(6);
+        LPCWSTR resource = name.c_str();
+        if (name.size() > 1 && name[0] == L'#') resource = MAKEINTRESOURCEW((WORD)wcstoul(name.c_str() + 1, nullptr, 10));
+        m_imageManager = new CTKImageManager;
+        m_imageManager->SetMaskColor(0x00FF00);
+        BOOL alpha = FALSE;
+        HBITMAP bitmap = LoadBitmapOrPngResource((HMODULE)AfxGetResourceHandle(), resource, &alpha);
+        if (!bitmap) bitmap = LoadBitmapOrPngResource(resource, &alpha);
+        if (!AddBitmap(m_imageManager, bitmap, alpha)) m_imageManager->SetIconFromResource(resource, 0);
+    } else {
+        long value = wcstol(text.c_str(), nullptr, 10);
+        if (value <= 0) return;
+        id = (UINT)value;
+        CTKMarkupContext* context = GetContext();
+        m_imageManager = context && context->GetImageManager() ? context->GetImageManager() : GetImageManager();
+        if (!m_imageManager) return;
+        m_imageManager->InternalAddRef();
+    }
+    m_image = m_imageManager->GetImage(id, availableWidth);
+    if (m_image) m_image->InternalAddRef();
+}
+
+void CTKMarkupImage::OnRender(CTKMarkupDrawingContext* dc)
+{
+    if (!m_image) return;
+    HDC hdc = dc->GetDC();
+    MarkupSize s = GetRenderSize();
+    m_image->Draw(CDC::FromHandle(hdc), CPoint(0, 0), CSize(s.cx, s.cy));
+    dc->ReleaseDC(hdc);
+}
+
+// ------------------------------------------------------------------ window container
+
+void CTKMarkupWindowContainer::OnRender(CTKMarkupDrawingContext* dc)
+{
+    if (!m_window || !GetContext()) return;
+    RECT r = GetContext()->GetClientBoundingRect(this);
+    MarkupSize s = GetRenderSize();
+    const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW | SWP_NOOWNERZORDER;
+    if (dc->deferBatch)
+        dc->deferBatch = DeferWindowPos(dc->deferBatch, m_window, nullptr, r.left, r.top, s.cx, s.cy, flags);
+    else
+        SetWindowPos(m_window, nullptr, r.left, r.top, s.cx, s.cy, flags);
+}
+
+void CTKMarkupWindowContainer::OnNotRendered(CTKMarkupDrawingContext*)
+{
+    if (m_window)
+        SetWindowPos(m_window, nullptr, 0, 0, 0, 0,
+                     SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW | SWP_NOOWNERZORDER);
+}
+
+// ------------------------------------------------------------------ shapes
+
+namespace {
+
+MarkupStrokeStyle StrokeOf(CTKMarkupShape* shape)
+{
+    MarkupStrokeStyle s;
+    s.brush = shape->GetStroke();
+    s.thickness = shape->GetStrokeThickness();
+    s.dashArray = MarkupCast<CTKMarkupDoubleCollection>(shape->GetValue(CTKMarkupShape::StrokeDashArrayProperty));
+    s.startCap = MarkupEnumValue(shape, CTKMarkupShape::StrokeStartLineCapProperty, 0);
+    s.endCap = MarkupEnumValue(shape, CTKMarkupShape::StrokeEndLineCapProperty, 0);
+    s.lineJoin = MarkupEnumValue(shape, CTKMarkupShape::StrokeLineJoinProperty, 0);
+    return s;
+}
+
+std::vector<POINT> ToPoints(const std::vector<int32_t>& xy)
+{
+    std::vector<POINT> points(xy.size() / 2);
+    for (size_t i = 0; i < points.size(); ++i) points[i] = {xy[2 * i], xy[2 * i + 1]};
+    return points;
+}
+
+}  // namespace
+
+void CTKMarkupRectangle::OnRender(CTKMarkupDrawingContext* dc)
+{
+    MarkupSize s = GetRenderSize();
+    CTKMarkupBrush* fill = GetFill();
+    CTKMarkupBrush* stroke = GetStroke();
+    if ((!stroke && !fill) || s.cx == 0 || s.cy == 0) return;
+    int32_t t = GetStrokeThickness();
+    double rx = std::min<double>(MarkupIntValue(this, RadiusXProperty, 0), ((double)s.cx - t) / 2);
+    double ry = std::min<double>(MarkupIntValue(this, RadiusYProperty, 0), ((double)s.cy - t) / 2);
+    MarkupCornerRadii radii = {{ry, rx, rx, ry, ry, rx, rx, ry}};
+    const MarkupCornerRadii* r = rx > 0 && ry > 0 ? &radii : nullptr;
+    if (fill) {
+        int32_t half = t / 2;
+        dc->FillRectangle({half, half, MarkupSaturate((int64_t)s.cx - half), MarkupSaturate((int64_t)s.cy - half)},
+                          fill, r);
+    }
+    if (t > 0) dc->DrawFrame({0, 0, s.cx, s.cy}, stroke, {t, t, t, t}, r);
+}
+
+void CTKMarkupEllipse::OnRender(CTKMarkupDrawingContext* dc)
+{
+    if (!GetStroke() && !GetFill()) return;
+    MarkupSize s = GetRenderSize();
+    MarkupStrokeStyle stroke = StrokeOf(this);
+    dc->DrawEllipse({0, 0, s.cx, s.cy}, &stroke, GetFill());
+}
+
+void CTKMarkupLine::OnRender(CTKMarkupDrawingContext* dc)
+{
+    MarkupStrokeStyle stroke = StrokeOf(this);
+    if (stroke.thickness <= 0) return;
+    int32_t x1, y1, x2, y2;
+    GetLinePoints(x1, y1, x2, y2);
+    if (x1 == 0 && y1 == 0 && x2 == 0 && y2 == 0) return;
+    dc->DrawLine(x1, y1, x2, y2, &stroke);
+}
+
+void CTKMarkupPolyline::OnRender(CTKMarkupDrawingContext* dc)
+{
+    MarkupStrokeStyle stroke = StrokeOf(this);
+    CTKMarkupPointCollection* list = MarkupCast<CTKMarkupPointCollection>(GetValue(PointsProperty));
+    if (stroke.thickness <= 0 || !list || list->points.empty()) return;
+    MarkupSize s = GetRenderSize();
+    std::vector<POINT> points = ToPoints(IsStretched() ? list->GetStretchedPoints(s.cx, s.cy) : list->points);
+    dc->Polyline(points.data(), (int)points.size(), &stroke);
+}
+
+void CTKMarkupPolygon::OnRender(CTKMarkupDrawingContext* dc)
+{
+    CTKMarkupPointCollection* list = MarkupCast<CTKMarkupPointCollection>(GetValue(PointsProperty));
+    if ((!GetStroke() && !GetFill()) || !list || list->points.empty()) return;
+    MarkupStrokeStyle stroke = StrokeOf(this);
+    MarkupSize s = GetRenderSize();
+    std::vector<POINT> points = ToPoints(IsStretched() ? list->GetStretchedPoints(s.cx, s.cy) : list->points);
+    dc->Polygon(points.data(), (int)points.size(), &stroke, GetFill());
+}
+
+void CTKMarkupPath::OnRender(CTKMarkupDrawingContext* dc)
+{
+    CTKMarkupPathGeometry* data = MarkupCast<CTKMarkupPathGeometry>(GetValue(DataProperty));
+    if ((!GetStroke() && !GetFill()) || !data) return;
+    MarkupStrokeStyle stroke = StrokeOf(this);
+    MarkupSize s = GetRenderSize();
+    if (IsStretched()) {
+        MarkupRef<CTKMarkupPathGeometry> stretched(data->CreateStretched(s.cx, s.cy));
+        dc->DrawPath(stretched.Get(), &stroke, GetFill());
+    } else {
+        dc->DrawPath(data, &stroke, GetFill());
+    }
+}

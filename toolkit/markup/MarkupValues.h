@@ -17,6 +17,12 @@ struct MarkupSize {
     int32_t cx, cy;
 };
 
+// Layout arithmetic runs in 64 bits and saturates to 32.
+inline int32_t MarkupSaturate(int64_t v)
+{
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (int32_t)v;
+}
+
 class CTKMarkupInt : public CTKMarkupObject {
 public:
     explicit CTKMarkupInt(int32_t value = 0) : m_value(value) {}

@@ -7,11 +7,6 @@
 
 class CTKMarkupDrawingContext;
 
-// Layout arithmetic runs in 64 bits and saturates to 32.
-inline int32_t MarkupSaturate(int64_t v)
-{
-    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (int32_t)v;
-}
 // Integer, enumeration and Boolean property values; `unset` when none.
 int32_t MarkupIntValue(CTKMarkupObject* object, CTKMarkupDependencyProperty* property, int32_t unset);
 int32_t MarkupEnumValue(CTKMarkupObject* object, CTKMarkupDependencyProperty* property, int32_t unset);

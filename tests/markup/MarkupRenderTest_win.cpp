@@ -1,0 +1,271 @@
+// Drawing: documents laid out and rendered into 32-bit DIBs through GDI+
+// and through GDI, checked pixel by pixel; the program's documents; large
+// and adversarial documents within their bounds; a window that hosts a
+// context (screenshot in test-output).
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/common/MarkupDocuments.h"
+#include "tests/common/Screenshot.h"
+#include "toolkit/common/DrawHelpers.h"
+#include "toolkit/markup/MarkupContext.h"
+#include "toolkit/markup/MarkupDrawingContext.h"
+#include "toolkit/markup/MarkupVisual.h"
+
+namespace {
+
+// A white 32-bit DIB selected into a memory DC.
+class Canvas {
+public:
+    Canvas(int w, int h) : w(w), h(h)
+    {
+        BITMAPINFO info = {};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        dc = CreateCompatibleDC(nullptr);
+        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+        old = SelectObject(dc, bitmap);
+        for (int i = 0; i < w * h; ++i) bits[i] = 0xFFFFFF;
+    }
+    ~Canvas()
+    {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    COLORREF At(int x, int y) const
+    {
+        GdiFlush();
+        DWORD p = bits[y * w + x];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+    int w, h;
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ old;
+    DWORD* bits = nullptr;
+};
+
+struct Rendered {
+    bool built = false;
+    double seconds = 0;
+};
+
+// Parses, lays out and renders the text into the canvas with GDI+ or GDI.
+Rendered Render(const std::wstring& text, Canvas& canvas, bool gdiPlus = true)
+{
+    Rendered result;
+    CTKMarkupContext* context = MarkupCreateContext(nullptr);
+    context->SetUseGdiPlus(gdiPlus);
+    auto start = std::chrono::steady_clock::now();
+    CTKMarkupObject* root = MarkupParseText(context, text.c_str());
+    result.built = root != nullptr;
+    RECT r = {0, 0, canvas.w, canvas.h};
+    MarkupRenderElement(root, canvas.dc, &r);
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    MarkupReleaseElement(&root);
+    MarkupReleaseContext(&context);
+    return result;
+}
+
+int Distance(COLORREF a, COLORREF b)
+{
+    return std::max({std::abs(GetRValue(a) - GetRValue(b)), std::abs(GetGValue(a) - GetGValue(b)),
+                     std::abs(GetBValue(a) - GetBValue(b))});
+}
+
+}  // namespace
+
+TEST(MarkupRender, FillsFramesAndCorners)
+{
+    for (bool gdiPlus : {true, false}) {
+        SCOPED_TRACE(gdiPlus ? "GDI+" : "GDI");
+        Canvas c(40, 30);
+        ASSERT_TRUE(Render(L"<Grid><Border Margin='2' BorderThickness='3,1,0,2' BorderBrush='#0000FF' "
+                           L"Background='#FF0000'/><Border Width='6' Height='6' HorizontalAlignment='Right' "
+                           L"VerticalAlignment='Top' Background='#80008000'/></Grid>",
+                           c, gdiPlus)
+                        .built);
+        EXPECT_EQ(c.At(0, 0), RGB(255, 255, 255));
+        EXPECT_EQ(c.At(2, 10), RGB(0, 0, 255));   // left band, 3 wide
+        EXPECT_EQ(c.At(4, 10), RGB(0, 0, 255));
+        EXPECT_EQ(c.At(5, 10), RGB(255, 0, 0));   // background inside
+        EXPECT_EQ(c.At(10, 2), RGB(0, 0, 255));   // top band, 1 high
+        EXPECT_EQ(c.At(10, 3), RGB(255, 0, 0));
+        EXPECT_EQ(c.At(10, 26), RGB(0, 0, 255));  // bottom band, 2 high
+        EXPECT_EQ(c.At(37, 10), RGB(255, 0, 0));  // no right band
+        // Half-transparent green over red: blended under GDI+, opaque under GDI.
+        COLORREF over = c.At(36, 3);
+        if (gdiPlus)
+            EXPECT_LE(Distance(over, RGB(127, 64, 0)), 2) << std::hex << over;
+        else
+            EXPECT_EQ(over, RGB(0, 128, 0));
+    }
+}
+
+TEST(MarkupRender, Gradients)
+{
+    const wchar_t* doc =
+        L"<Border><Border.Background><LinearGradientBrush StartPoint='0,0' EndPoint='1,0'>"
+        L"<GradientStop Offset='1' Color='#FFFFFF'/><GradientStop Offset='0' Color='#000000'/>"
+        L"</LinearGradientBrush></Border.Background></Border>";
+    // Stops outside 0..1: the ends take the colours interpolated there.
+    const wchar_t* outside =
+        L"<Border><Border.Background><LinearGradientBrush StartPoint='0,0' EndPoint='0,1'>"
+        L"<GradientStop Offset='-1' Color='#000000'/><GradientStop Offset='2' Color='#FFFFFF'/>"
+        L"</LinearGradientBrush></Border.Background></Border>";
+    for (bool gdiPlus : {true, false}) {
+        SCOPED_TRACE(gdiPlus ? "GDI+" : "GDI");
+        Canvas c(256, 20);
+        ASSERT_TRUE(Render(doc, c, gdiPlus).built);
+        EXPECT_LE(Distance(c.At(0, 10), RGB(0, 0, 0)), 8);
+        EXPECT_LE(Distance(c.At(255, 10), RGB(255, 255, 255)), 8);
+        EXPECT_LE(Distance(c.At(128, 10), RGB(128, 128, 128)), 8);
+        Canvas v(20, 300);
+        ASSERT_TRUE(Render(outside, v, gdiPlus).built);
+        EXPECT_LE(Distance(v.At(10, 0), RGB(85, 85, 85)), 8) << std::hex << v.At(10, 0);
+        EXPECT_LE(Distance(v.At(10, 299), RGB(170, 170, 170)), 8) << std::hex << v.At(10, 299);
+    }
+}
+
+TEST(MarkupRender, ShapesAndRoundedCorners)
+{
+    for (bool gdiPlus : {true, false}) {
+        SCOPED_TRACE(gdiPlus ? "GDI+" : "GDI");
+        Canvas c(60, 40);
+        ASSERT_TRUE(Render(L"<Canvas><Border Width='20' Height='20' CornerRadius='8' Background='#FF0000'/>"
+                           L"<Ellipse Canvas.Left='20' Width='20' Height='20' Fill='#0000FF'/>"
+                           L"<Line Canvas.Top='30' X2='60' Stroke='#00FF00' StrokeThickness='2'/>"
+                           L"<Path Canvas.Left='40' Data='M0 0 L20 0 20 20 Z' Fill='#000000'/></Canvas>",
+                           c, gdiPlus)
+                        .built);
+        EXPECT_EQ(c.At(0, 0), RGB(255, 255, 255));  // outside the rounded corner
+        EXPECT_EQ(c.At(10, 10), RGB(255, 0, 0));
+        EXPECT_EQ(c.At(21, 1), RGB(255, 255, 255));  // ellipse corner
+        EXPECT_EQ(c.At(30, 10), RGB(0, 0, 255));
+        EXPECT_EQ(c.At(30, 30), RGB(0, 255, 0));
+        EXPECT_EQ(c.At(30, 25), RGB(255, 255, 255));
+        EXPECT_EQ(c.At(57, 3), RGB(0, 0, 0));
+        EXPECT_EQ(c.At(42, 17), RGB(255, 255, 255));
+    }
+}
+
+TEST(MarkupRender, ProgramDocuments)
+{
+    for (size_t i = 0; i < kMarkupDocumentCount; ++i) {
+        const MarkupDocument& doc = kMarkupDocuments[i];
+        Canvas c(46, 45);
+        EXPECT_TRUE(Render(doc.text, c).built) << doc.name;
+    }
+    // The active caption band starts in the gradient caption colour.
+    Canvas c(100, 30);
+    ASSERT_TRUE(Render(kMarkupDocuments[2].text, c).built);
+    EXPECT_LE(Distance(c.At(50, 1), GetSysColor(COLOR_GRADIENTACTIVECAPTION)), 12);
+}
+
+TEST(MarkupRender, AdversarialDocumentsStayBounded)
+{
+    std::vector<std::pair<std::string, std::wstring>> docs;
+    std::wstring nested;
+    for (int i = 0; i < 255; ++i) nested += L"<Border Margin='1' BorderThickness='1' BorderBrush='Red'>";
+    nested += L"<Border Background='Blue'/>";
+    for (int i = 0; i < 255; ++i) nested += L"</Border>";
+    docs.push_back({"255 nested borders", nested});
+    // The shortest sibling keeps the text under the builder's length limit.
+    std::wstring siblings = L"<StackPanel Background='Red'>";
+    for (int i = 0; i < 100000; ++i) siblings += L"<Border/>";
+    docs.push_back({"100000 siblings", siblings + L"</StackPanel>"});
+    std::wstring path = L"<Path Stroke='Red' Fill='Blue' Stretch='Fill' Data='M0 0";
+    for (int i = 0; i < 100000; ++i) path += L" L" + std::to_wstring(i % 997) + L" " + std::to_wstring(i % 991);
+    docs.push_back({"100000-point path", path + L" Z'/>"});
+    docs.push_back({"30000-pixel gradient",
+                    L"<Canvas><Border Width='30000' Height='30000' Canvas.Left='-10000'><Border.Background>"
+                    L"<LinearGradientBrush><GradientStop Color='Red'/><GradientStop Offset='1' Color='Blue'/>"
+                    L"</LinearGradientBrush></Border.Background></Border></Canvas>"});
+    docs.push_back({"huge lengths", L"<Grid Width='2147483646' Margin='2147483647'><Border Width='99999999999' "
+                                    L"BorderThickness='2147483647' Background='Red' CornerRadius='2147483647'/>"
+                                    L"<Ellipse Fill='Red' Stroke='Blue' StrokeThickness='2147483647'/></Grid>"});
+    for (bool gdiPlus : {true, false})
+        for (const auto& doc : docs) {
+            Canvas c(800, 600);
+            Rendered r = Render(doc.second, c, gdiPlus);
+            EXPECT_TRUE(r.built) << doc.first;
+            EXPECT_LT(r.seconds, 1.0) << doc.first << (gdiPlus ? " GDI+" : " GDI");
+        }
+}
+
+namespace {
+
+struct Host {
+    CTKMarkupContext* context = nullptr;
+    CTKMarkupObject* root = nullptr;
+};
+
+LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Host* host = reinterpret_cast<Host*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (host && host->context) {
+        LRESULT result = 0;
+        if (host->context->OnWndMsg(host->root, message, wParam, lParam, &result)) return result;
+    }
+    if (message == WM_PAINT && host) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT client;
+        GetClientRect(hwnd, &client);
+        {
+            CTKBufferDC buffer(dc, CRect(client));
+            MarkupRenderElement(host->root, buffer.GetSafeHdc(), &client);
+        }
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+TEST(MarkupRender, WindowHostsAContext)
+{
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = HostProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"MarkupRenderHost";
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    RegisterClassW(&wc);
+    HWND hwnd = CreateWindowExW(0, wc.lpszClassName, L"Markup", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                nullptr, wc.hInstance, nullptr);
+    ASSERT_TRUE(hwnd);
+    Host host;
+    host.context = MarkupCreateContext(hwnd);
+    host.root = MarkupParseText(
+        host.context,
+        L"<Grid Background='White'><Grid.ColumnDefinitions><ColumnDefinition Width='100'/><ColumnDefinition/>"
+        L"</Grid.ColumnDefinitions><Border Margin='10' CornerRadius='6' BorderThickness='2' BorderBrush='#203080' "
+        L"Background='#80C0FF'/><StackPanel Grid.Column='1' Margin='10'><Border Height='30' Background='#FFA000'/>"
+        L"<Ellipse Height='60' Fill='#40A040' Stroke='Black' StrokeThickness='2'/><Border Height='40'>"
+        L"<Border.Background><LinearGradientBrush EndPoint='1,0'><GradientStop Color='Red'/>"
+        L"<GradientStop Offset='1' Color='Blue'/></LinearGradientBrush></Border.Background></Border></StackPanel>"
+        L"</Grid>");
+    ASSERT_TRUE(host.root);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&host));
+    InvalidateRect(hwnd, nullptr, TRUE);
+    UpdateWindow(hwnd);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    Sleep(200);
+    testshots::SaveScreenshot(L"markup_window.png");
+    HBITMAP shot = testshots::CaptureScreen();
+    testshots::ScreenPixels pixels(shot);
+    DeleteObject(shot);
+    EXPECT_EQ(pixels.At(50, 100), RGB(0x80, 0xC0, 0xFF));
+    EXPECT_EQ(pixels.At(200, 20), RGB(0xFF, 0xA0, 0x00));
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    MarkupReleaseElement(&host.root);
+    MarkupReleaseContext(&host.context);
+    DestroyWindow(hwnd);
+}
