@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -15,6 +16,8 @@
 #include "toolkit/common/DrawHelpers.h"
 #include "toolkit/markup/MarkupContext.h"
 #include "toolkit/markup/MarkupDrawingContext.h"
+#include "toolkit/markup/MarkupTextBlock.h"
+#include "toolkit/markup/MarkupTextElements.h"
 #include "toolkit/markup/MarkupVisual.h"
 
 namespace {
@@ -268,4 +271,46 @@ TEST(MarkupRender, WindowHostsAContext)
     MarkupReleaseElement(&host.root);
     MarkupReleaseContext(&host.context);
     DestroyWindow(hwnd);
+}
+
+TEST(MarkupRender, TextAndHyperlinks)
+{
+    Canvas c(300, 60);
+    CTKMarkupContext* context = MarkupCreateContext(nullptr);
+    CTKMarkupObject* root = MarkupParseText(
+        context, L"<TextBlock Foreground='#FF0000' FontSize='24' FontFamily='Tahoma'>Wg <Hyperlink>link</Hyperlink>"
+                 L"</TextBlock>");
+    ASSERT_TRUE(root);
+    RECT r = {0, 0, c.w, c.h};
+    MarkupRenderElement(root, c.dc, &r);
+    auto* block = MarkupCast<CTKMarkupTextBlock>(root);
+    ASSERT_TRUE(block);
+    ASSERT_EQ(block->GetLines().size(), 1u);
+    const auto& fragments = block->GetLines()[0]->fragments;
+    ASSERT_EQ(fragments.size(), 2u);
+    // Red text only inside the first fragment.
+    MarkupRect first = fragments[0].Rect(), link = fragments[1].Rect();
+    int inside = 0, outside = 0;
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            COLORREF p = c.At(x, y);
+            if (GetRValue(p) < 200 || GetGValue(p) > 100 || GetBValue(p) > 100) continue;
+            bool in = x >= first.left && x < first.right && y >= first.top && y < first.bottom;
+            (in ? inside : outside)++;
+        }
+    EXPECT_GT(inside, 20);
+    EXPECT_EQ(outside, 0);
+    // The link's underline: blue, and red under the mouse.
+    const MarkupTextLine& line = *block->GetLines()[0];
+    int t = std::max(1, line.maxDescent / 3);
+    int underline = link.bottom - fragments[1].descent + t;
+    EXPECT_EQ(c.At((link.left + link.right) / 2, underline), RGB(0, 0, 255));
+    CTKMarkupInputElement* hyperlink = MarkupCast<CTKMarkupInputElement>(fragments[1].inl.Get()->GetParent()->GetParent());
+    ASSERT_TRUE(hyperlink);
+    hyperlink->SetValue(CTKMarkupInputElement::IsMouseOverProperty, CTKMarkupBool::CreateTrueValue());
+    MarkupRenderElement(root, c.dc, &r);
+    EXPECT_EQ(c.At((link.left + link.right) / 2, underline), RGB(255, 0, 0));
+    testshots::SaveBitmapPng(c.bitmap, testshots::PathFromEnv("ORVELA_TEST_OUTPUT") + L"\\markup_text.png");
+    MarkupReleaseElement(&root);
+    MarkupReleaseContext(&context);
 }

@@ -32,3 +32,7 @@ void CTKMarkupLine::OnRender(CTKMarkupDrawingContext*) {}
 void CTKMarkupPolyline::OnRender(CTKMarkupDrawingContext*) {}
 void CTKMarkupPolygon::OnRender(CTKMarkupDrawingContext*) {}
 void CTKMarkupPath::OnRender(CTKMarkupDrawingContext*) {}
+
+#include "toolkit/markup/MarkupTextBlock.h"
+
+void CTKMarkupTextBlock::OnRender(CTKMarkupDrawingContext*) {}

@@ -17,6 +17,8 @@
 #include "toolkit/markup/MarkupDecorators.h"
 #include "toolkit/markup/MarkupPanels.h"
 #include "toolkit/markup/MarkupShapes.h"
+#include "toolkit/markup/MarkupTextBlock.h"
+#include "toolkit/markup/MarkupTextElements.h"
 
 namespace {
 
@@ -313,4 +315,56 @@ void CTKMarkupPath::OnRender(CTKMarkupDrawingContext* dc)
     } else {
         dc->DrawPath(data, &stroke, GetFill());
     }
+}
+
+// ------------------------------------------------------------------ text block
+
+namespace {
+
+bool Intersects(const MarkupRect& a, const RECT& b);
+
+// The Foreground of the element whose own value gives the inline its
+// TextDecorations (an Underline span, a Hyperlink through its style).
+CTKMarkupBrush* DecorationBrush(CTKMarkupInline* inl)
+{
+    for (CTKMarkupObject* o = inl; o; o = o->GetParent()) {
+        if (!o->GetLocalValue(CTKMarkupTextElement::TextDecorationsProperty)) continue;
+        return MarkupCast<CTKMarkupBrush>(o->GetValue(CTKMarkupTextElement::ForegroundProperty));
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void CTKMarkupTextBlock::OnRender(CTKMarkupDrawingContext* dc)
+{
+    MarkupSize size = GetRenderSize();
+    CTKMarkupBrush* background = MarkupCast<CTKMarkupBrush>(GetValue(CTKMarkupTextElement::BackgroundProperty));
+    if (background) dc->FillRectangle({0, 0, size.cx, size.cy}, background);
+    CTKMarkupContext* context = GetContext() ? GetContext() : dc->GetContext();
+    MarkupRef<CTKMarkupSolidColorBrush> defaultBrush(
+        new CTKMarkupSolidColorBrush(context ? context->GetDefaultTextColor() : 0));
+    CTKMarkupBrush* current = nullptr;
+    for (const std::unique_ptr<MarkupTextLine>& line : m_lines)
+        for (const MarkupTextFragment& f : line->fragments) {
+            MarkupRect r = f.Rect();
+            if (!Intersects(r, dc->GetClipBox())) continue;
+            CTKMarkupInline* inl = f.inl.Get();
+            CTKMarkupBrush* inlineBackground = inl->GetBackground();
+            if (inlineBackground && inlineBackground != background) dc->FillRectangle(MarkupToRECT(r), inlineBackground);
+            CTKMarkupBrush* foreground = inl->GetForeground() ? inl->GetForeground() : defaultBrush.Get();
+            if (foreground != current) {
+                dc->SetTextColor(foreground);
+                current = foreground;
+            }
+            inl->RenderRange(dc, r, f.start, f.end);
+            int32_t decoration = MarkupEnumValue(inl, CTKMarkupTextElement::TextDecorationsProperty, 0);
+            if (decoration != 1 && decoration != 2) continue;
+            int64_t D = line->maxDescent, H = line->height, d = f.descent, t = std::max<int64_t>(1, D / 3);
+            int64_t top = decoration == 1 ? r.bottom - d + t : r.bottom - d + D - (H - D) / 2;
+            CTKMarkupBrush* bar = DecorationBrush(inl);
+            if (!bar) bar = defaultBrush.Get();
+            dc->FillRectangle({r.left, MarkupSaturate(top), r.right, MarkupSaturate(top + t)}, bar);
+        }
+    dc->SetTextColor(nullptr);
 }

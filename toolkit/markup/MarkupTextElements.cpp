@@ -1,5 +1,8 @@
 #include "toolkit/markup/MarkupTextElements.h"
 
+#include <algorithm>
+
+#include "toolkit/markup/MarkupBrushes.h"
 #include "toolkit/markup/MarkupBuilder.h"
 #include "toolkit/markup/MarkupValues.h"
 #include "toolkit/markup/MarkupVisual.h"
@@ -50,6 +53,113 @@ void CTKMarkupFrameworkContentElement::OnPropertyChanged(CTKMarkupDependencyProp
 {
     CTKMarkupInputElement::OnPropertyChanged(property, oldValue, newValue);
     EvaluateTriggers(property, GetValue(property));
+    CTKMarkupFrameworkElement* owner = GetFrameworkParent();
+    uint32_t flags = property->GetMetadata() ? property->GetMetadata()->flags : 0;
+    if (!owner) return;
+    if (flags & kMarkupAffectsMeasure) owner->InvalidateMeasure();
+    if (flags & kMarkupAffectsArrange) owner->InvalidateArrange();
+    if (flags & kMarkupAffectsRender) owner->InvalidateVisual();
+}
+
+CTKMarkupFrameworkElement* CTKMarkupFrameworkContentElement::GetFrameworkParent() const
+{
+    for (CTKMarkupObject* o = GetParent(); o; o = o->GetParent())
+        if (CTKMarkupFrameworkElement* e = MarkupCast<CTKMarkupFrameworkElement>(o)) return e;
+    return nullptr;
+}
+
+CTKMarkupBrush* CTKMarkupTextElement::GetBackground()
+{
+    return MarkupCast<CTKMarkupBrush>(GetValue(BackgroundProperty));
+}
+
+CTKMarkupBrush* CTKMarkupTextElement::GetForeground()
+{
+    return MarkupCast<CTKMarkupBrush>(GetValue(ForegroundProperty));
+}
+
+// ------------------------------------------------------------------ inline positions
+
+int32_t CTKMarkupInline::FitRange(CTKMarkupDrawingContext* dc, int32_t from, int32_t to, int32_t width,
+                                  int32_t& fitWidth)
+{
+    fitWidth = 0;
+    if (from == kEnd || to == kEnd || to <= from) return from;
+    // Doubling: the first length that does not fit bounds the search.
+    int32_t good = 0, bad = 0;
+    for (int64_t length = 1;; length *= 2) {
+        int32_t n = (int32_t)std::min<int64_t>(length, (int64_t)to - from);
+        int32_t w = MeasureRange(dc, from, from + n).cx;
+        if (w > width) {
+            bad = n;
+            break;
+        }
+        good = n;
+        fitWidth = w;
+        if (n == to - from) return to;
+    }
+    while (bad - good > 1) {
+        int32_t mid = good + (bad - good) / 2;
+        int32_t w = MeasureRange(dc, from, from + mid).cx;
+        if (w > width) {
+            bad = mid;
+        } else {
+            good = mid;
+            fitWidth = w;
+        }
+    }
+    return from + good;
+}
+
+CTKMarkupInline* CTKMarkupInline::GetNextInline()
+{
+    CTKMarkupInline* current = this;
+    for (;;) {
+        CTKMarkupInlineCollection* list = MarkupCast<CTKMarkupInlineCollection>(current->GetParent());
+        if (!list) return nullptr;
+        int next = current->index + 1;
+        if (next >= 0 && next < list->GetCount()) {
+            if (CTKMarkupInline* item = MarkupCast<CTKMarkupInline>(list->GetItem(next)))
+                return item->GetFirstInline();
+            return nullptr;
+        }
+        CTKMarkupSpan* owner = MarkupCast<CTKMarkupSpan>(list->GetParent());
+        if (!owner) return nullptr;
+        current = owner;
+    }
+}
+
+CTKMarkupInline* CTKMarkupSpan::GetFirstInline()
+{
+    CTKMarkupInline* first = m_inlines->GetCount() > 0 ? MarkupCast<CTKMarkupInline>(m_inlines->GetItem(0)) : nullptr;
+    return first ? first->GetFirstInline() : this;
+}
+
+wchar_t CTKMarkupRun::CharAt(int32_t position)
+{
+    const wchar_t* text = GetText();
+    if (!text || position < 0) return 0;
+    return text[position];
+}
+
+int32_t CTKMarkupRun::GetTextStart()
+{
+    const wchar_t* text = GetText();
+    return text && text[0] ? 0 : kEnd;
+}
+
+void CTKMarkupRun::Advance(int32_t& position)
+{
+    if (position == kEnd) return;
+    const wchar_t* text = GetText();
+    if (!text || text[position] == 0) position = kEnd;
+    else ++position;
+}
+
+bool CTKMarkupRun::IsWhiteSpace(int32_t position)
+{
+    wchar_t c = CharAt(position);
+    return c == 9 || c == 10 || c == 32;
 }
 
 void CTKMarkupRun::SetContentObject(CTKMarkupBuilder* builder, CTKMarkupObject* content)
@@ -113,6 +223,29 @@ void CTKMarkupInlineUIContainer::SetChild(CTKMarkupUIElement* child)
         old->ClearParentIf(this);
         old->Release();
     }
+}
+
+MarkupSize CTKMarkupInlineUIContainer::MeasureRange(CTKMarkupDrawingContext* dc, int32_t from, int32_t)
+{
+    if (from != 0 || !m_child) return {0, 0};
+    m_child->Measure(dc, 32000, 32000);
+    return m_child->GetDesiredSize();
+}
+
+void CTKMarkupInlineUIContainer::ArrangeRange(const MarkupRect& rect, int32_t from, int32_t)
+{
+    if (from == 0 && m_child) m_child->Arrange(rect);
+}
+
+void CTKMarkupInlineUIContainer::RenderRange(CTKMarkupDrawingContext* dc, const MarkupRect&, int32_t from, int32_t)
+{
+    if (from == 0 && m_child) m_child->Render(dc);
+}
+
+CTKMarkupInputElement* CTKMarkupInlineUIContainer::InputHitTest(int32_t x, int32_t y)
+{
+    CTKMarkupInputElement* hit = m_child ? m_child->InputHitTest(x, y) : nullptr;
+    return hit ? hit : this;
 }
 
 void CTKMarkupInlineUIContainer::SetContentObject(CTKMarkupBuilder*, CTKMarkupObject* content)
