@@ -33,3 +33,6 @@ CTKMarkupDrawingContext* MarkupCreateMeasureContext(CTKMarkupContext* context);
 void MarkupDestroyMeasureContext(CTKMarkupDrawingContext* dc);
 // Measurements taken with the context must not be cached (false for none).
 bool MarkupDisablesLayoutCache(CTKMarkupDrawingContext* dc);
+// The element takes or gives back the host's mouse capture.
+void MarkupContextCaptureMouse(CTKMarkupContext* context, CTKMarkupInputElement* element);
+void MarkupContextReleaseMouseCapture(CTKMarkupContext* context, CTKMarkupInputElement* element);

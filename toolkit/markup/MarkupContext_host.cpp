@@ -20,3 +20,7 @@ CTKMarkupDrawingContext* MarkupCreateMeasureContext(CTKMarkupContext*) { return 
 void MarkupDestroyMeasureContext(CTKMarkupDrawingContext*) {}
 
 bool MarkupDisablesLayoutCache(CTKMarkupDrawingContext*) { return false; }
+
+void MarkupContextCaptureMouse(CTKMarkupContext*, CTKMarkupInputElement*) {}
+
+void MarkupContextReleaseMouseCapture(CTKMarkupContext*, CTKMarkupInputElement*) {}

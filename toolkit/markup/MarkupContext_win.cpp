@@ -604,3 +604,13 @@ void MarkupContextInvalidateArrange(CTKMarkupContext* context, CTKMarkupInputEle
 {
     if (context) context->OnInvalidateArrange(element);
 }
+
+void MarkupContextCaptureMouse(CTKMarkupContext* context, CTKMarkupInputElement* element)
+{
+    if (context) context->CaptureMouse(element);
+}
+
+void MarkupContextReleaseMouseCapture(CTKMarkupContext* context, CTKMarkupInputElement* element)
+{
+    if (context) context->ReleaseMouseCapture(element);
+}

@@ -36,3 +36,14 @@ void CTKMarkupPath::OnRender(CTKMarkupDrawingContext*) {}
 #include "toolkit/markup/MarkupTextBlock.h"
 
 void CTKMarkupTextBlock::OnRender(CTKMarkupDrawingContext*) {}
+
+#include "toolkit/markup/MarkupControls.h"
+
+CTKMarkupButtonBase::~CTKMarkupButtonBase() {}
+bool CTKMarkupButtonBase::OpenTheme() { return false; }
+bool CTKMarkupButtonBase::IsThemed() { return false; }
+void CTKMarkupButton::OnRender(CTKMarkupDrawingContext*) {}
+void CTKMarkupButton::OnRenderFocusVisual(CTKMarkupDrawingContext*) {}
+void CTKMarkupToggleButton::OnRenderFocusVisual(CTKMarkupDrawingContext*) {}
+void CTKMarkupCheckBox::OnRender(CTKMarkupDrawingContext*) {}
+void CTKMarkupRadioButton::OnRender(CTKMarkupDrawingContext*) {}

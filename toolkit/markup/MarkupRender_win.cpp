@@ -6,10 +6,13 @@
 
 #include "platform/mfc/AfxResources.h"
 #include "platform/mfc/Gdi.h"
+#include "toolkit/common/DrawHelpers.h"
+#include "toolkit/common/WinThemeWrapper.h"
 #include "toolkit/images/GraphicBitmapPng.h"
 #include "toolkit/images/ImageManager.h"
 #include "toolkit/images/ImageManagerIcon.h"
 #include "toolkit/markup/MarkupBrushes.h"
+#include "toolkit/markup/MarkupControls.h"
 #include "toolkit/markup/MarkupContext.h"
 #include "toolkit/markup/MarkupDrawingContext.h"
 // The image element's LoadImage is its own, not the system's macro.
@@ -367,4 +370,134 @@ void CTKMarkupTextBlock::OnRender(CTKMarkupDrawingContext* dc)
             dc->FillRectangle({r.left, MarkupSaturate(top), r.right, MarkupSaturate(top + t)}, bar);
         }
     dc->SetTextColor(nullptr);
+}
+
+// ------------------------------------------------------------------ buttons
+
+CTKMarkupButtonBase::~CTKMarkupButtonBase()
+{
+    if (m_theme) {
+        m_theme->CloseThemeData();
+        delete m_theme;
+    }
+}
+
+bool CTKMarkupButtonBase::OpenTheme()
+{
+    if (!m_theme) m_theme = new CTKWinThemeWrapper;
+    if (!m_theme->GetHandle()) m_theme->OpenThemeData(GetContext() ? GetContext()->GetHostWindow() : nullptr, L"BUTTON");
+    return IsThemed();
+}
+
+bool CTKMarkupButtonBase::IsThemed() { return m_theme && m_theme->IsAppThemed(); }
+
+namespace {
+
+// Draws a focus rectangle in white on black on the output DC.
+void FocusRect(CTKMarkupDrawingContext* dc, RECT r)
+{
+    HDC hdc = dc->GetDC();
+    COLORREF text = SetTextColor(hdc, 0xFFFFFF), back = SetBkColor(hdc, 0);
+    DrawFocusRect(hdc, &r);
+    SetTextColor(hdc, text);
+    SetBkColor(hdc, back);
+    dc->ReleaseDC(hdc);
+}
+
+MarkupRef<CTKMarkupSolidColorBrush> Solid(COLORREF color) { return MarkupRef<CTKMarkupSolidColorBrush>(new CTKMarkupSolidColorBrush(color)); }
+
+}  // namespace
+
+void CTKMarkupButton::OnRender(CTKMarkupDrawingContext* dc)
+{
+    MarkupSize s = GetRenderSize();
+    RECT r = {0, 0, s.cx, s.cy};
+    CTKMarkupBrush* background = MarkupCast<CTKMarkupBrush>(GetValue(BackgroundProperty));
+    if (!background && IsThemed()) {
+        HDC hdc = dc->GetDC();
+        m_theme->DrawThemeBackground(hdc, 1, BaseState(), &r, nullptr);
+        dc->ReleaseDC(hdc);
+        return;
+    }
+    COLORREF light, shadow, dark;
+    if (background) {
+        dc->FillRectangle(r, background);
+        DWORD hsl = RGBtoHSL(background->GetColorRef());
+        DWORD l = (hsl >> 16) & 0xFF, hs = hsl & 0xFFFF;
+        light = HSLtoRGB(hs | (((l + 240) / 2) << 16));
+        shadow = HSLtoRGB(hs | ((DWORD)MulDiv((int)l, 2, 3) << 16));
+        dark = RGB(GetRValue(shadow) / 2, GetGValue(shadow) / 2, GetBValue(shadow) / 2);
+    } else {
+        dc->FillSolidRect(r, GetSysColor(COLOR_BTNFACE));
+        light = GetSysColor(COLOR_WINDOW);
+        shadow = GetSysColor(COLOR_BTNSHADOW);
+        dark = GetSysColor(COLOR_3DDKSHADOW);
+    }
+    if (IsPressed()) {
+        dc->DrawRectangle(r, Solid(GetSysColor(COLOR_WINDOWFRAME)).Get());
+        dc->DrawRectangle({1, 1, s.cx - 1, s.cy - 1}, Solid(shadow).Get());
+        return;
+    }
+    MarkupRef<CTKMarkupSolidColorBrush> l = Solid(light), sh = Solid(shadow), d = Solid(dark);
+    dc->FillRectangle({0, 0, s.cx, 1}, l.Get());
+    dc->FillRectangle({0, 0, 1, s.cy}, l.Get());
+    dc->FillRectangle({1, s.cy - 2, s.cx - 1, s.cy - 1}, sh.Get());
+    dc->FillRectangle({s.cx - 2, 1, s.cx - 1, s.cy - 1}, sh.Get());
+    dc->FillRectangle({0, s.cy - 1, s.cx - 1, s.cy}, d.Get());
+    dc->FillRectangle({s.cx - 1, 0, s.cx, s.cy}, d.Get());
+}
+
+void CTKMarkupButton::OnRenderFocusVisual(CTKMarkupDrawingContext* dc)
+{
+    MarkupSize s = GetRenderSize();
+    FocusRect(dc, {3, 3, s.cx - 3, s.cy - 3});
+}
+
+void CTKMarkupToggleButton::OnRenderFocusVisual(CTKMarkupDrawingContext* dc)
+{
+    if (!GetContent()) return;
+    MarkupSize s = GetRenderSize();
+    FocusRect(dc, {15, 0, s.cx, s.cy});
+}
+
+namespace {
+
+RECT GlyphRect(MarkupSize s) { return {0, s.cy / 2 - 6, 13, s.cy / 2 + 7}; }
+
+}  // namespace
+
+void CTKMarkupCheckBox::OnRender(CTKMarkupDrawingContext* dc)
+{
+    RECT r = GlyphRect(GetRenderSize());
+    int32_t checked = GetIsChecked();
+    HDC hdc = dc->GetDC();
+    if (IsThemed()) {
+        int32_t s = BaseState();
+        m_theme->DrawThemeBackground(hdc, 3, checked == kTrue ? s + 4 : checked == kIndeterminate ? s + 8 : s, &r,
+                                     nullptr);
+    } else {
+        UINT state = DFCS_BUTTONCHECK;
+        if (checked == kTrue) state |= DFCS_CHECKED;
+        if (checked == kIndeterminate) state |= DFCS_BUTTON3STATE | DFCS_CHECKED;
+        if (IsPressed()) state |= DFCS_PUSHED;
+        DrawFrameControl(hdc, &r, DFC_BUTTON, state);
+    }
+    dc->ReleaseDC(hdc);
+}
+
+void CTKMarkupRadioButton::OnRender(CTKMarkupDrawingContext* dc)
+{
+    RECT r = GlyphRect(GetRenderSize());
+    bool checked = GetIsChecked() != kFalse;
+    HDC hdc = dc->GetDC();
+    if (IsThemed()) {
+        int32_t s = BaseState();
+        m_theme->DrawThemeBackground(hdc, 2, checked ? s + 4 : s, &r, nullptr);
+    } else {
+        UINT state = DFCS_BUTTONRADIO;
+        if (checked) state |= DFCS_CHECKED;
+        if (IsPressed()) state |= DFCS_PUSHED;
+        DrawFrameControl(hdc, &r, DFC_BUTTON, state);
+    }
+    dc->ReleaseDC(hdc);
 }

@@ -4,6 +4,7 @@
 
 #include "toolkit/markup/MarkupBrushes.h"
 #include "toolkit/markup/MarkupBuilder.h"
+#include "toolkit/markup/MarkupControls.h"
 #include "toolkit/markup/MarkupValues.h"
 #include "toolkit/markup/MarkupVisual.h"
 
@@ -201,6 +202,28 @@ void CTKMarkupSpan::SetContentObject(CTKMarkupBuilder* builder, CTKMarkupObject*
 }
 
 bool CTKMarkupSpan::HasContent() { return m_inlines->HasContent(); }
+
+void CTKMarkupHyperlink::OnMouseLeftButtonDown(CTKMarkupMouseButtonEventArgs* args)
+{
+    pressed = 1;
+    if (args) args->handled = 1;
+}
+
+void CTKMarkupHyperlink::OnMouseLeftButtonUp(CTKMarkupMouseButtonEventArgs* args)
+{
+    if (!pressed) return;
+    pressed = 0;
+    OnClick();
+    if (args) args->handled = 1;
+}
+
+void CTKMarkupHyperlink::OnClick()
+{
+    MarkupRef<CTKMarkupRoutedEventArgs> args(new CTKMarkupRoutedEventArgs);
+    args->event = CTKMarkupButtonBase::ClickEvent;
+    args->source = this;
+    MarkupRaiseEvent(this, args.Get());
+}
 
 CTKMarkupBold::CTKMarkupBold() { SetValue(FontWeightProperty, CTKMarkupEnum::CreateValue(700)); }
 

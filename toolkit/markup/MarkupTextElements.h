@@ -164,6 +164,11 @@ public:
     // Click, and the type style: blue and underlined, a hand cursor, red
     // while the mouse is over it.
     static void RegisterProperties();
+    // A left press on the link (or its inlines) and its release click it.
+    void OnMouseLeftButtonDown(CTKMarkupMouseButtonEventArgs* args) override;
+    void OnMouseLeftButtonUp(CTKMarkupMouseButtonEventArgs* args) override;
+    // Raises Click with the hyperlink as source.
+    virtual void OnClick();
 
     int32_t pressed = 0;
 };
