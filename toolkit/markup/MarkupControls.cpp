@@ -4,7 +4,6 @@
 
 #include "toolkit/markup/MarkupBuilder.h"
 #include "toolkit/markup/MarkupContextLink.h"
-#include "toolkit/markup/MarkupScrollViewer.h"
 #include "toolkit/markup/MarkupTextBlock.h"
 #include "toolkit/markup/MarkupValues.h"
 
@@ -265,9 +264,4 @@ void CTKMarkupRadioButton::OnChecked(CTKMarkupRoutedEventArgs* args)
                 other->SetValue(IsCheckedProperty, CTKMarkupEnum::CreateValue(kFalse));
         }
     CTKMarkupToggleButton::OnChecked(args);
-}
-
-CTKMarkupScrollViewer::CTKMarkupScrollViewer()
-{
-    SetValue(ClipToBoundsProperty, CTKMarkupBool::CreateTrueValue());
 }

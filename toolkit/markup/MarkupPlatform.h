@@ -12,3 +12,5 @@ uint32_t MarkupGetSysColor(int index);
 wchar_t MarkupAnsiCharToWide(uint32_t codePage, unsigned char byte);
 // The system cursor of an identifier (32512 arrow, 32649 hand...).
 HICON__* MarkupLoadCursor(int id);
+// A system metric (the platform's SM_ numbering).
+int MarkupGetSystemMetric(int index);

@@ -15,3 +15,20 @@ wchar_t MarkupAnsiCharToWide(uint32_t, unsigned char byte) { return (wchar_t)byt
 
 // No cursors on the host: a recognisable non-null handle per identifier.
 HICON__* MarkupLoadCursor(int id) { return reinterpret_cast<HICON__*>((uintptr_t)id); }
+
+// Scroll-bar sizes of the classic scheme (SM_CXVSCROLL, SM_CYHSCROLL,
+// SM_CYVSCROLL, SM_CXHSCROLL, SM_CYVTHUMB, SM_CXHTHUMB); 0 for the rest.
+int MarkupGetSystemMetric(int index)
+{
+    switch (index) {
+    case 2:
+    case 3:
+    case 20:
+    case 21:
+    case 9:
+    case 10:
+        return 17;
+    default:
+        return 0;
+    }
+}

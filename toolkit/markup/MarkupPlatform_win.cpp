@@ -13,3 +13,5 @@ wchar_t MarkupAnsiCharToWide(uint32_t codePage, unsigned char byte)
 }
 
 HICON__* MarkupLoadCursor(int id) { return LoadCursorW(nullptr, MAKEINTRESOURCEW(id)); }
+
+int MarkupGetSystemMetric(int index) { return GetSystemMetrics(index); }

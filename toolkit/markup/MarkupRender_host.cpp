@@ -47,3 +47,21 @@ void CTKMarkupButton::OnRenderFocusVisual(CTKMarkupDrawingContext*) {}
 void CTKMarkupToggleButton::OnRenderFocusVisual(CTKMarkupDrawingContext*) {}
 void CTKMarkupCheckBox::OnRender(CTKMarkupDrawingContext*) {}
 void CTKMarkupRadioButton::OnRender(CTKMarkupDrawingContext*) {}
+
+#include "toolkit/markup/MarkupScrollViewer.h"
+
+// On the host a press is one step: the command of the part under it.
+void CTKMarkupScrollBar::PerformTrack(int32_t x, int32_t y, bool)
+{
+    switch (HitTestScrollBar(x, y)) {
+    case kFirstArrow: SendScroll(kMarkupLineUp, 0); break;
+    case kSecondArrow: SendScroll(kMarkupLineDown, 0); break;
+    case kTrackBefore: SendScroll(kMarkupPageUp, 0); break;
+    case kTrackAfter: SendScroll(kMarkupPageDown, 0); break;
+    default: break;
+    }
+    SendScroll(kMarkupEndScroll, 0);
+}
+
+void CTKMarkupScrollBar::OnRender(CTKMarkupDrawingContext*) {}
+void CTKMarkupScrollBarGripper::OnRender(CTKMarkupDrawingContext*) {}
