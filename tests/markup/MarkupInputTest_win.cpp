@@ -194,7 +194,7 @@ TEST(MarkupInput, RealMouseInput)
 
     InvalidateRect(hwnd, nullptr, TRUE);
     Pump(100);
-    testshots::SaveScreenshot(L"markup_input.png");
+    testshots::SaveScreenshot(ShotName(L"markup_input").c_str());
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     MarkupReleaseElement(&host.root);
     MarkupReleaseContext(&host.context);

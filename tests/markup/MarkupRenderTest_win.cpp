@@ -13,6 +13,7 @@
 
 #include "tests/common/MarkupDocuments.h"
 #include "tests/common/Screenshot.h"
+#include "tests/markup/MarkupTestSupport.h"
 #include "toolkit/common/DrawHelpers.h"
 #include "toolkit/markup/MarkupContext.h"
 #include "toolkit/markup/MarkupDrawingContext.h"
@@ -261,7 +262,7 @@ TEST(MarkupRender, WindowHostsAContext)
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
     Sleep(200);
-    testshots::SaveScreenshot(L"markup_window.png");
+    testshots::SaveScreenshot(ShotName(L"markup_window").c_str());
     HBITMAP shot = testshots::CaptureScreen();
     testshots::ScreenPixels pixels(shot);
     DeleteObject(shot);
@@ -310,7 +311,7 @@ TEST(MarkupRender, TextAndHyperlinks)
     hyperlink->SetValue(CTKMarkupInputElement::IsMouseOverProperty, CTKMarkupBool::CreateTrueValue());
     MarkupRenderElement(root, c.dc, &r);
     EXPECT_EQ(c.At((link.left + link.right) / 2, underline), RGB(255, 0, 0));
-    testshots::SaveBitmapPng(c.bitmap, testshots::PathFromEnv("ORVELA_TEST_OUTPUT") + L"\\markup_text.png");
+    testshots::SaveBitmapPng(c.bitmap, testshots::PathFromEnv("ORVELA_TEST_OUTPUT") + L"\\" + ShotName(L"markup_text"));
     MarkupReleaseElement(&root);
     MarkupReleaseContext(&context);
 }

@@ -1,5 +1,7 @@
 #include "tests/markup/MarkupTestSupport.h"
 
+#include <cstdlib>
+
 #include "toolkit/markup/MarkupBuilderException.h"
 #include "toolkit/markup/MarkupValues.h"
 
@@ -20,4 +22,10 @@ CTKMarkupObject* Convert(CTKMarkupDependencyProperty* property, const wchar_t* t
         e->Delete();
         return nullptr;
     }
+}
+
+std::wstring ShotName(const wchar_t* base)
+{
+    const char* classic = std::getenv("ORVELA_CLASSIC_LOOK");
+    return std::wstring(base) + (classic && classic[0] == '1' ? L"_classic.png" : L".png");
 }

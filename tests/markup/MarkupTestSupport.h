@@ -27,3 +27,7 @@ std::wstring TextOf(CTKMarkupObject* value);
 // Converts text for a property through the builder's conversion; null when
 // it raises the conversion error.
 CTKMarkupObject* Convert(CTKMarkupDependencyProperty* property, const wchar_t* text, std::wstring* error = nullptr);
+
+// A screenshot file name: "<base>.png", or "<base>_classic.png" in the run
+// with visual styles off.
+std::wstring ShotName(const wchar_t* base);
