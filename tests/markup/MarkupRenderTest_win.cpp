@@ -16,6 +16,7 @@
 #include "tests/markup/MarkupTestSupport.h"
 #include "toolkit/common/DrawHelpers.h"
 #include "toolkit/markup/MarkupContext.h"
+#include "toolkit/markup/MarkupDecorators.h"
 #include "toolkit/markup/MarkupDrawingContext.h"
 #include "toolkit/markup/MarkupTextBlock.h"
 #include "toolkit/markup/MarkupTextElements.h"
@@ -193,6 +194,15 @@ TEST(MarkupRender, AdversarialDocumentsStayBounded)
     docs.push_back({"huge lengths", L"<Grid Width='2147483646' Margin='2147483647'><Border Width='99999999999' "
                                     L"BorderThickness='2147483647' Background='Red' CornerRadius='2147483647'/>"
                                     L"<Ellipse Fill='Red' Stroke='Blue' StrokeThickness='2147483647'/></Grid>"});
+    docs.push_back({"100000-character word in width 1",
+                    L"<Canvas><TextBlock Width='1' TextWrapping='Wrap'>" + std::wstring(100000, L'w') +
+                        L"</TextBlock></Canvas>"});
+    docs.push_back({"self-feeding triggers",
+                    L"<Page><Page.Resources><Style TargetType='TextBlock'><Style.Triggers>"
+                    L"<Trigger Property='FontSize' Value='10'><Trigger.Setters><Setter Property='FontSize' Value='20'/>"
+                    L"</Trigger.Setters></Trigger><Trigger Property='FontSize' Value='20'><Trigger.Setters>"
+                    L"<Setter Property='FontSize' Value='10'/></Trigger.Setters></Trigger></Style.Triggers></Style>"
+                    L"</Page.Resources><TextBlock FontSize='10'>feeding</TextBlock></Page>"});
     for (bool gdiPlus : {true, false})
         for (const auto& doc : docs) {
             Canvas c(800, 600);
@@ -314,4 +324,69 @@ TEST(MarkupRender, TextAndHyperlinks)
     testshots::SaveBitmapPng(c.bitmap, testshots::PathFromEnv("ORVELA_TEST_OUTPUT") + L"\\" + ShotName(L"markup_text"));
     MarkupReleaseElement(&root);
     MarkupReleaseContext(&context);
+}
+
+TEST(MarkupRender, ImagesAndWindowContainers)
+{
+    std::wstring png = testshots::PathFromEnv("ORVELA_SOURCE") + L"\\resources\\theme\\PushButton.png";
+    const struct {
+        std::wstring source, stretch;
+        int w, h;
+    } cases[] = {
+        {L"file://" + png, L"None", 30, 110},
+        // Scales truncate: 110 x (60 / 110) gives 59.
+        {L"file://" + png, L"Uniform", 16, 59},
+        {L"file://" + png, L"Fill", 60, 59},
+        // Network and device paths are not opened.
+        {L"file://\\\\server\\share\\picture.png", L"None", 0, 0},
+        {L"file://\\\\.\\PhysicalDrive0", L"None", 0, 0},
+        {L"file://Z:\\no\\such\\picture.png", L"None", 0, 0},
+        {L"0", L"None", 0, 0},
+    };
+    for (const auto& c : cases) {
+        Canvas canvas(60, 60);
+        CTKMarkupContext* context = MarkupCreateContext(nullptr);
+        CTKMarkupObject* root = MarkupParseText(
+            context, (L"<Grid><Image Source='" + c.source + L"' Stretch='" + c.stretch + L"'/></Grid>").c_str());
+        ASSERT_TRUE(root);
+        RECT r = {0, 0, 60, 60};
+        MarkupRenderElement(root, canvas.dc, &r);
+        auto* image = MarkupCast<CTKMarkupUIElement>(MarkupCast<CTKMarkupVisual>(root)->GetVisualChild(0));
+        MarkupSize s = image->GetRenderSize();
+        std::string what(c.source.begin(), c.source.end());
+        EXPECT_EQ(s.cx, c.w) << what;
+        EXPECT_EQ(s.cy, c.h) << what;
+        int drawn = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x) drawn += canvas.At(x, y) != RGB(255, 255, 255);
+        EXPECT_EQ(drawn > 0, c.w > 0) << what;
+        MarkupReleaseElement(&root);
+        MarkupReleaseContext(&context);
+    }
+
+    // A window container moves its child window over its rectangle.
+    HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    HWND child = CreateWindowExW(0, L"BUTTON", L"child", WS_CHILD, 0, 0, 10, 10, parent, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    CTKMarkupContext* context = MarkupCreateContext(parent);
+    CTKMarkupObject* root = MarkupParseText(
+        context, L"<StackPanel><Border Height='30'/><WindowContainer HorizontalAlignment='Left'/></StackPanel>");
+    auto* container = MarkupCast<CTKMarkupWindowContainer>(MarkupCast<CTKMarkupVisual>(root)->GetVisualChild(1));
+    ASSERT_TRUE(container);
+    container->SetWindow(child, 80, 24);
+    Canvas canvas(200, 100);
+    RECT r = {0, 0, 200, 100};
+    MarkupRenderElement(root, canvas.dc, &r);
+    RECT placed;
+    GetWindowRect(child, &placed);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&placed), 2);
+    EXPECT_TRUE(IsWindowVisible(child));
+    EXPECT_EQ(placed.left, 0);
+    EXPECT_EQ(placed.top, 30);
+    EXPECT_EQ(placed.right, 80);
+    EXPECT_EQ(placed.bottom, 54);
+    MarkupReleaseElement(&root);
+    MarkupReleaseContext(&context);
+    DestroyWindow(parent);
 }
