@@ -186,6 +186,52 @@ TEST(MarkupInput, RealMouseInput)
     Mouse(MOUSEEVENTF_WHEEL, 0, 0, (DWORD)-WHEEL_DELTA);
     EXPECT_EQ(viewer->GetScrollOffset(true), 48);
 
+    // Holding the down arrow repeats; dragging the thumb follows the mouse.
+    // The bar runs its own loop while the button is held: the release comes
+    // from a timer that loop dispatches.
+    viewer->SetScrollOffset(true, 0);
+    Pump(50);
+    CTKMarkupScrollBar* bar = viewer->GetScrollBar(true);
+    ASSERT_TRUE(bar);
+    const CTKMarkupScrollBar::Position& p = bar->GetPosition();
+    POINT origin = Middle(bar);
+    origin.y -= bar->GetRenderSize().cy / 2;
+    Mouse(MOUSEEVENTF_MOVE, origin.x, origin.y + p.barEnd - 3);
+    SetTimer(nullptr, 0, 700, [](HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(nullptr, id);
+        INPUT up = {};
+        up.type = INPUT_MOUSE;
+        up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        SendInput(1, &up, sizeof up);
+    });
+    Mouse(MOUSEEVENTF_LEFTDOWN);
+    Pump(100);
+    int32_t repeated = viewer->GetScrollOffset(true);
+    EXPECT_GE(repeated, 48);  // the press, the first repeat after 4/5 of the double-click time, then more
+    EXPECT_EQ(repeated % 16, 0);
+
+    viewer->SetScrollOffset(true, 0);
+    Pump(50);
+    static POINT dragTo;
+    dragTo = {origin.x, origin.y + (p.thumbStart + p.thumbEnd) / 2 + 30};
+    Mouse(MOUSEEVENTF_MOVE, origin.x, origin.y + (p.thumbStart + p.thumbEnd) / 2);
+    SetTimer(nullptr, 0, 150, [](HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(nullptr, id);
+        int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+        INPUT steps[2] = {};
+        steps[0].type = steps[1].type = INPUT_MOUSE;
+        steps[0].mi.dx = (dragTo.x * 65535 + (w - 1) / 2) / (w - 1);
+        steps[0].mi.dy = (dragTo.y * 65535 + (h - 1) / 2) / (h - 1);
+        steps[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        steps[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        SendInput(2, steps, sizeof(INPUT));
+    });
+    int32_t thumbBefore = p.thumbStart;
+    Mouse(MOUSEEVENTF_LEFTDOWN);
+    Pump(100);
+    EXPECT_EQ(viewer->GetScrollOffset(true), bar->GetPositionFromPixel(thumbBefore + 30));
+    EXPECT_GT(viewer->GetScrollOffset(true), 0);
+
     // Focus and keys are answered not handled.
     LRESULT result = 0;
     EXPECT_FALSE(host.context->OnWndMsg(host.root, WM_SETFOCUS, 0, 0, &result));
