@@ -390,3 +390,14 @@ TEST(MarkupRender, ImagesAndWindowContainers)
     MarkupReleaseContext(&context);
     DestroyWindow(parent);
 }
+
+TEST(MarkupRender, FocusCueOnceKeyboardFocused)
+{
+    Canvas plain(60, 30), focused(60, 30);
+    ASSERT_TRUE(Render(L"<Button>OK</Button>", plain).built);
+    ASSERT_TRUE(Render(L"<Button IsKeyboardFocused='True'>OK</Button>", focused).built);
+    int differ = 0;
+    for (int x = 3; x < 57; ++x) differ += plain.At(x, 3) != focused.At(x, 3);
+    EXPECT_GT(differ, 10);
+    EXPECT_EQ(plain.At(1, 15), focused.At(1, 15));
+}
