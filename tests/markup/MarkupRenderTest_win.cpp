@@ -401,3 +401,37 @@ TEST(MarkupRender, FocusCueOnceKeyboardFocused)
     EXPECT_GT(differ, 10);
     EXPECT_EQ(plain.At(1, 15), focused.At(1, 15));
 }
+
+TEST(MarkupRender, EveryTaggedTypeInOneDocument)
+{
+    // Types that cannot stand in the tree appear as keyed resources.
+    std::wstring doc =
+        L"<Page><Page.Resources><Color x:Key='c'>#FF0000</Color><DoubleCollection x:Key='d'/>"
+        L"<SolidColorBrush x:Key='b' Color='#00FF00'/><Style x:Key='s' TargetType='Border'>"
+        L"<Setter Property='Background' Value='Blue'/><Style.Triggers><Trigger Property='IsMouseOver' Value='True'>"
+        L"<Trigger.Setters><Setter Property='Background' Value='Red'/></Trigger.Setters></Trigger></Style.Triggers></Style>"
+        L"<FrameworkContentElement x:Key='fce'/><TextElement x:Key='te'/><KeyboardNavigation x:Key='kn'/>"
+        L"<DefinitionBase x:Key='db'/><GradientStop x:Key='gs' Color='Red'/></Page.Resources>"
+        L"<Grid><Grid.ColumnDefinitions><ColumnDefinition Width='Auto'/><ColumnDefinition/></Grid.ColumnDefinitions>"
+        L"<Grid.RowDefinitions><RowDefinition Height='40'/><RowDefinition/></Grid.RowDefinitions>"
+        L"<StackPanel><WrapPanel><Border Style='{StaticResource s}' Width='10' Height='10'/></WrapPanel>"
+        L"<DockPanel><Canvas DockPanel.Dock='Top'/></DockPanel><UniformGrid><Panel/><FrameworkElement/>"
+        L"<Control/></UniformGrid></StackPanel>"
+        L"<TextBlock Grid.Column='1'><Run>run</Run><LineBreak/><Span><Bold>b</Bold><Italic>i</Italic>"
+        L"<Underline>u</Underline><Hyperlink>h</Hyperlink></Span><InlineUIContainer><Button>btn</Button>"
+        L"</InlineUIContainer></TextBlock>"
+        L"<ScrollViewer Grid.Row='1'><StackPanel><CheckBox>c</CheckBox><RadioButton>r</RadioButton>"
+        L"<Rectangle Width='10' Height='5' Fill='{StaticResource b}'/><Ellipse Width='8' Height='8' Stroke='Red'/>"
+        L"<Line X2='10' Stroke='Red' StrokeDashArray='{StaticResource d}'/><Polyline Points='0,0 5,5' Stroke='Red'/>"
+        L"<Polygon Points='0,0 5,5 0,5' Fill='Red'/><Path Data='M0 0 L5 5' Stroke='Red'/>"
+        L"<Image Source='res://#1'/><WindowContainer/><Shape/><Border><Border.Background><LinearGradientBrush>"
+        L"<GradientStop Color='Red'/><GradientStop Offset='1' Color='Blue'/></LinearGradientBrush>"
+        L"</Border.Background></Border></StackPanel></ScrollViewer></Grid></Page>";
+    BuildResult built = BuildMarkup(doc);
+    ASSERT_TRUE(built.root) << built.error;
+    for (bool gdiPlus : {true, false}) {
+        Canvas c(300, 200);
+        Rendered r = Render(doc, c, gdiPlus);
+        EXPECT_TRUE(r.built);
+    }
+}
