@@ -106,6 +106,31 @@ POINT Middle(CTKMarkupVisual* v, int dx = -1)
     return {x + (dx >= 0 ? dx : s.cx / 2), y + s.cy / 2};
 }
 
+// Timer procedures that a press's own message loop dispatches.
+void CALLBACK ReleaseLeftButton(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    INPUT up = {};
+    up.type = INPUT_MOUSE;
+    up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(1, &up, sizeof up);
+}
+
+POINT g_dragTo;
+
+void CALLBACK DragThenRelease(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    INPUT steps[2] = {};
+    steps[0].type = steps[1].type = INPUT_MOUSE;
+    steps[0].mi.dx = (g_dragTo.x * 65535 + (w - 1) / 2) / (w - 1);
+    steps[0].mi.dy = (g_dragTo.y * 65535 + (h - 1) / 2) / (h - 1);
+    steps[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    steps[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, steps, sizeof(INPUT));
+}
+
 }  // namespace
 
 TEST(MarkupInput, RealMouseInput)
@@ -197,13 +222,7 @@ TEST(MarkupInput, RealMouseInput)
     POINT origin = Middle(bar);
     origin.y -= bar->GetRenderSize().cy / 2;
     Mouse(MOUSEEVENTF_MOVE, origin.x, origin.y + p.barEnd - 3);
-    SetTimer(nullptr, 0, 700, [](HWND, UINT, UINT_PTR id, DWORD) {
-        KillTimer(nullptr, id);
-        INPUT up = {};
-        up.type = INPUT_MOUSE;
-        up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
-        SendInput(1, &up, sizeof up);
-    });
+    SetTimer(nullptr, 0, 700, ReleaseLeftButton);
     Mouse(MOUSEEVENTF_LEFTDOWN);
     Pump(100);
     int32_t repeated = viewer->GetScrollOffset(true);
@@ -212,20 +231,9 @@ TEST(MarkupInput, RealMouseInput)
 
     viewer->SetScrollOffset(true, 0);
     Pump(50);
-    static POINT dragTo;
-    dragTo = {origin.x, origin.y + (p.thumbStart + p.thumbEnd) / 2 + 30};
+    g_dragTo = {origin.x, origin.y + (p.thumbStart + p.thumbEnd) / 2 + 30};
     Mouse(MOUSEEVENTF_MOVE, origin.x, origin.y + (p.thumbStart + p.thumbEnd) / 2);
-    SetTimer(nullptr, 0, 150, [](HWND, UINT, UINT_PTR id, DWORD) {
-        KillTimer(nullptr, id);
-        int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-        INPUT steps[2] = {};
-        steps[0].type = steps[1].type = INPUT_MOUSE;
-        steps[0].mi.dx = (dragTo.x * 65535 + (w - 1) / 2) / (w - 1);
-        steps[0].mi.dy = (dragTo.y * 65535 + (h - 1) / 2) / (h - 1);
-        steps[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        steps[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-        SendInput(2, steps, sizeof(INPUT));
-    });
+    SetTimer(nullptr, 0, 150, DragThenRelease);
     int32_t thumbBefore = p.thumbStart;
     Mouse(MOUSEEVENTF_LEFTDOWN);
     Pump(100);
