@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "toolkit/markup/MarkupBuilder.h"
-#include "toolkit/markup/MarkupContextLink.h"
 #include "toolkit/markup/MarkupTextBlock.h"
 #include "toolkit/markup/MarkupValues.h"
 
@@ -128,14 +127,15 @@ void CTKMarkupButtonBase::OnMouseLeftButtonDown(CTKMarkupMouseButtonEventArgs* a
 {
     if (args) args->handled = 1;
     if (!MarkupBoolValue(this, IsEnabledProperty, true)) return;
+    Focus();
     SetPressed(true);
-    MarkupContextCaptureMouse(GetContext(), this);
+    CaptureMouse();
 }
 
 void CTKMarkupButtonBase::OnMouseLeftButtonUp(CTKMarkupMouseButtonEventArgs* args)
 {
     if (!m_pressed) return;
-    MarkupContextReleaseMouseCapture(GetContext(), this);
+    ReleaseMouseCapture();
     SetPressed(false);
     if (m_mouseOver) OnClick();
     if (args) args->handled = 1;

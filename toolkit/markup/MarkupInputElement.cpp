@@ -136,6 +136,10 @@ void CTKMarkupInputElement::OnMouseWheel(CTKMarkupMouseWheelEventArgs*) {}
 
 CTKMarkupInputElement* CTKMarkupInputElement::InputHitTest(int32_t, int32_t) { return nullptr; }
 
+void CTKMarkupInputElement::CaptureMouse() { MarkupContextCaptureMouse(m_context, this); }
+
+void CTKMarkupInputElement::ReleaseMouseCapture() { MarkupContextReleaseMouseCapture(m_context, this); }
+
 void CTKMarkupInputElement::AddHandler(CTKMarkupRoutedEvent* event, CTKMarkupDelegate* handler)
 {
     MarkupRef<CTKMarkupDelegate> held(handler);

@@ -33,6 +33,10 @@ public:
 
 class CTKMarkupMouseEventArgs : public CTKMarkupRoutedEventArgs {
 public:
+    // The mouse position in the element's coordinates (the host's client
+    // coordinates without one).
+    void GetPosition(CTKMarkupObject* element, int32_t& px, int32_t& py) const;
+
     HWND__* hostWindow = nullptr;
     int32_t x = 0;
     int32_t y = 0;
@@ -76,6 +80,12 @@ public:
     virtual void OnMouseWheel(CTKMarkupMouseWheelEventArgs* args);
     virtual CTKMarkupInputElement* InputHitTest(int32_t x, int32_t y);
     virtual void ApplyStyle();
+
+    // The markup context's mouse capture for this element.
+    void CaptureMouse();
+    void ReleaseMouseCapture();
+    // Hands the element to the keyboard navigation, which does nothing.
+    void Focus() {}
 
     // Takes over the delegate's reference.
     void AddHandler(CTKMarkupRoutedEvent* event, CTKMarkupDelegate* handler);

@@ -6,7 +6,6 @@
 
 #include "toolkit/common/WinThemeWrapper.h"
 #include "toolkit/markup/MarkupContext.h"
-#include "toolkit/markup/MarkupContextLink.h"
 #include "toolkit/markup/MarkupDrawingContext.h"
 #include "toolkit/markup/MarkupScrollViewer.h"
 
@@ -67,7 +66,7 @@ void CTKMarkupScrollBar::PerformTrack(int32_t x, int32_t y, bool shift)
         p.hotPart = kThumb;
         SendScroll(kMarkupThumbTrack, p.position);
     }
-    MarkupContextCaptureMouse(GetContext(), this);
+    CaptureMouse();
     AddRef();  // the element stays alive through the loop
     bool ended = false;
     auto step = [&](UINT message, int32_t bx, int32_t by) {
@@ -148,7 +147,7 @@ void CTKMarkupScrollBar::PerformTrack(int32_t x, int32_t y, bool shift)
         DispatchMessageW(&msg);
     }
     // End of the press.
-    MarkupContextReleaseMouseCapture(GetContext(), this);
+    ReleaseMouseCapture();
     if (m_tracking->dragging) {
         SendScroll(kMarkupThumbPosition, m_tracking->lastPosition);
         InvalidateVisual();

@@ -292,8 +292,8 @@ int32_t CTKMarkupScrollBar::HitTestScrollBar(int32_t x, int32_t y) const
 void CTKMarkupScrollBar::OnMouseMove(CTKMarkupMouseEventArgs* args)
 {
     if (!args) return;
-    int32_t x = args->x, y = args->y;
-    for (CTKMarkupVisual* v = this; v; v = v->GetVisualParent()) x -= v->GetVisualOffsetX(), y -= v->GetVisualOffsetY();
+    int32_t x, y;
+    args->GetPosition(this, x, y);
     int32_t part = HitTestScrollBar(x, y);
     args->handled = 1;
     if (part == m_info.hotPart) return;
@@ -312,8 +312,8 @@ void CTKMarkupScrollBar::OnMouseLeftButtonDown(CTKMarkupMouseButtonEventArgs* ar
 {
     if (!args || !IsScrollable()) return;
     args->handled = 1;
-    int32_t x = args->x, y = args->y;
-    for (CTKMarkupVisual* v = this; v; v = v->GetVisualParent()) x -= v->GetVisualOffsetX(), y -= v->GetVisualOffsetY();
+    int32_t x, y;
+    args->GetPosition(this, x, y);
     PerformTrack(x, y, false);
 }
 

@@ -58,6 +58,15 @@ private:
 
 }  // namespace
 
+void CTKMarkupMouseEventArgs::GetPosition(CTKMarkupObject* element, int32_t& px, int32_t& py) const
+{
+    int64_t ex = x, ey = y;
+    for (CTKMarkupVisual* v = MarkupCast<CTKMarkupVisual>(element); v; v = v->GetVisualParent())
+        ex -= v->GetVisualOffsetX(), ey -= v->GetVisualOffsetY();
+    px = MarkupSaturate(ex);
+    py = MarkupSaturate(ey);
+}
+
 // ------------------------------------------------------------------ visual
 
 CTKMarkupObject* CTKMarkupVisual::GetLogicalChild(int index) { return GetVisualChild(index); }
