@@ -166,10 +166,18 @@ TEST(MarkupRender, ProgramDocuments)
         Canvas c(46, 45);
         EXPECT_TRUE(Render(doc.text, c).built) << doc.name;
     }
-    // The active caption band starts in the gradient caption colour.
-    Canvas c(100, 30);
-    ASSERT_TRUE(Render(kMarkupDocuments[2].text, c).built);
-    EXPECT_LE(Distance(c.At(50, 1), GetSysColor(COLOR_GRADIENTACTIVECAPTION)), 12);
+    // The active caption bands start in the gradient caption colour; the
+    // ribbon's band ends in its ActiveCaptionBrush line (an opaque band).
+    for (const wchar_t* name : {L"F1", L"R25"}) {
+        const MarkupDocument* doc = nullptr;
+        for (size_t i = 0; i < kMarkupDocumentCount; ++i)
+            if (std::wstring(kMarkupDocuments[i].name) == name) doc = &kMarkupDocuments[i];
+        ASSERT_TRUE(doc);
+        Canvas c(100, 30);
+        ASSERT_TRUE(Render(doc->text, c).built);
+        EXPECT_LE(Distance(c.At(50, 0), GetSysColor(COLOR_GRADIENTACTIVECAPTION)), 12) << name;
+        if (std::wstring(name) == L"R25") EXPECT_EQ(c.At(50, 29), GetSysColor(COLOR_ACTIVECAPTION));
+    }
 }
 
 TEST(MarkupRender, AdversarialDocumentsStayBounded)
@@ -389,6 +397,25 @@ TEST(MarkupRender, ImagesAndWindowContainers)
     MarkupReleaseElement(&root);
     MarkupReleaseContext(&context);
     DestroyWindow(parent);
+}
+
+TEST(MarkupRender, LongFontFamilyIsCut)
+{
+    std::wstring family(40, L'F');
+    CTKMarkupContext* context = MarkupCreateContext(nullptr);
+    CTKMarkupObject* root =
+        MarkupParseText(context, (L"<TextBlock FontFamily='" + family + L"'>text</TextBlock>").c_str());
+    ASSERT_TRUE(root);
+    auto* run = MarkupCast<CTKMarkupRun>(root->GetLogicalChild(0)->GetLogicalChild(0));
+    ASSERT_TRUE(run);
+    LOGFONTW lf;
+    run->GetLogFont(&lf);
+    EXPECT_EQ(std::wstring(lf.lfFaceName), family.substr(0, 31));
+    Canvas c(100, 30);
+    RECT r = {0, 0, 100, 30};
+    MarkupRenderElement(root, c.dc, &r);
+    MarkupReleaseElement(&root);
+    MarkupReleaseContext(&context);
 }
 
 TEST(MarkupRender, FocusCueOnceKeyboardFocused)
