@@ -18,16 +18,6 @@ protected:
     static void SetUpTestSuite() { MarkupRegisterAllTypes(); }
 };
 
-CTKMarkupVisual* FindByTag(CTKMarkupVisual* v, const std::wstring& tag)
-{
-    if (!v) return nullptr;
-    if (CTKMarkupFrameworkElement* f = MarkupCast<CTKMarkupFrameworkElement>(v))
-        if (TextOf(f->GetValue(CTKMarkupFrameworkElement::TagProperty)) == tag) return v;
-    for (int i = 0; i < v->GetVisualChildrenCount(); ++i)
-        if (CTKMarkupVisual* found = FindByTag(v->GetVisualChild(i), tag)) return found;
-    return nullptr;
-}
-
 // The element's rectangle in the root's coordinates.
 MarkupRect ClientRect(CTKMarkupVisual* v)
 {

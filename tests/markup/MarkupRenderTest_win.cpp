@@ -13,8 +13,8 @@
 
 #include "tests/common/MarkupDocuments.h"
 #include "tests/common/Screenshot.h"
+#include "tests/markup/MarkupHostWindow.h"
 #include "tests/markup/MarkupTestSupport.h"
-#include "toolkit/common/DrawHelpers.h"
 #include "toolkit/markup/MarkupContext.h"
 #include "toolkit/markup/MarkupDecorators.h"
 #include "toolkit/markup/MarkupDrawingContext.h"
@@ -220,63 +220,18 @@ TEST(MarkupRender, AdversarialDocumentsStayBounded)
         }
 }
 
-namespace {
-
-struct Host {
-    CTKMarkupContext* context = nullptr;
-    CTKMarkupObject* root = nullptr;
-};
-
-LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    Host* host = reinterpret_cast<Host*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (host && host->context) {
-        LRESULT result = 0;
-        if (host->context->OnWndMsg(host->root, message, wParam, lParam, &result)) return result;
-    }
-    if (message == WM_PAINT && host) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        RECT client;
-        GetClientRect(hwnd, &client);
-        {
-            CTKBufferDC buffer(dc, CRect(client));
-            MarkupRenderElement(host->root, buffer.GetSafeHdc(), &client);
-        }
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-}  // namespace
-
 TEST(MarkupRender, WindowHostsAContext)
 {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = HostProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"MarkupRenderHost";
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    RegisterClassW(&wc);
-    HWND hwnd = CreateWindowExW(0, wc.lpszClassName, L"Markup", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
-                                nullptr, wc.hInstance, nullptr);
-    ASSERT_TRUE(hwnd);
-    Host host;
-    host.context = MarkupCreateContext(hwnd);
-    host.root = MarkupParseText(
-        host.context,
+    MarkupHostWindow host(
         L"<Grid Background='White'><Grid.ColumnDefinitions><ColumnDefinition Width='100'/><ColumnDefinition/>"
         L"</Grid.ColumnDefinitions><Border Margin='10' CornerRadius='6' BorderThickness='2' BorderBrush='#203080' "
         L"Background='#80C0FF'/><StackPanel Grid.Column='1' Margin='10'><Border Height='30' Background='#FFA000'/>"
         L"<Ellipse Height='60' Fill='#40A040' Stroke='Black' StrokeThickness='2'/><Border Height='40'>"
         L"<Border.Background><LinearGradientBrush EndPoint='1,0'><GradientStop Color='Red'/>"
         L"<GradientStop Offset='1' Color='Blue'/></LinearGradientBrush></Border.Background></Border></StackPanel>"
-        L"</Grid>");
+        L"</Grid>",
+        300, 200);
     ASSERT_TRUE(host.root);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&host));
-    InvalidateRect(hwnd, nullptr, TRUE);
-    UpdateWindow(hwnd);
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
     Sleep(200);
@@ -286,10 +241,6 @@ TEST(MarkupRender, WindowHostsAContext)
     DeleteObject(shot);
     EXPECT_EQ(pixels.At(50, 100), RGB(0x80, 0xC0, 0xFF));
     EXPECT_EQ(pixels.At(200, 20), RGB(0xFF, 0xA0, 0x00));
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    MarkupReleaseElement(&host.root);
-    MarkupReleaseContext(&host.context);
-    DestroyWindow(hwnd);
 }
 
 TEST(MarkupRender, TextAndHyperlinks)

@@ -4,6 +4,7 @@
 
 #include "toolkit/markup/MarkupBuilderException.h"
 #include "toolkit/markup/MarkupValues.h"
+#include "toolkit/markup/MarkupVisual.h"
 
 std::wstring TextOf(CTKMarkupObject* value)
 {
@@ -28,4 +29,13 @@ std::wstring ShotName(const wchar_t* base)
 {
     const char* classic = std::getenv("ORVELA_CLASSIC_LOOK");
     return std::wstring(base) + (classic && classic[0] == '1' ? L"_classic.png" : L".png");
+}
+
+CTKMarkupVisual* FindByTag(CTKMarkupVisual* v, const std::wstring& tag)
+{
+    if (!v) return nullptr;
+    if (TextOf(v->GetValue(CTKMarkupFrameworkElement::TagProperty)) == tag) return v;
+    for (int i = 0; i < v->GetVisualChildrenCount(); ++i)
+        if (CTKMarkupVisual* found = FindByTag(v->GetVisualChild(i), tag)) return found;
+    return nullptr;
 }

@@ -31,3 +31,7 @@ CTKMarkupObject* Convert(CTKMarkupDependencyProperty* property, const wchar_t* t
 // A screenshot file name: "<base>.png", or "<base>_classic.png" in the run
 // with visual styles off.
 std::wstring ShotName(const wchar_t* base);
+
+class CTKMarkupVisual;
+// The first element of the visual tree, depth first, whose Tag is the text.
+CTKMarkupVisual* FindByTag(CTKMarkupVisual* root, const std::wstring& tag);
