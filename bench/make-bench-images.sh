@@ -25,6 +25,10 @@
 #                    64 MiB of zeros (TAR: a size that wraps 32 bits; MOV: a
 #                    64-bit atom size far past the device; TIFF-LOOP:
 #                    sub-directories that point at their own directory)
+#   hostile/<TYPE>.img  256 MiB whose every sector starts with TYPE's header
+#                    (the crafted one, and JPG, PNG, GIF), zeros after it
+#   hostile/<TYPE>-chain.img  the same with lengths that lead each walk on
+#                    into the next sector's header
 #   ntfs-100k.img    an NTFS volume (mkntfs, written through ntfs-3g) with
 #                    100,000 small files in 100 folders, a tenth of them
 #                    removed
@@ -321,7 +325,8 @@ adversarial() {
   mv "$f.part" "$f"
 }
 mkdir -p adversarial
-craft() { local name=$1; shift; perl -e "$@" | adversarial "$name"; }
+declare -A CRAFTED   # the perl program that prints each type's header
+craft() { local name=$1; shift; CRAFTED[$name]=$1; perl -e "$@" | adversarial "$name"; }
 craft MP4 'print pack("N", 24), "ftypisom", pack("N", 0x200), "isommp41", pack("N", 0xFFFFFFF0), "mdat"'
 craft 3GP 'print pack("N", 24), "ftyp3gp4", pack("N", 0x200), "3gp4isom", pack("N", 8), "free" x 1'
 craft MOV 'print pack("N", 1), "mdat", pack("NN", 0xFFFFFFFF, 0xFFFFFF00)'
@@ -379,6 +384,39 @@ craft DJV 'print "AT&TFORM", pack("N", 524288000), "DJVU"'
 craft EMF 'print pack("VV", 1, 88), "\0" x 32, " EMF", pack("VVVvv", 0x10000, 0xFFFFFFFF, 1, 1, 0)'
 craft EPS 'print "\xC5\xD0\xD3\xC6", pack("V6", (0xFFFFFFFF) x 6), "\xFF\xFF%!"'
 craft ICO 'print pack("vvv", 0, 1, 16), map { "\x30\x30\0\0" . pack("vvVV", 1, 32, 65000, 6) } 1 .. 16'
+
+# Every sector a file start: 256 MiB whose every sector begins with a header
+# that the type's Check accepts, zeros after it (hostile/<TYPE>.img); and,
+# for the types whose walks follow lengths, headers whose lengths lead on to
+# the next sector's header, so that each walk goes as far as it may
+# (hostile/<TYPE>-chain.img). The headers are the crafted ones above, cut to
+# one sector.
+hostile() {  # hostile NAME PERL-PROGRAM-PRINTING-ONE-SECTOR
+  local f=hostile/$1.img
+  [ -f "$f" ] && return 0
+  perl -e "$2" | perl -e 'local $/; my $s = <STDIN>; $s = substr($s . "\0" x 512, 0, 512);
+                          print $s for 1 .. 524288;' > "$f.part"
+  mv "$f.part" "$f"
+}
+mkdir -p hostile
+for name in "${!CRAFTED[@]}"; do hostile "$name" "${CRAFTED[$name]}"; done
+hostile JPG 'print "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00"'
+hostile PNG 'print "\x89PNG\r\n\x1a\n", pack("N", 13), "IHDR", pack("NNCCCCC", 256, 256, 8, 2, 0, 0, 0), pack("N", 0),
+  pack("N", 0x7FFFFFFF), "IDAT"'
+hostile GIF 'print "GIF89a", pack("vvCCC", 1, 1, 0, 0, 0)'
+# Chains: APP0 whose length reaches the next sector's APP0; a chunk whose
+# length reaches the next sector's IHDR; a comment extension of sub-blocks
+# that run on into the next sector's header; RIFF and box sizes, FLV tag and
+# Ogg page lengths that lead to the next sector.
+hostile JPG-chain 'print "\xFF\xD8\xFF\xE0", pack("n", 510), "JFIF\x00"'
+hostile PNG-chain 'print "\x89PNG\r\n\x1a\n", pack("N", 13), "IHDR", pack("NNCCCCC", 256, 256, 8, 2, 0, 0, 0), pack("N", 0),
+  pack("N", 512 - 33 - 12 + 8), "tEXt"'
+hostile GIF-chain 'print "GIF89a", pack("vvCCC", 1, 1, 0, 0, 0), "\x21\xFE", "\xFF", "x" x 255, "\xFF", "x" x 240'
+hostile RIFF-chain 'print "RIFF", pack("V", 0xFFFFFFF0), "AVI ", "JUNK", pack("V", 504)'
+hostile MP4-chain 'print pack("N", 24), "ftypisom", pack("N", 0x200), "isommp41", pack("N", 512 - 24), "free"'
+hostile MOV-chain 'print pack("N", 512), "wide"'
+hostile FLV-chain 'print "FLV\x01\x05", pack("N", 9), pack("N", 0), "\x12", substr(pack("N", 497), 1), "\0" x 7'
+hostile OGG-chain 'print "OggS\x00\x02", "\x00" x 20, "\x02\xFF\xE4"'
 
 if [ ! -f ntfs-100k.img ]; then
   truncate -s 512M ntfs-100k.part

@@ -253,11 +253,15 @@ if [ ! -f "$STAMP" ]; then
   cjpeg -quality 85 -progressive src/mid.ppm > carve/IMG_0003.JPG    # JFIF progressive
   cjpeg -quality 80 src/mid.ppm > carve/IMG_0004.JPG                 # no APPn: starts with DQT
   exiftool -q -overwrite_original -all= carve/IMG_0004.JPG
+  convert src/mid.ppm -quality 80 -interlace Plane carve/IMG_0005.JPG  # progressive, by ImageMagick
+  # Extended sequential: the baseline file's frame marker C0 made C1 (no
+  # tool here writes one; the frame and its data are alike).
+  perl -0777 -pe 's/\xFF\xC0/\xFF\xC1/' carve/IMG_0002.JPG > carve/IMG_0006.JPG
   convert -size 200x150 -seed 3 plasma:fractal carve/PIC_0001.PNG
   convert -size 120x90 -seed 4 plasma:fractal GIF87:carve/OLD_0001.GIF
   convert -size 100x80 -seed 11 plasma:fractal -delay 20 -loop 0 \
     \( -size 100x80 -seed 12 plasma:fractal \) carve/ANIM_001.GIF
-  carve_files="IMG_0001.JPG IMG_0002.JPG IMG_0003.JPG IMG_0004.JPG PIC_0001.PNG OLD_0001.GIF ANIM_001.GIF"
+  carve_files="IMG_0001.JPG IMG_0002.JPG IMG_0003.JPG IMG_0004.JPG IMG_0005.JPG IMG_0006.JPG PIC_0001.PNG OLD_0001.GIF ANIM_001.GIF"
 
   truncate -s 40M carve-card.img
   mkfs.fat -F 32 -s 1 -n CARD carve-card.img >/dev/null

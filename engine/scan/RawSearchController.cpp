@@ -6,6 +6,7 @@
 #include "engine/devices/StorageDevCache.h"
 #include "engine/model/SearchSettings.h"
 #include "engine/scan/AnalyserRegistry.h"
+#include "engine/scan/RawSectorWindow.h"
 #include "engine/scan/ScanBlock.h"
 
 CRAWSearchController::CRAWSearchController() = default;
@@ -16,6 +17,7 @@ void CRAWSearchController::Prepare()
 {
     GetAnalyserRegistry().Rebuild(GetSearchSettings().selectedTypeIds);
     BuildSignatureLists();
+    RawSectorWindow::ForgetSharedData();
 }
 
 void CRAWSearchController::BuildSignatureLists()
@@ -103,17 +105,6 @@ void CRAWSearchController::Record(std::unique_ptr<CRawFileInfo>& pending,
     r->SetStartSector(sector);
     r->SetAnalyser(entry.analyser);
     r->SetAnalyserTypeId(entry.analyser->GetTypeId());
-    if (!rawFiles->Insert(r)) {
-        // A record already starts here (not within one pass): the set keeps
-        // the first one.
-        pending.reset();
-        return;
-    }
-    pending.release();  // the set owns it now
-    if (stats) {
-        ++stats->counters[SearchStatistics::kFilesIdentified];
-        ++stats->counters[SearchStatistics::kTotalFilesFound];
-    }
     if (r->GetSize() == 0) {
         try {
             entry.analyser->DetermineSize(r, device);
@@ -122,6 +113,20 @@ void CRAWSearchController::Record(std::unique_ptr<CRawFileInfo>& pending,
         }
     }
     CutAtDeviceEnd(r);
+    // A start that got no size is never shown: it is freed at once, so that
+    // a device where every sector looks like a file start holds no more
+    // records than it holds files.
+    if (r->GetSize() == 0 || !rawFiles->Insert(r)) {
+        // (A record already starting here cannot happen within one pass:
+        // the set keeps the first one.)
+        pending.reset();
+        return;
+    }
+    pending.release();  // the set owns it now
+    if (stats) {
+        ++stats->counters[SearchStatistics::kFilesIdentified];
+        ++stats->counters[SearchStatistics::kTotalFilesFound];
+    }
 }
 
 void CRAWSearchController::CutAtDeviceEnd(CRawFileInfo* r) const

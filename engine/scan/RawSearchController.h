@@ -51,9 +51,10 @@ public:
     const std::vector<SignatureEntry>& MainSignatures() const { return mainSignatures; }
     const std::vector<SignatureEntry>& OffsetSignatures() const { return offsetSignatures; }
 
-private:
     // Offers one non-zero sector to the entries; the accepting entry or null.
     const SignatureEntry* Offer(const uint8_t* sector, CRawFileInfo* pending);
+
+private:
     void Record(std::unique_ptr<CRawFileInfo>& pending, const SignatureEntry& entry,
                 uint64_t sector, SearchStatistics* stats);
     // The one place where a stored size meets the device: a size that runs

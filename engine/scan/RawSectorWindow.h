@@ -48,8 +48,17 @@ public:
     }
 
     uint64_t BaseSector() const { return baseSector; }
+    IStorageDev* Device() const { return device; }
+
+    // The shared data is not lent to the windows made after this call: a
+    // new pass, perhaps over another device at the same address.
+    static void ForgetSharedData();
 
 private:
+    // The bytes at `offset` out of the data already in the shared buffer,
+    // or null when they must be read.
+    const uint8_t* LentData(uint64_t offset, uint64_t need, uint64_t* available);
+
     IStorageDev* device;  // not owned
     uint64_t baseSector;
     uint64_t cachedWindow;  // all ones: none

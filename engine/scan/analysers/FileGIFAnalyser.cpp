@@ -40,6 +40,12 @@ int FileGIFAnalyser::DetermineSize(CRawFileInfo* record, IStorageDev* device)
     // size gets no size.
     const uint64_t maxSize = GetSearchSettings().maxFileSize;
     RawSectorWindow window(device, record->GetStartSector());
+    const uint64_t base = record->GetStartSector() * kSectorSize;
+    subBlockTrail.Begin(device, record->GetStartSector());
+    // A sub-block's length byte at `at` leads to the next one; where an
+    // earlier walk went on from there, this one goes on too.
+    auto follow = [&](uint64_t at) { return subBlockTrail.Follow(base + at) - base; };
+    auto step = [&](uint64_t at, uint64_t next) { subBlockTrail.Step(base + at, base + next); };
 
     uint8_t flags = 0;
     if (!window.At(0, 13) || !window.ReadU8(10, flags)) return 0;
@@ -57,9 +63,11 @@ int FileGIFAnalyser::DetermineSize(CRawFileInfo* record, IStorageDev* device)
             pos += 2;
             uint8_t n = 0;
             for (;;) {
+                pos = follow(pos);
                 if (pos > maxSize) return 0;
                 if (!window.ReadU8(pos, n)) return 0;
                 if (n == 0) break;
+                step(pos, pos + uint64_t(n) + 1);
                 pos += uint64_t(n) + 1;
             }
             pos += 1;
@@ -90,7 +98,8 @@ int FileGIFAnalyser::DetermineSize(CRawFileInfo* record, IStorageDev* device)
         uint8_t n = 0;
         if (!window.ReadU8(pos, n)) return 0;
         while (n != 0) {
-            pos += uint64_t(n) + 1;
+            step(pos, pos + uint64_t(n) + 1);
+            pos = follow(pos + uint64_t(n) + 1);
             if (pos > maxSize) return 0;
             if (!window.ReadU8(pos, n)) break;
         }

@@ -48,18 +48,19 @@ size_t FindEndOfImage(const uint8_t* p, size_t n)
     return n;
 }
 
-// The first j < n with p[j] != 0, or n.
-size_t FindNonZero(const uint8_t* p, size_t n)
+// Markers that never stand between the start of the image and the start
+// of the scan: another start or end of image, restart markers, the
+// temporary marker, and FF 00 (a stuffed FF of compressed data).
+bool OutsideTheHeader(uint8_t marker)
 {
-    size_t j = 0;
-    for (; j + 8 <= n; j += 8) {
-        uint64_t w;
-        memcpy(&w, p + j, sizeof w);
-        if (w != 0) break;
-    }
-    for (; j < n; ++j)
-        if (p[j] != 0) return j;
-    return n;
+    return marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9);
+}
+
+// The frames whose images the end-of-image search measures: baseline,
+// extended sequential and progressive.
+bool MeasuredFrame(uint8_t marker)
+{
+    return marker == 0xC0 || marker == 0xC1 || marker == 0xC2;
 }
 
 // Four bytes equal to an upper-case tag, letter case ignored.
@@ -127,26 +128,38 @@ int FileJPGAnalyser::SizeByMarkers(CRawFileInfo* record, RawSectorWindow& window
     if (walk == Walk::kJfif && memcmp(h + 6, "JFIF", 4) != 0) return 0;
     if (walk == Walk::kExif && !TagIgnoringCase(h + 6, "EXIF")) return 0;
 
-    // Segments up to the accepted start of scan. Each step reads the marker
-    // and, where the segment has one, its 16-bit length.
+    // Positions on the device, for what earlier walks of the pass learned.
+    const uint64_t base = window.BaseSector() * kSectorSize;
+    segmentTrail.Begin(window.Device(), window.BaseSector());
+    endFree.Begin(window.Device(), window.BaseSector());
+
+    // Segments up to the accepted start of scan. Each step reads the marker,
+    // which FF must precede (FF fill bytes may stand before it), and, where
+    // the segment has one, its 16-bit length.
     uint64_t pos = 2;
     bool frameSeen = false;
     uint32_t width = 0, height = 0;
     for (;;) {
+        // Segments that an earlier walk went through lead where it went.
+        pos = segmentTrail.Follow(base + pos) - base;
         if (pos > maxSize || maxSize - pos < 2) return 0;
         uint64_t available = 0;
         const uint8_t* m = window.At(pos, 2, &available);
         if (!m) return 0;
-        if (pos == 2 && m[0] != 0xFF) return 0;  // only the first marker must start with FF
+        if (m[0] != 0xFF) return 0;
         const uint8_t marker = m[1];
-        uint16_t length = 0;
-        if (marker != 0xFF) {  // FF is a fill byte: no length
-            if (available >= 4)
-                length = ReadBE16(m + 2);
-            else if (!window.ReadBE16(pos + 2, length))
-                return 0;
+        if (marker == 0xFF) {  // a fill byte
+            segmentTrail.Step(base + pos, base + pos + 1);
+            ++pos;
+            continue;
         }
-        if (marker == 0xC0) {  // baseline frame
+        if (OutsideTheHeader(marker)) return 0;
+        uint16_t length = 0;
+        if (available >= 4)
+            length = ReadBE16(m + 2);
+        else if (!window.ReadBE16(pos + 2, length))
+            return 0;
+        if (MeasuredFrame(marker)) {
             const uint8_t* f = window.At(pos + 4, 6);
             if (!f) return 0;
             const uint8_t precision = f[0], components = f[5];
@@ -162,14 +175,8 @@ int FileJPGAnalyser::SizeByMarkers(CRawFileInfo* record, RawSectorWindow& window
             if (walk == Walk::kBare && components != 3) return 0;
             pos += 2 + uint64_t(length);
             break;
-        } else if (marker == 0 && length == 0 && available >= 4) {
-            // Zero-filled space: marker 00 with length 0 steps two bytes at a
-            // time for as long as the three bytes after the position are
-            // zero. Take all those steps at once, up to the first non-zero
-            // byte (or the end of the data in the window).
-            const uint64_t k = 1 + FindNonZero(m + 1, static_cast<size_t>(available - 1));
-            pos += 2 * ((k - 4) / 2 + 1);
-            continue;
+        } else {
+            segmentTrail.Step(base + pos, base + pos + 2 + uint64_t(length));
         }
         pos += 2 + uint64_t(length);
     }
@@ -180,6 +187,15 @@ int FileJPGAnalyser::SizeByMarkers(CRawFileInfo* record, RawSectorWindow& window
     const uint64_t limit = uint64_t(width) * height * 3;
     uint64_t i = 0, size = 0;
     for (;;) {
+        // Bytes an earlier search found without the marker are not read again.
+        const uint64_t skipTo = endFree.SkipFrom(base + pos + i) - base - pos;
+        if (skipTo != i) {
+            if (skipTo > limit) {  // no end marker within the limit
+                size = pos + limit + 2;
+                break;
+            }
+            i = skipTo;
+        }
         const uint64_t at = pos + i;
         if (at > maxSize || maxSize - at < 2) return 0;
         uint64_t available = 0;
@@ -203,6 +219,7 @@ int FileJPGAnalyser::SizeByMarkers(CRawFileInfo* record, RawSectorWindow& window
         // limit and the maximal file size.
         const uint64_t span = std::min({available - 1, limit - i + 1, maxSize - at - 1});
         const size_t j = FindEndOfImage(p, static_cast<size_t>(span));
+        endFree.Note(base + at, base + at + j);
         if (j < span) {
             size = at + j + 2;
             break;

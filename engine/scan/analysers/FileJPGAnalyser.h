@@ -5,6 +5,7 @@
 #pragma once
 #include "engine/scan/RawFileAnalyser.h"
 #include "engine/scan/RawSectorWindow.h"
+#include "engine/scan/analysers/WalkMemo.h"
 
 class FileJPGAnalyser : public IRawFileAnalyser {
 public:
@@ -22,4 +23,9 @@ public:
 private:
     enum class Walk { kJfif, kExif, kBare };
     int SizeByMarkers(CRawFileInfo* record, RawSectorWindow& window, Walk walk);
+
+    // Shared by the walks of one pass: header segments already walked, and
+    // compressed data already searched for the end-of-image marker.
+    WalkTrail segmentTrail;
+    MarkerFreeStretch endFree;
 };

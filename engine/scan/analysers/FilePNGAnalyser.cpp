@@ -38,10 +38,14 @@ int FilePNGAnalyser::DetermineSize(CRawFileInfo* record, IStorageDev* device)
     const int32_t height = static_cast<int32_t>(ReadBE32(h + 20));
     if (width <= 0 || height <= 0) return 0;
     bool ihdr = true, idat = false, iend = false;
+    const uint64_t base = record->GetStartSector() * kSectorSize;
+    for (WalkTrail& t : chunkTrail) t.Begin(device, record->GetStartSector());
 
     // Signature, the header chunk's length, type and CRC, and its data.
     uint64_t pos = 20 + uint64_t(headerLength);
     while (!iend) {
+        WalkTrail& trail = chunkTrail[idat ? 1 : 0];
+        pos = trail.Follow(base + pos) - base;
         if (pos > kPngLimit) return 0;
         const uint8_t* c = window.At(pos, 8);  // length and type
         if (!c) return 0;
@@ -51,9 +55,11 @@ int FilePNGAnalyser::DetermineSize(CRawFileInfo* record, IStorageDev* device)
             if (ihdr && idat) break;
             return 0;
         }
+        const bool wasIdat = idat;
         if (memcmp(c + 4, "IHDR", 4) == 0) ihdr = true;
         else if (memcmp(c + 4, "IDAT", 4) == 0) idat = true;
         else if (memcmp(c + 4, "IEND", 4) == 0) iend = true;
+        if (!iend && idat == wasIdat) trail.Step(base + pos, base + pos + 12 + uint64_t(length));
         pos += 12 + uint64_t(length);
     }
     record->SetSize(pos);

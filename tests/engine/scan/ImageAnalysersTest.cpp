@@ -60,8 +60,15 @@ TEST_F(ImageAnalysers, JpegChecksAndWalks)
          layout([&](JpegLayout& s) { s.app = 0xE1, s.tag = "Exif", s.appBody = thumbnail; }), kLength},
         {"exif tag in lower case", layout([](JpegLayout& s) { s.app = 0xE1, s.tag = "exif"; }), kLength},
         {"JFIF tag in an APP1", layout([](JpegLayout& s) { s.app = 0xE1; }), kLength},
-        {"progressive frame", layout([](JpegLayout& s) { s.frameMarker = 0xC2; }), kNoSize},
-        {"extended frame", layout([](JpegLayout& s) { s.frameMarker = 0xC1; }), kNoSize},
+        {"progressive frame", layout([](JpegLayout& s) { s.frameMarker = 0xC2; }), kLength},
+        {"extended frame", layout([](JpegLayout& s) { s.frameMarker = 0xC1; }), kLength},
+        {"progressive Exif", layout([](JpegLayout& s) { s.app = 0xE1, s.tag = "Exif", s.frameMarker = 0xC2; }),
+         kLength},
+        {"bare progressive", layout([](JpegLayout& s) { s.app = 0, s.frameMarker = 0xC2; }), kLength},
+        {"bare progressive, one component",
+         layout([](JpegLayout& s) { s.app = 0, s.frameMarker = 0xC2, s.frameComponents = 1; }), kNoSize},
+        {"lossless frame", layout([](JpegLayout& s) { s.frameMarker = 0xC3; }), kNoSize},
+        {"arithmetic progressive frame", layout([](JpegLayout& s) { s.frameMarker = 0xCA; }), kNoSize},
         {"APP0 without a tag", layout([](JpegLayout& s) { s.tag = "ABCD"; }), kNoRecord},
         {"jfif tag in lower case", layout([](JpegLayout& s) { s.tag = "jfif"; }), kNoSize},
         {"quantisation table first", layout([](JpegLayout& s) { s.app = 0; }), kLength},
@@ -140,28 +147,31 @@ TEST_F(ImageAnalysers, JpegEndMarkerIsFoundAcrossWindowsAndNearTheDeviceEnd)
     EXPECT_EQ(CarvedSize(file, 0), file.size());
 }
 
-TEST_F(ImageAnalysers, JpegMarkerWalkCrossesZerosTwoBytesAStep)
+TEST_F(ImageAnalysers, JpegMarkerWalkWantsFFBeforeEveryMarker)
 {
-    // Zeros after the APP0 segment read as marker 00 with length 0: the walk
-    // steps two bytes at a time while the three bytes after its position
-    // are zero. Where it stops, the bytes there (built for it) send it on to
-    // the real segments; landing anywhere else would lose the file.
+    // Bytes put between the APP0 segment and the quantisation table: FF
+    // fill bytes are allowed before a marker; anything else before the
+    // start of scan, zeros above all, ends the walk without a size.
     struct Case {
-        size_t zeros;
-        std::vector<uint8_t> then;  // from the first non-zero byte on
-        size_t block;                // bytes inserted up to the next real segment
+        const char* what;
+        std::vector<uint8_t> between;
+        bool sized;
     };
     const Case cases[] = {
-        {1000, {0x01, 0x00}, 1256},  // stops at 998: marker 00, length 0x0100
-        {1001, {0x10}, 1016},        // stops at 998: marker 00, length 0x0010
+        {"nothing", {}, true},
+        {"fill bytes", {0xFF, 0xFF, 0xFF}, true},
+        {"a comment", {0xFF, 0xFE, 0x00, 0x04, 'h', 'i'}, true},
+        {"zeros", std::vector<uint8_t>(1000, 0), false},
+        {"zeros that read as a segment", {0x00, 0x00, 0x00, 0x02}, false},
+        {"a stray byte", {0x55}, false},
+        {"a stuffed FF", {0xFF, 0x00, 0x00, 0x02}, false},
+        {"a second start of image", {0xFF, 0xD8, 0x00, 0x02}, false},
+        {"a restart marker", {0xFF, 0xD0, 0x00, 0x02}, false},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> file = BuildJpeg(JpegLayout());
-        std::vector<uint8_t> block(c.zeros, 0);
-        block.insert(block.end(), c.then.begin(), c.then.end());
-        block.resize(c.block, 0x55);
-        file.insert(file.begin() + 11, block.begin(), block.end());  // after SOI and APP0
-        EXPECT_EQ(CarvedSize(file), file.size()) << c.zeros;
+        file.insert(file.begin() + 11, c.between.begin(), c.between.end());  // after SOI and APP0
+        EXPECT_EQ(CarvedSize(file), c.sized ? file.size() : 0u) << c.what;
     }
 }
 
@@ -333,10 +343,10 @@ std::vector<Placed> Manifest(const std::string& name)
 }
 
 // The size the size rules give each picture of the fixtures: the file's
-// length, except for the progressive JPEG, which gets none.
-uint64_t ExpectedSize(const std::string& name, uint64_t length)
+// length.
+uint64_t ExpectedSize(const std::string&, uint64_t length)
 {
-    return name == "IMG_0003.JPG" ? 0 : length;
+    return length;
 }
 
 int32_t ExpectedType(const std::string& name)
@@ -354,7 +364,7 @@ TEST_P(CardImages, EveryPictureGetsOneRecordAtItsFirstSector)
 {
     const std::string image = std::string(GetParam()) + ".img";
     const std::vector<Placed> placed = Manifest(std::string(GetParam()) + ".txt");
-    ASSERT_EQ(placed.size(), 7u);
+    ASSERT_EQ(placed.size(), 9u);
     MemoryDevice dev(ReadWholeFile(testpaths::FixtureA(image)));
     ASSERT_GT(dev.GetSectorCount(), 0u);
 

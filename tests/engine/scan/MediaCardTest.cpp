@@ -68,12 +68,12 @@ TEST_P(MediaCard, EveryFileGetsOneRecordAtItsFirstSector)
             EXPECT_EQ(r, nullptr) << "type " << (r ? r->GetFileType() : 0);
             continue;
         }
-        ASSERT_NE(r, nullptr);
-        EXPECT_EQ(r->GetFileType(), e.type);
-        if (e.length == "zero") {
-            EXPECT_EQ(r->GetSize(), 0u);
+        if (e.length == "zero") {  // taken, but no size: freed at once
+            EXPECT_EQ(r, nullptr) << "size " << (r ? r->GetSize() : 0);
             continue;
         }
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->GetFileType(), e.type);
         const std::vector<uint8_t> file = ReadWholeFile(testpaths::FixtureA("media/" + e.file));
         ASSERT_FALSE(file.empty());
         uint64_t expected = file.size();

@@ -21,7 +21,7 @@ enum class Length {
     kFile,       // the file's length: the carved bytes are the file
     kStripEnd,   // the end of IFD0's strips (exiftool): the file's first bytes
     kPage2,      // where the second page's data starts: the whole first page
-    kNoSize,     // a record without a size
+    kNoSize,     // taken, but no size: no record either
     kNoRecord,   // no record at all
 };
 
@@ -105,8 +105,8 @@ protected:
             const std::vector<uint8_t> file = ReadWholeFile(testpaths::FixtureA(std::string("carve2/") + e->name));
             ASSERT_FALSE(file.empty());
             CRawFileInfo* r = set.Find(sector);
-            if (e->length == Length::kNoRecord) {
-                EXPECT_EQ(r, nullptr);
+            if (e->length == Length::kNoRecord || e->length == Length::kNoSize) {
+                EXPECT_EQ(r, nullptr);  // a start without a size is freed at once
                 continue;
             }
             ASSERT_NE(r, nullptr);

@@ -205,7 +205,7 @@ TEST_F(RawSearchTest, ThePendingRecordCarriesWhatRejectingChecksWrote)
     EXPECT_EQ(r->GetAnalyser(), png);
 }
 
-TEST_F(RawSearchTest, AWalkThatThrowsKeepsItsRecordAndTheSearchGoesOn)
+TEST_F(RawSearchTest, AWalkThatThrowsLeavesNoRecordAndTheSearchGoesOn)
 {
     ScriptedAnalyser* jpg = Add(K::kJPG, 32, "jpg");
     jpg->size = [](CRawFileInfo* r, IStorageDev*) -> int {
@@ -216,8 +216,8 @@ TEST_F(RawSearchTest, AWalkThatThrowsKeepsItsRecordAndTheSearchGoesOn)
     Put(2, "\xFF\xD8\xFF\xDB");
     Put(5, "\xFF\xD8\xFF\xDB");
     Scan();
-    ASSERT_EQ(set.Size(), 2u);
-    EXPECT_EQ(At(2)->GetSize(), 0u);
+    ASSERT_EQ(set.Size(), 1u);
+    EXPECT_EQ(At(2), nullptr);  // no size: freed at once
     EXPECT_EQ(At(5)->GetSize(), 512u);
 }
 

@@ -60,7 +60,9 @@ public:
     int DetermineSize(CRawFileInfo* record, IStorageDev* device) override
     {
         ++sizes;
-        return size ? size(record, device) : 1;
+        if (size) return size(record, device);
+        record->SetSize(kSectorSize);  // by default a file of one sector
+        return 1;
     }
 
     AnalyserKind kind;
@@ -300,6 +302,21 @@ inline Carved CarveAt(IStorageDev& device, const std::vector<int32_t>& types, ui
         c.type = r->GetFileType();
         c.size = r->GetSize();
         c.analyserType = r->GetAnalyserTypeId();
+        return c;
+    }
+    // A start that got no size leaves no record: whether an analyser took
+    // the sector at all, and for which type, its Check alone tells.
+    std::vector<uint8_t> p(kSectorSize);
+    if (sector < device.GetSectorCount() && device.Read(p.data(), sector, 1)) {
+        uint32_t head;
+        memcpy(&head, p.data(), sizeof head);
+        CRawFileInfo pending;
+        const SignatureEntry* e = head == 0 ? nullptr : raw.Offer(p.data(), &pending);
+        if (e) {
+            c.found = true;
+            c.type = pending.GetFileType();
+            c.analyserType = e->analyser->GetTypeId();
+        }
     }
     return c;
 }
