@@ -9,21 +9,28 @@ namespace {
 constexpr uint64_t kNoWindow = ~uint64_t(0);
 constexpr uint64_t kBufferBytes = uint64_t(kRawWindowBufferSectors) * kSectorSize;
 
-// The one buffer of the process, with the window whose data it holds and
-// where that data lies on its device.
+// The buffers of the process, each with the window whose data it holds
+// and where that data lies on its device. Two of them: a walk that jumps
+// ahead to where an earlier walk stopped works on data far from its start
+// and on data near it, and neither should push the other out.
 struct SharedWindowBuffer {
     std::unique_ptr<uint8_t[]> bytes{new uint8_t[kBufferBytes]()};
     uint64_t validBytes = 0;
-    uint64_t ownerSerial = 0;      // 0: nobody's
+    uint64_t ownerSerial = 0;       // 0: nobody's
     IStorageDev* device = nullptr;  // null: the data may not be lent to another window
     uint64_t firstSector = 0;       // the device sector of the first byte
-    uint64_t latestBase = 0;        // the highest base sector of a window that used the data
 };
 
-SharedWindowBuffer& Shared()
+struct SharedWindowBuffers {
+    SharedWindowBuffer slot[kRawWindowBuffers];
+    unsigned lastUsed = 0;
+    uint64_t latestBase = 0;  // the highest base sector of a window that used the data
+};
+
+SharedWindowBuffers& Shared()
 {
-    static SharedWindowBuffer buffer;
-    return buffer;
+    static SharedWindowBuffers buffers;
+    return buffers;
 }
 
 uint64_t NextSerial()
@@ -41,10 +48,13 @@ RawSectorWindow::RawSectorWindow(IStorageDev* dev, uint64_t base)
 
 void RawSectorWindow::ForgetSharedData()
 {
-    SharedWindowBuffer& shared = Shared();
-    shared.device = nullptr;
-    shared.ownerSerial = 0;
-    shared.validBytes = 0;
+    SharedWindowBuffers& shared = Shared();
+    for (SharedWindowBuffer& b : shared.slot) {
+        b.device = nullptr;
+        b.ownerSerial = 0;
+        b.validBytes = 0;
+    }
+    shared.latestBase = 0;
 }
 
 const uint8_t* RawSectorWindow::LentData(uint64_t offset, uint64_t need, uint64_t* available)
@@ -54,37 +64,47 @@ const uint8_t* RawSectorWindow::LentData(uint64_t offset, uint64_t need, uint64_
     // the same pass has read, when it holds the bytes asked for and as
     // much after them as a window of its own would (512 bytes and one, or
     // up to the device's end).
-    SharedWindowBuffer& shared = Shared();
-    if (!device || shared.device != device || shared.validBytes == 0) return nullptr;
-    if (shared.ownerSerial != serial && baseSector <= shared.latestBase) return nullptr;
-    if (baseSector < shared.firstSector) return nullptr;
-    const uint64_t skip = baseSector - shared.firstSector;
-    if (skip > shared.validBytes / kSectorSize) return nullptr;
-    const uint64_t from = skip * kSectorSize;
-    if (offset >= shared.validBytes - from) return nullptr;
-    const uint64_t at = from + offset;
-    const uint64_t left = shared.validBytes - at;
-    if (left < need) return nullptr;
-    if (left <= kSectorSize && shared.firstSector + shared.validBytes / kSectorSize < device->GetSectorCount())
-        return nullptr;
-    shared.ownerSerial = serial;
-    if (baseSector > shared.latestBase) shared.latestBase = baseSector;
-    if (available) *available = left;
-    return shared.bytes.get() + at;
+    SharedWindowBuffers& shared = Shared();
+    if (!device) return nullptr;
+    for (unsigned k = 0; k < kRawWindowBuffers; ++k) {
+        SharedWindowBuffer& b = shared.slot[k];
+        if (b.device != device || b.validBytes == 0) continue;
+        // A window over the same start or an earlier one may look at
+        // another device at the same address, or at changed bytes.
+        if (!lends && b.ownerSerial != serial && baseSector <= shared.latestBase) continue;
+        // Positions in bytes from the device's start.
+        const uint64_t base = baseSector * kSectorSize, first = b.firstSector * kSectorSize;
+        if (offset > ~uint64_t(0) - base) continue;
+        if (base + offset < first || base + offset - first >= b.validBytes) continue;
+        const uint64_t at = base + offset - first;
+        const uint64_t left = b.validBytes - at;
+        if (left < need) continue;
+        if (left <= kSectorSize && b.firstSector + b.validBytes / kSectorSize < device->GetSectorCount()) continue;
+        b.ownerSerial = serial;
+        shared.lastUsed = k;
+        if (baseSector > shared.latestBase) shared.latestBase = baseSector;
+        lends = true;
+        if (available) *available = left;
+        return b.bytes.get() + at;
+    }
+    return nullptr;
 }
 
 const uint8_t* RawSectorWindow::At(uint64_t offset, int32_t needed, uint64_t* available)
 {
-    SharedWindowBuffer& shared = Shared();
+    SharedWindowBuffers& shared = Shared();
     const uint64_t w = offset / kRawWindowBytes;
     const uint64_t within = offset % kRawWindowBytes;
     const uint64_t need = needed > 0 ? uint64_t(needed) : 1;
-    if (w != cachedWindow || shared.ownerSerial != serial) {
+    if (w != cachedWindow || shared.slot[slot].ownerSerial != serial) {
         if (const uint8_t* lent = LentData(offset, need, available)) return lent;
         cachedWindow = kNoWindow;
-        shared.ownerSerial = 0;
-        shared.validBytes = 0;
-        shared.device = nullptr;
+        // The buffer used less recently takes the window.
+        slot = (shared.lastUsed + 1) % kRawWindowBuffers;
+        SharedWindowBuffer& b = shared.slot[slot];
+        b.ownerSerial = 0;
+        b.validBytes = 0;
+        b.device = nullptr;
         if (!device) return nullptr;
         const uint64_t total = device->GetSectorCount();
         // The window's first sector must lie inside the device.
@@ -92,23 +112,26 @@ const uint8_t* RawSectorWindow::At(uint64_t offset, int32_t needed, uint64_t* av
         const uint64_t s = baseSector + w * kRawWindowSectors;
         uint64_t n = total - s;
         if (n > kRawWindowBufferSectors) n = kRawWindowBufferSectors;
-        bool ok = device->Read(shared.bytes.get(), s, n);
+        bool ok = device->Read(b.bytes.get(), s, n);
         if (!ok && n > kRawWindowSectors) {
             // The sector after the window may be the unreadable one.
             n = kRawWindowSectors;
-            ok = device->Read(shared.bytes.get(), s, n);
+            ok = device->Read(b.bytes.get(), s, n);
         }
         if (!ok) return nullptr;
         // Nothing of an earlier window may show through past the data read.
-        memset(shared.bytes.get() + n * kSectorSize, 0, kBufferBytes - n * kSectorSize);
-        shared.validBytes = n * kSectorSize;
-        shared.ownerSerial = serial;
-        shared.device = device;
-        shared.firstSector = s;
-        shared.latestBase = baseSector;
+        memset(b.bytes.get() + n * kSectorSize, 0, kBufferBytes - n * kSectorSize);
+        b.validBytes = n * kSectorSize;
+        b.ownerSerial = serial;
+        b.device = device;
+        b.firstSector = s;
+        shared.latestBase = baseSector > shared.latestBase ? baseSector : shared.latestBase;
+        lends = true;
         cachedWindow = w;
     }
-    if (within >= shared.validBytes || shared.validBytes - within < need) return nullptr;
-    if (available) *available = shared.validBytes - within;
-    return shared.bytes.get() + within;
+    SharedWindowBuffer& b = shared.slot[slot];
+    shared.lastUsed = slot;
+    if (within >= b.validBytes || b.validBytes - within < need) return nullptr;
+    if (available) *available = b.validBytes - within;
+    return b.bytes.get() + within;
 }

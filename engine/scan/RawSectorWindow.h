@@ -1,6 +1,8 @@
 // The reader through which analysers walk a carved file on the device: a
 // window of 1024 sectors (512 KiB), counted from the file's start sector,
-// read in one device call into one buffer that all windows share.
+// read in one device call into one of two buffers that all windows share.
+// A window over a later start takes the data a window of the same pass has
+// already read when it holds the bytes asked for.
 //
 // A pointer from At stays valid until the next At call on any window. The
 // bytes after it are valid up to the end of the data read: at least 512
@@ -16,6 +18,8 @@ constexpr uint32_t kRawWindowSectors = 1024;
 constexpr uint64_t kRawWindowBytes = uint64_t(kRawWindowSectors) * kSectorSize;
 // One sector more than the window lets a read near its end run on.
 constexpr uint32_t kRawWindowBufferSectors = kRawWindowSectors + 1;
+// The shared buffers that windows read into.
+constexpr unsigned kRawWindowBuffers = 2;
 
 class RawSectorWindow {
 public:
@@ -55,12 +59,14 @@ public:
     static void ForgetSharedData();
 
 private:
-    // The bytes at `offset` out of the data already in the shared buffer,
+    // The bytes at `offset` out of the data already in the shared buffers,
     // or null when they must be read.
     const uint8_t* LentData(uint64_t offset, uint64_t need, uint64_t* available);
 
     IStorageDev* device;  // not owned
     uint64_t baseSector;
     uint64_t cachedWindow;  // all ones: none
-    uint64_t serial;        // tells this window's data from another's in the shared buffer
+    uint64_t serial;        // tells this window's data from another's in the shared buffers
+    unsigned slot = 0;      // the shared buffer of the cached window
+    bool lends = false;     // has read or taken data: may take what the pass has read
 };

@@ -15,8 +15,13 @@ int EndMarkerFinder::FindEndMarker(CRawFileInfo* record, IStorageDev* device, co
     if (first >= 'A' && first <= 'Z') other = static_cast<uint8_t>(first + 32);
 
     RawSectorWindow window(device, record->GetStartSector());
+    const uint64_t base = record->GetStartSector() * kSectorSize;
+    searched.Begin(device, record->GetStartSector());
     uint64_t pos = 0;
-    while (pos < limit) {
+    for (;;) {
+        // Bytes that an earlier search of the pass found without the marker.
+        pos = searched.SkipFrom(base + pos) - base;
+        if (pos >= limit) break;
         // Positions from which the whole marker can be read; past them the
         // bytes run out and the search fails.
         WindowSpan span;
@@ -27,11 +32,13 @@ int EndMarkerFinder::FindEndMarker(CRawFileInfo* record, IStorageDev* device, co
             k += FindEither(span.bytes + k, static_cast<size_t>(count - k), first, other);
             if (k == count) break;
             if (EqualIgnoringCase(span.bytes + k, marker, static_cast<size_t>(n))) {
+                searched.Note(base + pos, base + pos + k);
                 record->SetSize(pos + k + n);
                 return 1;
             }
             ++k;
         }
+        searched.Note(base + pos, base + pos + count);
         pos += count;
     }
     record->SetSize(limit);

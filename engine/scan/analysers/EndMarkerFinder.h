@@ -7,6 +7,7 @@
 
 #include "engine/devices/StorageDev.h"
 #include "engine/scan/RawFileInfo.h"
+#include "engine/scan/analysers/WalkMemo.h"
 
 struct EndMarkerSpec {
     uint8_t marker[64] = {};
@@ -17,8 +18,12 @@ struct EndMarkerSpec {
 class EndMarkerFinder {
 public:
     // Stores the size and answers 1; 0 without a size when the bytes run
-    // out before the marker or the limit.
+    // out before the marker or the limit. One finder searches for one
+    // marker: it keeps, for the searches of a pass, where it did not lie.
     int FindEndMarker(CRawFileInfo* record, IStorageDev* device, const EndMarkerSpec& spec);
+
+private:
+    MarkerFreeStretch searched;
 };
 
 // A spec from a text of up to 64 bytes, zero bytes included.

@@ -19,6 +19,5 @@ int FileDXFAnalyser::Check(const uint8_t* p, CRawFileInfo* record, CRAWSearchCon
 
 int FileDXFAnalyser::DetermineSize(CRawFileInfo* record, IStorageDev* device)
 {
-    EndMarkerFinder finder;
-    return finder.FindEndMarker(record, device, MakeEndMarkerSpec("EOF\r\n", 0));
+    return endFinder.FindEndMarker(record, device, MakeEndMarkerSpec("EOF\r\n", 0));
 }

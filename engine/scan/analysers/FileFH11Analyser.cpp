@@ -21,6 +21,5 @@ int FileFH11Analyser::Check(const uint8_t* p, CRawFileInfo* record, CRAWSearchCo
 
 int FileFH11Analyser::DetermineSize(CRawFileInfo* record, IStorageDev* device)
 {
-    EndMarkerFinder finder;
-    return finder.FindEndMarker(record, device, MakeEndMarkerSpec("Decode\0\xFF\xFF\xFF\xFF", 0));
+    return endFinder.FindEndMarker(record, device, MakeEndMarkerSpec("Decode\0\xFF\xFF\xFF\xFF", 0));
 }

@@ -30,6 +30,5 @@ int FileHTMAnalyser::Check(const uint8_t* p, CRawFileInfo* record, CRAWSearchCon
 
 int FileHTMAnalyser::DetermineSize(CRawFileInfo* record, IStorageDev* device)
 {
-    EndMarkerFinder finder;
-    return finder.FindEndMarker(record, device, MakeEndMarkerSpec("</HTML>", kHtmlLimit));
+    return endFinder.FindEndMarker(record, device, MakeEndMarkerSpec("</HTML>", kHtmlLimit));
 }

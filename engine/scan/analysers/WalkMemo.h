@@ -69,9 +69,11 @@ public:
             end = 0;
         } else if (!steps.empty() && startSector * kSectorSize >= end) {
             steps.clear();  // no later walk can come upon it
-        } else if (steps.size() > kTrimAt && steps.front() < startSector * kSectorSize) {
-            steps.erase(steps.begin(),
-                        std::lower_bound(steps.begin(), steps.end(), startSector * kSectorSize));
+        } else if (steps.size() > kTrimAt) {
+            // Steps before the start are never come upon again: dropped
+            // once they are half of the chain.
+            const auto live = std::lower_bound(steps.begin(), steps.end(), startSector * kSectorSize);
+            if (size_t(live - steps.begin()) > steps.size() / 2) steps.erase(steps.begin(), live);
         }
     }
     // Where the walk at `at` goes on: the chain's end when `at` is one of its
