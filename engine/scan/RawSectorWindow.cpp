@@ -19,12 +19,19 @@ struct SharedWindowBuffer {
     uint64_t ownerSerial = 0;       // 0: nobody's
     IStorageDev* device = nullptr;  // null: the data may not be lent to another window
     uint64_t firstSector = 0;       // the device sector of the first byte
+    uint64_t pass = 0;              // the pass whose windows may take the data
 };
 
 struct SharedWindowBuffers {
     SharedWindowBuffer slot[kRawWindowBuffers];
     unsigned lastUsed = 0;
-    uint64_t latestBase = 0;  // the highest base sector of a window that used the data
+    // Windows over ascending base sectors of one device make a pass; a
+    // window over the same start or an earlier one, or over another device,
+    // begins a new pass (it may look at changed bytes, or at another device
+    // at the same address).
+    uint64_t pass = 1;
+    IStorageDev* passDevice = nullptr;
+    uint64_t latestBase = 0;
 };
 
 SharedWindowBuffers& Shared()
@@ -54,7 +61,19 @@ void RawSectorWindow::ForgetSharedData()
         b.ownerSerial = 0;
         b.validBytes = 0;
     }
-    shared.latestBase = 0;
+    ++shared.pass;
+    shared.passDevice = nullptr;
+}
+
+void RawSectorWindow::JoinPass()
+{
+    SharedWindowBuffers& shared = Shared();
+    if (device != shared.passDevice || baseSector <= shared.latestBase) {
+        ++shared.pass;
+        shared.passDevice = device;
+    }
+    shared.latestBase = baseSector;
+    pass = shared.pass;
 }
 
 const uint8_t* RawSectorWindow::LentData(uint64_t offset, uint64_t need, uint64_t* available)
@@ -68,10 +87,7 @@ const uint8_t* RawSectorWindow::LentData(uint64_t offset, uint64_t need, uint64_
     if (!device) return nullptr;
     for (unsigned k = 0; k < kRawWindowBuffers; ++k) {
         SharedWindowBuffer& b = shared.slot[k];
-        if (b.device != device || b.validBytes == 0) continue;
-        // A window over the same start or an earlier one may look at
-        // another device at the same address, or at changed bytes.
-        if (!lends && b.ownerSerial != serial && baseSector <= shared.latestBase) continue;
+        if (b.device != device || b.validBytes == 0 || b.pass != pass) continue;
         // Positions in bytes from the device's start.
         const uint64_t base = baseSector * kSectorSize, first = b.firstSector * kSectorSize;
         if (offset > ~uint64_t(0) - base) continue;
@@ -82,8 +98,6 @@ const uint8_t* RawSectorWindow::LentData(uint64_t offset, uint64_t need, uint64_
         if (left <= kSectorSize && b.firstSector + b.validBytes / kSectorSize < device->GetSectorCount()) continue;
         b.ownerSerial = serial;
         shared.lastUsed = k;
-        if (baseSector > shared.latestBase) shared.latestBase = baseSector;
-        lends = true;
         if (available) *available = left;
         return b.bytes.get() + at;
     }
@@ -97,19 +111,35 @@ const uint8_t* RawSectorWindow::At(uint64_t offset, int32_t needed, uint64_t* av
     const uint64_t within = offset % kRawWindowBytes;
     const uint64_t need = needed > 0 ? uint64_t(needed) : 1;
     if (w != cachedWindow || shared.slot[slot].ownerSerial != serial) {
+        if (pass == 0) JoinPass();
         if (const uint8_t* lent = LentData(offset, need, available)) return lent;
+        if (!device) return nullptr;
+        // Bytes past the device's end are never handed out: a walk that
+        // runs into the end reads nothing for it.
+        const uint64_t total = device->GetSectorCount();
+        if (baseSector >= total || offset / kSectorSize >= total - baseSector ||
+            (total - baseSector) * kSectorSize - offset < need)
+            return nullptr;
         cachedWindow = kNoWindow;
+        // A walk that runs on past the end of data already read (its own
+        // or an earlier start's) reads on from where it is, not from the
+        // start of its window: the walks of the starts after it then find
+        // their bytes read.
+        const uint64_t atSector = baseSector + offset / kSectorSize;
+        bool runsOn = false;
+        for (const SharedWindowBuffer& held : shared.slot)
+            if (held.device == device && held.validBytes && held.pass == pass && atSector >= held.firstSector &&
+                atSector - held.firstSector < held.validBytes / kSectorSize)
+                runsOn = true;
         // The buffer used less recently takes the window.
         slot = (shared.lastUsed + 1) % kRawWindowBuffers;
         SharedWindowBuffer& b = shared.slot[slot];
         b.ownerSerial = 0;
         b.validBytes = 0;
         b.device = nullptr;
-        if (!device) return nullptr;
-        const uint64_t total = device->GetSectorCount();
         // The window's first sector must lie inside the device.
         if (baseSector >= total || w > (total - baseSector - 1) / kRawWindowSectors) return nullptr;
-        const uint64_t s = baseSector + w * kRawWindowSectors;
+        const uint64_t s = runsOn ? atSector : baseSector + w * kRawWindowSectors;
         uint64_t n = total - s;
         if (n > kRawWindowBufferSectors) n = kRawWindowBufferSectors;
         bool ok = device->Read(b.bytes.get(), s, n);
@@ -125,8 +155,14 @@ const uint8_t* RawSectorWindow::At(uint64_t offset, int32_t needed, uint64_t* av
         b.ownerSerial = serial;
         b.device = device;
         b.firstSector = s;
-        shared.latestBase = baseSector > shared.latestBase ? baseSector : shared.latestBase;
-        lends = true;
+        b.pass = pass;
+        if (runsOn) {
+            shared.lastUsed = slot;
+            const uint64_t at = offset % kSectorSize;
+            if (b.validBytes - at < need) return nullptr;
+            if (available) *available = b.validBytes - at;
+            return b.bytes.get() + at;
+        }
         cachedWindow = w;
     }
     SharedWindowBuffer& b = shared.slot[slot];

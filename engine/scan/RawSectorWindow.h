@@ -54,6 +54,14 @@ public:
     uint64_t BaseSector() const { return baseSector; }
     IStorageDev* Device() const { return device; }
 
+    // Like At, but only out of the data the shared buffers already hold:
+    // null where the device would have to be read. For walks that look on
+    // past their own limit for the walks after them.
+    const uint8_t* Loaded(uint64_t offset, int32_t needed, uint64_t* available = nullptr)
+    {
+        return LentData(offset, needed > 0 ? uint64_t(needed) : 1, available);
+    }
+
     // The shared data is not lent to the windows made after this call: a
     // new pass, perhaps over another device at the same address.
     static void ForgetSharedData();
@@ -62,11 +70,12 @@ private:
     // The bytes at `offset` out of the data already in the shared buffers,
     // or null when they must be read.
     const uint8_t* LentData(uint64_t offset, uint64_t need, uint64_t* available);
+    void JoinPass();
 
     IStorageDev* device;  // not owned
     uint64_t baseSector;
     uint64_t cachedWindow;  // all ones: none
     uint64_t serial;        // tells this window's data from another's in the shared buffers
     unsigned slot = 0;      // the shared buffer of the cached window
-    bool lends = false;     // has read or taken data: may take what the pass has read
+    uint64_t pass = 0;      // the pass it belongs to (0: not yet joined)
 };

@@ -38,7 +38,21 @@ int EndMarkerFinder::FindEndMarker(CRawFileInfo* record, IStorageDev* device, co
             }
             ++k;
         }
-        searched.Note(base + pos, base + pos + count);
+        if (pos + count >= limit && count < span.available - n + 1) {
+            // The limit ends the search inside data already read: the rest
+            // of it is searched for the searches of later starts, whose
+            // limits lie further on.
+            const uint64_t ahead = span.available - n + 1;
+            uint64_t j = count;
+            while (j < ahead) {
+                j += FindEither(span.bytes + j, static_cast<size_t>(ahead - j), first, other);
+                if (j == ahead || EqualIgnoringCase(span.bytes + j, marker, static_cast<size_t>(n))) break;
+                ++j;
+            }
+            searched.Note(base + pos, base + pos + j);
+        } else {
+            searched.Note(base + pos, base + pos + count);
+        }
         pos += count;
     }
     record->SetSize(limit);

@@ -10,6 +10,7 @@ namespace {
 
 constexpr int32_t kPngType = 46;
 constexpr uint64_t kPngLimit = 20971520;  // 20 MiB: no PNG is carved beyond it
+constexpr int kLookAheadChunks = 4096;
 const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
 }  // namespace
@@ -46,7 +47,20 @@ int FilePNGAnalyser::DetermineSize(CRawFileInfo* record, IStorageDev* device)
     while (!iend) {
         WalkTrail& trail = chunkTrail[idat ? 1 : 0];
         pos = trail.Follow(base + pos) - base;
-        if (pos > kPngLimit) return 0;
+        if (pos > kPngLimit) {
+            // The chunks after the limit that lie in data already read are
+            // walked for the walks of later starts, whose limits lie on.
+            for (int k = 0; k < kLookAheadChunks; ++k) {
+                const uint8_t* c = window.Loaded(pos, 8);
+                if (!c) break;
+                const uint32_t length = ReadBE32(c);
+                if (length > kPngLimit || memcmp(c + 4, "IEND", 4) == 0) break;
+                if (!idat && memcmp(c + 4, "IDAT", 4) == 0) break;
+                trail.Step(base + pos, base + pos + 12 + uint64_t(length));
+                pos += 12 + uint64_t(length);
+            }
+            return 0;
+        }
         const uint8_t* c = window.At(pos, 8);  // length and type
         if (!c) return 0;
         const uint32_t length = ReadBE32(c);
