@@ -66,6 +66,9 @@ void CRAWSearchController::ScanSectors(const uint8_t* sectors, uint64_t firstSec
                                        uint64_t count, SearchStatistics* stats)
 {
     if (!rawFiles) return;
+    // Asked once a block: the cache asks its disk again each time, which
+    // costs a system call, and a block may hold thousands of file starts.
+    deviceSectors = device ? device->GetSectorCount() : 0;
     // One record waits for an accepting analyser; a rejecting Check leaves
     // it for the next sector instead of a new allocation.
     std::unique_ptr<CRawFileInfo> pending;
@@ -135,7 +138,7 @@ void CRAWSearchController::CutAtDeviceEnd(CRawFileInfo* r) const
     // Saving such a file would pad it with bytes that do not exist: keep
     // every byte the device holds from the start on, and no more.
     if (!device || r->GetSize() == 0) return;
-    const uint64_t total = device->GetSectorCount();
+    const uint64_t total = deviceSectors;
     const uint64_t start = r->GetStartSector();
     if (start >= total) {
         r->SetSize(0);

@@ -65,6 +65,7 @@ private:
     std::vector<SignatureEntry> offsetSignatures;  // the rest, in registration order
     std::vector<uint16_t> mainKeys;                // the main entries' keys, same order
     IStorageDev* device = nullptr;                 // not owned
+    uint64_t deviceSectors = 0;                    // the device's size, asked once a block
     RawFileInfoSet* rawFiles = nullptr;            // not owned
     std::vector<uint8_t> copyBuffer;               // blocks of devices other than the cache
 };

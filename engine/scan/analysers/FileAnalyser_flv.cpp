@@ -33,7 +33,16 @@ int FileAnalyser_flv::DetermineSize(CRawFileInfo* record, IStorageDev* device)
     if (!h) return 0;
     uint64_t pos = ReadBE32(h + 5);
     uint64_t last = 0;  // data size of the previous tag
+    const uint64_t base = record->GetStartSector() * kSectorSize;
+    tagTrail.Begin(device, record->GetStartSector());
     for (;;) {
+        // Tags whose check did not depend on the tag before them lead where
+        // an earlier walk of the pass went.
+        const uint64_t next = tagTrail.Follow(base + pos) - base;
+        if (next != pos) {
+            pos = next;
+            last = tagTrail.EndValue();
+        }
         // The previous tag's size and the next tag's header. Every step
         // moves at least 15 bytes, and the walk ends where the device does.
         const uint8_t* t = window.At(pos, kPreviousAndTag);
@@ -51,6 +60,7 @@ int FileAnalyser_flv::DetermineSize(CRawFileInfo* record, IStorageDev* device)
             record->SetSize(pos + 4);
             return 1;
         }
+        if (previous == 0) tagTrail.Step(base + pos, base + pos + last + kPreviousAndTag, last);
         pos += last + kPreviousAndTag;
     }
 }

@@ -1,5 +1,6 @@
 // Flash video: the header, then tags chained by their previous-tag sizes.
 #pragma once
+#include "engine/scan/analysers/WalkMemo.h"
 #include "engine/scan/RawFileAnalyser.h"
 
 class FileAnalyser_flv : public IRawFileAnalyser {
@@ -9,4 +10,7 @@ public:
     void RegisterSignatures(std::vector<SignatureEntry>& list) override;
     int DetermineSize(CRawFileInfo* record, IStorageDev* device) override;
     int Check(const uint8_t* sector, CRawFileInfo* record, CRAWSearchController* controller) override;
+
+private:
+    WalkTrail tagTrail;  // tags walked by earlier walks of the pass
 };

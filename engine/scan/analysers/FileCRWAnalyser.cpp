@@ -38,16 +38,24 @@ int FileCRWAnalyser::DetermineSize(CRawFileInfo* record, IStorageDev* device)
     // bulk, and a candidate is tested only where its 14 bytes were read (the
     // window's data runs 512 bytes past its end; only the device's end
     // leaves fewer).
-    for (uint64_t i = kSearchFrom; i < kSearchTo;) {
+    // Bytes without the tag's first byte are passed over by the searches of
+    // later starts of the pass.
+    const uint64_t base = record->GetStartSector() * kSectorSize;
+    noTagByte.Begin(device, record->GetStartSector());
+    for (uint64_t i = kSearchFrom;;) {
+        i = noTagByte.SkipFrom(base + i) - base;
+        if (i >= kSearchTo) break;
         uint64_t available = 0;
         const uint8_t* q = window.At(i, 0, &available);
         if (!q) return 0;
         const size_t span = static_cast<size_t>(std::min(available, kSearchTo - i));
         const uint8_t* hit = static_cast<const uint8_t*>(memchr(q, 0x0A, span));
         if (!hit) {
+            noTagByte.Note(base + i, base + i + span);
             i += span;
             continue;
         }
+        noTagByte.Note(base + i, base + i + static_cast<uint64_t>(hit - q));
         i += static_cast<uint64_t>(hit - q);
         const uint64_t left = available - static_cast<uint64_t>(hit - q);
         if (left >= kTailBytes && hit[1] == 0x30) {

@@ -83,17 +83,22 @@ public:
         if (steps.empty() || at >= end || at < steps.front()) return at;
         return std::binary_search(steps.begin(), steps.end(), at) ? end : at;
     }
-    // A step of the walk from `at` to `next` (next > at).
-    void Step(uint64_t at, uint64_t next)
+    // A step of the walk from `at` to `next` (next > at); `value` is what
+    // the walk carries on to `next` (the last length read, say), which
+    // EndValue gives after Follow has led to the end.
+    void Step(uint64_t at, uint64_t next, uint64_t value = 0)
     {
         if (steps.empty() || at != end) steps.clear();
         steps.push_back(at);
         end = next;
+        endValue = value;
     }
+    uint64_t EndValue() const { return endValue; }
 
 private:
     static constexpr size_t kTrimAt = 1 << 16;
     PassMark pass;
     std::vector<uint64_t> steps;  // ascending
     uint64_t end = 0;
+    uint64_t endValue = 0;
 };
