@@ -37,8 +37,12 @@ int FileAnalyser_ogg::DetermineSize(CRawFileInfo* record, IStorageDev* device)
     // Pages one after another, chained streams included, up to the first
     // position that holds no whole page.
     RawSectorWindow window(device, record->GetStartSector());
+    const uint64_t base = record->GetStartSector() * kSectorSize;
+    pageTrail.Begin(device, record->GetStartSector());
     uint64_t pos = 0;
     for (;;) {
+        // Pages that an earlier walk of the pass went through lead where it went.
+        pos = pageTrail.Follow(base + pos) - base;
         uint64_t available = 0;
         const uint8_t* p = window.At(pos, kPageHeader, &available);
         if (!p || memcmp(p, "OggS", 5) != 0) break;
@@ -46,6 +50,7 @@ int FileAnalyser_ogg::DetermineSize(CRawFileInfo* record, IStorageDev* device)
         if (available < kPageHeader + segments) break;
         uint64_t length = kPageHeader + segments;
         for (uint8_t i = 0; i < segments; ++i) length += p[kPageHeader + i];
+        pageTrail.Step(base + pos, base + pos + length);
         pos += length;
     }
     if (pos < kShortestFile) return 0;

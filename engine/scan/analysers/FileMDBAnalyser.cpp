@@ -1,5 +1,7 @@
 #include "engine/scan/analysers/FileMDBAnalyser.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "engine/model/SearchSettings.h"
@@ -30,10 +32,23 @@ int FileMDBAnalyser::DetermineSize(CRawFileInfo* record, IStorageDev* device)
     // Pages whose first byte is a page kind (0 to 5) follow the first page.
     const uint64_t maxSize = GetSearchSettings().maxFileSize;
     RawSectorWindow window(device, record->GetStartSector());
+    // Pages that earlier walks of the pass went through (one trail for each
+    // sector position within a page) lead where those walks went; the walk
+    // stops at the first page position past the limits all the same.
+    const uint64_t base = record->GetStartSector() * kSectorSize;
+    WalkTrail& trail = pageTrail[record->GetStartSector() % kTrails];
+    trail.Begin(device, record->GetStartSector());
+    const uint64_t stop = std::min((kMdbLimit + kPage - 1) / kPage, maxSize / kPage + 1) * kPage;
     uint64_t pos = kPage;
     while (pos < kMdbLimit && pos <= maxSize) {
+        const uint64_t next = trail.Follow(base + pos) - base;
+        if (next != pos) {
+            pos = std::min(next, stop);
+            continue;
+        }
         uint8_t kind = 0;
         if (!window.ReadU8(pos, kind) || static_cast<int8_t>(kind) > 5) break;
+        trail.Step(base + pos, base + pos + kPage);
         pos += kPage;
     }
     record->SetSize(pos);
