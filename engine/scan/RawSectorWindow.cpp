@@ -25,10 +25,10 @@ struct SharedWindowBuffer {
 struct SharedWindowBuffers {
     SharedWindowBuffer slot[kRawWindowBuffers];
     unsigned lastUsed = 0;
-    // Windows over ascending base sectors of one device make a pass (an
-    // analyser may make several windows over one start); a window over an
-    // earlier start, or over another device, begins a new pass (it may look
-    // at changed bytes, or at another device at the same address).
+    // Windows over ascending base sectors of one device make a pass; a
+    // window over the same start or an earlier one, or over another device,
+    // begins a new pass (it may look at changed bytes, or at another device
+    // at the same address): an analyser makes one window per start.
     uint64_t pass = 1;
     IStorageDev* passDevice = nullptr;
     uint64_t latestBase = 0;
@@ -68,7 +68,7 @@ void RawSectorWindow::ForgetSharedData()
 void RawSectorWindow::JoinPass()
 {
     SharedWindowBuffers& shared = Shared();
-    if (device != shared.passDevice || baseSector < shared.latestBase) {
+    if (device != shared.passDevice || baseSector <= shared.latestBase) {
         ++shared.pass;
         shared.passDevice = device;
     }

@@ -41,22 +41,21 @@ int FileDWGAnalyser::Check(const uint8_t* p, CRawFileInfo* record, CRAWSearchCon
 
 int FileDWGAnalyser::DetermineSize(CRawFileInfo* record, IStorageDev* device)
 {
+    // One window for the version and the walk: the windows of a start take
+    // the data that earlier starts of the pass read.
+    RawSectorWindow window(device, record->GetStartSector());
     uint8_t v[8];
-    {
-        RawSectorWindow window(device, record->GetStartSector());
-        const uint8_t* p = window.At(0, 8);
-        if (!p) return 0;
-        memcpy(v, p, sizeof v);
-    }
-    if (Version(v, "AC1018")) return SizeFromClosingHeader(record, device);
+    const uint8_t* p = window.At(0, 8);
+    if (!p) return 0;
+    memcpy(v, p, sizeof v);
+    if (Version(v, "AC1018")) return SizeFromClosingHeader(record, window);
     for (const char* name : {"AC1015", "AC1014", "AC1013", "AC1012"})
-        if (Version(v, name)) return SizeFromSectionTable(record, device);
+        if (Version(v, name)) return SizeFromSectionTable(record, window);
     return 0;  // "AC1009" and others: no length to go by
 }
 
-int FileDWGAnalyser::SizeFromSectionTable(CRawFileInfo* record, IStorageDev* device)
+int FileDWGAnalyser::SizeFromSectionTable(CRawFileInfo* record, RawSectorWindow& window)
 {
-    RawSectorWindow window(device, record->GetStartSector());
     const uint8_t* h = window.At(0, 25);
     if (!h) return 0;
     const uint32_t imageOffset = ReadLE32(h + 13), count = ReadLE32(h + 21);
@@ -81,10 +80,9 @@ int FileDWGAnalyser::SizeFromSectionTable(CRawFileInfo* record, IStorageDev* dev
     return 1;
 }
 
-int FileDWGAnalyser::SizeFromClosingHeader(CRawFileInfo* record, IStorageDev* device)
+int FileDWGAnalyser::SizeFromClosingHeader(CRawFileInfo* record, RawSectorWindow& window)
 {
     const uint64_t maxSize = GetSearchSettings().maxFileSize;
-    RawSectorWindow window(device, record->GetStartSector());
     const uint8_t* s = window.At(128, 16);
     if (!s || memcmp(s, kHeaderSentinel, 16) != 0) return 0;
     // The copy of the sentinel that closes the file, looked for a window

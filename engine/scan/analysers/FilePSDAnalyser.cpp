@@ -34,6 +34,63 @@ int FilePSDAnalyser::Check(const uint8_t* p, CRawFileInfo* record, CRAWSearchCon
     return 1;
 }
 
+// The sum of the 16-bit counts at from, from + 2, .. before `to`; false
+// when the bytes run out first, with `from` where they did and the sum of
+// the counts before it.
+bool FilePSDAnalyser::SumCounts(RawSectorWindow& window, uint64_t& from, uint64_t to, uint64_t& sum)
+{
+    sum = 0;
+    while (from < to) {
+        uint64_t available = 0;
+        const uint8_t* p = window.At(from, 2, &available);
+        if (!p) return false;
+        const uint64_t n = std::min((to - from) / 2, available / 2);
+        for (uint64_t i = 0; i < n; ++i) sum += ReadBE16(p + 2 * i);
+        from += 2 * n;
+    }
+    return true;
+}
+
+bool FilePSDAnalyser::SumRowCounts(RawSectorWindow& window, uint64_t from, uint64_t to, uint64_t& sum)
+{
+    // Where every sector starts a document, the count tables of neighbouring
+    // starts overlap: the counts an earlier start of the pass summed, kept a
+    // sector's worth at a time, are taken less the sectors before this table
+    // and plus the counts after that one.
+    const uint64_t base = window.BaseSector() * kSectorSize;
+    const bool fresh = countsPass.Begin(window.Device(), window.BaseSector());
+    const uint64_t a = base + from, b = base + to;
+    const bool reuse = !fresh && !known.blocks.empty() && a >= known.from && a <= known.to && b >= known.to &&
+                       (a - known.from) % kSectorSize == 0;
+    if (!reuse) {
+        known.blocks.clear();
+        known.from = known.to = a;
+        known.total = 0;
+    }
+    while (known.from < a) {  // whole sectors before this table
+        known.total -= known.blocks.front();
+        known.blocks.pop_front();
+        known.from += kSectorSize;
+    }
+    // The counts after the known ones, added to the sector they lie in.
+    while (known.to < b) {
+        const uint64_t blockEnd = known.from + kSectorSize * ((known.to - known.from) / kSectorSize + 1);
+        const uint64_t end = std::min(b, blockEnd);
+        uint64_t part = 0, at = known.to - base;
+        const bool whole = SumCounts(window, at, end - base, part);
+        if (at + base > known.to) {
+            if (known.to == known.from + kSectorSize * known.blocks.size()) known.blocks.push_back(0);
+            known.blocks.back() += part;
+            known.total += part;
+            known.to = at + base;
+        }
+        // The bytes end before the table does: so they do for later starts.
+        if (!whole) return false;
+    }
+    sum = known.total;
+    return true;
+}
+
 int FilePSDAnalyser::DetermineSize(CRawFileInfo* record, IStorageDev* device)
 {
     const uint64_t maxSize = GetSearchSettings().maxFileSize;
@@ -67,19 +124,11 @@ int FilePSDAnalyser::DetermineSize(CRawFileInfo* record, IStorageDev* device)
         // Run-length encoded: a 16-bit byte count per row of every channel,
         // then the rows. The counts are read while the position has not
         // passed the maximal file size.
-        uint64_t rows = channels * height;
+        const uint64_t rows = channels * height;
+        const uint64_t counted = pos > maxSize ? 0 : std::min(rows, (maxSize - pos) / 2 + 1);
         uint64_t sum = 0;
-        while (rows > 0 && pos <= maxSize) {
-            uint64_t available = 0;
-            const uint8_t* p = window.At(pos, 2, &available);
-            if (!p) return 0;
-            // The counts that lie in the window and before the limit.
-            uint64_t n = std::min({rows, available / 2, (maxSize - pos) / 2 + 1});
-            for (uint64_t i = 0; i < n; ++i) sum += ReadBE16(p + 2 * i);
-            rows -= n;
-            pos += 2 * n;
-        }
-        pos += sum;
+        if (!SumRowCounts(window, pos, pos + 2 * counted, sum)) return 0;
+        pos += 2 * counted + sum;
     } else {
         return 0;
     }

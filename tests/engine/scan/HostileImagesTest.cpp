@@ -96,4 +96,16 @@ TEST_F(HostileImages, EndMarkerSearchesReadTheDeviceAFewTimes)
     ExpectBoundedReads(std::begin(cases), std::end(cases));
 }
 
+TEST_F(HostileImages, PhotoshopRowCountsAreSummedOnce)
+{
+    // Run-length rows of 65,535 channels of 4 G rows: the counts are read
+    // up to the maximal file size, for every start.
+    const Hostile cases[] = {
+        {"PSD, run-length rows", 49,
+         std::string("8BPS") + BE16(1) + std::string(6, '\0') + BE16(65535) + BE32(0xFFFFFFFF) + BE32(0xFFFFFFFF) +
+             BE16(16) + BE16(3) + BE32(0) + BE32(0) + BE32(0) + BE16(1)},
+    };
+    ExpectBoundedReads(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
