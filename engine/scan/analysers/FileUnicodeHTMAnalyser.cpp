@@ -50,17 +50,26 @@ int FileUnicodeHTMAnalyser::DetermineSize(CRawFileInfo* record, IStorageDev* dev
     // Characters up to the closing tag and the one after it, or up to a
     // character that no page holds.
     uint64_t pos = 14;
-    while (pos <= kHtmlLimit) {
+    bool ended = false;
+    while (!ended && pos <= kHtmlLimit) {
         uint64_t available = 0;
         const uint8_t* c = window.At(pos, 2, &available);
         if (!c) return 0;
-        if (available >= 14 && WideTextIs(c, "</HTML>")) {
-            pos += 16;
-            break;
+        // The characters that lie in the data read, one window call for all.
+        uint64_t k = 0;
+        for (; k + 2 <= available && pos + k <= kHtmlLimit; k += 2) {
+            if (available - k >= 14 && WideTextIs(c + k, "</HTML>")) {
+                k += 16;
+                ended = true;
+                break;
+            }
+            const uint16_t ch = ReadLE16(c + k);
+            if (ch == 0xFFFF || ch == 0xFEFF || ch == 0) {
+                ended = true;
+                break;
+            }
         }
-        const uint16_t ch = ReadLE16(c);
-        if (ch == 0xFFFF || ch == 0xFEFF || ch == 0) break;
-        pos += 2;
+        pos += k;
     }
     record->SetSize(pos);
     return 1;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/FileBytes.h"
+#include "tests/common/TestPaths.h"
 #include "tests/engine/scan/ScanTestSupport.h"
 
 namespace {
@@ -54,6 +56,67 @@ void ExpectBoundedReads(const Hostile* begin, const Hostile* end)
         EXPECT_LE(BytesRead(dev), kReadBound * kDeviceBytes) << h->what;
     }
 }
+
+const char* const kHostileSeeds[] = {
+    "3gp",
+    "7z",
+    "amr",
+    "asf",
+    "au",
+    "bmp",
+    "cab",
+    "chm",
+    "cr2",
+    "crw",
+    "dbx",
+    "djv",
+    "doc",
+    "dpx",
+    "dwg",
+    "dwg2000",
+    "dxf",
+    "emf",
+    "eps",
+    "fh11",
+    "flp",
+    "flv",
+    "flv-chain",
+    "gif",
+    "gif-chain",
+    "gz",
+    "htm",
+    "ico",
+    "jpg",
+    "jpg-chain",
+    "mdb",
+    "mid",
+    "mkv",
+    "mlv",
+    "mov",
+    "mov-chain",
+    "mp3",
+    "mp4",
+    "mp4-chain",
+    "ogg",
+    "ogg-chain",
+    "ole",
+    "one",
+    "pdf",
+    "png",
+    "png-chain",
+    "psd",
+    "pst",
+    "rar",
+    "riff",
+    "riff-chain",
+    "rtf",
+    "swf",
+    "tar",
+    "tif",
+    "tiff-loop",
+    "uhtm",
+    "zip",
+};
 
 class HostileImages : public ::testing::Test {
 protected:
@@ -106,6 +169,25 @@ TEST_F(HostileImages, PhotoshopRowCountsAreSummedOnce)
              BE16(16) + BE16(3) + BE32(0) + BE32(0) + BE32(0) + BE16(1)},
     };
     ExpectBoundedReads(std::begin(cases), std::end(cases));
+}
+
+TEST_F(HostileImages, EveryTypesHeaderOnEverySector)
+{
+    // The raw-search fuzz target's seeds of this kind: "REPT", the device
+    // size and gap, then one sector's header; every type of the pattern
+    // table has one. All types selected, as a user's scan has them.
+    for (const char* name : kHostileSeeds) {
+        const std::vector<uint8_t> seed =
+            ReadWholeFile(testpaths::SourceA(std::string("tests/fuzz/corpus/raw_search/hostile-") + name + ".bin"));
+        ASSERT_GT(seed.size(), 8u) << name;
+        MemoryDevice dev = HostileDevice(std::string(seed.begin() + 8, seed.end()));
+        CarveAt(dev, AllTypeIds());
+        // A CR2 start reads its header and each of its 32 sub-directories
+        // through the byte reader, a few kilobytes apiece: bounded for each
+        // start, but more than the others.
+        const uint64_t bound = std::string(name) == "cr2" ? 2 * kReadBound : kReadBound;
+        EXPECT_LE(BytesRead(dev), bound * kDeviceBytes) << name;
+    }
 }
 
 }  // namespace
