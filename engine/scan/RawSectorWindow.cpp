@@ -10,9 +10,10 @@ constexpr uint64_t kNoWindow = ~uint64_t(0);
 constexpr uint64_t kBufferBytes = uint64_t(kRawWindowBufferSectors) * kSectorSize;
 
 // The buffers of the process, each with the window whose data it holds
-// and where that data lies on its device. Two of them: a walk that jumps
+// and where that data lies on its device. A few of them: a walk that jumps
 // ahead to where an earlier walk stopped works on data far from its start
-// and on data near it, and neither should push the other out.
+// and on data near it (a TIFF's two strip arrays: three places), and none
+// should push another out.
 struct SharedWindowBuffer {
     std::unique_ptr<uint8_t[]> bytes{new uint8_t[kBufferBytes]()};
     uint64_t validBytes = 0;
@@ -20,11 +21,12 @@ struct SharedWindowBuffer {
     IStorageDev* device = nullptr;  // null: the data may not be lent to another window
     uint64_t firstSector = 0;       // the device sector of the first byte
     uint64_t pass = 0;              // the pass whose windows may take the data
+    uint64_t lastUse = 0;           // when a window last used it
 };
 
 struct SharedWindowBuffers {
     SharedWindowBuffer slot[kRawWindowBuffers];
-    unsigned lastUsed = 0;
+    uint64_t uses = 0;  // counts uses, for lastUse
     // Windows over ascending base sectors of one device make a pass; a
     // window over the same start or an earlier one, or over another device,
     // begins a new pass (it may look at changed bytes, or at another device
@@ -97,7 +99,7 @@ const uint8_t* RawSectorWindow::LentData(uint64_t offset, uint64_t need, uint64_
         if (left < need) continue;
         if (left <= kSectorSize && b.firstSector + b.validBytes / kSectorSize < device->GetSectorCount()) continue;
         b.ownerSerial = serial;
-        shared.lastUsed = k;
+        b.lastUse = ++shared.uses;
         if (available) *available = left;
         return b.bytes.get() + at;
     }
@@ -131,8 +133,10 @@ const uint8_t* RawSectorWindow::At(uint64_t offset, int32_t needed, uint64_t* av
             if (held.device == device && held.validBytes && held.pass == pass && atSector >= held.firstSector &&
                 atSector - held.firstSector < held.validBytes / kSectorSize)
                 runsOn = true;
-        // The buffer used less recently takes the window.
-        slot = (shared.lastUsed + 1) % kRawWindowBuffers;
+        // The buffer used least recently takes the window.
+        slot = 0;
+        for (unsigned k = 1; k < kRawWindowBuffers; ++k)
+            if (shared.slot[k].lastUse < shared.slot[slot].lastUse) slot = k;
         SharedWindowBuffer& b = shared.slot[slot];
         b.ownerSerial = 0;
         b.validBytes = 0;
@@ -157,7 +161,7 @@ const uint8_t* RawSectorWindow::At(uint64_t offset, int32_t needed, uint64_t* av
         b.firstSector = s;
         b.pass = pass;
         if (runsOn) {
-            shared.lastUsed = slot;
+            b.lastUse = ++shared.uses;
             const uint64_t at = offset % kSectorSize;
             if (b.validBytes - at < need) return nullptr;
             if (available) *available = b.validBytes - at;
@@ -166,7 +170,7 @@ const uint8_t* RawSectorWindow::At(uint64_t offset, int32_t needed, uint64_t* av
         cachedWindow = w;
     }
     SharedWindowBuffer& b = shared.slot[slot];
-    shared.lastUsed = slot;
+    b.lastUse = ++shared.uses;
     if (within >= b.validBytes || b.validBytes - within < need) return nullptr;
     if (available) *available = b.validBytes - within;
     return b.bytes.get() + within;

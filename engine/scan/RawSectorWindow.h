@@ -1,6 +1,6 @@
 // The reader through which analysers walk a carved file on the device: a
 // window of 1024 sectors (512 KiB), counted from the file's start sector,
-// read in one device call into one of two buffers that all windows share.
+// read in one device call into one of four buffers that all windows share.
 // A window over a later start takes the data a window of the same pass has
 // already read when it holds the bytes asked for.
 //
@@ -19,7 +19,7 @@ constexpr uint64_t kRawWindowBytes = uint64_t(kRawWindowSectors) * kSectorSize;
 // One sector more than the window lets a read near its end run on.
 constexpr uint32_t kRawWindowBufferSectors = kRawWindowSectors + 1;
 // The shared buffers that windows read into.
-constexpr unsigned kRawWindowBuffers = 2;
+constexpr unsigned kRawWindowBuffers = 4;
 
 class RawSectorWindow {
 public:

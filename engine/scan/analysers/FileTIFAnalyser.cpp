@@ -14,6 +14,7 @@ namespace {
 constexpr int32_t kTifType = 59;
 constexpr uint32_t kMaxEntries = 512;
 constexpr uint16_t kTypeShort = 3;
+constexpr uint64_t kMemoArrayBytes = 8 * 1024;  // shorter arrays are read each time
 // Strip values are read and summed this many at a time.
 constexpr uint32_t kPieceValues = 65536;
 
@@ -29,9 +30,11 @@ struct StripField {
     uint8_t value[4] = {};
 };
 
-class FieldReader {
+}  // namespace
+
+class TiffFieldReader {
 public:
-    FieldReader(RawSectorWindow& w, bool big) : window(w), bigEndian(big) {}
+    TiffFieldReader(RawSectorWindow& w, bool big) : window(w), bigEndian(big) {}
 
     // Copies `length` bytes at `offset`, across windows; false when any of
     // them cannot be read.
@@ -76,7 +79,72 @@ private:
     std::vector<uint8_t> bytes;
 };
 
-}  // namespace
+void StripMemo::Begin(RawSectorWindow& w)
+{
+    used = false;
+    if (pass.Begin(w.Device(), w.BaseSector())) blocks.clear();
+}
+
+bool StripMemo::Sum(TiffFieldReader& reader, uint64_t offsetsAt, uint64_t countsAt, uint32_t n, uint32_t size,
+                    uint64_t& sum, uint64_t& end)
+{
+    used = true;
+    const uint64_t base = reader.window.BaseSector() * kSectorSize;
+    const uint64_t o0 = base + offsetsAt, o1 = o0 + uint64_t(n) * size;  // the offsets array on the device
+    const uint64_t delta = countsAt - offsetsAt;                          // counts array minus offsets array
+    if (o0 % size != 0) {  // values across sector ends: not kept
+        used = false;
+        return true;
+    }
+    // Values of [from, to) of the offsets array (device positions) with
+    // their counts.
+    std::vector<uint8_t> ob, cb;
+    auto values = [&](uint64_t from, uint64_t to, uint64_t& s, uint64_t& m) {
+        s = m = 0;
+        ob.resize(static_cast<size_t>(to - from));
+        cb.resize(ob.size());
+        if (!reader.Copy(from - base, ob.data(), ob.size()) || !reader.Copy(from - base + delta, cb.data(), cb.size()))
+            return false;
+        for (size_t k = 0; k < ob.size(); k += size) {
+            const uint64_t ov = size == 2 ? U16(&ob[k], reader.bigEndian) : U32(&ob[k], reader.bigEndian);
+            const uint64_t cv = size == 2 ? U16(&cb[k], reader.bigEndian) : U32(&cb[k], reader.bigEndian);
+            s += cv;
+            m = std::max(m, ov + cv);
+        }
+        return true;
+    };
+    const uint64_t j0 = (o0 + kSectorSize - 1) / kSectorSize, j1 = o1 / kSectorSize;  // whole sectors
+    uint64_t headSum = 0, headMax = 0, tailSum = 0, tailMax = 0;
+    if (!values(o0, j0 * kSectorSize, headSum, headMax) || !values(j1 * kSectorSize, o1, tailSum, tailMax)) return false;
+
+    const bool same = !blocks.empty() && key.delta == delta && key.size == size && key.bigEndian == reader.bigEndian &&
+                      j0 >= firstBlock && j0 <= firstBlock + blocks.size() && j1 >= firstBlock + blocks.size();
+    if (!same) {
+        blocks.clear();
+        maxima.clear();
+        total = 0;
+        firstBlock = j0;
+        key = {delta, size, reader.bigEndian};
+    }
+    while (firstBlock < j0) {  // sectors before this array
+        total -= blocks.front().sum;
+        blocks.pop_front();
+        if (!maxima.empty() && maxima.front().first == firstBlock) maxima.pop_front();
+        ++firstBlock;
+    }
+    while (firstBlock + blocks.size() < j1) {  // sectors after the known ones
+        const uint64_t j = firstBlock + blocks.size();
+        Block b;
+        if (!values(j * kSectorSize, (j + 1) * kSectorSize, b.sum, b.max)) return false;
+        blocks.push_back(b);
+        total += b.sum;
+        while (!maxima.empty() && maxima.back().second <= b.max) maxima.pop_back();
+        maxima.emplace_back(j, b.max);
+    }
+    sum = headSum + total + tailSum;
+    end = std::max({headMax, tailMax, maxima.empty() ? 0 : maxima.front().second});
+    return true;
+}
 
 void FileTIFAnalyser::RegisterSignatures(std::vector<SignatureEntry>& list)
 {
@@ -97,14 +165,15 @@ int FileTIFAnalyser::DetermineSize(CRawFileInfo* record, IStorageDev* device)
     const bool little = memcmp(sector, "II*\0", 4) == 0;
     if (!little && memcmp(sector, "MM\0*", 4) != 0) return 1;
     RawSectorWindow window(device, record->GetStartSector());
-    record->SetSize(WalkFirstIfd(window, !little));
+    record->SetSize(WalkFirstIfd(window, !little, &strips));
     return 1;
 }
 
-uint64_t FileTIFAnalyser::WalkFirstIfd(RawSectorWindow& window, bool bigEndian)
+uint64_t FileTIFAnalyser::WalkFirstIfd(RawSectorWindow& window, bool bigEndian, StripMemo* memo)
 {
+    if (memo) memo->Begin(window);
     const uint64_t maxSize = GetSearchSettings().maxFileSize;
-    FieldReader reader(window, bigEndian);
+    TiffFieldReader reader(window, bigEndian);
     uint8_t head[8];
     if (!reader.Copy(0, head, sizeof head)) return 0;
     const uint64_t ifd = U32(head + 4, bigEndian);
@@ -158,7 +227,15 @@ uint64_t FileTIFAnalyser::WalkFirstIfd(RawSectorWindow& window, bool bigEndian)
     const uint32_t longest = std::max(offsets.present ? offsets.count : 0, counts.present ? counts.count : 0);
     uint64_t sum = 0, end = 0;
     std::vector<uint64_t> o, c;
-    for (uint32_t first = 0, n = 0; first < longest; first += n) {
+    const uint32_t size = offsets.type == kTypeShort ? 2 : 4;
+    if (memo && strips == longest && strips > 1 && (counts.type == kTypeShort ? 2 : 4) == size &&
+        uint64_t(strips) * size >= kMemoArrayBytes) {
+        // Long arrays: summed a sector at a time with what earlier starts
+        // of the pass read.
+        if (!memo->Sum(reader, U32(offsets.value, bigEndian), U32(counts.value, bigEndian), strips, size, sum, end))
+            return 0;
+    }
+    for (uint32_t first = 0, n = 0; first < longest && !(memo && memo->Used()); first += n) {
         n = std::min(kPieceValues, longest - first);
         if (offsets.present && first < offsets.count &&
             !reader.Values(offsets, first, std::min(n, offsets.count - first), o))
@@ -171,7 +248,7 @@ uint64_t FileTIFAnalyser::WalkFirstIfd(RawSectorWindow& window, bool bigEndian)
             end = std::max(end, o[i - first] + c[i - first]);
         }
     }
-    const uint64_t size = std::max(sum, end);
-    if (size == 0) return 0;
-    return extent <= maxSize ? std::max(size, extent) : size;
+    const uint64_t length = std::max(sum, end);
+    if (length == 0) return 0;
+    return extent <= maxSize ? std::max(length, extent) : length;
 }
