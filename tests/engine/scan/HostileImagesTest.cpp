@@ -190,4 +190,43 @@ TEST_F(HostileImages, EveryTypesHeaderOnEverySector)
     }
 }
 
+TEST_F(HostileImages, SharedWalksGiveTheSizesOfWalksAlone)
+{
+    // What the walks of a pass share must not change a single size: every
+    // record of a pass over a small device of file starts is measured again
+    // by fresh analysers, with nothing learned before, over the same bytes.
+    GetSearchSettings().selectedTypeIds = AllTypeIds();
+    for (const char* name : kHostileSeeds) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> seed =
+            ReadWholeFile(testpaths::SourceA(std::string("tests/fuzz/corpus/raw_search/hostile-") + name + ".bin"));
+        ASSERT_GT(seed.size(), 8u);
+        std::vector<uint8_t> bytes(256 * kSectorSize, 0);
+        for (size_t at = 0; at < bytes.size(); at += kSectorSize)
+            std::copy(seed.begin() + 8, seed.begin() + std::min<size_t>(seed.size(), 8 + kSectorSize), bytes.begin() + at);
+        MemoryDevice dev(bytes);
+        RawFileInfoSet set;
+        CRAWSearchController raw;
+        raw.SetRawFileSet(&set);
+        raw.SetDevice(&dev);
+        raw.Prepare();
+        raw.ProcessBlock(0, dev.GetSectorCount(), nullptr);
+        std::vector<std::pair<uint64_t, uint64_t>> sizes;
+        for (const CRawFileInfo* r : set.Records()) sizes.emplace_back(r->GetStartSector(), r->GetSize());
+
+        for (uint64_t sector = 0; sector < dev.GetSectorCount(); sector += 5) {
+            raw.Prepare();  // fresh analysers, nothing shared
+            CRawFileInfo alone;
+            const SignatureEntry* e = raw.Offer(&bytes[sector * kSectorSize], &alone);
+            if (!e) continue;
+            alone.SetStartSector(sector);
+            if (alone.GetSize() == 0) e->analyser->DetermineSize(&alone, &dev);
+            const uint64_t left = (dev.GetSectorCount() - sector) * kSectorSize;
+            const uint64_t expected = std::min(alone.GetSize(), left);
+            auto it = std::find_if(sizes.begin(), sizes.end(), [&](const auto& p) { return p.first == sector; });
+            EXPECT_EQ(it == sizes.end() ? 0 : it->second, expected) << "sector " << sector;
+        }
+    }
+}
+
 }  // namespace
