@@ -33,12 +33,21 @@ struct Hostile {
 };
 
 // Every sector from the device's start holds `sector`.
-MemoryDevice HostileDevice(const std::string& sector)
+MemoryDevice HostileDevice(const std::string& sector, uint64_t deviceBytes = kDeviceBytes)
 {
-    std::vector<uint8_t> bytes(kDeviceBytes, 0);
-    for (uint64_t at = 0; at < kDeviceBytes; at += kSectorSize)
+    std::vector<uint8_t> bytes(deviceBytes, 0);
+    for (uint64_t at = 0; at < deviceBytes; at += kSectorSize)
         std::copy(sector.begin(), sector.begin() + std::min<size_t>(sector.size(), kSectorSize), bytes.begin() + at);
     return MemoryDevice(std::move(bytes));
+}
+
+// The header of a raw-search fuzz seed of this kind: "REPT", the device
+// size and gap, then one sector's header.
+std::string SeedHeader(const char* name)
+{
+    const std::vector<uint8_t> seed =
+        ReadWholeFile(testpaths::SourceA(std::string("tests/fuzz/corpus/raw_search/hostile-") + name + ".bin"));
+    return seed.size() > 8 ? std::string(seed.begin() + 8, seed.end()) : std::string();
 }
 
 uint64_t BytesRead(MemoryDevice& dev)
@@ -177,10 +186,9 @@ TEST_F(HostileImages, EveryTypesHeaderOnEverySector)
     // size and gap, then one sector's header; every type of the pattern
     // table has one. All types selected, as a user's scan has them.
     for (const char* name : kHostileSeeds) {
-        const std::vector<uint8_t> seed =
-            ReadWholeFile(testpaths::SourceA(std::string("tests/fuzz/corpus/raw_search/hostile-") + name + ".bin"));
-        ASSERT_GT(seed.size(), 8u) << name;
-        MemoryDevice dev = HostileDevice(std::string(seed.begin() + 8, seed.end()));
+        const std::string header = SeedHeader(name);
+        ASSERT_FALSE(header.empty()) << name;
+        MemoryDevice dev = HostileDevice(header);
         CarveAt(dev, AllTypeIds());
         // A CR2 start reads its header and each of its 32 sub-directories
         // through the byte reader, a few kilobytes apiece: bounded for each
@@ -198,19 +206,13 @@ TEST_F(HostileImages, SharedWalksGiveTheSizesOfWalksAlone)
     GetSearchSettings().selectedTypeIds = AllTypeIds();
     for (const char* name : kHostileSeeds) {
         SCOPED_TRACE(name);
-        const std::vector<uint8_t> seed =
-            ReadWholeFile(testpaths::SourceA(std::string("tests/fuzz/corpus/raw_search/hostile-") + name + ".bin"));
-        ASSERT_GT(seed.size(), 8u);
-        std::vector<uint8_t> bytes(256 * kSectorSize, 0);
-        for (size_t at = 0; at < bytes.size(); at += kSectorSize)
-            std::copy(seed.begin() + 8, seed.begin() + std::min<size_t>(seed.size(), 8 + kSectorSize), bytes.begin() + at);
-        MemoryDevice dev(bytes);
+        const std::string header = SeedHeader(name);
+        ASSERT_FALSE(header.empty());
+        MemoryDevice dev = HostileDevice(header, 256 * kSectorSize);
+        const std::vector<uint8_t> bytes = dev.bytes;
         RawFileInfoSet set;
         CRAWSearchController raw;
-        raw.SetRawFileSet(&set);
-        raw.SetDevice(&dev);
-        raw.Prepare();
-        raw.ProcessBlock(0, dev.GetSectorCount(), nullptr);
+        SearchWholeDevice(raw, set, dev);
         std::vector<std::pair<uint64_t, uint64_t>> sizes;
         for (const CRawFileInfo* r : set.Records()) sizes.emplace_back(r->GetStartSector(), r->GetSize());
 

@@ -286,16 +286,23 @@ inline std::vector<int32_t> AllTypeIds()
     return ids;
 }
 
+// One pass of the signature search over the whole device, for the selected
+// types of the search settings, into `set`.
+inline void SearchWholeDevice(CRAWSearchController& raw, RawFileInfoSet& set, IStorageDev& device)
+{
+    raw.SetRawFileSet(&set);
+    raw.SetDevice(&device);
+    raw.Prepare();
+    raw.ProcessBlock(0, device.GetSectorCount(), nullptr);
+}
+
 // Runs the signature search over the whole device for `types`.
 inline Carved CarveAt(IStorageDev& device, const std::vector<int32_t>& types, uint64_t sector = 0)
 {
     GetSearchSettings().selectedTypeIds = types;
     RawFileInfoSet set;
     CRAWSearchController raw;
-    raw.SetRawFileSet(&set);
-    raw.SetDevice(&device);
-    raw.Prepare();
-    raw.ProcessBlock(0, device.GetSectorCount(), nullptr);
+    SearchWholeDevice(raw, set, device);
     Carved c;
     if (CRawFileInfo* r = set.Find(sector)) {
         c.found = true;
