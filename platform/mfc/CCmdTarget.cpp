@@ -79,10 +79,26 @@ LPUNKNOWN CCmdTarget::GetInterface(const void* iid)
     return nullptr;
 }
 
+void CCmdTarget::EnableAutomation()
+{
+    m_xDispatch.m_pOwner = this;
+}
+
+LPDISPATCH CCmdTarget::GetIDispatch(BOOL addRef)
+{
+    if (!IsAutomationEnabled()) return nullptr;
+    if (addRef) InternalAddRef();
+    return &m_xDispatch;
+}
+
 DWORD CCmdTarget::InternalQueryInterface(const void* iid, LPVOID* ppv)
 {
     if (!ppv) return static_cast<DWORD>(E_POINTER);
     *ppv = GetInterface(iid);
+    if (!*ppv && IsAutomationEnabled() &&
+        (IsEqualIID(*static_cast<const IID*>(iid), IID_IDispatch) ||
+         IsEqualIID(*static_cast<const IID*>(iid), IID_IUnknown)))
+        *ppv = &m_xDispatch;
     if (!*ppv) return static_cast<DWORD>(E_NOINTERFACE);
     InternalAddRef();
     return S_OK;
@@ -127,4 +143,44 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, void*)
         if (map == &g_rootMessageMap) break;
     }
     return FALSE;
+}
+
+// The automation dispatch: references go to the owner; no members.
+STDMETHODIMP CCmdTarget::XDispatch::QueryInterface(REFIID iid, void** ppv)
+{
+    return static_cast<HRESULT>(m_pOwner->InternalQueryInterface(&iid, ppv));
+}
+
+STDMETHODIMP_(ULONG) CCmdTarget::XDispatch::AddRef()
+{
+    return m_pOwner->InternalAddRef();
+}
+
+STDMETHODIMP_(ULONG) CCmdTarget::XDispatch::Release()
+{
+    return m_pOwner->InternalRelease();
+}
+
+STDMETHODIMP CCmdTarget::XDispatch::GetTypeInfoCount(UINT* count)
+{
+    if (!count) return E_POINTER;
+    *count = 0;
+    return S_OK;
+}
+
+STDMETHODIMP CCmdTarget::XDispatch::GetTypeInfo(UINT, LCID, ITypeInfo** info)
+{
+    if (info) *info = nullptr;
+    return DISP_E_BADINDEX;
+}
+
+STDMETHODIMP CCmdTarget::XDispatch::GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID, DISPID* ids)
+{
+    for (UINT i = 0; ids && i < count; ++i) ids[i] = DISPID_UNKNOWN;
+    return DISP_E_UNKNOWNNAME;
+}
+
+STDMETHODIMP CCmdTarget::XDispatch::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*)
+{
+    return DISP_E_MEMBERNOTFOUND;
 }

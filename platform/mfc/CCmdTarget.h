@@ -15,6 +15,7 @@
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
+#include <oaidl.h>
 
 #include "platform/mfc/CObject.h"
 
@@ -127,6 +128,14 @@ public:
     LPUNKNOWN GetInterface(const void* iid);
     LPUNKNOWN GetControllingUnknown() { return GetInterface(&IID_IUnknown); }
 
+    // Lets the object hand out an IDispatch of its own (IID_IDispatch when
+    // the interface map has none): its references are the object's, it
+    // names no members and invokes none.
+    void EnableAutomation();
+    BOOL IsAutomationEnabled() const { return m_xDispatch.m_pOwner != nullptr; }
+    // The object's IDispatch, or null before EnableAutomation.
+    LPDISPATCH GetIDispatch(BOOL addRef);
+
     // Routes a command (nCode = CN_COMMAND or a control notification) or,
     // with MAKELONG(code, WM_NOTIFY) and an AFX_NOTIFY, a notification to the
     // handler in the message map.
@@ -140,6 +149,18 @@ public:
     long m_dwRef;
 
 protected:
+    struct XDispatch : public IDispatch {
+        CCmdTarget* m_pOwner = nullptr;
+        STDMETHOD(QueryInterface)(REFIID iid, void** ppv) override;
+        STDMETHOD_(ULONG, AddRef)() override;
+        STDMETHOD_(ULONG, Release)() override;
+        STDMETHOD(GetTypeInfoCount)(UINT* count) override;
+        STDMETHOD(GetTypeInfo)(UINT index, LCID lcid, ITypeInfo** info) override;
+        STDMETHOD(GetIDsOfNames)(REFIID iid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
+        STDMETHOD(Invoke)(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                          EXCEPINFO* excep, UINT* argError) override;
+    } m_xDispatch;
+
     // Calls one command or notification handler by its signature.
     static BOOL DispatchCmdMsg(CCmdTarget* target, UINT nID, int nCode, AFX_PMSG pfn, void* pExtra,
                                UINT_PTR nSig);

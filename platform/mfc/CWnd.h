@@ -18,6 +18,7 @@
 #include "platform/mfc/Gdi.h"
 #include "platform/mfc/Types.h"
 
+class CFrameWnd;
 class CMenu;
 class COleControlSite;
 
@@ -138,6 +139,15 @@ public:
     }
     void SetOwner(CWnd* owner) { m_hWndOwner = owner ? owner->m_hWnd : nullptr; }
     CWnd* GetTopLevelParent() const;
+    // The nearest frame window above this one (through parents, and owners
+    // of top-level windows), or null.
+    CFrameWnd* GetParentFrame() const;
+    // The next (or previous) WS_TABSTOP control after `control` among this
+    // dialog-like window's descendants.
+    CWnd* GetNextDlgTabItem(CWnd* control, BOOL previous = FALSE) const
+    {
+        return FromHandle(::GetNextDlgTabItem(m_hWnd, control ? control->m_hWnd : nullptr, previous));
+    }
     CWnd* GetDlgItem(int id) const { return FromHandle(::GetDlgItem(m_hWnd, id)); }
     int GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
     int SetDlgCtrlID(int id) { return static_cast<int>(::SetWindowLongPtrW(m_hWnd, GWLP_ID, id)); }

@@ -404,3 +404,244 @@ TEST(TabCtrl, FlatThemesShowTheButtonsWindow)
 }
 
 }  // namespace
+
+namespace {
+
+// Views made by run-time class; they count themselves and what they are told.
+class PageView : public CView {
+    DECLARE_DYNCREATE(PageView)
+public:
+    static int alive;
+    static int initialUpdates;
+    int activated = 0;
+    int deactivated = 0;
+    PageView() { ++alive; }
+    ~PageView() override { --alive; }
+    void OnInitialUpdate() override
+    {
+        ++initialUpdates;
+        CView::OnInitialUpdate();
+    }
+    void OnActivateView(BOOL activate, CView*, CView*) override { ++(activate ? activated : deactivated); }
+};
+int PageView::alive = 0;
+int PageView::initialUpdates = 0;
+IMPLEMENT_DYNCREATE(PageView, CView)
+
+class PhotoView : public PageView {
+    DECLARE_DYNCREATE(PhotoView)
+};
+IMPLEMENT_DYNCREATE(PhotoView, PageView)
+
+// A view whose window refuses to be created.
+class RefusingView : public PageView {
+    DECLARE_DYNCREATE(RefusingView)
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCTW) { return -1; }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(RefusingView, PageView)
+BEGIN_MESSAGE_MAP(RefusingView, PageView)
+    ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+// A frame that notes the popups of menus it owns.
+class TestFrame : public CFrameWnd {
+public:
+    int popups = 0;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_INITMENUPOPUP) ++popups;
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+// A frame holding a view of its own beside a tab control whose pages are
+// views of one document.
+struct ViewFrame {
+    CDocument doc;
+    TestFrame frame;
+    PageView* outside = nullptr;
+    CTKTabCtrl tabs;
+
+    bool Make()
+    {
+        if (!frame.Create(nullptr, L"Views", WS_POPUP | WS_VISIBLE | WS_CAPTION, CRect(60, 60, 460, 320), nullptr,
+                          WS_EX_TOPMOST))
+            return false;
+        frame.SetForegroundWindow();
+        outside = new PageView();
+        if (!outside->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 20), &frame, 5, nullptr))
+            return false;
+        frame.SetActiveView(outside);
+        return tabs.Create(WS_CHILD | WS_VISIBLE, CRect(20, 0, 380, 240), &frame, 1) != FALSE;
+    }
+    void ClickTab(int index)
+    {
+        CRect rc;
+        tabs.GetItemRect(index, rc);
+        Click(ScreenPoint(tabs.m_hWnd, rc.CenterPoint().x, rc.CenterPoint().y));
+    }
+    PageView* View(int index) { return static_cast<PageView*>(tabs.GetView(index)); }
+    int VisiblePages()
+    {
+        int n = 0;
+        for (int i = 0; i < tabs.GetPageCount(); ++i) n += tabs.GetView(i)->IsWindowVisible() ? 1 : 0;
+        return n;
+    }
+    ~ViewFrame()
+    {
+        if (tabs.m_hWnd) tabs.DestroyWindow();
+        if (frame.m_hWnd) frame.DestroyWindow();
+    }
+};
+
+}  // namespace
+
+// Pages made by run-time class: created as children of the tab control with
+// their document, shown one at a time; once the user picks one, the frame's
+// active view follows the tabs and comes back to the frame's own view when
+// the page goes; every view made is gone with the tab control.
+TEST(TabCtrl, ViewsByRunTimeClassFollowTheFramesActiveView)
+{
+    PageView::alive = 0;
+    PageView::initialUpdates = 0;
+    {
+        ViewFrame f;
+        ASSERT_TRUE(f.Make());
+        f.tabs.SetSendInitialUpdate(TRUE);
+        ASSERT_TRUE(f.tabs.AddView(L"Files", RUNTIME_CLASS(PageView), &f.doc));
+        ASSERT_TRUE(f.tabs.AddView(L"Photos", RUNTIME_CLASS(PhotoView), &f.doc));
+        ASSERT_TRUE(f.tabs.AddView(L"Log", RUNTIME_CLASS(PageView), &f.doc));
+        Pump(30);
+        EXPECT_EQ(PageView::alive, 4);
+        EXPECT_EQ(PageView::initialUpdates, 3);
+        EXPECT_EQ(f.doc.GetViewCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_NE(f.View(i), nullptr) << i;
+            EXPECT_EQ(f.View(i)->GetDocument(), &f.doc) << i;
+            EXPECT_EQ(::GetParent(f.View(i)->m_hWnd), f.tabs.m_hWnd) << i;
+            EXPECT_EQ(::GetDlgCtrlID(f.View(i)->m_hWnd), AFX_IDW_PANE_FIRST + i) << i;
+            EXPECT_EQ(f.View(i)->GetOwner(), &f.frame) << i;
+            EXPECT_EQ(f.View(i)->GetParentFrame(), &f.frame) << i;
+        }
+        EXPECT_EQ(f.tabs.GetView(RUNTIME_CLASS(PhotoView)), f.tabs.GetView(1));
+        EXPECT_EQ(f.tabs.GetView(RUNTIME_CLASS(PageView)), f.tabs.GetView(0));
+        EXPECT_EQ(std::wstring(f.tabs.GetViewName(RUNTIME_CLASS(PhotoView))), L"Photos");
+        EXPECT_EQ(f.tabs.GetView(RUNTIME_CLASS(RefusingView)), nullptr);
+        // Added pages are shown; the frame keeps its own view until the user
+        // picks a page.
+        EXPECT_EQ(f.tabs.GetCurSel(), 2);
+        EXPECT_EQ(f.VisiblePages(), 1);
+        EXPECT_TRUE(f.View(2)->IsWindowVisible());
+        EXPECT_EQ(f.frame.GetActiveView(), f.outside);
+
+        f.ClickTab(0);
+        EXPECT_EQ(f.tabs.GetCurSel(), 0);
+        EXPECT_EQ(f.VisiblePages(), 1);
+        EXPECT_TRUE(f.View(0)->IsWindowVisible());
+        EXPECT_EQ(f.frame.GetActiveView(), f.View(0));
+        EXPECT_EQ(f.outside->deactivated, 1);
+        EXPECT_EQ(f.View(0)->activated, 1);
+
+        f.tabs.SetActiveView(RUNTIME_CLASS(PhotoView));
+        EXPECT_EQ(f.tabs.GetCurSel(), 1);
+        EXPECT_EQ(f.VisiblePages(), 1);
+        EXPECT_TRUE(f.View(1)->IsWindowVisible() && f.View(1)->IsWindowEnabled());
+        EXPECT_FALSE(f.View(0)->IsWindowEnabled());
+        EXPECT_EQ(f.frame.GetActiveView(), f.View(1));
+        EXPECT_EQ(f.View(0)->deactivated, 1);
+
+        // The page that is the frame's view goes: the frame's own view is back.
+        f.tabs.DeleteView(RUNTIME_CLASS(PhotoView));
+        EXPECT_EQ(PageView::alive, 3);
+        EXPECT_EQ(f.doc.GetViewCount(), 2);
+        EXPECT_EQ(f.frame.GetActiveView(), f.outside);
+        EXPECT_EQ(f.outside->activated, 2);  // made active first by the frame's maker
+        EXPECT_EQ(f.tabs.GetCurSel(), 0);
+        EXPECT_EQ(std::wstring(f.tabs.GetViewName(1)), L"Log");
+
+        // The frame's own view is destroyed while a page stands in for it:
+        // removing that page leaves the frame with no view rather than one
+        // that is gone.
+        f.ClickTab(1);
+        EXPECT_EQ(f.frame.GetActiveView(), f.View(1));
+        f.outside->DestroyWindow();
+        f.outside = nullptr;
+        EXPECT_EQ(PageView::alive, 2);
+        f.tabs.DeleteView(1);
+        EXPECT_EQ(f.frame.GetActiveView(), nullptr);
+        EXPECT_EQ(f.tabs.GetCurSel(), 0);
+        EXPECT_TRUE(f.View(0)->IsWindowVisible());
+
+        // Nothing to make, or a window that refuses: no page.
+        EXPECT_FALSE(f.tabs.AddView(L"None", nullptr));
+        CCreateContext noClass;
+        EXPECT_FALSE(f.tabs.AddView(L"None", nullptr, nullptr, &noClass));
+        EXPECT_FALSE(f.tabs.AddView(L"Refused", RUNTIME_CLASS(RefusingView)));
+        EXPECT_EQ(f.tabs.GetPageCount(), 1);
+        EXPECT_EQ(PageView::alive, 1);
+
+        f.tabs.DestroyWindow();
+        EXPECT_EQ(PageView::alive, 0);
+        EXPECT_EQ(f.doc.GetViewCount(), 0);
+    }
+    EXPECT_EQ(PageView::alive, 0);
+}
+
+namespace {
+
+// A theme that notes which tabs it is asked to draw.
+class RecordingTheme : public CTKTabBaseTheme {
+public:
+    std::vector<int> drawn;
+    void DrawTabItem(CDC* dc, CTKTabBase* tabBase, int index) override
+    {
+        drawn.push_back(index);
+        CTKTabBaseTheme::DrawTabItem(dc, tabBase, index);
+    }
+};
+
+void CALLBACK EndMenuFromTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    ::EndMenu();
+}
+
+}  // namespace
+
+// The current tab is drawn once more on top, but only when there is one; the
+// context menu shows its popup only when the menu has one at the popup index,
+// owned by the frame.
+TEST(TabCtrl, NoCurrentTabOrNoPopupIsSkipped)
+{
+    ViewFrame f;
+    ASSERT_TRUE(f.Make());
+    ASSERT_TRUE(f.tabs.AddView(L"Files", RUNTIME_CLASS(PageView)));
+    ASSERT_TRUE(f.tabs.AddView(L"Log", RUNTIME_CLASS(PageView)));
+    auto* theme = new RecordingTheme();
+    f.tabs.m_pTheme->InternalRelease();
+    f.tabs.m_pTheme = theme;
+    f.tabs.RefreshMetrics();
+
+    theme->drawn.clear();
+    ::RedrawWindow(f.tabs.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(theme->drawn, (std::vector<int>{0, 1, 1}));
+    f.tabs.SetCurSel(-1);
+    theme->drawn.clear();
+    ::RedrawWindow(f.tabs.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(theme->drawn, (std::vector<int>{0, 1}));
+
+    CRect client;
+    f.tabs.GetClientRect(client);
+    LPARAM at = MAKELPARAM(client.CenterPoint().x, client.CenterPoint().y);
+    f.tabs.CTKTabExBase::SetMenu(29500, 3);
+    f.tabs.PostMessage(WM_RBUTTONDOWN, MK_RBUTTON, at);
+    Pump(50);
+    EXPECT_EQ(f.frame.popups, 0);
+    f.tabs.CTKTabExBase::SetMenu(29500, 0);
+    ::SetTimer(nullptr, 0, 150, EndMenuFromTimer);
+    f.tabs.PostMessage(WM_RBUTTONDOWN, MK_RBUTTON, at);
+    Pump(400);
+    EXPECT_EQ(f.frame.popups, 1);
+}

@@ -8,7 +8,6 @@
 
 namespace {
 
-const UINT kInitialUpdate = 0x364;
 
 int TabWidth(CDC* dc, const CString& caption, BOOL image)
 {
@@ -108,7 +107,8 @@ void CTKTabBase::PadCaptionForBoldFont(CString& caption)
 // CTKTabExBase
 
 CTKTabExBase::CTKTabExBase()
-    : m_nPopupIndex(0), m_nMenuId(0), m_bSendInitialUpdate(FALSE), m_pParentWnd(nullptr), m_nPrevSelection(-1)
+    : m_nPopupIndex(0), m_nMenuId(0), m_bSendInitialUpdate(FALSE), m_pParentWnd(nullptr), m_pLastActiveView(nullptr),
+      m_hwndLastActiveView(nullptr), m_pParentFrame(nullptr), m_nPrevSelection(-1)
 {
     m_bBoldSelected = FALSE;
 }
@@ -123,9 +123,13 @@ BOOL CTKTabExBase::Init()
 {
     if (!CTKTabBase::Init()) return FALSE;
     if (!m_pTabCtrl || !m_pTabCtrl->m_hWnd) return TRUE;
-    if (m_bSendInitialUpdate) m_pTabCtrl->SendMessageToDescendants(kInitialUpdate, 0, 0, TRUE);
+    if (m_bSendInitialUpdate) m_pTabCtrl->SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE);
     UpdateFont();
     m_pParentWnd = m_pTabCtrl->GetParent();
+    m_pParentFrame = m_pTabCtrl->GetParentFrame();
+    // A tab control in a floating bar works for the frame the bar floats for.
+    if (m_pParentFrame && m_pParentFrame->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd)))
+        m_pParentFrame = m_pParentFrame->GetParentFrame();
     RepositionTabs();
     if (m_bAutoCondense) Condense();
     m_pTabCtrl->ModifyStyle(0, WS_CLIPCHILDREN | WS_CLIPSIBLINGS);
@@ -155,6 +159,11 @@ BOOL CTKTabExBase::AddToolTip(UINT id, LPCWSTR text)
         ti.uId = reinterpret_cast<UINT_PTR>(m_pTabCtrl->m_hWnd);
     }
     return static_cast<BOOL>(::SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti)));
+}
+
+void CTKTabExBase::SetTabTooltip(CRuntimeClass* viewClass, LPCWSTR text)
+{
+    SetTabTooltip(FindView(viewClass), text);
 }
 
 void CTKTabExBase::SetTabTooltip(int index, LPCWSTR text)
@@ -221,6 +230,76 @@ BOOL CTKTabExBase::AddControl(LPCWSTR caption, CWnd* page, int index, int image,
     return TRUE;
 }
 
+BOOL CTKTabExBase::AddView(LPCWSTR caption, CRuntimeClass* viewClass, CDocument* doc, CCreateContext* context,
+                           int index, int image, LPARAM lParam)
+{
+    if (!context && !viewClass) return FALSE;
+    CWnd* page = CreateTabView(viewClass, doc, context);
+    if (!page) return FALSE;
+    if (AddControl(caption, page, index, image, lParam)) return TRUE;
+    // No tab for it: the page made for it goes again.
+    BOOL selfDeleting = page->IsKindOf(RUNTIME_CLASS(CView));
+    page->DestroyWindow();
+    if (!selfDeleting) delete page;
+    return FALSE;
+}
+
+CWnd* CTKTabExBase::CreateTabView(CRuntimeClass* viewClass, CDocument* doc, CCreateContext* context)
+{
+    if ((!context && !viewClass) || !m_pTabCtrl || !m_pTabCtrl->m_hWnd) return nullptr;
+    CCreateContext built;
+    if (!context) {
+        built.m_pNewViewClass = viewClass;
+        built.m_pCurrentDoc = doc;
+        built.m_pNewDocTemplate = doc ? doc->GetDocTemplate() : nullptr;
+        context = &built;
+    }
+    CRuntimeClass* cls = context->m_pNewViewClass;
+    if (!cls) return nullptr;
+    CObject* object = nullptr;
+    try {
+        object = cls->CreateObject();
+    } catch (CException* e) {
+        e->Delete();
+        return nullptr;
+    } catch (...) {
+        return nullptr;
+    }
+    if (!object) return nullptr;
+    CWnd* wnd = DYNAMIC_DOWNCAST(CWnd, object);
+    if (!wnd) {
+        delete object;
+        return nullptr;
+    }
+    DWORD style = WS_CHILD | WS_VISIBLE | (m_pTheme && m_pTheme->GetThemeId() == 3 ? WS_BORDER : 0);
+    UINT id = AFX_IDW_PANE_FIRST + static_cast<UINT>(GetPageCount());
+    // A view deletes itself when its window fails; any other window is ours
+    // to delete.
+    BOOL selfDeleting = wnd->IsKindOf(RUNTIME_CLASS(CView));
+    if (!wnd->Create(nullptr, nullptr, style, CRect(0, 0, 0, 0), m_pTabCtrl, id, context) || !wnd->m_hWnd) {
+        if (!selfDeleting) delete wnd;
+        return nullptr;
+    }
+    if (m_bSendInitialUpdate) wnd->SendMessage(WM_INITIALUPDATE);
+    wnd->SetOwner(m_pTabCtrl->GetParent());
+    return wnd;
+}
+
+int CTKTabExBase::FindView(CRuntimeClass* viewClass) const
+{
+    if (!viewClass) return -1;
+    for (int i = 0; i < GetPageCount(); ++i) {
+        CWnd* wnd = m_arPages[i]->pWnd;
+        if (wnd && wnd->m_hWnd && wnd->IsKindOf(viewClass)) return i;
+    }
+    return -1;
+}
+
+CWnd* CTKTabExBase::GetView(CRuntimeClass* viewClass) const
+{
+    return GetView(FindView(viewClass));
+}
+
 CWnd* CTKTabExBase::GetView(int index) const
 {
     CTKTcbItem* item = GetPage(index);
@@ -239,6 +318,11 @@ BOOL CTKTabExBase::IsPage(CWnd* wnd) const
     return FALSE;
 }
 
+CString CTKTabExBase::GetViewName(CRuntimeClass* viewClass) const
+{
+    return GetViewName(FindView(viewClass));
+}
+
 CString CTKTabExBase::GetViewName(int index) const
 {
     CTKTcbItem* item = GetPage(index);
@@ -255,6 +339,12 @@ void CTKTabExBase::ActivateView(CWnd* page)
         }
     }
     if (!page || !page->m_hWnd) return;
+    // The frame's active view follows the pages once a page holds it.
+    if (m_pParentFrame && m_pParentFrame->m_hWnd && ::IsChild(m_pParentFrame->m_hWnd, page->m_hWnd)) {
+        CView* active = m_pParentFrame->GetActiveView();
+        if (active && active != page && active->m_hWnd && ::GetParent(active->m_hWnd) == m_pTabCtrl->m_hWnd)
+            m_pParentFrame->SetActiveView(DYNAMIC_DOWNCAST(CView, page), TRUE);
+    }
     page->ShowWindow(SW_SHOW);
     page->EnableWindow(TRUE);
     page->SetFocus();
@@ -267,6 +357,11 @@ void CTKTabExBase::SetActiveView(int index)
     if (!item || !item->pWnd || !item->pWnd->m_hWnd) return;
     m_pTabCtrl->SetCurSel(index);
     ActivateView(item->pWnd);
+}
+
+void CTKTabExBase::SetActiveView(CRuntimeClass* viewClass)
+{
+    SetActiveView(FindView(viewClass));
 }
 
 void CTKTabExBase::SetActiveView(CWnd* page)
@@ -294,9 +389,35 @@ void CTKTabExBase::RemoveListItem(int index, BOOL destroy)
     delete item;
 }
 
+BOOL CTKTabExBase::IsFrameActiveView(CWnd* page) const
+{
+    return page && m_pParentFrame && m_pParentFrame->m_hWnd && m_pParentFrame->GetActiveView() == page;
+}
+
+void CTKTabExBase::RestoreFrameView()
+{
+    if (!m_pParentFrame || !m_pParentFrame->m_hWnd) return;
+    // The view remembered may have been destroyed (and deleted) since: it is
+    // trusted only while its window still maps to it.
+    HWND h = m_hwndLastActiveView;
+    if (m_pLastActiveView && ::IsWindow(h) && CWnd::FromHandlePermanent(h) == m_pLastActiveView) {
+        m_pParentFrame->SetActiveView(m_pLastActiveView, TRUE);
+        return;
+    }
+    m_pParentFrame->SetActiveView(nullptr, FALSE);
+    m_pLastActiveView = nullptr;
+    m_hwndLastActiveView = nullptr;
+}
+
+void CTKTabExBase::DeleteView(CRuntimeClass* viewClass, BOOL destroy)
+{
+    DeleteView(FindView(viewClass), destroy);
+}
+
 void CTKTabExBase::DeleteView(int index, BOOL destroy)
 {
     if (!GetPage(index)) return;
+    if (IsFrameActiveView(GetPage(index)->pWnd)) RestoreFrameView();
     RemoveListItem(index, destroy);
     m_pTabCtrl->DeleteItem(index);
     if (GetPageCount() > 0) {
@@ -316,6 +437,16 @@ void CTKTabExBase::DeleteView(CWnd* page, BOOL destroy)
 
 BOOL CTKTabExBase::RemoveAllTabs(BOOL destroy)
 {
+    if (m_pParentFrame && m_pParentFrame->m_hWnd && IsPage(m_pParentFrame->GetActiveView())) {
+        HWND h = m_hwndLastActiveView;
+        if (m_pLastActiveView && ::IsWindow(h) && CWnd::FromHandlePermanent(h) == m_pLastActiveView &&
+            !IsPage(m_pLastActiveView))
+            m_pParentFrame->SetActiveView(m_pLastActiveView, TRUE);
+        else
+            m_pParentFrame->SetActiveView(nullptr, TRUE);
+    }
+    m_pLastActiveView = nullptr;
+    m_hwndLastActiveView = nullptr;
     m_nPrevSelection = -1;
     while (GetPageCount() > 0) RemoveListItem(0, destroy);
     if (m_pTabCtrl && m_pTabCtrl->m_hWnd) m_pTabCtrl->DeleteAllItems();
@@ -385,9 +516,19 @@ int CTKTabExBase::OnSelChange()
     if (m_nPrevSelection != -1 && previous) {
         previous->ShowWindow(SW_HIDE);
         previous->EnableWindow(FALSE);
+        if (IsFrameActiveView(previous)) RestoreFrameView();
     }
     CWnd* page = GetView(current);
     if (!page) return 0;
+    CView* view = DYNAMIC_DOWNCAST(CView, page);
+    if (view && m_pParentFrame && m_pParentFrame->m_hWnd && ::IsChild(m_pParentFrame->m_hWnd, page->m_hWnd)) {
+        CView* active = m_pParentFrame->GetActiveView();
+        if (active && active->m_hWnd && ::GetParent(active->m_hWnd) != m_pTabCtrl->m_hWnd) {
+            m_pLastActiveView = active;
+            m_hwndLastActiveView = active->m_hWnd;
+        }
+        m_pParentFrame->SetActiveView(view, TRUE);
+    }
     ActivateView(page);
     return 0;
 }
@@ -494,7 +635,10 @@ void CTKTabExBase::ShowContextMenu(CPoint point)
     // A menu without a popup at that place shows nothing.
     if (popup) {
         m_pTabCtrl->ClientToScreen(&point);
-        HWND owner = m_pTabCtrl->GetTopLevelParent() ? m_pTabCtrl->GetTopLevelParent()->m_hWnd : m_pTabCtrl->m_hWnd;
+        CWnd* top = m_pTabCtrl->GetTopLevelParent();
+        HWND owner = m_pParentFrame && m_pParentFrame->m_hWnd ? m_pParentFrame->m_hWnd
+                     : top                                    ? top->m_hWnd
+                                                              : m_pTabCtrl->m_hWnd;
         ::TrackPopupMenu(popup, TPM_RIGHTBUTTON, point.x, point.y, 0, owner, nullptr);
     }
     ::DestroyMenu(menu);
@@ -520,6 +664,15 @@ BOOL CTKTabCtrlBase::PreTranslateMessage(MSG* msg)
 {
     if (PreTranslateTabMessage(msg)) return TRUE;
     return CTabCtrl::PreTranslateMessage(msg);
+}
+
+BOOL CTKTabCtrlBase::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
+{
+    if (nCode == CN_COMMAND || nCode == -1) {
+        CWnd* page = GetActiveView();
+        if (page && page->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    }
+    return CTabCtrl::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 IMPLEMENT_DYNAMIC(CTKTabCtrl, CTabCtrl)
@@ -584,7 +737,12 @@ void CTKTabCtrl::OnRButtonDown(UINT, CPoint point)
 
 void CTKTabCtrl::OnWindowPosChanged(WINDOWPOS* pos)
 {
-    if (!(pos->flags & SWP_HIDEWINDOW)) RepositionTabs();
+    if (!(pos->flags & SWP_HIDEWINDOW)) {
+        RepositionTabs();
+    } else {
+        for (int i = 0; i < GetPageCount(); ++i)
+            if (IsFrameActiveView(m_arPages[i]->pWnd)) RestoreFrameView();
+    }
     CTabCtrl::OnWindowPosChanged(pos);
     if (m_bAutoCondense) Condense();
 }

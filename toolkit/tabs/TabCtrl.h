@@ -124,6 +124,7 @@ public:
 
     virtual void UpdateFont();
     virtual BOOL AddToolTip(UINT id, LPCWSTR text);
+    virtual void SetTabTooltip(CRuntimeClass* viewClass, LPCWSTR text);
     virtual void SetTabTooltip(int index, LPCWSTR text);
     virtual void ResetToolTips();
     virtual BOOL EnableToolTips(BOOL enable);
@@ -131,13 +132,21 @@ public:
     // page record is dropped then); the index is clamped to [0, count],
     // -1 appends.
     virtual BOOL AddControl(LPCWSTR caption, CWnd* page, int index = -1, int image = -1, LPARAM lParam = 0);
+    // A page made by run-time class (CreateTabView), then added as
+    // AddControl does; FALSE when none could be made.
+    virtual BOOL AddView(LPCWSTR caption, CRuntimeClass* viewClass, CDocument* doc = nullptr,
+                         CCreateContext* context = nullptr, int index = -1, int image = -1, LPARAM lParam = 0);
+    virtual CWnd* GetView(CRuntimeClass* viewClass) const;
     virtual CWnd* GetView(int index) const;
     virtual CWnd* GetActiveView() const;
     virtual void ActivateView(CWnd* page);
+    virtual void SetActiveView(CRuntimeClass* viewClass);
     virtual void SetActiveView(int index);
     virtual void SetActiveView(CWnd* page);
+    virtual void DeleteView(CRuntimeClass* viewClass, BOOL destroy = TRUE);
     virtual void DeleteView(int index, BOOL destroy = TRUE);
     virtual void DeleteView(CWnd* page, BOOL destroy = TRUE);
+    virtual CString GetViewName(CRuntimeClass* viewClass) const;
     virtual CString GetViewName(int index) const;
     virtual void RepositionTabs();
     virtual void ResizeTabView(CWnd* page);
@@ -146,10 +155,15 @@ public:
     virtual BOOL IsPage(CWnd* wnd) const;
     virtual void SetMenu(UINT menuId, int popupIndex) { m_nMenuId = menuId, m_nPopupIndex = popupIndex; }
     virtual UINT GetMenu() const { return m_nMenuId; }
+    virtual void SetSendInitialUpdate(BOOL send) { m_bSendInitialUpdate = send; }
     virtual void AdjustPageStyles();
     virtual void OnSelChanging();
     virtual int OnSelChange();
     virtual BOOL PreTranslateTabMessage(MSG* msg);
+    // A child window of the tab control made by run-time class, with the
+    // document and context given (one is built from the class and document
+    // without a context); null when it cannot be made or created.
+    virtual CWnd* CreateTabView(CRuntimeClass* viewClass, CDocument* doc, CCreateContext* context);
 
     void EnableAutoCondense(BOOL enable);
     void Condense();
@@ -162,10 +176,21 @@ public:
     UINT m_nMenuId;
     BOOL m_bSendInitialUpdate;
     CWnd* m_pParentWnd;
+    // The frame's active view from before a page took its place.
+    CView* m_pLastActiveView;
+    HWND m_hwndLastActiveView;  // its window, to tell whether it still lives
+    CFrameWnd* m_pParentFrame;
     int m_nPrevSelection;
 
 protected:
     void RemoveListItem(int index, BOOL destroy);
+    // The index of the first page of the class, or -1.
+    int FindView(CRuntimeClass* viewClass) const;
+    // Whether the page is the parent frame's active view.
+    BOOL IsFrameActiveView(CWnd* page) const;
+    // Gives the frame back the active view it had before a page took over
+    // (none when that view is gone).
+    void RestoreFrameView();
 };
 
 class CTKTabCtrlBase : public CTabCtrl, public CTKTabExBase {
@@ -173,6 +198,8 @@ public:
     void PreSubclassWindow() override;
     BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
     BOOL PreTranslateMessage(MSG* msg) override;
+    // Commands and their user-interface updates go to the current page first.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
 };
 
 class CTKTabCtrl : public CTKTabCtrlBase {

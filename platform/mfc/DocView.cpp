@@ -1,0 +1,145 @@
+#include "platform/mfc/DocView.h"
+
+// ---------------------------------------------------------------------------
+// CDocument
+
+IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
+
+CDocument::CDocument() : m_pDocTemplate(nullptr) {}
+
+CDocument::~CDocument()
+{
+    while (!m_viewList.IsEmpty()) m_viewList.RemoveHead()->m_pDocument = nullptr;
+}
+
+void CDocument::AddView(CView* view)
+{
+    if (!view || view->m_pDocument == this) return;
+    if (view->m_pDocument) view->m_pDocument->RemoveView(view);
+    m_viewList.AddTail(view);
+    view->m_pDocument = this;
+}
+
+void CDocument::RemoveView(CView* view)
+{
+    for (POSITION pos = m_viewList.GetHeadPosition(); pos;) {
+        POSITION at = pos;
+        if (m_viewList.GetNext(pos) == view) {
+            m_viewList.RemoveAt(at);
+            view->m_pDocument = nullptr;
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// CView
+
+IMPLEMENT_DYNAMIC(CView, CWnd)
+
+BEGIN_MESSAGE_MAP(CView, CWnd)
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
+    ON_WM_PAINT()
+    ON_MESSAGE(WM_INITIALUPDATE, &CView::OnInitialUpdateMessage)
+END_MESSAGE_MAP()
+
+CView::CView() : m_pDocument(nullptr) {}
+
+CView::~CView()
+{
+    if (m_pDocument) m_pDocument->RemoveView(this);
+}
+
+BOOL CView::PreCreateWindow(CREATESTRUCTW& cs)
+{
+    if (!cs.lpszClass)
+        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorW(nullptr, IDC_ARROW),
+                                           reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+    return CWnd::PreCreateWindow(cs);
+}
+
+void CView::PostNcDestroy()
+{
+    delete this;
+}
+
+int CView::OnCreate(LPCREATESTRUCTW cs)
+{
+    if (CWnd::OnCreate(cs) == -1) return -1;
+    auto* context = static_cast<CCreateContext*>(cs->lpCreateParams);
+    if (context && context->m_pCurrentDoc) context->m_pCurrentDoc->AddView(this);
+    return 0;
+}
+
+void CView::OnDestroy()
+{
+    // A frame never keeps a view that is gone as its active one.
+    if (CFrameWnd* frame = GetParentFrame())
+        if (frame->GetActiveView() == this) frame->SetActiveView(nullptr, FALSE);
+    CWnd::OnDestroy();
+}
+
+void CView::OnPaint()
+{
+    CPaintDC dc(this);
+    OnDraw(&dc);
+}
+
+void CView::OnInitialUpdate()
+{
+    Invalidate(TRUE);
+}
+
+LRESULT CView::OnInitialUpdateMessage(WPARAM, LPARAM)
+{
+    OnInitialUpdate();
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// CFrameWnd
+
+IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
+
+CFrameWnd::CFrameWnd() : m_pViewActive(nullptr) {}
+
+BOOL CFrameWnd::Create(LPCWSTR className, LPCWSTR title, DWORD style, const RECT& rect, CWnd* parent, DWORD exStyle)
+{
+    return CreateEx(exStyle, className, title, style, rect, parent, 0);
+}
+
+void CFrameWnd::SetActiveView(CView* view, BOOL notify)
+{
+    CView* old = m_pViewActive;
+    if (view == old) return;
+    m_pViewActive = view;
+    if (!notify) return;
+    if (old) old->OnActivateView(FALSE, view, old);
+    // The old view may have handed activation on while it was told.
+    if (view && m_pViewActive == view) view->OnActivateView(TRUE, view, old);
+}
+
+// ---------------------------------------------------------------------------
+// CMiniDockFrameWnd
+
+IMPLEMENT_DYNCREATE(CMiniDockFrameWnd, CFrameWnd)
+
+BOOL CMiniDockFrameWnd::Create(CWnd* parent, DWORD)
+{
+    return CreateEx(WS_EX_TOOLWINDOW, nullptr, nullptr, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
+                    CRect(0, 0, 0, 0), parent, 0);
+}
+
+// ---------------------------------------------------------------------------
+// CWnd's frame lookup
+
+CFrameWnd* CWnd::GetParentFrame() const
+{
+    if (!m_hWnd) return nullptr;
+    for (HWND h = AfxGetParentOwner(m_hWnd); h; h = AfxGetParentOwner(h)) {
+        CWnd* wnd = FromHandlePermanent(h);
+        if (wnd && wnd->IsKindOf(RUNTIME_CLASS(CFrameWnd))) return static_cast<CFrameWnd*>(wnd);
+    }
+    return nullptr;
+}
