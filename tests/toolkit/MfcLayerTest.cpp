@@ -557,6 +557,63 @@ TEST(InterfaceMapTest, AnswersItsInterfacesAndCountsReferences)
     counter->InternalRelease();  // the last reference deletes it
 }
 
+// Automation: an IDispatch of the object's own, counted with it, naming no
+// members; an interface map is still asked first.
+TEST(InterfaceMapTest, AutomationHandsOutTheObjectsDispatch)
+{
+    CCmdTarget* target = new CCmdTarget;
+    EXPECT_EQ(target->GetIDispatch(FALSE), nullptr);
+    IDispatch* dispatch = nullptr;
+    EXPECT_EQ(E_NOINTERFACE, static_cast<HRESULT>(target->InternalQueryInterface(&IID_IDispatch, reinterpret_cast<void**>(&dispatch))));
+    target->EnableAutomation();
+    ASSERT_EQ(S_OK, static_cast<HRESULT>(target->InternalQueryInterface(&IID_IDispatch, reinterpret_cast<void**>(&dispatch))));
+    EXPECT_EQ(dispatch, target->GetIDispatch(FALSE));
+    EXPECT_EQ(2, target->m_dwRef);
+    UINT count = 7;
+    EXPECT_EQ(S_OK, dispatch->GetTypeInfoCount(&count));
+    EXPECT_EQ(0u, count);
+    LPOLESTR name = const_cast<LPOLESTR>(L"Caption");
+    DISPID id = 0;
+    EXPECT_EQ(DISP_E_UNKNOWNNAME, dispatch->GetIDsOfNames(IID_NULL, &name, 1, 0, &id));
+    EXPECT_EQ(DISPID_UNKNOWN, id);
+    EXPECT_EQ(1u, dispatch->Release());
+    target->InternalRelease();
+
+    CCounter* counter = new CCounter;
+    counter->EnableAutomation();
+    IUnknown* unknown = nullptr;
+    ASSERT_EQ(S_OK, static_cast<HRESULT>(counter->InternalQueryInterface(&IID_IUnknown, reinterpret_cast<void**>(&unknown))));
+    EXPECT_EQ(unknown, counter->GetInterface(&IID_ITestCounter));
+    unknown->Release();
+    counter->InternalRelease();
+}
+
+// ------------------------------------------------------ frames and views
+
+TEST(FrameTest, ParentFrameSkipsPlainWindowsAndDialogTabOrderIsAsked)
+{
+    CFrameWnd frame;
+    ASSERT_TRUE(frame.Create(nullptr, L"Frame", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
+    CWnd panel;
+    ASSERT_TRUE(panel.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), &frame, 1));
+    CEdit first, second;
+    ASSERT_TRUE(first.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 50, 20), &panel, 2));
+    ASSERT_TRUE(second.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 30, 50, 50), &panel, 3));
+    EXPECT_EQ(first.GetParentFrame(), &frame);
+    EXPECT_EQ(frame.GetParentFrame(), nullptr);
+    EXPECT_EQ(panel.GetNextDlgTabItem(&first), &second);
+    EXPECT_EQ(panel.GetNextDlgTabItem(&first, TRUE), &second);  // two stops: either way the other
+    // A floating frame works for the frame that owns it.
+    CMiniDockFrameWnd floating;
+    ASSERT_TRUE(floating.Create(&frame));
+    CWnd bar;
+    ASSERT_TRUE(bar.Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 10, 10), &floating, 1));
+    EXPECT_EQ(bar.GetParentFrame(), &floating);
+    EXPECT_EQ(floating.GetParentFrame(), &frame);
+    floating.DestroyWindow();
+    frame.DestroyWindow();
+}
+
 // ----------------------------------------------------------- application
 
 TEST(WinAppTest, KeepsProfileValuesUnderItsRegistryKey)

@@ -164,8 +164,8 @@ void CTKTabControl::OnItemClick(CTKTabManagerItem* item)
     if (!m_hwndActivePage || !::IsWindow(m_hwndActivePage)) return;
     HWND focus = ::GetFocus();
     if (focus == m_hWnd || focus == m_hwndActivePage || ::IsChild(m_hwndActivePage, focus)) return;
-    HWND next = ::GetNextDlgTabItem(m_hwndActivePage, nullptr, FALSE);
-    ::SetFocus(next && ::IsChild(m_hwndActivePage, next) ? next : m_hwndActivePage);
+    CWnd* next = CWnd::FromHandle(m_hwndActivePage)->GetNextDlgTabItem(nullptr, FALSE);
+    ::SetFocus(next && ::IsChild(m_hwndActivePage, next->m_hWnd) ? next->m_hWnd : m_hwndActivePage);
 }
 
 void CTKTabControl::OnNavigateButtonClick(CTKTabManagerNavigateButton* button)

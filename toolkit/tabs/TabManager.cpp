@@ -317,6 +317,7 @@ CTKTabManagerItem::CTKTabManagerItem()
       m_hwndChild(nullptr), m_dwData(0), m_rcItem(0, 0, 0, 0), m_clrItem(0), m_pTabManager(nullptr), m_nItemRow(0),
       m_bClosable(TRUE)
 {
+    EnableAutomation();
 }
 
 CTKTabManagerItem::~CTKTabManagerItem()

@@ -52,6 +52,7 @@ CTKTabPaintManager::CTKTabPaintManager()
       m_nToolTipBehaviour(2), m_pAppearanceSet(nullptr), m_pColorSet(nullptr), m_nAppearance(0), m_nColorSet(1),
       m_tabPosition(0), m_tabLayout(0), m_bUseStandardFont(TRUE), m_nItemColor(0)
 {
+    EnableAutomation();
     SetAppearance(0);
     RefreshMetrics();
 }
