@@ -645,3 +645,19 @@ TEST(TabCtrl, NoCurrentTabOrNoPopupIsSkipped)
     Pump(400);
     EXPECT_EQ(f.frame.popups, 1);
 }
+
+// A tab control in a floating bar cooperates with the frame the bar floats
+// for, not with the floating frame.
+TEST(TabCtrl, InAFloatingBarTheOwningFrameIsTheParentFrame)
+{
+    TestFrame frame;
+    ASSERT_TRUE(frame.Create(nullptr, L"Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
+    CMiniDockFrameWnd floating;
+    ASSERT_TRUE(floating.Create(&frame));
+    CTKTabCtrl tabs;
+    ASSERT_TRUE(tabs.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), &floating, 1));
+    EXPECT_EQ(tabs.m_pParentFrame, &frame);
+    tabs.DestroyWindow();
+    floating.DestroyWindow();
+    frame.DestroyWindow();
+}
