@@ -18,25 +18,11 @@ protected:
     static void SetUpTestSuite() { MarkupRegisterAllTypes(); }
 };
 
-// Records "event:Tag" of every event it sees.
-class Recorder : public CTKMarkupDelegate {
-public:
-    explicit Recorder(std::wstring* log) : m_log(log) {}
-    void Execute(CTKMarkupObject* sender, CTKMarkupRoutedEventArgs* args) override
-    {
-        *m_log += std::wstring(args->event->GetName()) + L":" +
-                  TextOf(sender->GetValue(CTKMarkupFrameworkElement::TagProperty)) + L" ";
-    }
-
-private:
-    std::wstring* m_log;
-};
-
 void Listen(CTKMarkupInputElement* e, std::wstring* log)
 {
     for (CTKMarkupRoutedEvent* ev : {CTKMarkupButtonBase::ClickEvent, CTKMarkupToggleButton::CheckedEvent,
                                      CTKMarkupToggleButton::UncheckedEvent, CTKMarkupToggleButton::IndeterminateEvent})
-        e->AddHandler(ev, new Recorder(log));
+        e->AddHandler(ev, new EventRecorder(log));
 }
 
 void Press(CTKMarkupInputElement* e)

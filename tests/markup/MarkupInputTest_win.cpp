@@ -1,7 +1,8 @@
 // Real input (SendInput) into a window that hosts a markup context: button,
-// hyperlink and check-box clicks reaching the context's Click handler, the
-// wheel, the hand cursor, the tooltip hit test and the inert keyboard
-// navigation. Screenshot in test-output.
+// hyperlink, check-box and radio-button clicks reaching the context's Click
+// handler, the elements entered and left and the hover trigger, the wheel,
+// the hand cursor, the tooltip hit test and the inert keyboard navigation.
+// Screenshots in test-output.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -11,6 +12,8 @@
 
 #include "tests/markup/MarkupHostWindow.h"
 #include "tests/toolkit/ControlsSupport.h"
+#include "toolkit/markup/MarkupBrushes.h"
+#include "toolkit/markup/MarkupDecorators.h"
 #include "toolkit/markup/MarkupScrollViewer.h"
 
 namespace {
@@ -135,4 +138,120 @@ TEST(MarkupInput, RealMouseInput)
     InvalidateRect(host.hwnd, nullptr, TRUE);
     Pump(100);
     testshots::SaveScreenshot(ShotName(L"markup_input").c_str());
+}
+
+TEST(MarkupInput, EnterLeavePathsAndHoverTrigger)
+{
+    MarkupHostWindow host(
+        L"<Page Tag='page'><Page.Resources><Style x:Key='hover' TargetType='Border'>"
+        L"<Setter Property='Background' Value='#C0C0C0'/><Style.Triggers><Trigger Property='IsMouseOver' Value='True'>"
+        L"<Trigger.Setters><Setter Property='Background' Value='#FF0000'/></Trigger.Setters></Trigger></Style.Triggers>"
+        L"</Style></Page.Resources><StackPanel Tag='panel' Background='White'>"
+        L"<Border Tag='outer' Height='90' Style='{StaticResource hover}'>"
+        L"<Border Tag='middle' Margin='15' Background='#8080FF'><Border Tag='inner' Margin='15' Background='#4040FF'/>"
+        L"</Border></Border><Border Tag='sibling' Height='40' Background='#00FF00'/></StackPanel></Page>",
+        200, 200);
+    ASSERT_TRUE(host.root);
+    auto* root = MarkupCast<CTKMarkupVisual>(host.root);
+    std::wstring log;
+    for (const wchar_t* tag : {L"page", L"panel", L"outer", L"middle", L"inner", L"sibling"}) {
+        CTKMarkupVisual* e = FindByTag(root, tag);
+        ASSERT_TRUE(e) << tag;
+        e->AddHandler(CTKMarkupInputElement::MouseEnterEvent, new EventRecorder(&log));
+        e->AddHandler(CTKMarkupInputElement::MouseLeaveEvent, new EventRecorder(&log));
+    }
+    CTKMarkupVisual* outer = FindByTag(root, L"outer");
+    auto background = [outer] {
+        auto* b = MarkupCast<CTKMarkupSolidColorBrush>(outer->GetValue(CTKMarkupBorder::BackgroundProperty));
+        return b ? b->GetColor() : 0;
+    };
+    auto pixel = [&host](POINT p) {
+        Pump(100);
+        HDC dc = GetDC(host.hwnd);
+        COLORREF c = GetPixel(dc, p.x, p.y);
+        ReleaseDC(host.hwnd, dc);
+        return c;
+    };
+    POINT outerOnly = {6, 45};
+    MoveTo(500, 10);
+    Pump(100);
+    log.clear();
+
+    // Each move reports the elements left, then those entered, innermost
+    // first; the ancestors both share get nothing.
+    const struct {
+        POINT to;
+        const wchar_t* events;
+        bool hovered;
+    } moves[] = {
+        {outerOnly, L"MouseEnter:outer MouseEnter:panel MouseEnter:page ", true},
+        {Middle(FindByTag(root, L"inner")), L"MouseEnter:inner MouseEnter:middle ", true},
+        {{20, 45}, L"MouseLeave:inner ", true},
+        {Middle(FindByTag(root, L"sibling")), L"MouseLeave:middle MouseLeave:outer MouseEnter:sibling ", false},
+        {outerOnly, L"MouseLeave:sibling MouseEnter:outer ", true},
+        {{500, 10}, L"MouseLeave:outer MouseLeave:panel MouseLeave:page ", false},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(testing::Message() << "to " << m.to.x << "," << m.to.y);
+        log.clear();
+        MoveTo(m.to);
+        if (m.to.x >= 200) Pump(600);  // the leave tracking checks the cursor on a timer
+        EXPECT_EQ(log, m.events);
+        // The hover trigger sets the outer border's background and takes it
+        // back when the mouse leaves it and all inside it.
+        EXPECT_EQ(background(), m.hovered ? 0xFF0000FFu : 0xFFC0C0C0u);  // 0xAABBGGRR
+        EXPECT_EQ(pixel(outerOnly), m.hovered ? RGB(255, 0, 0) : RGB(192, 192, 192));
+    }
+}
+
+TEST(MarkupInput, RadioGroupUnderRealClicks)
+{
+    MarkupHostWindow host(
+        L"<StackPanel Background='White'><StackPanel><RadioButton Tag='a' Height='20'>a</RadioButton>"
+        L"<RadioButton Tag='b' Height='20'>b</RadioButton><RadioButton Tag='c' Height='20'>c</RadioButton>"
+        L"</StackPanel><RadioButton Tag='other' Height='20' IsChecked='True'>other group</RadioButton></StackPanel>",
+        200, 100);
+    ASSERT_TRUE(host.root);
+    Pump(100);
+    auto* root = MarkupCast<CTKMarkupVisual>(host.root);
+    CTKMarkupRadioButton* radios[4];
+    std::wstring log;
+    int i = 0;
+    for (const wchar_t* tag : {L"a", L"b", L"c", L"other"}) {
+        radios[i] = MarkupCast<CTKMarkupRadioButton>(FindByTag(root, tag));
+        ASSERT_TRUE(radios[i]) << tag;
+        radios[i]->AddHandler(CTKMarkupToggleButton::CheckedEvent, new EventRecorder(&log));
+        radios[i]->AddHandler(CTKMarkupToggleButton::UncheckedEvent, new EventRecorder(&log));
+        ++i;
+    }
+    auto states = [&radios] {
+        std::wstring s;
+        for (CTKMarkupRadioButton* r : radios) s += r->GetIsChecked() == CTKMarkupToggleButton::kTrue ? L'1' : L'0';
+        return s;
+    };
+    // A click checks the button and unchecks the others of its panel; a click
+    // on the checked one keeps it checked; another panel's group stays.
+    const struct {
+        int radio;
+        const wchar_t* events;
+        const wchar_t* checked;
+    } clicks[] = {
+        {0, L"Checked:a ", L"1001"},
+        {1, L"Unchecked:a Checked:b ", L"0101"},
+        {1, L"Checked:b ", L"0101"},
+        {2, L"Unchecked:b Checked:c ", L"0011"},
+        {0, L"Unchecked:c Checked:a ", L"1001"},
+    };
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.radio);
+        log.clear();
+        host.clicks.clear();
+        controlstest::Click(Middle(radios[c.radio], 6));
+        EXPECT_EQ(log, c.events);
+        EXPECT_EQ(states(), c.checked);
+        EXPECT_EQ(host.clicks, std::wstring(L"abc")[c.radio] + std::wstring(L" "));
+    }
+    InvalidateRect(host.hwnd, nullptr, TRUE);
+    Pump(100);
+    testshots::SaveScreenshot(ShotName(L"markup_radio").c_str());
 }

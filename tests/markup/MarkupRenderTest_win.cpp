@@ -1,7 +1,8 @@
 // Drawing: documents laid out and rendered into 32-bit DIBs through GDI+
-// and through GDI, checked pixel by pixel; the program's documents; large
-// and adversarial documents within their bounds; a window that hosts a
-// context (screenshot in test-output).
+// and through GDI, checked pixel by pixel; pictures from files and
+// resources; text measured on one DC and drawn on another; the program's
+// documents; large and adversarial documents within their bounds; a window
+// that hosts a context (screenshot in test-output).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -348,6 +349,132 @@ TEST(MarkupRender, ImagesAndWindowContainers)
     MarkupReleaseElement(&root);
     MarkupReleaseContext(&context);
     DestroyWindow(parent);
+}
+
+// A picture named by its resource ("res://" with a name or "#" and a
+// number) draws the same pixels as the same PNG read from its file; a
+// missing resource leaves the image empty.
+TEST(MarkupRender, ResourcePictures)
+{
+    struct Shot {
+        MarkupSize size = {0, 0};
+        std::vector<COLORREF> pixels;
+    };
+    auto render = [](const std::wstring& source) {
+        Shot shot;
+        Canvas canvas(40, 120);
+        CTKMarkupContext* context = MarkupCreateContext(nullptr);
+        CTKMarkupObject* root = MarkupParseText(
+            context, (L"<Grid><Image Source='" + source + L"' Stretch='None' HorizontalAlignment='Left' "
+                      L"VerticalAlignment='Top'/></Grid>").c_str());
+        if (root) {
+            RECT r = {0, 0, canvas.w, canvas.h};
+            MarkupRenderElement(root, canvas.dc, &r);
+            shot.size = MarkupCast<CTKMarkupUIElement>(MarkupCast<CTKMarkupVisual>(root)->GetVisualChild(0))
+                            ->GetRenderSize();
+            for (int y = 0; y < canvas.h; ++y)
+                for (int x = 0; x < canvas.w; ++x) shot.pixels.push_back(canvas.At(x, y));
+        }
+        MarkupReleaseElement(&root);
+        MarkupReleaseContext(&context);
+        return shot;
+    };
+    Shot file = render(L"file://" + testshots::PathFromEnv("ORVELA_SOURCE") + L"\\resources\\theme\\PushButton.png");
+    ASSERT_EQ(file.size.cx, 30);
+    ASSERT_EQ(file.size.cy, 110);
+    ASSERT_GT(std::count_if(file.pixels.begin(), file.pixels.end(), [](COLORREF c) { return c != RGB(255, 255, 255); }),
+              1000);
+    for (const wchar_t* source : {L"res://MARKUP_PICTURE", L"res://#7301"}) {
+        SCOPED_TRACE(testing::Message() << std::string(source, source + wcslen(source)));
+        Shot res = render(source);
+        EXPECT_EQ(res.size.cx, 30);
+        EXPECT_EQ(res.size.cy, 110);
+        EXPECT_TRUE(res.pixels == file.pixels);
+    }
+    Shot missing = render(L"res://NO_SUCH_PICTURE");
+    EXPECT_EQ(missing.size.cx, 0);
+    EXPECT_EQ(std::count(missing.pixels.begin(), missing.pixels.end(), RGB(255, 255, 255)),
+              (std::ptrdiff_t)missing.pixels.size());
+}
+
+// Text measured on one DC and drawn on another (a printer and its preview):
+// each glyph lands in the cell the measuring DC gave it, centred there after
+// the first, and the space between words comes from the measuring DC too.
+TEST(MarkupRender, TextPlacedWhereTheMeasuringDCPutIt)
+{
+    const wchar_t text[] = L"HH HH HH";
+    const int count = 8;
+    const struct {
+        const char* what;
+        int scale;        // logical units per output pixel
+        int outputWidth;  // a narrower output font when not 0
+        bool currentPosition;
+    } cases[] = {
+        {"preview at half scale, same font", 2, 0, false},
+        {"narrower output font", 1, 7, false},
+        {"from the output's current position", 1, 7, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Canvas out(400, 40);
+        HDC measuring = CreateCompatibleDC(nullptr);
+        HFONT font = CreateFontW(-32, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, NONANTIALIASED_QUALITY, 0,
+                                 L"Arial");
+        HFONT narrow = CreateFontW(-32, c.outputWidth, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
+                                   NONANTIALIASED_QUALITY, 0, L"Arial");
+        HGDIOBJ oldMeasuring = SelectObject(measuring, font);
+        HGDIOBJ oldOut = SelectObject(out.dc, c.outputWidth ? narrow : font);
+        SetMapMode(out.dc, MM_ANISOTROPIC);
+        SetWindowExtEx(out.dc, c.scale, c.scale, nullptr);
+        SetViewportExtEx(out.dc, 1, 1, nullptr);
+        SetBkMode(out.dc, TRANSPARENT);
+        int start = 10;
+        if (c.currentPosition) {
+            SetTextAlign(measuring, TA_UPDATECP);
+            MoveToEx(out.dc, 60, 0, nullptr);
+            start = 60;
+        }
+        {
+            CTKMarkupDeviceContext device(out.dc, measuring);
+            device.DrawTextLine(text, count, RECT{10, 0, 400, 40});
+        }
+        // The ink centre of each glyph expected from the measuring DC's cells.
+        INT drawnH = 0;
+        GetCharWidthW(out.dc, L'H', L'H', &drawnH);
+        std::vector<int> expected;
+        for (int i = 0; i < count; ++i) {
+            if (text[i] == L' ') continue;
+            SIZE before, after;
+            GetTextExtentPoint32W(measuring, text, i, &before);
+            GetTextExtentPoint32W(measuring, text, i + 1, &after);
+            int centre = i == 0 ? start + drawnH / 2 : start + (before.cx + after.cx) / 2;
+            expected.push_back(centre / c.scale);
+        }
+        std::vector<int> found;  // centres of the runs of inked columns
+        for (int x = 0, from = -1; x <= out.w; ++x) {
+            bool ink = false;
+            for (int y = 0; x < out.w && y < out.h && !ink; ++y) ink = out.At(x, y) != RGB(255, 255, 255);
+            if (ink && from < 0) from = x;
+            if (!ink && from >= 0) {
+                found.push_back((from + x - 1) / 2);
+                from = -1;
+            }
+        }
+        ASSERT_EQ(found.size(), expected.size());
+        for (size_t i = 0; i < found.size(); ++i) EXPECT_NEAR(found[i], expected[i], 2) << "glyph " << i;
+        if (c.currentPosition) {
+            POINT p;
+            SIZE all;
+            GetCurrentPositionEx(out.dc, &p);
+            GetTextExtentPoint32W(measuring, text, count, &all);
+            EXPECT_EQ(p.x, start + all.cx);
+        }
+        SelectObject(out.dc, oldOut);
+        SelectObject(measuring, oldMeasuring);
+        DeleteObject(narrow);
+        DeleteObject(font);
+        DeleteDC(measuring);
+    }
 }
 
 TEST(MarkupRender, LongFontFamilyIsCut)

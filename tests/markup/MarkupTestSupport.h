@@ -1,10 +1,14 @@
-// Building markup text in tests: the root (or null) and the error text.
+// Building markup text in tests: the root (or null) and the error text;
+// recording routed events.
 #pragma once
 #include <string>
 
 #include "toolkit/markup/MarkupBuilder.h"
+#include "toolkit/markup/MarkupDelegate.h"
+#include "toolkit/markup/MarkupInputElement.h"
 #include "toolkit/markup/MarkupObject.h"
 #include "toolkit/markup/MarkupParser.h"
+#include "toolkit/markup/MarkupVisual.h"
 
 struct BuildResult {
     MarkupRef<> root;
@@ -24,6 +28,20 @@ inline BuildResult BuildMarkup(const std::wstring& text, CTKMarkupContext* conte
 
 // The text of a string value, or "(none)".
 std::wstring TextOf(CTKMarkupObject* value);
+// Records "event:Tag" of every event it sees.
+class EventRecorder : public CTKMarkupDelegate {
+public:
+    explicit EventRecorder(std::wstring* log) : m_log(log) {}
+    void Execute(CTKMarkupObject* sender, CTKMarkupRoutedEventArgs* args) override
+    {
+        *m_log += std::wstring(args->event->GetName()) + L":" +
+                  TextOf(sender->GetValue(CTKMarkupFrameworkElement::TagProperty)) + L" ";
+    }
+
+private:
+    std::wstring* m_log;
+};
+
 // Converts text for a property through the builder's conversion; null when
 // it raises the conversion error.
 CTKMarkupObject* Convert(CTKMarkupDependencyProperty* property, const wchar_t* text, std::wstring* error = nullptr);

@@ -65,6 +65,7 @@ public:
 protected:
     void FillSolid(const RECT& rect, COLORREF color);
     void FillGradient(const RECT& rect, class CTKMarkupLinearGradientBrush* brush);
+    void DrawTextPlaced(const wchar_t* text, int count, const RECT& rect);
 
     HDC m_output;
     HDC m_attribute;

@@ -272,7 +272,77 @@ void CTKMarkupDeviceContext::DrawRoundFrame(const RECT& r, CTKMarkupBrush* brush
 
 void CTKMarkupDeviceContext::DrawTextLine(const wchar_t* text, int count, const RECT& r)
 {
-    if (m_output && count > 0) ExtTextOutW(m_output, r.left, r.top, 0, nullptr, text, (UINT)count, nullptr);
+    if (!m_output || count <= 0) return;
+    if (!m_attribute || m_attribute == m_output) {
+        ExtTextOutW(m_output, r.left, r.top, 0, nullptr, text, (UINT)count, nullptr);
+        return;
+    }
+    DrawTextPlaced(text, count, r);
+}
+
+// Text laid out on the attribute DC (a printer, say) drawn on a different
+// output DC (its preview): every character lands where the attribute DC put
+// it, and each glyph of the output font is centred in its attribute cell.
+// Break characters are not drawn; the gap they leave goes into the advance of
+// the character before them.
+void CTKMarkupDeviceContext::DrawTextPlaced(const wchar_t* text, int count, const RECT& r)
+{
+    TEXTMETRICW measured = {}, output = {};
+    GetTextMetricsW(m_attribute, &measured);
+    GetTextMetricsW(m_output, &output);
+    UINT align = GetTextAlign(m_attribute);
+    int x = r.left;
+    POINT current = {0, 0};
+    if (align & TA_UPDATECP) {
+        GetCurrentPositionEx(m_output, &current);
+        x = current.x;
+    }
+    std::vector<wchar_t> glyphs;
+    std::vector<INT> advances;
+    glyphs.reserve((size_t)count);
+    advances.reserve((size_t)count);
+    int64_t position = 0;      // the running pen position from x
+    int64_t segmentStart = 0;  // where the text since the last break starts
+    int segmentFrom = 0;
+    int64_t leading = 0;
+    auto addToLast = [&](int64_t delta) {
+        if (advances.empty())
+            leading += delta;
+        else
+            advances.back() = MarkupSaturate(advances.back() + delta);
+    };
+    for (int i = 0; i < count; ++i) {
+        wchar_t c = text[i];
+        if (c == measured.tmBreakChar) {
+            SIZE extent = {0, 0};
+            GetTextExtentPoint32W(m_attribute, text + segmentFrom, i + 1 - segmentFrom, &extent);
+            int64_t next = segmentStart + extent.cx - measured.tmOverhang;
+            addToLast(next - position);
+            position = segmentStart = next;
+            segmentFrom = i + 1;
+            continue;
+        }
+        INT width = 0;
+        if (!GetCharWidthW(m_attribute, c, c, &width)) width = measured.tmAveCharWidth;
+        int64_t advance = (int64_t)width - measured.tmOverhang;
+        INT drawn = 0;
+        if (!GetCharWidthW(m_output, c, c, &drawn)) drawn = output.tmAveCharWidth;
+        position += advance;
+        if (!advances.empty()) {
+            int64_t shift = (advance - ((int64_t)drawn - output.tmOverhang)) / 2;
+            advances.back() = MarkupSaturate(advances.back() + shift);
+            advance -= shift;
+        }
+        glyphs.push_back(c);
+        advances.push_back(MarkupSaturate(advance));
+    }
+    if ((align & (TA_CENTER | TA_RIGHT)) == TA_CENTER)
+        x = MarkupSaturate(x + leading / 2);
+    else if ((align & (TA_CENTER | TA_RIGHT)) == TA_LEFT)
+        x = MarkupSaturate(x + leading);
+    if (!glyphs.empty())
+        ExtTextOutW(m_output, x, r.top, 0, nullptr, glyphs.data(), (UINT)glyphs.size(), advances.data());
+    if (align & TA_UPDATECP) MoveToEx(m_output, MarkupSaturate(x + position - leading), current.y, nullptr);
 }
 
 SIZE CTKMarkupDeviceContext::GetTextExtent(const wchar_t* text, int count)
