@@ -11,6 +11,11 @@ namespace {
 // Keeps the window-position correction from running inside itself.
 bool g_repositioning = false;
 
+// A held scroll arrow steps once at the press and once a tick after; the id
+// stays clear of the ids the taken-over arrows use themselves.
+const UINT_PTR kRepeatTimer = 0x7B01;
+const UINT kRepeatMs = 150;
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CTKTabCtrlButtons, CWnd)
@@ -20,11 +25,12 @@ BEGIN_MESSAGE_MAP(CTKTabCtrlButtons, CWnd)
     ON_WM_MOUSEMOVE()
     ON_WM_MOUSELEAVE()
     ON_WM_LBUTTONDOWN()
+    ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 CTKTabCtrlButtons::CTKTabCtrlButtons()
     : m_dwStyle(StyleScroll), m_pTabCtrl(nullptr), m_pTabBase(nullptr), m_bShown(FALSE), m_hwndAttached(nullptr),
-      m_hwndOwn(nullptr)
+      m_hwndOwn(nullptr), m_pAlive(nullptr), m_bStepDue(FALSE)
 {
     m_btnClose.flags = CTKTabCtrlButton::KindClose;
     m_btnLeft.flags = CTKTabCtrlButton::KindLeft;
@@ -34,6 +40,7 @@ CTKTabCtrlButtons::CTKTabCtrlButtons()
 
 CTKTabCtrlButtons::~CTKTabCtrlButtons()
 {
+    if (m_pAlive) *m_pAlive = false;
     if (m_hWnd) ReleaseScroller();
 }
 
@@ -46,10 +53,17 @@ void CTKTabCtrlButtons::BindTab(CTKTabBase* tabBase)
 
 void CTKTabCtrlButtons::AttachScroller(CWnd* scroller)
 {
-    if (scroller && scroller->m_hWnd && scroller->m_hWnd != m_hwndAttached &&
-        !CWnd::FromHandlePermanent(scroller->m_hWnd)) {
+    // The scroll arrows are an up-down control; not every system gives it
+    // the id 1, so without one at hand the tab control's children are asked.
+    HWND arrows = scroller ? scroller->m_hWnd : nullptr;
+    if (!IsUpDown(arrows)) {
+        arrows = nullptr;
+        if (m_pTabCtrl && m_pTabCtrl->m_hWnd)
+            arrows = ::FindWindowExW(m_pTabCtrl->m_hWnd, nullptr, UPDOWN_CLASSW, nullptr);
+    }
+    if (arrows && arrows != m_hwndAttached && !CWnd::FromHandlePermanent(arrows)) {
         ReleaseScroller();
-        if (SubclassWindow(scroller->m_hWnd)) m_hwndAttached = scroller->m_hWnd;
+        if (SubclassWindow(arrows)) m_hwndAttached = arrows;
         return;
     }
     if (m_hWnd || !m_pTabCtrl || !m_pTabCtrl->m_hWnd) return;
@@ -83,6 +97,12 @@ void CTKTabCtrlButtons::ShowButtons(BOOL show)
     if (m_bShown && m_hWnd) RepositionButtons();
 }
 
+BOOL CTKTabCtrlButtons::IsUpDown(HWND hWnd)
+{
+    wchar_t name[32] = {};
+    return hWnd && ::GetClassNameW(hWnd, name, 32) && ::lstrcmpiW(name, UPDOWN_CLASSW) == 0;
+}
+
 BOOL CTKTabCtrlButtons::HasTabs() const
 {
     return m_pTabCtrl && m_pTabCtrl->m_hWnd && ::SendMessageW(m_pTabCtrl->m_hWnd, TCM_GETITEMCOUNT, 0, 0) > 0;
@@ -91,10 +111,17 @@ BOOL CTKTabCtrlButtons::HasTabs() const
 CRect CTKTabCtrlButtons::ItemRect() const
 {
     // The tab control's rectangle for item -1 is not to be relied on (some
-    // systems answer an empty one): the first tab gives the row instead.
+    // systems answer an empty one): the first tab that shows gives the row
+    // instead. Tabs scrolled out of sight may be zero wide at the left edge.
     CRect rc(0, 0, 0, 0);
-    if (m_pTabCtrl && m_pTabCtrl->m_hWnd)
-        ::SendMessageW(m_pTabCtrl->m_hWnd, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&rc));
+    if (!m_pTabCtrl || !m_pTabCtrl->m_hWnd) return rc;
+    HWND tabs = m_pTabCtrl->m_hWnd;
+    int count = static_cast<int>(::SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        CRect item(0, 0, 0, 0);
+        if (::SendMessageW(tabs, TCM_GETITEMRECT, i, reinterpret_cast<LPARAM>(&item)) && item.Width() > 0) return item;
+    }
+    ::SendMessageW(tabs, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&rc));
     return rc;
 }
 
@@ -150,7 +177,10 @@ void CTKTabCtrlButtons::LayoutButtons()
         ::SendMessageW(m_pTabCtrl->m_hWnd, TCM_GETITEMRECT, count - 1, reinterpret_cast<LPARAM>(&last));
         ::GetClientRect(m_pTabCtrl->m_hWnd, tabs);
         m_btnRight.Set(CTKTabCtrlButton::Disabled, !(last.right > tabs.Width() - GetButtonsWidth()));
-        m_btnLeft.Set(CTKTabCtrlButton::Disabled, !(first.left < 0));
+        // A tab scrolled out of sight lies left of the edge, or is zero wide
+        // on systems that fold it there.
+        BOOL scrolled = count > 0 && (first.left < 0 || first.Width() <= 0);
+        m_btnLeft.Set(CTKTabCtrlButton::Disabled, !scrolled);
     } else {
         m_btnLeft.rc.SetRectEmpty();
         m_btnRight.rc.SetRectEmpty();
@@ -233,15 +263,33 @@ void CTKTabCtrlButtons::OnLButtonDown(UINT flags, CPoint point)
     }
 }
 
+void CTKTabCtrlButtons::OnTimer(UINT_PTR id)
+{
+    if (id == kRepeatTimer) m_bStepDue = TRUE;
+    else Default();
+}
+
 BOOL CTKTabCtrlButtons::PressLoop(CTKTabCtrlButton& button, CPoint point, BOOL repeat)
 {
     if (::GetCapture() || button.Is(CTKTabCtrlButton::Disabled)) return FALSE;
-    SetCapture();
-    if (repeat) SetTimer(1, 150);
+    // A message dispatched below may delete the tab control and this object
+    // with it: the flag tells, and nothing of the object is touched then.
+    bool alive = true;
+    m_pAlive = &alive;
+    const HWND self = m_hWnd;
+    ::SetCapture(self);
+    if (repeat) ::SetTimer(self, kRepeatTimer, kRepeatMs, nullptr);
+    m_bStepDue = repeat;
     BOOL result = FALSE;
     HWND tabs = m_pTabCtrl->m_hWnd;
     for (;;) {
-        if (repeat && !button.Is(CTKTabCtrlButton::Disabled)) {
+        BOOL pressed = button.rc.PtInRect(point);
+        if (pressed != button.Is(CTKTabCtrlButton::Pressed)) {
+            button.Set(CTKTabCtrlButton::Pressed, pressed);
+            ::InvalidateRect(self, button.rc, FALSE);
+        }
+        // One whole tab a step, and only while the pointer is on the arrow.
+        if (m_bStepDue && pressed && !button.Is(CTKTabCtrlButton::Disabled)) {
             CRect item = ItemRect();
             TCHITTESTINFO hit = {{5, (item.top + item.bottom) / 2}, 0};
             int first = static_cast<int>(::SendMessageW(tabs, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
@@ -250,26 +298,28 @@ BOOL CTKTabCtrlButtons::PressLoop(CTKTabCtrlButton& button, CPoint point, BOOL r
                 ::SendMessageW(tabs, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, first - 1), 0);
             else if (button.Is(CTKTabCtrlButton::KindRight) && count > 0 && first + 1 < count)
                 ::SendMessageW(tabs, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, first + 1), 0);
+            if (!alive) return FALSE;
+            if (!::IsWindow(self)) break;
             ::InvalidateRect(tabs, nullptr, FALSE);
             Invalidate(FALSE);
             LayoutButtons();
         }
-        BOOL pressed = button.rc.PtInRect(point);
-        if (pressed != button.Is(CTKTabCtrlButton::Pressed)) {
-            button.Set(CTKTabCtrlButton::Pressed, pressed);
-            InvalidateRect(button.rc, FALSE);
-        }
-        TabLoopEvent event = TabLoopNextMessage(m_hWnd, point);
-        if (event == TabLoopCancel) break;
+        m_bStepDue = FALSE;
+        TabLoopEvent event = TabLoopNextMessage(self, point);
+        if (!alive) return FALSE;
+        if (event == TabLoopCancel || !::IsWindow(self)) break;
         if (event == TabLoopRelease) {
             result = button.rc.PtInRect(point);
             break;
         }
     }
-    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
-    if (repeat) KillTimer(1);
+    m_pAlive = nullptr;
+    m_bStepDue = FALSE;
     button.Set(CTKTabCtrlButton::Pressed, FALSE);
+    if (!::IsWindow(self)) return FALSE;
+    if (::GetCapture() == self) ::ReleaseCapture();
+    if (repeat) ::KillTimer(self, kRepeatTimer);
     UpdateHot(point);
-    InvalidateRect(button.rc, FALSE);
+    ::InvalidateRect(self, button.rc, FALSE);
     return result;
 }

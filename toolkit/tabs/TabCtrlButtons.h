@@ -1,6 +1,6 @@
 // The scroll and close buttons of a single-line toolkit tab control under
 // the flat themes: the window takes over the tab control's own scroll
-// arrows (its child with id 1) or makes a child window of its own, and
+// arrows (its up-down child) or makes a child window of its own, and
 // draws up to three buttons in the theme's style.
 #pragma once
 #include "platform/mfc/Afx.h"
@@ -47,6 +47,10 @@ public:
     BOOL m_bShown;
     HWND m_hwndAttached;
     HWND m_hwndOwn;
+    // Set while a button is held: cleared when the object goes away.
+    bool* m_pAlive;
+    // A held arrow's next step is due.
+    BOOL m_bStepDue;
 
 protected:
     afx_msg void OnPaint();
@@ -55,9 +59,11 @@ protected:
     afx_msg void OnMouseMove(UINT flags, CPoint point);
     afx_msg void OnMouseLeave();
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnTimer(UINT_PTR id);
     DECLARE_MESSAGE_MAP()
 
 private:
+    static BOOL IsUpDown(HWND hWnd);
     BOOL HasTabs() const;
     CRect ItemRect() const;
     void UpdateHot(CPoint point);
