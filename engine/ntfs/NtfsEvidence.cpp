@@ -107,6 +107,7 @@ struct UpCaseTable {
         map[0x1C9] = 0x1C7;
         map[0x1CC] = 0x1CA;
         Pairs(0x1CE, 0x1DC);
+        map[0x1DD] = 0x18E;  // turned e, whose capital lies before the pairs
         Pairs(0x1DF, 0x1EF);
         map[0x1F3] = 0x1F1;
         map[0x1F5] = 0x1F4;

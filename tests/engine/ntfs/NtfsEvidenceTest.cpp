@@ -101,6 +101,18 @@ TEST(NtfsEvidence, SectorRangesLengthenAtTheirEndAndCountByRuns)
     EXPECT_EQ(0u, SectorRangeList().CountSectorsIn(runs, 20, 8));
 }
 
+TEST(NtfsEvidence, SectorRangesStopAtTheirCap)
+{
+    // Every other sector starts a range: the list stops at its cap, yet a
+    // sector that lengthens a kept range still counts.
+    SectorRangeList list;
+    for (uint64_t s = 0; s < 2 * (SectorRangeList::kMaxRanges + 10); s += 2) list.AddSector(s);
+    ASSERT_EQ(SectorRangeList::kMaxRanges, list.Ranges().size());
+    list.AddSector(1);
+    EXPECT_EQ(2u, list.Ranges()[0].count);
+    EXPECT_EQ(SectorRangeList::kMaxRanges, list.Ranges().size());
+}
+
 TEST(NtfsEvidence, StandardTables)
 {
     const uint8_t* up = NtfsStandardUpCase();
@@ -110,8 +122,11 @@ TEST(NtfsEvidence, StandardTables)
     } rows[] = {{0x61, 0x41},     {0x7A, 0x5A},     {0xE0, 0xC0},     {0xF6, 0xD6},   {0xF7, 0xF7},
                 {0xFE, 0xDE},     {0xFF, 0x178},    {0x1C6, 0x1C4},   {0x3C2, 0x3A3}, {0x3C3, 0x3A3},
                 {0x2170, 0x2160}, {0x24D0, 0x24B6}, {0xFF41, 0xFF21}, {0xFF5A, 0xFF3A}, {0xB5, 0xB5},
-                {0x131, 0x131},   {0x17F, 0x17F},   {0x2C65, 0x2C65}, {0x41, 0x41}};
+                {0x131, 0x131},   {0x17F, 0x17F},   {0x2C65, 0x2C65}, {0x41, 0x41},   {0x1DD, 0x18E}};
     for (const Row& r : rows) EXPECT_EQ(r.upper, at(r.c)) << std::hex << r.c;
+    int changed = 0;
+    for (uint32_t c = 0; c < 65536; ++c) changed += at(c) != c;
+    EXPECT_EQ(636, changed);
     // Byte 1 of every sector is its index.
     for (int s = 0; s < 256; ++s) ASSERT_EQ(s, up[s * 512 + 1]);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <list>
 #include <map>
@@ -21,6 +22,7 @@
 #include "engine/ntfs/NtfsSearchController.h"
 #include "engine/ntfs/NtfsVolumeTreeBuilder.h"
 #include "engine/scan/RawFileInfoSet.h"
+#include "tests/common/FoundPartitionScan.h"
 #include "tests/common/MemoryDevice.h"
 #include "tests/engine/ntfs/NtfsTestSupport.h"
 #include "tests/engine/ntfs/NtfsTreeTestSupport.h"
@@ -168,6 +170,38 @@ std::vector<uint8_t> NodeBytes(IStorageDev& device, CFileNode* node, uint64_t st
 
 std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
+// The photos of ntfs-reformat.img whose FILE record and data the second
+// format left alone (a comparison with the volume before it): each is in
+// the old volume's tree with its bytes.
+void ExpectSurvivingPhotos(IStorageDev& device, CFileNode* root)
+{
+    MemoryDevice before(Fixture("ntfs-reformat-before.img"));
+    NtfsVolumeTreeBuilder reader;
+    CFileNode* old = reader.BuildNtfsVolumeTree(0, &before, nullptr);
+    ASSERT_NE(nullptr, old);
+    std::set<std::string> survivors;
+    for (const auto& kv : TreePaths(old)) {
+        if (kv.first.compare(0, 9, "DCIM/IMG_") != 0) continue;
+        const auto* p = dynamic_cast<const CNTFSFileProperties*>(kv.second->GetProperties());
+        std::vector<uint8_t> a(1024), b(1024);
+        before.Read(a.data(), p->GetRecordSector(), 2);
+        device.Read(b.data(), p->GetRecordSector(), 2);
+        if (a == b && NodeBytes(before, kv.second, 0, 8) == NodeBytes(device, kv.second, 0, 8))
+            survivors.insert(BaseName(kv.first));
+    }
+    FreeFileTree(old);
+    EXPECT_GE(survivors.size(), 50u);
+    ASSERT_NE(nullptr, root);
+    std::map<std::string, CFileNode*> byName;
+    for (const auto& kv : TreePaths(root)) byName[BaseName(kv.first)] = kv.second;
+    const std::string dir = testpaths::FixtureA("ntfs-reformat/DCIM/");
+    for (const std::string& name : survivors) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(byName.count(name));
+        EXPECT_EQ(ReadWholeFile(dir + name), NodeBytes(device, byName[name], 0, 8));
+    }
+}
+
 TEST(NtfsStructureSearch, ReformattedVolumeGivesTheNewTreeAndTheOldPhotos)
 {
     SearchedImage scanned(Fixture("ntfs-reformat.img"));
@@ -201,31 +235,57 @@ TEST(NtfsStructureSearch, ReformattedVolumeGivesTheNewTreeAndTheOldPhotos)
 
     // Every photo whose FILE record and data the second format left alone
     // is in the old tree with its bytes.
-    MemoryDevice before(Fixture("ntfs-reformat-before.img"));
-    NtfsVolumeTreeBuilder reader;
-    CFileNode* old = reader.BuildNtfsVolumeTree(0, &before, nullptr);
-    ASSERT_NE(nullptr, old);
-    std::set<std::string> survivors;
-    for (const auto& kv : TreePaths(old)) {
-        if (kv.first.compare(0, 9, "DCIM/IMG_") != 0) continue;
-        const auto* p = dynamic_cast<const CNTFSFileProperties*>(kv.second->GetProperties());
-        std::vector<uint8_t> a(1024), b(1024);
-        before.Read(a.data(), p->GetRecordSector(), 2);
-        device.Read(b.data(), p->GetRecordSector(), 2);
-        if (a == b && NodeBytes(before, kv.second, 0, 8) == NodeBytes(device, kv.second, 0, 8))
-            survivors.insert(BaseName(kv.first));
-    }
-    FreeFileTree(old);
-    EXPECT_GE(survivors.size(), 50u);
     CFileNode* root = search.BuildTree(older, &device, 0, nullptr, nullptr, nullptr);
-    ASSERT_NE(nullptr, root);
-    std::map<std::string, CFileNode*> byName;
-    for (const auto& kv : TreePaths(root)) byName[BaseName(kv.first)] = kv.second;
-    for (const std::string& name : survivors) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(byName.count(name));
-        EXPECT_EQ(ReadWholeFile(dir + "DCIM/" + name), NodeBytes(device, byName[name], 0, 8));
+    ExpectSurvivingPhotos(device, root);
+    FreeFileTree(root);
+}
+
+TEST(NtfsStructureSearch, ReformattedVolumeChoiceFollowsTheScores)
+{
+    // The full scan as the drive page runs it: FAT, NTFS and signature
+    // searches, the candidates scored, sorted and chosen.
+    FoundScanSettingsRestore restore;
+    FoundPartitionScan scan(Fixture("ntfs-reformat.img"));
+    scan.Run();
+    CSearchedNTFSPartitionInfo *newer = nullptr, *older = nullptr;
+    for (CSearchedPartitionInfo* p : scan.found) {
+        if (p->GetKindCode() != 0 || p->anchorSector != 0) continue;
+        auto* c = static_cast<CSearchedNTFSPartitionInfo*>(p);
+        (c->sectorsPerCluster == 2 ? newer : older) = c;
     }
+    ASSERT_TRUE(newer && older);
+    ASSERT_EQ(8, older->sectorsPerCluster);
+    // By hand. The new volume: boot sector 10 + its backup 10 + $MFT and
+    // $MFTMirr agreeing 30 + the whole $AttrDef 10 (mkntfs writes another
+    // $UpCase); no folder match, no confirmed file: raw 60.
+    EXPECT_EQ(kNtfsBootAtStart | kNtfsBackupAtEnd | kNtfsMftAndMirrorAgree, newer->evidenceFlags);
+    EXPECT_EQ(60u, newer->evidenceScore);
+    EXPECT_EQ(0u, newer->folderMatches);
+    EXPECT_EQ(0u, newer->confirmedFiles);
+    // The old one: its folder index alone scores 0; DCIM's and the root's
+    // index records met their folders (2 x 15) and 58 photo records point
+    // at carved photos: raw 2 x (30 + 58) = 176, the largest.
+    EXPECT_EQ(kNtfsFolderIndexSeen, older->evidenceFlags);
+    EXPECT_EQ(0u, older->evidenceScore);
+    EXPECT_EQ(2u, older->folderMatches);
+    EXPECT_EQ(58u, older->confirmedFiles);
+    EXPECT_DOUBLE_EQ(1.0, older->normalisedScore);
+    EXPECT_NEAR(0.79187, newer->normalisedScore, 1e-5);  // ln 60 / ln 176
+    EXPECT_DOUBLE_EQ(std::log(60.0) / std::log(176.0), newer->normalisedScore);
+    // Both start at 0: the old volume is chosen, the new one overlaps it.
+    EXPECT_EQ(scan.found.front(), older);
+    EXPECT_EQ(1, older->chosen);
+    EXPECT_EQ(0, newer->chosen);
+
+    // The old tree built as the page builds a checked row: through the
+    // controller that handles the candidate, with a progress dialog's
+    // callback.
+    ControllerList controllers;
+    for (IFileSystemSearchController* c : scan.Controllers()) controllers.push_back(c);
+    RecordingBuildCallback progress;
+    CFileSystemNode* root = BuildTreeWithMatchingController(controllers, older, &scan.device, 0, &progress);
+    ExpectSurvivingPhotos(scan.device, root);
+    EXPECT_FALSE(progress.begins.empty());
     FreeFileTree(root);
 }
 
@@ -303,6 +363,34 @@ TEST(NtfsStructureSearch, CancelAndCandidatesWithoutRecords)
     EXPECT_EQ(nullptr, search.BuildTree(&other, &device, 0, nullptr, nullptr, nullptr));
     EXPECT_TRUE(search.HandlesKind(3));
     EXPECT_FALSE(search.HandlesKind(2));
+}
+
+TEST(NtfsStructureSearch, ProgressWhileReadingAndCancelInTheFirstChunk)
+{
+    SearchedImage scanned(Fixture("ntfs-rich-disk.img"));
+    CSearchedNTFSPartitionInfo* c = scanned.Find(2048, 8);
+    ASSERT_NE(nullptr, c);
+    // One step per chunk read, announced by "Get NTFS file properties..."
+    // with the number of chunks; then the tree with the number of records.
+    RecordingBuildCallback progress;
+    CFileNode* root = scanned.search.BuildTree(c, &scanned.device, 0, nullptr, nullptr, &progress);
+    ASSERT_NE(nullptr, root);
+    FreeFileTree(root);
+    ASSERT_GE(progress.begins.size(), 2u);
+    EXPECT_EQ(L"text 1610", progress.begins[0]);
+    EXPECT_EQ(0, progress.stepsAtBegin[0]);
+    EXPECT_GT(progress.totals[0], 1) << "the rich volume's records take more than one chunk";
+    EXPECT_EQ(L"Building NTFS directory tree...", progress.begins[1]);
+    EXPECT_EQ(progress.totals[0], progress.stepsAtBegin[1]);
+    EXPECT_GT(progress.totals[1], 20);
+
+    // Cancelled at the first chunk's step: the reading stops there and the
+    // build gives nothing.
+    RecordingBuildCallback cancelling(0, 1);
+    EXPECT_EQ(nullptr, scanned.search.BuildTree(c, &scanned.device, 0, nullptr, nullptr, &cancelling));
+    ASSERT_FALSE(cancelling.stepsAtBegin.empty());
+    EXPECT_LE(cancelling.steps, 2) << "no chunk read after the cancel";
+    if (cancelling.stepsAtBegin.size() > 1) EXPECT_EQ(1, cancelling.stepsAtBegin[1]);
 }
 
 TEST(NtfsStructureSearch, CopiesOfOneFolderAreBounded)

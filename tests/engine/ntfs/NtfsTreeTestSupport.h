@@ -17,18 +17,24 @@ namespace ntfstest {
 
 class RecordingBuildCallback : public IDIRBuildCallback {
 public:
-    // Poll answers -1 from its `cancelAtPoll`-th call on (0: never).
-    explicit RecordingBuildCallback(int cancelAtPoll = 0) : cancelAtPoll(cancelAtPoll) {}
+    // Poll answers -1 from its `cancelAtPoll`-th call on, every call from
+    // the `cancelAtStep`-th step on (0: never).
+    explicit RecordingBuildCallback(int cancelAtPoll = 0, int cancelAtStep = 0)
+        : cancelAtPoll(cancelAtPoll), cancelAtStep(cancelAtStep)
+    {
+    }
 
     int32_t Begin(const std::wstring& text, int32_t total) override
     {
         begins.push_back(text);
         totals.push_back(total);
+        stepsAtBegin.push_back(steps);
         return Answer();
     }
     int32_t Step(int32_t n) override
     {
         steps += n;
+        if (cancelAtStep > 0 && steps >= cancelAtStep) cancelled = true;
         return Answer();
     }
     int32_t SetPos(int32_t position) override
@@ -59,6 +65,7 @@ public:
 
     std::vector<std::wstring> begins;
     std::vector<int32_t> totals;
+    std::vector<int64_t> stepsAtBegin;  // steps taken before each Begin
     int64_t steps = 0;
     int32_t lastPos = -1;
     int polls = 0;
@@ -66,6 +73,7 @@ public:
 private:
     int32_t Answer() const { return cancelled ? -1 : 0; }
     int cancelAtPoll;
+    int cancelAtStep;
     bool cancelled = false;
 };
 

@@ -151,6 +151,14 @@ TEST(FileEntryHints, NamesMakeHintsOfKnownTypes)
     EXPECT_EQ(7u, h.position);
 }
 
+TEST(FileEntryHints, ListStopsAtItsCap)
+{
+    FileEntryHintList list;
+    for (size_t i = 0; i < FileEntryHintList::kMaxHints + 5; ++i) list.AddFromName(L"IMG.JPG", 7, i, i);
+    EXPECT_EQ(FileEntryHintList::kMaxHints, list.Size());
+    EXPECT_EQ(5u, list.Dropped());
+}
+
 TEST(FileEntryHints, ConfirmedFilesInsideTheCandidate)
 {
     RawFileInfoSet carved;
