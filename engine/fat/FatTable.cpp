@@ -18,8 +18,17 @@ CFATTable::CFATTable(IStorageDev* device, uint64_t firstSector, uint32_t sizeSec
     buffer = new (std::nothrow) uint8_t[bytes];
     if (!buffer) return;
     // What a failed read left in the buffer is never judged: it reads as
-    // zeros, which no check accepts.
-    if (!device->Read(buffer, firstSector, sizeSectors)) memset(buffer, 0, bytes);
+    // zeros, which no check accepts. A read that throws leaves this object
+    // unfinished, whose destructor never runs: the buffer goes here.
+    bool read = false;
+    try {
+        read = device->Read(buffer, firstSector, sizeSectors);
+    } catch (...) {
+        delete[] buffer;
+        buffer = nullptr;
+        throw;
+    }
+    if (!read) memset(buffer, 0, bytes);
 }
 
 CFATTable::~CFATTable() { delete[] buffer; }

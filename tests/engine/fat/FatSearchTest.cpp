@@ -5,6 +5,7 @@
 #include <memory>
 #include <regex>
 #include <set>
+#include <stdexcept>
 
 #include "engine/fat/FatDirWalker.h"
 #include "engine/fat/FatSearchController.h"
@@ -292,6 +293,11 @@ TEST(FatSearch, VolumesWithTheirBootSectors)
         for (const std::wstring& f : k.files)
             EXPECT_EQ(Original(Narrow(f.substr(f.rfind(L'/') + 1))), ReadThroughRuns(scan.device, Paths(root.get())[f]))
                 << k.image;
+        // A device that throws from its reads: the worker ends without a
+        // tree and the caller sees it finish.
+        scan.device.failWhen = [](uint64_t, uint64_t) -> bool { throw std::runtime_error("the device went away"); };
+        EXPECT_EQ(nullptr, scan.Tree(chosen[0])) << k.image;
+        scan.device.failWhen = nullptr;
     }
 }
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -351,6 +352,11 @@ TEST(NtfsStructureSearch, CancelAndCandidatesWithoutRecords)
     ASSERT_NE(nullptr, c);
     RecordingBuildCallback cancelling(1);
     EXPECT_EQ(nullptr, search.BuildTree(c, &device, 0, nullptr, nullptr, &cancelling));
+    // A device that throws from its reads: the worker ends without a tree
+    // and the caller sees it finish.
+    device.failWhen = [](uint64_t, uint64_t) -> bool { throw std::runtime_error("the device went away"); };
+    EXPECT_EQ(nullptr, search.BuildTree(c, &device, 0, nullptr, nullptr, nullptr));
+    device.failWhen = nullptr;
     // A candidate past every FILE record the scan saw, and one that is not
     // an NTFS candidate: nothing.
     CSearchedNTFSPartitionInfo late;
