@@ -190,11 +190,7 @@ TEST_F(HostileImages, EveryTypesHeaderOnEverySector)
         ASSERT_FALSE(header.empty()) << name;
         MemoryDevice dev = HostileDevice(header);
         CarveAt(dev, AllTypeIds());
-        // A CR2 start reads its header and each of its 32 sub-directories
-        // through the byte reader, a few kilobytes apiece: bounded for each
-        // start, but more than the others.
-        const uint64_t bound = std::string(name) == "cr2" ? 2 * kReadBound : kReadBound;
-        EXPECT_LE(BytesRead(dev), bound * kDeviceBytes) << name;
+        EXPECT_LE(BytesRead(dev), kReadBound * kDeviceBytes) << name;
     }
 }
 
