@@ -21,6 +21,9 @@ public:
     // or a read failed.
     uint32_t Read(uint8_t* destination, int64_t offset, uint64_t length);
 
+    IStorageDev* Device() const { return device; }
+    uint64_t BaseSector() const { return baseSector; }
+
 private:
     // Reads the sectors of [start, start + copy) straight from the device
     // (only those): for a window that could not be read whole.

@@ -118,90 +118,143 @@ uint64_t TiffMaxOffsetPlusCount(TiffIfdWalk& walk, const uint8_t* offsetsEntry, 
     return result;
 }
 
-uint64_t TiffWalkIfd(TiffIfdWalk& walk, uint64_t o, int depth, int chain)
+namespace {
+
+// Goes through the directory's entries once, as the walk takes them.
+TiffDirectory ReadDirectory(const std::vector<uint8_t>& ifd)
 {
-    if (depth >= kMaxDepth || chain > kMaxChain || o < 8) return kTiffWalkFailed;
-    // A directory already walked in this file adds nothing new.
-    if (!walk.visited.insert(o).second) return 0;
-    std::vector<uint8_t> ifd;
-    if (!ReadInto(walk, ifd, o, kIfdReadBytes)) return kTiffWalkFailed;
+    TiffDirectory d;
     const uint32_t n = std::min<uint32_t>(ReadLE16(&ifd[0]), (kIfdReadBytes - 2) / kTiffEntryBytes);
-    if (n == 0) return kTiffWalkFailed;
-
-    uint64_t result = 0;
-    uint64_t so = 0, sb = 0, to = 0, tb = 0, jo = 0, jl = 0, io = 0, ib = 0, ao = 0, ab = 0;
-    const uint8_t *stripOffsets = nullptr, *stripCounts = nullptr, *tileOffsets = nullptr, *tileCounts = nullptr;
-    auto take = [&result](uint64_t r) {
-        if (r == kTiffWalkFailed) return false;
-        result = std::max(result, r);
-        return true;
-    };
-
+    d.entries = n;
+    if (n == 0) return d;
     for (uint32_t i = 0; i < n; ++i) {
         const uint8_t* e = &ifd[2 + i * kTiffEntryBytes];
         const uint16_t tag = ReadLE16(e);
         const uint32_t count = ReadLE32(e + 4);
         const uint32_t valueOffset = ReadLE32(e + 8);
         const uint64_t bytes = uint64_t(count) * TiffFieldTypeSize(ReadLE16(e + 2));
-        if (bytes > 4) result = std::max(result, valueOffset + bytes);  // 64-bit: up to 2^35
+        if (bytes > 4) d.valueEnd = std::max(d.valueEnd, valueOffset + bytes);  // 64-bit: up to 2^35
         if (count == 1 && bytes <= 4) {
             const uint32_t v = SingleValue(e);
             switch (tag) {
-            case kTiffTagStripOffsets: so = v; break;
-            case kTiffTagStripByteCounts: sb = v; break;
-            case kTiffTagTileOffsets: to = v; break;
-            case kTiffTagTileByteCounts: tb = v; break;
-            case kTiffTagJpegOffset: jo = v; break;
-            case kTiffTagJpegLength: jl = v; break;
-            case kTiffTagImageOffset: io = v; break;
-            case kTiffTagImageByteCount: ib = v; break;
-            case kTiffTagAlphaOffset: ao = v; break;
-            case kTiffTagAlphaByteCount: ab = v; break;
+            case kTiffTagStripOffsets: d.so = v; break;
+            case kTiffTagStripByteCounts: d.sb = v; break;
+            case kTiffTagTileOffsets: d.to = v; break;
+            case kTiffTagTileByteCounts: d.tb = v; break;
+            case kTiffTagJpegOffset: d.jo = v; break;
+            case kTiffTagJpegLength: d.jl = v; break;
+            case kTiffTagImageOffset: d.io = v; break;
+            case kTiffTagImageByteCount: d.ib = v; break;
+            case kTiffTagAlphaOffset: d.ao = v; break;
+            case kTiffTagAlphaByteCount: d.ab = v; break;
             default:
-                if (IsDirectoryTag(tag) && !take(TiffWalkIfd(walk, v, depth + 1, 0))) return kTiffWalkFailed;
+                if (IsDirectoryTag(tag)) d.pointers.push_back({false, v, 1});
                 break;
             }
         } else if (count > 1) {
             switch (tag) {
-            case kTiffTagStripOffsets: stripOffsets = e; break;
-            case kTiffTagStripByteCounts: stripCounts = e; break;
-            case kTiffTagTileOffsets: tileOffsets = e; break;
-            case kTiffTagTileByteCounts: tileCounts = e; break;
+            case kTiffTagStripOffsets: memcpy(d.stripOffsets, e, kTiffEntryBytes); d.hasStripOffsets = true; break;
+            case kTiffTagStripByteCounts: memcpy(d.stripCounts, e, kTiffEntryBytes); d.hasStripCounts = true; break;
+            case kTiffTagTileOffsets: memcpy(d.tileOffsets, e, kTiffEntryBytes); d.hasTileOffsets = true; break;
+            case kTiffTagTileByteCounts: memcpy(d.tileCounts, e, kTiffEntryBytes); d.hasTileCounts = true; break;
             default:
-                if (IsDirectoryTag(tag) && ReadLE16(e + 2) == 4) {
-                    const uint32_t k = std::min(count, kMaxSubIfds);
-                    std::vector<uint8_t> offsets;
-                    if (!ReadInto(walk, offsets, valueOffset, 4ull * k)) return kTiffWalkFailed;
-                    for (uint32_t j = 0; j < k; ++j)
-                        if (!take(TiffWalkIfd(walk, ReadLE32(&offsets[4 * j]), depth + 1, 0))) return kTiffWalkFailed;
-                }
+                if (IsDirectoryTag(tag) && ReadLE16(e + 2) == 4) d.pointers.push_back({true, valueOffset, count});
                 break;
             }
         }
     }
+    d.next = ReadLE32(&ifd[2 + n * kTiffEntryBytes]);
+    return d;
+}
 
-    if (ab != 0) result = std::max(result, ao + ab);
-    if (ib != 0) result = std::max(result, io + ib);
-    if (jl != 0) result = std::max(result, jo + jl);
-    if (sb != 0 && so != 0xFFFFFFFFu) result = std::max(result, so + sb);
-    if (tb != 0 && to != 0xFFFFFFFFu) result = std::max(result, to + tb);
-    if (stripOffsets && stripCounts && !take(TiffMaxOffsetPlusCount(walk, stripOffsets, stripCounts)))
+// The directory at `o` of the walk's file, from the memo when a walk of the
+// pass has read it; null when the budget is spent or it cannot be read.
+const TiffDirectory* WalkDirectory(TiffIfdWalk& walk, uint64_t o, TiffDirectory& own)
+{
+    if (!walk.TakeRead() || o > uint64_t(INT64_MAX)) return nullptr;
+    const uint64_t base = walk.reader.BaseSector();
+    const bool memoised = walk.memo && base <= (~uint64_t(0) - o) / kSectorSize - 1;
+    const uint64_t position = memoised ? base * kSectorSize + o : 0;
+    if (memoised)
+        if (const TiffDirectory* d = walk.memo->Find(position)) return d;
+    std::vector<uint8_t> ifd(kIfdReadBytes, 0);
+    if (walk.reader.Read(ifd.data(), static_cast<int64_t>(o), kIfdReadBytes) < kIfdReadBytes) return nullptr;
+    own = ReadDirectory(ifd);
+    if (memoised) walk.memo->Keep(position, own);
+    return &own;
+}
+
+}  // namespace
+
+void TiffDirectoryMemo::Begin(IStorageDev* device, uint64_t startSector)
+{
+    if (pass.Begin(device, startSector)) kept.clear();
+}
+
+const TiffDirectory* TiffDirectoryMemo::Find(uint64_t position) const
+{
+    const auto it = kept.find(position);
+    return it == kept.end() ? nullptr : &it->second;
+}
+
+void TiffDirectoryMemo::Keep(uint64_t position, TiffDirectory directory)
+{
+    if (kept.size() >= kMaxKept) kept.clear();
+    kept.emplace(position, std::move(directory));
+}
+
+uint64_t TiffWalkIfd(TiffIfdWalk& walk, uint64_t o, int depth, int chain)
+{
+    if (depth >= kMaxDepth || chain > kMaxChain || o < 8) return kTiffWalkFailed;
+    // A directory already walked in this file adds nothing new.
+    if (!walk.visited.insert(o).second) return 0;
+    TiffDirectory own;
+    const TiffDirectory* d = WalkDirectory(walk, o, own);
+    if (!d || d->entries == 0) return kTiffWalkFailed;
+    // Copied: the walks below may replace what the memo holds.
+    const TiffDirectory dir = *d;
+
+    uint64_t result = dir.valueEnd;
+    auto take = [&result](uint64_t r) {
+        if (r == kTiffWalkFailed) return false;
+        result = std::max(result, r);
+        return true;
+    };
+    for (const TiffDirectory::Pointer& p : dir.pointers) {
+        if (!p.list) {
+            if (!take(TiffWalkIfd(walk, p.value, depth + 1, 0))) return kTiffWalkFailed;
+            continue;
+        }
+        const uint32_t k = std::min(p.count, kMaxSubIfds);
+        std::vector<uint8_t> offsets;
+        if (!ReadInto(walk, offsets, p.value, 4ull * k)) return kTiffWalkFailed;
+        for (uint32_t j = 0; j < k; ++j)
+            if (!take(TiffWalkIfd(walk, ReadLE32(&offsets[4 * j]), depth + 1, 0))) return kTiffWalkFailed;
+    }
+
+    if (dir.ab != 0) result = std::max(result, dir.ao + dir.ab);
+    if (dir.ib != 0) result = std::max(result, dir.io + dir.ib);
+    if (dir.jl != 0) result = std::max(result, dir.jo + dir.jl);
+    if (dir.sb != 0 && dir.so != 0xFFFFFFFFu) result = std::max(result, dir.so + dir.sb);
+    if (dir.tb != 0 && dir.to != 0xFFFFFFFFu) result = std::max(result, dir.to + dir.tb);
+    if (dir.hasStripOffsets && dir.hasStripCounts &&
+        !take(TiffMaxOffsetPlusCount(walk, dir.stripOffsets, dir.stripCounts)))
         return kTiffWalkFailed;
-    if (tileOffsets && tileCounts && !take(TiffMaxOffsetPlusCount(walk, tileOffsets, tileCounts)))
+    if (dir.hasTileOffsets && dir.hasTileCounts && !take(TiffMaxOffsetPlusCount(walk, dir.tileOffsets, dir.tileCounts)))
         return kTiffWalkFailed;
 
     // The next directory of the chain; one that cannot be walked only ends
     // the chain.
-    const uint32_t next = ReadLE32(&ifd[2 + n * kTiffEntryBytes]);
-    if (next != 0) take(TiffWalkIfd(walk, next, depth, chain + 1));
+    if (dir.next != 0) take(TiffWalkIfd(walk, dir.next, depth, chain + 1));
     return result;
 }
 
-uint64_t TiffFileSize(RawByteReader& reader)
+uint64_t TiffFileSize(RawByteReader& reader, TiffDirectoryMemo* memo)
 {
+    if (memo) memo->Begin(reader.Device(), reader.BaseSector());
     std::vector<uint8_t> head(kIfdReadBytes);
     if (reader.Read(head.data(), 0, head.size()) < head.size()) return 0;
-    TiffIfdWalk walk(reader);
+    TiffIfdWalk walk(reader, memo);
     const uint64_t size = TiffWalkIfd(walk, ReadLE32(&head[4]), 0, 0);
     return walk.exhausted ? kTiffWalkFailed : size;
 }
@@ -259,7 +312,7 @@ int TiffFiles::DetermineSize(CRawFileInfo* record, IStorageDev* device)
         const int32_t t = record->GetFileType();
         if (t < kCr2 || t > kSr2) record->SetFileType(kTif);
     }
-    const uint64_t e = TiffFileSize(reader);
+    const uint64_t e = TiffFileSize(reader, &directories);
     if (e != kTiffWalkFailed) record->SetSize(e);
     return 1;
 }

@@ -6,18 +6,12 @@
 #pragma once
 #include <cstdint>
 #include <set>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/scan/RawByteReader.h"
 #include "engine/scan/RawFileAnalyser.h"
-
-class TiffFiles : public IRawFileAnalyser {
-public:
-    explicit TiffFiles(int32_t typeId) : IRawFileAnalyser(typeId) {}
-
-    void RegisterSignatures(std::vector<SignatureEntry>& list) override;
-    int DetermineSize(CRawFileInfo* record, IStorageDev* device) override;
-    int Check(const uint8_t* sector, CRawFileInfo* record, CRAWSearchController* controller) override;
-};
+#include "engine/scan/analysers/WalkMemo.h"
 
 // The TIFF tags the walks look at, and the size of a directory entry.
 enum TiffTag : uint16_t {
@@ -48,17 +42,56 @@ constexpr uint64_t kTiffWalkFailed = ~uint64_t(0);
 // TiffFindTag's answer when the tag is not found.
 constexpr uint64_t kTiffTagNotFound = ~uint64_t(0);
 
+// What a walk takes from one image file directory: its entry count, the
+// largest end of the values held outside the entries, the single values of
+// the data tags (the last entry of each tag), the entries of the offset and
+// count arrays, the directories it points at in entry order, and the next
+// directory. All of it comes from the directory's own bytes, the offsets
+// counted from the file's start whichever file that is.
+struct TiffDirectory {
+    struct Pointer {
+        bool list;       // a LONG list of `count` directory offsets at `value`
+        uint32_t value;  // else the directory offset itself
+        uint32_t count;
+    };
+    uint32_t entries = 0;
+    uint64_t valueEnd = 0;
+    uint64_t so = 0, sb = 0, to = 0, tb = 0, jo = 0, jl = 0, io = 0, ib = 0, ao = 0, ab = 0;
+    uint8_t stripOffsets[kTiffEntryBytes] = {}, stripCounts[kTiffEntryBytes] = {};
+    uint8_t tileOffsets[kTiffEntryBytes] = {}, tileCounts[kTiffEntryBytes] = {};
+    bool hasStripOffsets = false, hasStripCounts = false, hasTileOffsets = false, hasTileCounts = false;
+    std::vector<Pointer> pointers;
+    uint32_t next = 0;
+};
+
+// The directories the walks of one signature-search pass have read, by
+// their position on the device. Where every sector starts a TIFF, the walks
+// of the starts after one read the same directories again: they take them
+// from here instead of reading and going through 8 KiB for each.
+class TiffDirectoryMemo {
+public:
+    void Begin(IStorageDev* device, uint64_t startSector);
+    const TiffDirectory* Find(uint64_t position) const;
+    void Keep(uint64_t position, TiffDirectory directory);
+
+private:
+    static constexpr size_t kMaxKept = 1 << 14;
+    PassMark pass;
+    std::unordered_map<uint64_t, TiffDirectory> kept;
+};
+
 // One file's walk: the reader, the directories already walked (a second
 // visit adds nothing) and the reads it may still make. Directories that
 // point at each other would otherwise need astronomically many reads.
 struct TiffIfdWalk {
     static constexpr uint32_t kReadBudget = 4096;
 
-    explicit TiffIfdWalk(RawByteReader& r) : reader(r) {}
+    explicit TiffIfdWalk(RawByteReader& r, TiffDirectoryMemo* m = nullptr) : reader(r), memo(m) {}
     // False once the budget is spent: the walk then fails as a whole.
     bool TakeRead();
 
     RawByteReader& reader;
+    TiffDirectoryMemo* memo;  // may be null
     std::set<uint64_t> visited;
     uint32_t readsLeft = kReadBudget;
     bool exhausted = false;
@@ -81,8 +114,21 @@ uint64_t TiffMaxOffsetPlusCount(TiffIfdWalk& walk, const uint8_t* offsetsEntry, 
 
 // 0 when the first 8192 bytes cannot be read; otherwise the walk of the
 // directories from IFD0 (kTiffWalkFailed when it fails or runs out of reads).
-uint64_t TiffFileSize(RawByteReader& reader);
+// `memo`, when given, keeps the directories read for the starts after it.
+uint64_t TiffFileSize(RawByteReader& reader, TiffDirectoryMemo* memo = nullptr);
 
 // The first occurrence of the NUL-terminated `text` in the `length` bytes at
 // `b`, or null (also for an empty text or a length of 0 or less).
 const uint8_t* FindText(const uint8_t* b, int64_t length, const char* text);
+
+class TiffFiles : public IRawFileAnalyser {
+public:
+    explicit TiffFiles(int32_t typeId) : IRawFileAnalyser(typeId) {}
+
+    void RegisterSignatures(std::vector<SignatureEntry>& list) override;
+    int DetermineSize(CRawFileInfo* record, IStorageDev* device) override;
+    int Check(const uint8_t* sector, CRawFileInfo* record, CRAWSearchController* controller) override;
+
+private:
+    TiffDirectoryMemo directories;
+};
