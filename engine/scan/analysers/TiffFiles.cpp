@@ -64,12 +64,8 @@ uint64_t FindInDirectory(const uint8_t* b, uint64_t length, uint64_t at, uint16_
 
 uint32_t TiffFieldTypeSize(uint16_t fieldType)
 {
-    switch (fieldType) {
-    case 3: case 8: return 2;
-    case 4: case 9: case 11: case 13: return 4;
-    case 5: case 10: case 12: case 16: case 17: case 18: return 8;
-    default: return 1;
-    }
+    static constexpr uint8_t kSizes[19] = {1, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4, 1, 1, 8, 8, 8};
+    return fieldType < sizeof kSizes ? kSizes[fieldType] : 1;
 }
 
 bool TiffIfdWalk::TakeRead()
@@ -129,8 +125,9 @@ TiffDirectory ReadDirectory(const std::vector<uint8_t>& ifd)
     if (n == 0) return d;
     for (uint32_t i = 0; i < n; ++i) {
         const uint8_t* e = &ifd[2 + i * kTiffEntryBytes];
-        const uint16_t tag = ReadLE16(e);
         const uint32_t count = ReadLE32(e + 4);
+        if (count == 0) continue;  // no value: nothing to take
+        const uint16_t tag = ReadLE16(e);
         const uint32_t valueOffset = ReadLE32(e + 8);
         const uint64_t bytes = uint64_t(count) * TiffFieldTypeSize(ReadLE16(e + 2));
         if (bytes > 4) d.valueEnd = std::max(d.valueEnd, valueOffset + bytes);  // 64-bit: up to 2^35
@@ -177,10 +174,11 @@ const TiffDirectory* WalkDirectory(TiffIfdWalk& walk, uint64_t o, TiffDirectory&
     const uint64_t position = memoised ? base * kSectorSize + o : 0;
     if (memoised)
         if (const TiffDirectory* d = walk.memo->Find(position)) return d;
-    std::vector<uint8_t> ifd(kIfdReadBytes, 0);
+    std::vector<uint8_t>& ifd = walk.buffer;
+    ifd.resize(kIfdReadBytes);
     if (walk.reader.Read(ifd.data(), static_cast<int64_t>(o), kIfdReadBytes) < kIfdReadBytes) return nullptr;
     own = ReadDirectory(ifd);
-    if (memoised) walk.memo->Keep(position, own);
+    if (memoised) return walk.memo->Keep(position, std::move(own));
     return &own;
 }
 
@@ -188,7 +186,8 @@ const TiffDirectory* WalkDirectory(TiffIfdWalk& walk, uint64_t o, TiffDirectory&
 
 void TiffDirectoryMemo::Begin(IStorageDev* device, uint64_t startSector)
 {
-    if (pass.Begin(device, startSector)) kept.clear();
+    // Emptied only between walks: a walk holds on to what it found here.
+    if (pass.Begin(device, startSector) || kept.size() >= kMaxKept) kept.clear();
 }
 
 const TiffDirectory* TiffDirectoryMemo::Find(uint64_t position) const
@@ -197,10 +196,9 @@ const TiffDirectory* TiffDirectoryMemo::Find(uint64_t position) const
     return it == kept.end() ? nullptr : &it->second;
 }
 
-void TiffDirectoryMemo::Keep(uint64_t position, TiffDirectory directory)
+const TiffDirectory* TiffDirectoryMemo::Keep(uint64_t position, TiffDirectory directory)
 {
-    if (kept.size() >= kMaxKept) kept.clear();
-    kept.emplace(position, std::move(directory));
+    return &kept.emplace(position, std::move(directory)).first->second;
 }
 
 uint64_t TiffWalkIfd(TiffIfdWalk& walk, uint64_t o, int depth, int chain)
@@ -211,8 +209,7 @@ uint64_t TiffWalkIfd(TiffIfdWalk& walk, uint64_t o, int depth, int chain)
     TiffDirectory own;
     const TiffDirectory* d = WalkDirectory(walk, o, own);
     if (!d || d->entries == 0) return kTiffWalkFailed;
-    // Copied: the walks below may replace what the memo holds.
-    const TiffDirectory dir = *d;
+    const TiffDirectory& dir = *d;
 
     uint64_t result = dir.valueEnd;
     auto take = [&result](uint64_t r) {
@@ -226,8 +223,8 @@ uint64_t TiffWalkIfd(TiffIfdWalk& walk, uint64_t o, int depth, int chain)
             continue;
         }
         const uint32_t k = std::min(p.count, kMaxSubIfds);
-        std::vector<uint8_t> offsets;
-        if (!ReadInto(walk, offsets, p.value, 4ull * k)) return kTiffWalkFailed;
+        uint8_t offsets[4 * kMaxSubIfds];
+        if (!walk.TakeRead() || walk.reader.Read(offsets, p.value, 4ull * k) < 4ull * k) return kTiffWalkFailed;
         for (uint32_t j = 0; j < k; ++j)
             if (!take(TiffWalkIfd(walk, ReadLE32(&offsets[4 * j]), depth + 1, 0))) return kTiffWalkFailed;
     }
@@ -252,9 +249,10 @@ uint64_t TiffWalkIfd(TiffIfdWalk& walk, uint64_t o, int depth, int chain)
 uint64_t TiffFileSize(RawByteReader& reader, TiffDirectoryMemo* memo)
 {
     if (memo) memo->Begin(reader.Device(), reader.BaseSector());
-    std::vector<uint8_t> head(kIfdReadBytes);
-    if (reader.Read(head.data(), 0, head.size()) < head.size()) return 0;
     TiffIfdWalk walk(reader, memo);
+    std::vector<uint8_t>& head = walk.buffer;
+    head.resize(kIfdReadBytes);
+    if (reader.Read(head.data(), 0, head.size()) < head.size()) return 0;
     const uint64_t size = TiffWalkIfd(walk, ReadLE32(&head[4]), 0, 0);
     return walk.exhausted ? kTiffWalkFailed : size;
 }

@@ -72,10 +72,12 @@ class TiffDirectoryMemo {
 public:
     void Begin(IStorageDev* device, uint64_t startSector);
     const TiffDirectory* Find(uint64_t position) const;
-    void Keep(uint64_t position, TiffDirectory directory);
+    // Keeps the directory; what it answers (and Find) stays valid until the
+    // next Begin.
+    const TiffDirectory* Keep(uint64_t position, TiffDirectory directory);
 
 private:
-    static constexpr size_t kMaxKept = 1 << 14;
+    static constexpr size_t kMaxKept = 1 << 14;  // more are dropped before the next walk
     PassMark pass;
     std::unordered_map<uint64_t, TiffDirectory> kept;
 };
@@ -93,6 +95,7 @@ struct TiffIfdWalk {
     RawByteReader& reader;
     TiffDirectoryMemo* memo;  // may be null
     std::set<uint64_t> visited;
+    std::vector<uint8_t> buffer;  // for a directory's bytes while it is gone through
     uint32_t readsLeft = kReadBudget;
     bool exhausted = false;
 };
