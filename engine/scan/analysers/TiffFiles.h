@@ -77,7 +77,9 @@ public:
     const TiffDirectory* Keep(uint64_t position, TiffDirectory directory);
 
 private:
-    static constexpr size_t kMaxKept = 1 << 14;  // more are dropped before the next walk
+    // More are dropped before the next walk. A directory may hold 682
+    // pointers: some tens of MiB at most, with what one walk adds.
+    static constexpr size_t kMaxKept = 1 << 10;
     PassMark pass;
     std::unordered_map<uint64_t, TiffDirectory> kept;
 };
