@@ -17,6 +17,10 @@
 #define IDI_PROGRAM 128
 #define IDB_CLOSE_BUTTON 144
 
+// The folder tree's check boxes and item pictures, see browser.rc.
+#define IDB_TREE_CHECKS 132
+#define IDB_TREE_ITEMS 108
+
 // The program's version (the configuration shows major.minor).
 #define ORVELA_VERSION_MAJOR 1
 #define ORVELA_VERSION_MINOR 0
