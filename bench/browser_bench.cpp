@@ -7,7 +7,8 @@
 //                     toggle_ms=..
 //   browser_bench.exe --thumbs IMAGE  the thumbnail worker's read and decode
 //                     of every picture of the largest folder:
-//                     RESULT thumbs=.. per_second=.. read_mb=..
+//                     RESULT thumbs=.. per_second=.. read_mb=.. (and
+//                     read_seconds=.., the same reads alone)
 // open_ms runs to the end of the page's first full paint (every child
 // window painted).
 #include <windows.h>
@@ -22,6 +23,7 @@
 #include "bench/BenchVolumes.h"
 #include "engine/devices/DiskDev.h"
 #include "engine/devices/VolumeDev.h"
+#include "engine/recover/RecoveryWriter.h"
 #include "ui/browser/FileListModel.h"
 #include "ui/browser/ThumbThreadCache.h"
 
@@ -213,7 +215,17 @@ int RunThumbs(IStorageDev* volume)
     ThumbThreadCache grid;
     grid.SetDevice(&counted);
     grid.SetModel(&model);
-    LARGE_INTEGER t0, t1;
+    // The reads alone first (what the worker reads of each picture).
+    LARGE_INTEGER r0, r1, t0, t1;
+    QueryPerformanceCounter(&r0);
+    for (int i = 0; i < list.GetRowCount(); ++i) {
+        if (!IsPicture(list.GetNode(i)) || !grid.PassesFilter(i)) continue;
+        RecoverContext context;
+        context.device = volume;
+        std::unique_ptr<uint8_t[]> data;
+        RecoverFileToMemory(context, list.GetNode(i), data);
+    }
+    QueryPerformanceCounter(&r1);
     QueryPerformanceCounter(&t0);
     int tried = 0;
     for (int i = 0; i < list.GetRowCount(); ++i) {
@@ -225,8 +237,8 @@ int RunThumbs(IStorageDev* volume)
     int thumbs = 0;
     for (int i = 0; i < list.GetRowCount(); ++i) thumbs += grid.GetCacheState(i) == 1;
     const double seconds = Ms(t0, t1) / 1000.0;
-    printf("RESULT thumbs=%d tried=%d per_second=%.1f read_mb=%.1f seconds=%.3f\n", thumbs, tried,
-           seconds > 0 ? thumbs / seconds : 0.0, counted.bytes / 1048576.0, seconds);
+    printf("RESULT thumbs=%d tried=%d per_second=%.1f read_mb=%.1f seconds=%.3f read_seconds=%.3f\n", thumbs, tried,
+           seconds > 0 ? thumbs / seconds : 0.0, counted.bytes / 1048576.0, seconds, Ms(r0, r1) / 1000.0);
     grid.SetModel(nullptr);
     FreeFileTree(root);
     return 0;
@@ -251,6 +263,7 @@ int wmain(int argc, wchar_t** argv)
             fwprintf(stderr, L"browser_bench: cannot open %ls\n", argv[2]);
             return 1;
         }
+        disk.GetSectorCount();  // a disk reads only once it knows its size
         CVolumeDev volume(&disk, 0);
         result = open ? RunOpen(&volume) : RunThumbs(&volume);
     }

@@ -424,6 +424,7 @@ TEST_F(FileBrowserPageTest, TheCardsPhotosBecomeThumbnails)
 {
     CDiskDev disk(testpaths::FixtureW("fat32.img").c_str());
     ASSERT_TRUE(disk.IsDeviceHandleValid());
+    ASSERT_GT(disk.GetSectorCount(), 0u);  // a disk reads only once it knows its size
     CVolumeDev volume(&disk, 0);
     CFileSystemNode* root = benchvolumes::BuildVolumeRoot(&volume);
     ASSERT_TRUE(root);
