@@ -183,25 +183,13 @@ struct Searches {
 
 // Tree-build progress on standard error; the texts come from the string
 // table linked into the bench.
-class ConsoleBuildCallback : public IDIRBuildCallback {
+class ConsoleBuildCallback : public benchvolumes::SilentBuildCallback {
 public:
     int32_t Begin(const std::wstring& text, int32_t t) override
     {
         fwprintf(stderr, L"tree: %ls (%d)\n", text.c_str(), t);
-        total = t;
-        return 0;
+        return SilentBuildCallback::Begin(text, t);
     }
-    int32_t Step(int32_t) override { return 0; }
-    int32_t SetPos(int32_t) override { return 0; }
-    int32_t End() override { return 0; }
-    int32_t Poll() override { return 0; }
-    int32_t GetTotal() override { return total; }
-    void SetTotal(int32_t t) override { total = t; }
-    int32_t IsCancelled() override { return 0; }
-    std::wstring& GetText(std::wstring& out, uint32_t id) override { return out = LoadResString(id); }
-
-private:
-    int32_t total = 0;
 };
 
 // Counts the bytes read through it.

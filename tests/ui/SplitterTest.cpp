@@ -13,14 +13,6 @@ namespace {
 
 using namespace uitest;
 
-CRect RectIn(const CWnd& child, const CWnd& parent)
-{
-    CRect r;
-    child.GetWindowRect(&r);
-    parent.ScreenToClient(&r);
-    return r;
-}
-
 struct SplitterFixture {
     HostWindow host;
     DRWndSplitter splitter;

@@ -29,14 +29,6 @@ int CaptionWidth(const wchar_t* text)
     return size.cx;
 }
 
-CRect RectIn(const CWnd& child, const CWnd& parent)
-{
-    CRect r;
-    child.GetWindowRect(&r);
-    parent.ScreenToClient(&r);
-    return r;
-}
-
 struct StripFixture {
     HostWindow host;
     CTabCtrlMini strip;

@@ -109,7 +109,9 @@ struct WorkerFixture {
         grid.SetDevice(&card.device);
         grid.LoadCheckBoxImage();
         grid.LoadOverlayImage();
-        if (startWorker) ASSERT_TRUE(grid.StartWorker());
+        if (startWorker) {
+            ASSERT_TRUE(grid.StartWorker());
+        }
     }
     // Paints the grid once before the worker starts (a paint waits for the
     // worker's lock while it reads), then starts it and waits, without

@@ -65,6 +65,15 @@ protected:
     }
 };
 
+// A child's rectangle in the client coordinates of a window.
+inline CRect RectIn(const CWnd& child, const CWnd& parent)
+{
+    CRect r;
+    child.GetWindowRect(&r);
+    parent.ScreenToClient(&r);
+    return r;
+}
+
 // The screen's colour at a client point of a window (child windows
 // included, as the user sees them).
 inline COLORREF ScreenPixel(HWND hWnd, int x, int y)

@@ -251,10 +251,7 @@ void CStateTreeCtrl::OnDestroy()
 
 void CStateTreeCtrl::OnSetFocus(CWnd* oldWnd)
 {
-    MSG msg = {};
-    msg.hwnd = m_hWnd;
-    msg.message = WM_SETFOCUS;
-    msg.wParam = reinterpret_cast<WPARAM>(oldWnd ? oldWnd->m_hWnd : nullptr);
+    MSG msg = {m_hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(oldWnd ? oldWnd->m_hWnd : nullptr), 0, 0, {0, 0}};
     PreTranslateUpParentChain(m_hWnd, &msg);
     CTKTreeBase::OnSetFocus(oldWnd);
 }

@@ -4,6 +4,7 @@
 #include "toolkit/common/DrawHelpers.h"
 #include "ui/browser/FileListModel.h"
 #include "ui/browser/StateOverlay.h"
+#include "ui/controls/WheelScroll.h"
 #include "ui/lists/DiskListCtrl.h"
 
 #include <algorithm>
@@ -399,56 +400,55 @@ void DRThumbnailCtrl::OnSize(UINT type, int cx, int cy)
     UpdateScrollRange();
 }
 
+std::unique_ptr<ThumbnailItem> DRThumbnailCtrl::CellAt(CPoint client, bool* onBox)
+{
+    const CPoint content(client.x, client.y + GetScrollPosition());
+    std::unique_ptr<ThumbnailItem> item(HitTest(content.x, content.y));
+    *onBox = item && GetCheckImage(item->index) >= 0 && item->CheckBox().PtInRect(content);
+    return item;
+}
+
 void DRThumbnailCtrl::OnLButtonDown(UINT flags, CPoint point)
 {
-    ThumbnailItem* item = HitTest(point.x, point.y + GetScrollPosition());
-    CPoint content(point.x, point.y + GetScrollPosition());
-    if (item && GetCheckImage(item->index) >= 0 && item->CheckBox().PtInRect(content)) ToggleItemCheck(item);
-    else Select(item);
-    delete item;
+    bool onBox = false;
+    std::unique_ptr<ThumbnailItem> item = CellAt(point, &onBox);
+    if (onBox) ToggleItemCheck(item.get());
+    else Select(item.get());
     CWnd::OnLButtonDown(flags, point);
 }
 
 void DRThumbnailCtrl::OnRButtonDown(UINT flags, CPoint point)
 {
-    CPoint content(point.x, point.y + GetScrollPosition());
-    ThumbnailItem* item = HitTest(content.x, content.y);
-    if (item && !item->CheckBox().PtInRect(content)) {
-        Select(item);
-        const int index = item->index;
-        delete item;
-        item = nullptr;
-        NotifyOwner(WM_LIST_RIGHT_CLICK, static_cast<WPARAM>(GetDlgCtrlID()), index);
+    bool onBox = false;
+    std::unique_ptr<ThumbnailItem> item = CellAt(point, &onBox);
+    if (item && !onBox) {
+        Select(item.get());
+        NotifyOwner(WM_LIST_RIGHT_CLICK, static_cast<WPARAM>(GetDlgCtrlID()), item->index);
+        // The owner may have taken the grid down.
         if (!::IsWindow(m_hWnd)) return;
     }
-    delete item;
     CWnd::OnRButtonDown(flags, point);
 }
 
 void DRThumbnailCtrl::OnLButtonDblClk(UINT flags, CPoint point)
 {
-    CPoint content(point.x, point.y + GetScrollPosition());
-    ThumbnailItem* item = HitTest(content.x, content.y);
-    if (item && !item->CheckBox().PtInRect(content)) {
-        const int index = item->index;
-        delete item;
-        item = nullptr;
-        NotifyOwner(WM_LIST_ROW_ACTIVATED, (static_cast<WPARAM>(GetDlgCtrlID()) << 16) + 1, index);
+    bool onBox = false;
+    std::unique_ptr<ThumbnailItem> item = CellAt(point, &onBox);
+    if (item && !onBox) {
+        NotifyOwner(WM_LIST_ROW_ACTIVATED, (static_cast<WPARAM>(GetDlgCtrlID()) << 16) + 1, item->index);
         if (!::IsWindow(m_hWnd)) return;
     }
-    delete item;
     CWnd::OnLButtonDblClk(flags, point);
 }
 
 CRect DRThumbnailCtrl::HoveredBox(CPoint client)
 {
     if (client == kNoMouse) return CRect(0, 0, 0, 0);
-    const CPoint content(client.x, client.y + GetScrollPosition());
-    ThumbnailItem* item = HitTest(content.x, content.y);
-    CRect box(0, 0, 0, 0);
-    if (item && GetCheckImage(item->index) >= 0 && item->CheckBox().PtInRect(content)) box = item->CheckBox();
-    delete item;
-    if (!box.IsRectEmpty()) box.OffsetRect(0, -GetScrollPosition());
+    bool onBox = false;
+    std::unique_ptr<ThumbnailItem> item = CellAt(client, &onBox);
+    if (!onBox) return CRect(0, 0, 0, 0);
+    CRect box = item->CheckBox();
+    box.OffsetRect(0, -GetScrollPosition());
     return box;
 }
 
@@ -476,18 +476,9 @@ void DRThumbnailCtrl::OnMouseLeave()
 
 BOOL DRThumbnailCtrl::OnMouseWheel(UINT, short delta, CPoint)
 {
-    UINT lines = 3;
-    if (!::SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0)) lines = 3;
-    int step;
-    if (lines == WHEEL_PAGESCROLL) {
-        // "One screen per notch": a page, in the wheel's direction.
-        CRect client;
-        GetClientRect(&client);
-        step = ::MulDiv(delta, client.Height(), WHEEL_DELTA);
-    } else {
-        step = ::MulDiv(delta, static_cast<int>(lines), WHEEL_DELTA) * CellSize / 2;
-    }
-    ScrollTo(GetScrollPosition() - step);
+    CRect client;
+    GetClientRect(&client);
+    ScrollTo(GetScrollPosition() - WheelScrollPixels(delta, CellSize, client.Height()));
     return TRUE;
 }
 
@@ -564,10 +555,7 @@ void DRThumbnailCtrl::OnKeyDown(UINT ch, UINT repeat, UINT flags)
 
 void DRThumbnailCtrl::OnSetFocus(CWnd* oldWnd)
 {
-    MSG msg = {};
-    msg.hwnd = m_hWnd;
-    msg.message = WM_SETFOCUS;
-    msg.wParam = reinterpret_cast<WPARAM>(oldWnd ? oldWnd->m_hWnd : nullptr);
+    MSG msg = {m_hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(oldWnd ? oldWnd->m_hWnd : nullptr), 0, 0, {0, 0}};
     PreTranslateUpParentChain(m_hWnd, &msg);
     CWnd::OnSetFocus(oldWnd);
     InvalidateIndex(m_selected);

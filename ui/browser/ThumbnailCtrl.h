@@ -15,6 +15,8 @@
 #pragma once
 #include "platform/mfc/Afx.h"
 
+#include <memory>
+
 class CFileNode;
 class DRThumbnailCtrl;
 class IDRThumbnailModel;
@@ -102,6 +104,9 @@ protected:
     void ScrollTo(int position);
     // Sends to the owner, else the parent.
     LRESULT NotifyOwner(UINT message, WPARAM wParam, LPARAM lParam);
+    // The cell under a client point (or null), and whether the point lies on
+    // its box (a cell whose state has no tile has none).
+    std::unique_ptr<ThumbnailItem> CellAt(CPoint client, bool* onBox);
     // The box of the cell under the point when the point lies in it.
     CRect HoveredBox(CPoint client);
 
