@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/devices/ByteOrder.h"
+#include "platform/ByteOrder.h"
 #include "platform/ImageDisks.h"
 #include "platform/ImageFileIoctl.h"
 

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "engine/devices/ByteOrder.h"
 #include "engine/log/Log.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/SearchSettings.h"
@@ -12,8 +11,9 @@
 #include "engine/ntfs/NtfsExtensionRecords.h"
 #include "engine/ntfs/NtfsFileRecord.h"
 #include "engine/ntfs/NtfsFoundTree.h"
-#include "engine/scan/ScanBlock.h"
-#include "engine/scan/WorkerRun.h"
+#include "engine/search/ScanBlock.h"
+#include "engine/search/WorkerRun.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 

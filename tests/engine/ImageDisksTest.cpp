@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/devices/ByteOrder.h"
 #include "engine/devices/DiskDev.h"
+#include "platform/ByteOrder.h"
 #include "platform/ImageDiskLayout.h"
 #include "platform/ImageDisks.h"
 #include "platform/MountManager.h"

@@ -2,7 +2,7 @@
 #include <system_error>
 #include <thread>
 
-#include "engine/scan/WorkerRun.h"
+#include "engine/search/WorkerRun.h"
 
 bool RunOnWorker(void (*body)(void* context), void* context)
 {

@@ -1,8 +1,8 @@
 #include <windows.h>
 #include <process.h>
 
-#include "engine/scan/WorkerPump.h"
-#include "engine/scan/WorkerRun.h"
+#include "engine/search/WorkerPump.h"
+#include "engine/search/WorkerRun.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/devices/DeviceEnumeration.h"
+#include "engine/partitions/DeviceEnumeration.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,8 +10,8 @@
 #include "engine/devices/DynamicVolume.h"
 #include "engine/devices/PartitionDevice.h"
 #include "engine/log/Log.h"
+#include "engine/model/FsKinds.h"
 #include "engine/partitions/FileSystemProbe.h"
-#include "engine/partitions/FsKinds.h"
 #include "engine/partitions/LdmDatabase.h"
 #include "platform/MountManager.h"
 
