@@ -431,16 +431,10 @@ CFileSystemNode* CNTFSSearchController::BuildTree(CSearchedPartitionInfo* candid
                        &fileRecordRuns, rawFiles, treeNumber, callback};
     auto body = [](void* p) {
         FoundTreeWork* w = static_cast<FoundTreeWork*>(p);
-        try {
-            w->result = BuildFoundNtfsPartitionTree(*w->candidate, w->device, *w->holders, *w->runs, w->rawFiles,
-                                                    w->treeNumber, w->callback);
-        } catch (...) {
-            // The worker ends without a tree; RunOnWorker's caller still
-            // sees it finish.
-            LogLevel3A("NTFS found partition: the build failed");
-            w->result = nullptr;
-        }
+        w->result = BuildFoundNtfsPartitionTree(*w->candidate, w->device, *w->holders, *w->runs, w->rawFiles,
+                                                w->treeNumber, w->callback);
     };
+    // A build that throws ends on the worker, logged, without a tree.
     if (!RunOnWorker(body, &work)) return nullptr;
     return static_cast<CFileSystemNode*>(work.result);
 }

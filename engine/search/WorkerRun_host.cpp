@@ -6,11 +6,12 @@
 
 bool RunOnWorker(void (*body)(void* context), void* context)
 {
+    bool failed = false;
     try {
-        std::thread worker([body, context] { body(context); });
+        std::thread worker([body, context, &failed] { failed = !RunWorkerBody(body, context); });
         worker.join();
     } catch (const std::system_error&) {
         return false;
     }
-    return true;
+    return !failed;
 }

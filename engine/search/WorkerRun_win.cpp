@@ -9,31 +9,28 @@ namespace {
 struct WorkerStart {
     void (*body)(void*);
     void* context;
-    HANDLE finished;
+    bool failed;
 };
 
-void __cdecl Worker(void* arg)
+unsigned __stdcall Worker(void* arg)
 {
-    // The start block lives on the waiting thread's stack until `finished`
-    // is set: take what is needed first and touch nothing after setting it.
+    // The start block lives on the waiting thread's stack, which waits for
+    // this thread to end.
     WorkerStart* start = static_cast<WorkerStart*>(arg);
-    HANDLE finished = start->finished;
-    start->body(start->context);
-    SetEvent(finished);
+    start->failed = !RunWorkerBody(start->body, start->context);
+    return 0;
 }
 
 }  // namespace
 
 bool RunOnWorker(void (*body)(void* context), void* context)
 {
-    HANDLE finished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (!finished) return false;
-    WorkerStart start = {body, context, finished};
-    if (_beginthread(Worker, 0, &start) == static_cast<uintptr_t>(-1)) {
-        CloseHandle(finished);
-        return false;
-    }
-    PumpMessagesUntilSignalled(finished);
-    CloseHandle(finished);
-    return true;
+    WorkerStart start = {body, context, false};
+    const uintptr_t thread = _beginthreadex(nullptr, 0, Worker, &start, 0, nullptr);
+    if (thread == 0) return false;
+    HANDLE handle = reinterpret_cast<HANDLE>(thread);
+    // Waiting on the thread itself: when this returns, the worker is gone.
+    PumpMessagesUntilSignalled(handle);
+    CloseHandle(handle);
+    return !start.failed;
 }
