@@ -37,13 +37,34 @@ bool IsDevicePath(const std::wstring& path) { return StartsWith(path, L"\\\\.\\"
 
 std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
 
+// A folder that did not exist before.
 std::wstring NewFolder()
 {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
-    std::wstring dir = std::wstring(temp) + L"orvela-readonly-" + std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(dir.c_str(), nullptr);
-    return dir;
+    for (unsigned n = GetTickCount();; ++n) {
+        const std::wstring dir = std::wstring(temp) + L"orvela-readonly-" + std::to_wstring(n);
+        if (CreateDirectoryW(dir.c_str(), nullptr)) return dir;
+    }
+}
+
+void RemoveFolder(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW f;
+    HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &f);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = f.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::wstring path = folder + L"\\" + name;
+            if (f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveFolder(path);
+            else
+                DeleteFileW(path.c_str());
+        } while (FindNextFileW(h, &f));
+        FindClose(h);
+    }
+    RemoveDirectoryW(folder.c_str());
 }
 
 // The files below `folder` whose names end in `extension`.
@@ -141,6 +162,7 @@ TEST(ReadOnlyDrive, IsListedScannedAndSavedAndNeverOpenedForWriting)
             EXPECT_EQ(0xFF, bytes[bytes.size() - 2]);
             EXPECT_EQ(0xD9, bytes[bytes.size() - 1]);
         }
+        RemoveFolder(target);
     }
     // The drive as a volume, and a physical disk as the system names it.
     CVolumeDevice volume(kLetter);
