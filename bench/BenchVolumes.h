@@ -12,8 +12,8 @@
 #include "engine/model/ResString.h"
 #include "engine/ntfs/NtfsVolumeTreeBuilder.h"
 #include "engine/partitions/FileSystemProbe.h"
-#include "engine/partitions/FsKinds.h"
-#include "engine/scan/ProgressCallbacks.h"
+#include "engine/model/FsKinds.h"
+#include "engine/search/ProgressCallbacks.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "app/pages/FileBrowserPage.h"
 
 #include "app/DRConfig.h"
-#include "app/LocalizedText.h"
+#include "ui/LocalizedText.h"
 #include "app/ModeController.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileProperties.h"

@@ -11,7 +11,7 @@
 #pragma once
 #include "app/pages/BasePage.h"
 #include "app/pages/PageChrome.h"
-#include "engine/devices/DeviceEnumeration.h"
+#include "engine/partitions/DeviceEnumeration.h"
 #include "ui/browser/FileListModel.h"
 #include "ui/browser/StateTreeCtrl.h"
 #include "ui/browser/ThumbThreadCache.h"

@@ -6,7 +6,7 @@
 // holding a model that was freed.
 #include <gtest/gtest.h>
 
-#include "app/LocalizedText.h"
+#include "ui/LocalizedText.h"
 #include "app/pages/FileBrowserPage.h"
 #include "bench/BenchVolumes.h"
 #include "engine/devices/DiskDev.h"

@@ -5,7 +5,7 @@
 // change nothing.
 #include <gtest/gtest.h>
 
-#include "app/LocalizedText.h"
+#include "ui/LocalizedText.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/controls/TabCtrlMini.h"
 

@@ -1,6 +1,6 @@
 #include "ui/browser/IconLegendStrip.h"
 
-#include "app/LocalizedText.h"
+#include "ui/LocalizedText.h"
 #include "engine/model/ResString.h"
 #include "toolkit/tooltips/ToolTipContext.h"
 #include "ui/browser/StateOverlay.h"

@@ -1,6 +1,6 @@
 #include "ui/browser/StateTreeCtrl.h"
 
-#include "app/LocalizedText.h"
+#include "ui/LocalizedText.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileProperties.h"
 #include "ui/browser/StateOverlay.h"

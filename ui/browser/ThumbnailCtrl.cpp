@@ -1,6 +1,6 @@
 #include "ui/browser/ThumbnailCtrl.h"
 
-#include "app/LocalizedText.h"
+#include "ui/LocalizedText.h"
 #include "toolkit/common/DrawHelpers.h"
 #include "ui/browser/FileListModel.h"
 #include "ui/browser/StateOverlay.h"

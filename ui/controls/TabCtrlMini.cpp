@@ -1,6 +1,6 @@
 #include "ui/controls/TabCtrlMini.h"
 
-#include "app/LocalizedText.h"
+#include "ui/LocalizedText.h"
 #include "toolkit/common/DrawHelpers.h"
 
 #include <algorithm>
