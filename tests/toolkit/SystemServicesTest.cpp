@@ -256,6 +256,19 @@ TEST(WinThemeWrapperTest, AnswersAsTheVisualStylesOfThePrefix)
     EXPECT_EQ(nullptr, wrapper.GetHandle());
 }
 
+TEST(WinThemeWrapperTest, CompositionAnswersNothingWhileTheDesktopDoesNotCompose)
+{
+    // Wine's desktop never composes (whatever its library says to the
+    // calls themselves).
+    CTKWinThemeWrapper wrapper;
+    HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    LRESULT result = 12345;
+    EXPECT_FALSE(wrapper.DwmDefWindowProc(window, WM_NCHITTEST, 0, 0, &result));
+    EXPECT_EQ(12345, result);
+    EXPECT_EQ(E_FAIL, wrapper.DwmExtendFrameIntoClientArea(window, 0, 0, 30, 0));
+    DestroyWindow(window);
+}
+
 TEST(WinThemeWrapperTest, WithoutTheLibraryEveryCallAnswersNeutrally)
 {
     CTKWinThemeWrapper::SetLibraryForTesting(L"no-such-uxtheme.dll");

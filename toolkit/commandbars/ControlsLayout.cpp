@@ -135,7 +135,7 @@ public:
 
     // The smallest width (not above `length`) that needs as many rows as
     // `length` does.
-    void Fit(int length, DWORD& flags)
+    void Fit(int length, DWORD flags)
     {
         DWORD scratch = flags;
         int rows = Wrap(length, scratch);
@@ -155,13 +155,14 @@ public:
             }
             width = high;
         }
-        Wrap(width, flags);
+        // A floating bar keeps the narrow shape: its rows do not stretch it.
+        Wrap(width, scratch);
         CSize placed = Place();
-        Wrap(placed.cx, flags);
+        Wrap(placed.cx, scratch);
     }
 
     // The narrowest width whose layout is no taller than `height`.
-    void FitHeight(int height, DWORD& flags)
+    void FitHeight(int height, DWORD flags)
     {
         DWORD scratch = flags;
         Wrap(0, scratch);
@@ -174,7 +175,7 @@ public:
             if (Place().cy <= height) high = middle;
             else low = middle + 1;
         }
-        Wrap(high, flags);
+        Wrap(high, scratch);
     }
 
     // A near-square shape: the width where width and height meet, searched
@@ -192,14 +193,17 @@ public:
             int middle = low + (high - low) / 2;
             Wrap(middle, scratch);
             CSize size = Place();
-            width = middle;
-            if (size.cx == size.cy) break;
+            if (size.cx == size.cy) {
+                width = middle;
+                break;
+            }
             int nextLow = low, nextHigh = high;
             if (size.cx < size.cy) nextLow = middle;
             else nextHigh = middle;
             if (nextLow == low && nextHigh == high) break;
             low = nextLow;
             high = nextHigh;
+            width = high;
         }
         Wrap(width, flags);
     }
