@@ -68,7 +68,8 @@ CTKControl* FindIn(const CTKControls* controls, int type, int id, BOOL visibleOn
 }  // namespace
 
 CTKControls::CTKControls()
-    : m_pParent(nullptr), m_pCommandBarManager(nullptr), m_pOriginalControls(nullptr), m_bIsOriginal(FALSE)
+    : m_pParent(nullptr), m_pCommandBarManager(nullptr), m_pOriginalControls(nullptr), m_bIsOriginal(FALSE),
+      m_nFirstChanged(INT_MAX)
 {
     ++g_liveCollections;
 }
@@ -93,6 +94,7 @@ CTKControl* CTKControls::GetAt(int index) const
 void CTKControls::SetParent(CTKCommandBar* parent)
 {
     m_pParent = parent;
+    MarkChangedFrom(0);
     if (GetCount() > 0) RefreshIndexes();
 }
 
@@ -121,6 +123,7 @@ void CTKControls::RemoveAt(int index)
 {
     CTKControl* control = m_arrControls[index];
     m_arrControls.RemoveAt(index);
+    MarkChangedFrom(index);
     OnControlRemoved(control);
     control->SetParent(nullptr);
     control->InternalRelease();
@@ -168,7 +171,9 @@ BOOL CTKControls::IsKeptOnRemoveAll(CTKControl*) const
 
 void CTKControls::RefreshIndexes()
 {
-    for (int i = 0; i < GetCount(); ++i) {
+    int from = std::min(m_nFirstChanged, GetCount());
+    m_nFirstChanged = INT_MAX;
+    for (int i = from; i < GetCount(); ++i) {
         CTKControl* control = m_arrControls[i];
         control->m_nIndex = i;
         control->m_pControls = this;
@@ -185,6 +190,7 @@ CTKControl* CTKControls::InsertAt(CTKControl* control, int index)
     if (!control) return nullptr;
     if (index < 0 || index >= GetCount()) index = GetCount();
     m_arrControls.InsertAt(index, control);
+    MarkChangedFrom(index);
     OnControlAdded(control);
     return control;
 }
@@ -315,11 +321,13 @@ CTKControl* CTKControls::AddMenuItem(CMenu* menu, int position)
     HMENU subMenu = ::GetSubMenu(hMenu, position);
     UINT itemId = subMenu ? 0 : ::GetMenuItemID(hMenu, position);
     if (itemId == 0xFF00) return nullptr;
-    BOOL isDefault = ::GetMenuDefaultItem(hMenu, TRUE, GMDI_USEDISABLED) == static_cast<UINT>(position);
+    // The item's own state says whether it is the menu's default item
+    // (disabled or not); asking the menu would walk all its items.
     MENUITEMINFOW data = {};
     data.cbSize = sizeof data;
-    data.fMask = MIIM_DATA;
+    data.fMask = MIIM_DATA | MIIM_STATE;
     ::GetMenuItemInfoW(hMenu, static_cast<UINT>(position), TRUE, &data);
+    BOOL isDefault = (data.fState & MFS_DEFAULT) != 0;
 
     CString text;
     CTKResourceManager::GetMenuString(menu, static_cast<UINT>(position), &text, MF_BYPOSITION);

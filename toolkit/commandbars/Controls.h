@@ -12,6 +12,9 @@
 #include "platform/mfc/Afx.h"
 #include "toolkit/commandbars/CommandBarDefs.h"
 
+#include <algorithm>
+#include <climits>
+
 class CTKCommandBar;
 class CTKCommandBarManager;
 class CTKControl;
@@ -38,6 +41,8 @@ public:
     virtual void OnControlRemoved(CTKControl* control);
     virtual BOOL IsKeptOnRemoveAll(CTKControl* control) const;
     // Index, owner and parent of every control; the bar hears of the change.
+    // (Controls before the first place that changed since the last refresh
+    // are already right and are passed over.)
     virtual void RefreshIndexes();
 
     // --- Access. ---
@@ -105,12 +110,19 @@ public:
     static LONG GetInstanceCount();
 
     CTKCommandBar* m_pParent;  // no reference
+    // Changed through InsertAt, RemoveAt and RemoveAll only, which keep
+    // m_nFirstChanged.
     CArray<CTKControl*, CTKControl*> m_arrControls;
     CTKCommandBarManager* m_pCommandBarManager;
     CTKOriginalControls* m_pOriginalControls;
     BOOL m_bIsOriginal;
 
 protected:
+    // The first index whose control may have moved or changed owner since
+    // the last RefreshIndexes (INT_MAX: none).
+    int m_nFirstChanged;
+    void MarkChangedFrom(int index) { m_nFirstChanged = std::min(m_nFirstChanged, index); }
+
     // Removes the control at the index (it must be this collection's).
     void RemoveAt(int index);
     CTKControl* CreateControlOfType(int type, int id, BOOL temporary, const CString& caption);
