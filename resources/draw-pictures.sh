@@ -11,10 +11,12 @@ mkdir -p "$OUT/lists" "$OUT/pages"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# A PNG with alpha, at the size the source gives. No background chunk: the
-# PNG loader would put the picture on that colour instead of keeping alpha.
+# A PNG with alpha, at the size the source gives. Without the background
+# chunk (bKGD) that rsvg-convert writes: the PNG loader would put the
+# picture on that colour instead of keeping its alpha.
 png() {  # source, output
-  rsvg-convert "$SRC/$1" -o "$OUT/$2"
+  rsvg-convert "$SRC/$1" -o "$work/picture.png"
+  convert "$work/picture.png" -define png:exclude-chunks=bKGD,date,tIME PNG32:"$OUT/$2"
 }
 
 # An icon of one or more square sizes, each rendered from the source.

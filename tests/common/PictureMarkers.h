@@ -39,7 +39,7 @@ constexpr ModePicture kModePictures[5] = {
     {L"LostRecoverySmall.png", {3, 16, RGB(143, 73, 174)}, {16, 16, RGB(215, 191, 227)}},
     {L"MediaRecoverySmall.png", {3, 16, RGB(45, 169, 100)}, {16, 16, RGB(217, 240, 255)}},
     {L"AndroidRecoverySmall.png", {3, 16, RGB(54, 75, 96)}, {16, 16, RGB(124, 195, 240)}}};
-constexpr const ModePicture& kMediaPicture = kModePictures[3];
+inline constexpr const ModePicture& kMediaPicture = kModePictures[3];
 
 // The prompt bar's close button (bitmap 144), 16 x 16 states: normal,
 // hover, pressed, disabled.

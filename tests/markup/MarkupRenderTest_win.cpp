@@ -179,7 +179,9 @@ TEST(MarkupRender, ProgramDocuments)
         Canvas c(100, 30);
         ASSERT_TRUE(Render(doc->text, c).built);
         EXPECT_LE(Distance(c.At(50, 0), GetSysColor(COLOR_GRADIENTACTIVECAPTION)), 12) << name;
-        if (std::wstring(name) == L"R25") EXPECT_EQ(c.At(50, 29), GetSysColor(COLOR_ACTIVECAPTION));
+        if (std::wstring(name) == L"R25") {
+            EXPECT_EQ(c.At(50, 29), GetSysColor(COLOR_ACTIVECAPTION));
+        }
     }
 }
 
