@@ -6,7 +6,8 @@
 // page (its header, language label and wizard buttons, drawn in Wine's own
 // fonts), Next answers the real pointer and shows its tooltip, and the frame
 // cannot be dragged smaller than 610 x 480. Screenshots of the main window
-// are saved into the build tree's test-output folder.
+// are saved into the build tree's test-output folder; the first is read
+// back: it shows the window's header and the first disk's drawn icon.
 #include <gtest/gtest.h>
 
 #include <windows.h>
