@@ -1,7 +1,7 @@
 # Run after a shipped program links (cmake -P, see orvela_ship): its debug
-# information moves into <program>.debug beside it, kept for reading crash
-# dumps; the program keeps only a link to that file (.gnu_debuglink), and
-# the build prints both sizes.
+# information and symbols move into <program>.debug beside it, kept for
+# reading crash dumps; the program keeps only a link to that file
+# (.gnu_debuglink), and the build prints both sizes.
 #   -DOBJCOPY=<objcopy> -DPROGRAM=<path of the program>
 get_filename_component(dir "${PROGRAM}" DIRECTORY)
 get_filename_component(name "${PROGRAM}" NAME_WE)
@@ -10,7 +10,7 @@ execute_process(COMMAND "${OBJCOPY}" --only-keep-debug "${PROGRAM}" "${debug}" R
 if(NOT failed)
   # The link names the file without its folder: debuggers look beside the
   # program.
-  execute_process(COMMAND "${OBJCOPY}" --strip-debug --add-gnu-debuglink=${name}.debug "${PROGRAM}"
+  execute_process(COMMAND "${OBJCOPY}" --strip-all --add-gnu-debuglink=${name}.debug "${PROGRAM}"
     WORKING_DIRECTORY "${dir}" RESULT_VARIABLE failed)
 endif()
 if(failed)
