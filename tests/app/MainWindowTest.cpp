@@ -511,12 +511,14 @@ TEST(MainWindowTest, TheMainWindowShowsTheDrivePage)
     MouseButton(MOUSEEVENTF_LEFTDOWN);
     for (int i = 1; i <= 6; ++i) MovePointer(main, corner.x - i * 80, corner.y - i * 60);
     MouseButton(MOUSEEVENTF_LEFTUP);
-    // Until the frame has its smallest size and the page and Next follow it.
+    // Until the frame has its smallest size and the page, Next and the
+    // language label follow it.
     WaitUntil([&] {
         GetWindowRect(main, &frame);
-        RECT c = ClientOf(main), p = RectInParent(page), n = RectInParent(next);
+        RECT c = ClientOf(main), p = RectInParent(page), n = RectInParent(next), l = RectInParent(label);
         return frame.right - frame.left == 610 && frame.bottom - frame.top == 480 && p.right == c.right &&
-               p.bottom == c.bottom && n.right == c.right - 30 && n.top == c.bottom - 36;
+               p.bottom == c.bottom && n.right == c.right - 30 && n.top == c.bottom - 36 &&
+               l.left == c.right - (l.right - l.left) - 34;
     });
     EXPECT_EQ(610, frame.right - frame.left);
     EXPECT_EQ(480, frame.bottom - frame.top);
