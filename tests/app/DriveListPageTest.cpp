@@ -5,7 +5,6 @@
 // models of modes 0 to 2, and the empty result.
 #include <gtest/gtest.h>
 
-#include "app/LocalizedText.h"
 #include "app/pages/DrivePage.h"
 #include "app/pages/PartitionPageNext.h"
 #include "engine/model/FileNode.h"
@@ -13,7 +12,9 @@
 #include "tests/common/OnCi.h"
 #include "tests/common/PictureMarkers.h"
 #include "tests/common/WaitUntil.h"
+#include "ui/LocalizedText.h"
 #include "ui/controls/DRToolbar.h"
+#include "ui/controls/FlatButton.h"
 #include "ui/lists/DiskListCtrl.h"
 #include "ui/lists/PartitionListModels.h"
 
