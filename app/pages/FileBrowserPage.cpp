@@ -1,14 +1,15 @@
 #include "app/pages/FileBrowserPage.h"
 
 #include "app/DRConfig.h"
-#include "ui/LocalizedText.h"
 #include "app/ModeController.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileProperties.h"
 #include "engine/model/ResString.h"
+#include "ui/LocalizedText.h"
 #include "ui/browser/IconLegendStrip.h"
 #include "ui/browser/StateOverlay.h"
 #include "ui/controls/DRToolbar.h"
+#include "ui/controls/FlatButton.h"
 
 #include <deque>
 #include <gdiplus.h>

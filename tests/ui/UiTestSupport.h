@@ -74,17 +74,6 @@ inline CRect RectIn(const CWnd& child, const CWnd& parent)
     return r;
 }
 
-// The screen's colour at a client point of a window (child windows
-// included, as the user sees them).
-inline COLORREF ScreenPixel(HWND hWnd, int x, int y)
-{
-    const POINT p = ScreenPoint(hWnd, x, y);
-    HDC screen = ::GetDC(nullptr);
-    const COLORREF c = ::GetPixel(screen, p.x, p.y);
-    ::ReleaseDC(nullptr, screen);
-    return c;
-}
-
 // A found file or folder of a tree made in memory.
 inline CFileNode* MakeNode(const std::wstring& name, uint64_t size, uint16_t attributes, uint16_t state = 0,
                            bool fileSystem = false)
