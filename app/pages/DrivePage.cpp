@@ -3,6 +3,7 @@
 #include "app/DRConfig.h"
 #include "app/ModeController.h"
 #include "app/UiLanguage.h"
+#include "app/pages/FileBrowserPage.h"
 #include "app/pages/PartitionPageNext.h"
 #include "engine/log/Log.h"
 #include "engine/model/FileNode.h"
@@ -263,17 +264,30 @@ LRESULT CDRPartiRecPage::OnRowActivated(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-void CDRPartiRecPage::OnScanResult(CFileSystemNode* root, IStorageDev*, PartitionListEntry*)
+void CDRPartiRecPage::OnScanResult(CFileSystemNode* root, IStorageDev* device, PartitionListEntry* entry)
 {
-    if (!root) return;
-    if (root->GetFirstChild()) {
-        // The browser page of found files comes with the browser.
-        LogLevel3A("OnScanResult: the browser page is not part of the program yet");
-        FreeFileTree(root);
-        return;
-    }
+    if (HasFoundFiles(root)) ShowBrowserPage(new CDRFileBrowserPage(nullptr, root, device, entry, &m_devices));
+}
+
+bool CDRPartiRecPage::HasFoundFiles(CFileSystemNode* root)
+{
+    if (!root) return false;
+    if (root->GetFirstChild()) return true;
     FreeFileTree(root);
     MessageBox(Text(kNoFilesFound), nullptr, MB_OK | MB_ICONINFORMATION);
+    return false;
+}
+
+void CDRPartiRecPage::ShowBrowserPage(CDRFileBrowserPage* browser)
+{
+    // The browser page owns the root: deleting it frees the tree.
+    CDRRecModeController* controller = GetModeController();
+    if (!controller ||
+        !browser->Create(nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(10, 10, 200, 200), AfxGetMainWnd(), 0)) {
+        delete browser;
+        return;
+    }
+    PushPage(browser, controller);
 }
 
 void CDRPartiRecPage::SearchLostPartitions(IStorageDev*)
@@ -418,4 +432,10 @@ LRESULT CPhotoPartiPage::OnRebuildPage(WPARAM, LPARAM)
     PopPage(controller);
     PushPage(page, controller);
     return 0;
+}
+
+void CPhotoPartiPage::OnScanResult(CFileSystemNode* root, IStorageDev* device, PartitionListEntry* entry)
+{
+    if (HasFoundFiles(root))
+        ShowBrowserPage(new CPhotoFileBrowserPage(new CPhotoWizardBtns, root, device, entry, &m_devices));
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 class CDiskListCtrl;
+class CDRFileBrowserPage;
 class CDRToolbar;
 class CFileSystemNode;
 class IListModel;
@@ -36,7 +37,8 @@ public:
     PartitionListEntries& GetDevices() { return m_devices; }
 
     // The result of the media scan: opens the browser page of a root with
-    // children, else frees the root and shows "No files found".
+    // children, else frees the root and shows "No files found". The page
+    // owns the root from the call on.
     virtual void OnScanResult(CFileSystemNode* root, IStorageDev* device, PartitionListEntry* entry);
     // The lost-partition search of the selected disk (mode 2).
     virtual void SearchLostPartitions(IStorageDev* disk);
@@ -59,6 +61,12 @@ public:
     IListModel* BuildModelOfMode();
 
 protected:
+    // The result hook's steps: a root without children is freed and "No
+    // files found" shown (false); a browser page made over the root is
+    // created on the main window and pushed (deleted, with the root, when
+    // that fails).
+    bool HasFoundFiles(CFileSystemNode* root);
+    void ShowBrowserPage(CDRFileBrowserPage* browser);
     // The header's texts and picture of the current mode.
     void GetHeaderTexts(CString& title, CString& subtitle, CString& icon);
 
@@ -97,6 +105,9 @@ public:
     explicit CPhotoPartiPage(CWizardBtnGroup* buttons = nullptr);
 
     CPhotoTitleHead& GetTitleHead() { return m_titleHead; }
+
+    // Opens the product's browser page (thumbnail mode, its own buttons).
+    void OnScanResult(CFileSystemNode* root, IStorageDev* device, PartitionListEntry* entry) override;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCTW cs);

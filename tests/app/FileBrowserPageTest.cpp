@@ -6,7 +6,7 @@
 // holding a model that was freed.
 #include <gtest/gtest.h>
 
-#include "ui/LocalizedText.h"
+#include "app/pages/DrivePage.h"
 #include "app/pages/FileBrowserPage.h"
 #include "bench/BenchVolumes.h"
 #include "engine/devices/DiskDev.h"
@@ -17,8 +17,10 @@
 #include "tests/common/TestPaths.h"
 #include "tests/engine/recover/RecoverTestSupport.h"
 #include "toolkit/tooltips/ToolTipContext.h"
+#include "ui/LocalizedText.h"
 #include "ui/browser/IconLegendStrip.h"
 #include "ui/controls/DRToolbar.h"
+#include "ui/controls/FlatButton.h"
 
 #include <atomic>
 #include <thread>
@@ -86,19 +88,15 @@ class FileBrowserPageTest : public ::testing::Test {
 protected:
     void SetUp() override { MoveTo(1000, 760); }
 
-    // The product's browser page pushed on the frame's stack over the root
-    // (which it then owns).
+    // The product's browser page over the root (which it then owns), opened
+    // the way a finished scan opens it: by the drive page's result hook.
     CPhotoFileBrowserPage* Open(TestFrame<CPhotoMainFrame>& frame, CFileSystemNode* root, IStorageDev* device)
     {
-        auto* page = new CPhotoFileBrowserPage(new CPhotoWizardBtns, root, device, nullptr, nullptr);
-        if (!page->Create(nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 10, 10),
-                          frame.frame.get(), 0)) {
-            delete page;
-            return nullptr;
-        }
-        PushPage(page, frame.controller());
+        auto* drivePage = dynamic_cast<CPhotoPartiPage*>(frame.controller()->GetTopPage());
+        if (!drivePage) return nullptr;
+        drivePage->OnScanResult(root, device, nullptr);
         Pump(150);
-        return page;
+        return dynamic_cast<CPhotoFileBrowserPage*>(frame.controller()->GetTopPage());
     }
     static HTREEITEM ItemOf(CDRFileBrowserPage* page, CFileNode* node)
     {
