@@ -238,8 +238,10 @@ void MergeCarvedFat32Files(CFileNode* tree, const CarvedRecordMultiset& multiset
         folders.pop_back();
         for (CFileNode* child = folder->firstChild; child; child = child->nextSibling) {
             if (child->firstChild || !child->GetProperties() || child->IsFolder()) {
-                // The partition's own carved files are not merged again.
-                if (child->GetFsKind() != 6) folders.push_back(child);
+                // The partition's own carved files ("Raw Files", a node of
+                // kind 6) are not merged again. Only the node itself is
+                // asked: the kinds of nodes below come from above.
+                if (!(child->IsFileSystemNode() && child->GetFsKind() == 6)) folders.push_back(child);
                 continue;
             }
             child = AddCarvedSiblings(folder, child, multiset, candidate);

@@ -615,7 +615,7 @@ bool ThreadsComeBackTo(DWORD pid, int expected, DWORD ms)
     return true;
 }
 
-// Dialog boxes of the worker as they are shown: seen by an out-of-context
+// Dialog boxes of the worker while they show: seen by an out-of-context
 // event hook (delivered while this thread pumps), with the main window's
 // state at that moment. A screenshot of each is taken once it has painted.
 struct ShownDialog {
@@ -629,7 +629,9 @@ public:
     DialogWatch(DWORD pid, HWND main) : m_main(main)
     {
         s_current = this;
-        m_hook = SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_SHOW, nullptr, &DialogWatch::OnEvent, pid, 0,
+        // Wine reports no EVENT_OBJECT_SHOW; its creation events arrive
+        // once the dialog shows.
+        m_hook = SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_CREATE, nullptr, &DialogWatch::OnEvent, pid, 0,
                                  WINEVENT_OUTOFCONTEXT);
     }
     ~DialogWatch()
@@ -677,7 +679,7 @@ private:
     static void CALLBACK OnEvent(HWINEVENTHOOK, DWORD, HWND hwnd, LONG object, LONG, DWORD, DWORD)
     {
         DialogWatch* self = s_current;
-        if (!self || object != OBJID_WINDOW || ClassOf(hwnd) != L"#32770") return;
+        if (!self || object != OBJID_WINDOW || ClassOf(hwnd) != L"#32770" || !IsWindowVisible(hwnd)) return;
         const ShownDialog shown = {hwnd, TextOf(hwnd), IsWindowEnabled(self->m_main) != FALSE};
         self->m_shown.push_back(shown);
         for (auto& shot : self->m_shots)
@@ -814,6 +816,8 @@ TEST(MainWindowTest, NextScansTheChosenDriveAndHandsOverTheFoundFiles)
             60000);
         ASSERT_FALSE(result.empty()) << "no OnScanResult line in the worker's log";
         std::cout << result << std::endl;
+        for (const ShownDialog& d : watch.Shown())
+            std::wcout << L"shown: " << d.title << (d.mainEnabled ? L" (main enabled)" : L"") << std::endl;
         EXPECT_TRUE(watch.AlwaysOverDisabledMain(L"Full Scan"));
         EXPECT_TRUE(watch.AlwaysOverDisabledMain(L"Building directory tree"));
         EXPECT_NE(std::string::npos, result.find("trees=1 "));

@@ -174,11 +174,13 @@ private:
         while (!m_stop) {
             Sleep(40);
             for (HWND box : OwnDialogs()) {
-                // Progress dialogs and the Cancel questions are not ours.
-                if (HasProgressBar(box) || DialogButton(box, L"&Yes")) continue;
+                // Only boxes with OK: not the progress dialogs (Cancel
+                // only), nor the Cancel questions (Yes and No).
+                const std::wstring text = MessageText(box);
+                if (!DialogButton(box, L"OK") || HasProgressBar(box)) continue;
                 {
                     std::lock_guard<std::mutex> lock(m_mutex);
-                    m_texts.push_back(MessageText(box));
+                    m_texts.push_back(text);
                 }
                 PostMessageW(box, WM_COMMAND, IDOK, 0);
                 Sleep(200);
@@ -257,22 +259,27 @@ TEST(MediaScanTest, CancelInTheSecondOfThreeTreeBuildsLeavesNothingBehind)
     }
     const Leftovers before = TakeLeftovers();
 
-    OtherMessageBoxes boxes;
-    DialogCounter builds(kBuilding);
-    disk.Arm(34816, 34816 + 81920);  // the FAT32, second in the table
-    std::atomic<bool> cancelled{false};
-    std::thread helper([&] {
-        if (WaitForSingleObject(disk.Waiting(), 60000) == WAIT_OBJECT_0) cancelled = CancelTheTreeBuild();
-        Sleep(100);
-        disk.Release();
-    });
-    BuildRootFileNode(s.page, &disk, nullptr, 1);
-    helper.join();
-    disk.Disarm();
-    EXPECT_TRUE(cancelled);
-    EXPECT_EQ(2, builds.Seen()) << "no third build after the cancel";
+    std::vector<std::wstring> texts;
+    {
+        OtherMessageBoxes boxes;
+        DialogCounter builds(kBuilding);
+        disk.Arm(34816, 34816 + 81920);  // the FAT32, second in the table
+        std::atomic<bool> cancelled{false};
+        std::thread helper([&] {
+            if (WaitForSingleObject(disk.Waiting(), 60000) == WAIT_OBJECT_0) cancelled = CancelTheTreeBuild();
+            Sleep(100);
+            disk.Release();
+        });
+        BuildRootFileNode(s.page, &disk, nullptr, 1);
+        helper.join();
+        disk.Disarm();
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(2, builds.Seen()) << "no third build after the cancel";
+        Pump(300);
+        texts = boxes.Texts();
+    }
     EXPECT_EQ(1u, s.page->results.size()) << "no result";
-    EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
+    for (const std::wstring& t : texts) ADD_FAILURE() << "a message: " << std::string(t.begin(), t.end());
     ExpectPageUsable(s);
     ExpectNothingLeft(before);
 }
@@ -307,23 +314,28 @@ TEST(MediaScanTest, CancelInTheCarvedFileBuildLeavesNothingBehind)
     EXPECT_GT(s.page->results[0].files, 0u);
     const Leftovers before = TakeLeftovers();
 
-    OtherMessageBoxes boxes;
-    g_rawBuildHeld = false;
-    g_cancelAnswered = false;
-    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, &HoldTheCarvedFileBuild, nullptr, GetCurrentThreadId());
-    std::atomic<bool> cancelled{false};
-    std::thread helper([&] {
-        const DWORD start = GetTickCount();
-        while (!g_rawBuildHeld && GetTickCount() - start < 60000) Sleep(20);
-        cancelled = g_rawBuildHeld && CancelTheTreeBuild();
-        g_cancelAnswered = true;
-    });
-    BuildRootFileNode(s.page, &disk, nullptr, 1);
-    helper.join();
-    UnhookWindowsHookEx(hook);
-    EXPECT_TRUE(cancelled);
+    std::vector<std::wstring> texts;
+    {
+        OtherMessageBoxes boxes;
+        g_rawBuildHeld = false;
+        g_cancelAnswered = false;
+        HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, &HoldTheCarvedFileBuild, nullptr, GetCurrentThreadId());
+        std::atomic<bool> cancelled{false};
+        std::thread helper([&] {
+            const DWORD start = GetTickCount();
+            while (!g_rawBuildHeld && GetTickCount() - start < 60000) Sleep(20);
+            cancelled = g_rawBuildHeld && CancelTheTreeBuild();
+            g_cancelAnswered = true;
+        });
+        BuildRootFileNode(s.page, &disk, nullptr, 1);
+        helper.join();
+        UnhookWindowsHookEx(hook);
+        EXPECT_TRUE(cancelled);
+        Pump(300);
+        texts = boxes.Texts();
+    }
     EXPECT_EQ(1u, s.page->results.size()) << "no result";
-    EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
+    for (const std::wstring& t : texts) ADD_FAILURE() << "a message: " << std::string(t.begin(), t.end());
     ExpectPageUsable(s);
     ExpectNothingLeft(before);
 }
