@@ -36,7 +36,8 @@ BEGIN_MESSAGE_MAP(CBuildDirectoryDlg, CProgressDialog)
 END_MESSAGE_MAP()
 
 CBuildDirectoryDlg::CBuildDirectoryDlg(CWnd* parent)
-    : m_cancelled(0), m_startTick(0), m_lastRefresh(0), m_total(0), m_done(0), m_checkBox(0)
+    : m_cancelled(0), m_startTick(0), m_lastRefresh(0), m_total(0), m_done(0), m_pendingPos(-1), m_pendingSteps(0),
+      m_barPos(0), m_barUpper(0), m_lastBarTick(0), m_checkBox(0)
 {
     InitModalIndirect(GetResourceManager()->LoadDialogTemplate(IDD_BUILD_DIRECTORY), parent);
 }
@@ -82,36 +83,74 @@ int32_t CBuildDirectoryDlg::Begin(const std::wstring& caption, int32_t total)
         m_caption = caption.c_str();
         m_elapsedText = ElapsedText(0);
     }
-    m_progress.SetRange32(0, total);
-    m_progress.SetPos(0);
-    WriteTexts();
+    m_pendingPos = -1;
+    m_pendingSteps = 0;
+    m_barPos = 0;
+    m_barUpper = total;
+    m_lastBarTick = now;
+    Deliver(m_progress.m_hWnd, PBM_SETRANGE32, 0, total);
+    Deliver(m_progress.m_hWnd, PBM_SETPOS, 0, 0);
+    RefreshTextsSoon();
     return RefreshAndCheckCancel();
 }
 
 int32_t CBuildDirectoryDlg::Step(int32_t n)
 {
     m_done += n;
-    m_progress.SetStep(n);
-    m_progress.StepIt();
-    MirrorOnTaskbar(m_progress);
+    m_pendingSteps += n;
+    MoveBarTo(m_barPos + n);
     return RefreshAndCheckCancel();
 }
 
 int32_t CBuildDirectoryDlg::SetPos(int32_t position)
 {
     m_done += 1;
-    m_progress.SetPos(position);
-    MirrorOnTaskbar(m_progress);
+    m_pendingPos = position;
+    m_pendingSteps = 0;
+    MoveBarTo(position);
     return RefreshAndCheckCancel();
+}
+
+void CBuildDirectoryDlg::MoveBarTo(int64_t position)
+{
+    // Reaching the total is shown at once.
+    const bool reached = position >= m_total && m_barPos < m_total;
+    m_barPos = position;
+    ShowBar(reached);
+}
+
+void CBuildDirectoryDlg::ShowBar(bool now)
+{
+    if (m_pendingPos < 0 && m_pendingSteps == 0) return;
+    const DWORD tick = ProgressTickCount();
+    if (!now && tick - m_lastBarTick < static_cast<DWORD>(BarMs)) return;
+    m_lastBarTick = tick;
+    HWND bar = m_progress.m_hWnd;
+    if (m_pendingPos >= 0) Deliver(bar, PBM_SETPOS, static_cast<WPARAM>(m_pendingPos), 0);
+    if (m_pendingSteps != 0) {
+        Deliver(bar, PBM_SETSTEP, static_cast<WPARAM>(m_pendingSteps), 0);
+        Deliver(bar, PBM_STEPIT, 0, 0);
+    }
+    m_pendingPos = -1;
+    m_pendingSteps = 0;
+    const int64_t shown = m_barPos < 0 ? 0 : (m_barPos > m_barUpper ? m_barUpper : m_barPos);
+    MirrorOnTaskbar(static_cast<int>(shown), m_barUpper);
+}
+
+void CBuildDirectoryDlg::ShowPercent(int percent)
+{
+    Deliver(m_progress.m_hWnd, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
 }
 
 int32_t CBuildDirectoryDlg::Reset()
 {
     m_total = 0;
     m_done = 0;
-    int lower = 0, upper = 0;
-    m_progress.GetRange(lower, upper);
-    m_progress.SetPos(lower);
+    m_pendingPos = -1;
+    m_pendingSteps = 0;
+    m_barPos = 0;
+    // Begin gives the bar its range, always from 0.
+    Deliver(m_progress.m_hWnd, PBM_SETPOS, 0, 0);
     return RefreshAndCheckCancel();
 }
 
@@ -132,7 +171,7 @@ void CBuildDirectoryDlg::RefreshTextsIfDue()
         std::lock_guard<std::mutex> lock(m_textLock);
         m_elapsedText = ElapsedText(now - m_startTick.load());
     }
-    WriteTexts();
+    RefreshTextsSoon();
 }
 
 void CBuildDirectoryDlg::WriteTexts()
@@ -207,7 +246,7 @@ int32_t CRecoverProgressImpl::Step(int32_t n)
     const uint32_t percent = static_cast<uint32_t>(double(m_accumulated) / double(total) * 100.0 + 0.5);
     if (percent > m_lastPercent) {
         m_lastPercent = percent;
-        m_pDialog->GetProgress().SetPos(static_cast<int>(percent));
+        m_pDialog->ShowPercent(static_cast<int>(percent));
     }
     return 0;
 }

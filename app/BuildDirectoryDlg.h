@@ -31,11 +31,17 @@ class CBuildDirectoryDlg : public CProgressDialog {
 public:
     // Texts are refreshed when more than this has passed since the last time.
     enum { RefreshMs = 500 };
+    // The bar (and the taskbar) follows the steps and positions reported at
+    // most this often, and at once when they reach the total: a message to
+    // the interface's thread costs more than a build's step.
+    enum { BarMs = 40 };
 
     explicit CBuildDirectoryDlg(CWnd* parent = nullptr);
     ~CBuildDirectoryDlg() override;
 
-    // Each ends with RefreshAndCheckCancel and returns its result.
+    // Each ends with RefreshAndCheckCancel and returns its result. Step
+    // moves the bar by n (PBM_SETSTEP, PBM_STEPIT), SetPos to the position;
+    // both mirror the bar on the taskbar.
     int32_t Begin(const std::wstring& caption, int32_t total);
     int32_t Step(int32_t n);
     int32_t SetPos(int32_t position);
@@ -46,6 +52,8 @@ public:
     int32_t RefreshAndCheckCancel();
 
     bool IsCancelled() const { return m_cancelled.load() != 0; }
+    // The bar's position, as CRecoverProgressImpl shows a percentage.
+    void ShowPercent(int percent);
     int32_t GetTotal() const { return m_total; }
     int32_t GetDone() const { return m_done; }
     CProgressCtrl& GetProgress() { return m_progress; }
@@ -62,7 +70,13 @@ protected:
     void OnCancel() override;
     // The texts are rewritten when more than RefreshMs passed.
     void RefreshTextsIfDue();
-    void WriteTexts();
+    void WriteTexts() override;
+    // The bar's new position as reported: shown at once when it reaches the
+    // total, else when its time has come.
+    void MoveBarTo(int64_t position);
+    // Shows the steps and position not yet shown, when BarMs passed since
+    // the bar was last moved or `now`.
+    void ShowBar(bool now);
 
     afx_msg void OnReadTexts();
     afx_msg void OnTimer(UINT_PTR id);
@@ -75,6 +89,13 @@ protected:
     std::atomic<DWORD> m_lastRefresh;
     int32_t m_total;  // worker
     int32_t m_done;   // worker
+    // What the bar has not shown yet (worker): a position to set (-1: none)
+    // and the steps after it; when it last moved.
+    int32_t m_pendingPos;
+    int32_t m_pendingSteps;
+    int64_t m_barPos;  // where the reports put the bar, shown or not
+    int32_t m_barUpper;  // the bar's range from Begin (0 .. upper)
+    DWORD m_lastBarTick;
     int m_checkBox;
     CRect m_savedCancel, m_savedProgress;
     CButton m_cancel;

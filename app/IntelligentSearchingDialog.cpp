@@ -17,6 +17,8 @@ const UINT kCalculating = 318;
 const UINT_PTR kElapsedTimer = 1;
 // Refreshes by Progress and by SetStatistics need more than this.
 const DWORD kThrottleMs = 300;
+// The calling thread's queue is served at most this often.
+const DWORD kPumpMs = 50;
 
 // The counter controls of statistics [0] to [7], in refresh order.
 const UINT kCounterControls[8] = {IDC_SCAN_PARTITION_TABLES, IDC_SCAN_FAT_BOOT_RECORDS, IDC_SCAN_FAT_FOLDERS,
@@ -124,7 +126,7 @@ BOOL CIntelligentSearchingDialog::OnInitDialog()
     m_details.Invalidate();
     m_details.SetWindowPos(nullptr, 0, 0, 20, 20, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     ApplyDetailsLayout();
-    RefreshStatics();
+    WriteTexts();
 
     if (!SetTimer(kElapsedTimer, 1000, nullptr)) {
         LogLevel3A("fail to set timer.");
@@ -147,8 +149,8 @@ void CIntelligentSearchingDialog::SetRange(uint64_t first, uint64_t last)
 {
     m_scale = ProgressScaleFor(first, last);
     const int64_t steps = static_cast<int64_t>(last - first) < 0 ? 0 : static_cast<int64_t>((last - first) / m_scale);
-    m_progress.SetRange32(0, static_cast<int>(steps));
-    RefreshStatics();
+    Deliver(m_progress.m_hWnd, PBM_SETRANGE32, 0, static_cast<LPARAM>(steps));
+    RefreshTextsSoon();
     m_estimate.total = static_cast<int32_t>(steps);
     m_estimate.startTick = ProgressTickCount();
 }
@@ -157,8 +159,8 @@ void CIntelligentSearchingDialog::Progress(uint64_t block)
 {
     if (!ThrottlePassed(ProgressThrottle())) return;
     const uint64_t position = block / m_scale;
-    m_progress.SetPos(static_cast<int>(position));
-    MirrorOnTaskbar(m_progress);
+    Deliver(m_progress.m_hWnd, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+    MirrorOnTaskbar(static_cast<int>(position), m_estimate.total);
     EstimateRemainingTime(m_estimate, static_cast<int64_t>(position));
     const int32_t r = m_estimate.remaining;
     const int hours = r / 3600000, minutes = (r / 60000) % 60, seconds = (r / 1000) % 60;
@@ -171,7 +173,7 @@ void CIntelligentSearchingDialog::Progress(uint64_t block)
             m_estimateShown = 1;
         }
     }
-    RefreshStatics();
+    RefreshTextsSoon();
 }
 
 void CIntelligentSearchingDialog::SetStatistics(const SearchStatistics* stats)
@@ -183,8 +185,7 @@ void CIntelligentSearchingDialog::SetStatistics(const SearchStatistics* stats)
         for (int i = 0; i < 8; ++i) m_shownCounters[i] = stats->counters[i];
     }
     if (!ThrottlePassed(StatisticsThrottle())) return;
-    RefreshStatics();
-    UpdateWindow();
+    RefreshTextsSoon();
     PumpMessages();
 }
 
@@ -195,6 +196,15 @@ void CIntelligentSearchingDialog::GetStatistics(SearchStatistics* out)
 
 void CIntelligentSearchingDialog::PumpMessages()
 {
+    // The scan calls this once a block; a look at the queue is a round trip
+    // through Wine's server, so the queue is served at most every
+    // kPumpMs on a thread.
+    thread_local DWORD lastPump = 0;
+    thread_local bool pumped = false;
+    const DWORD now = ProgressTickCount();
+    if (pumped && now - lastPump < kPumpMs) return;
+    pumped = true;
+    lastPump = now;
     MSG msg;
     while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if ((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) &&
@@ -217,7 +227,7 @@ CString CIntelligentSearchingDialog::GetRemainingText()
     return m_remainingText;
 }
 
-void CIntelligentSearchingDialog::RefreshStatics()
+void CIntelligentSearchingDialog::WriteTexts()
 {
     if (!m_hWnd) return;
     uint64_t counters[8];
@@ -251,7 +261,7 @@ void CIntelligentSearchingDialog::OnTimer(UINT_PTR id)
             std::lock_guard<std::mutex> lock(m_displayLock);
             m_elapsedText = HoursMinutesSeconds(m_hours, m_minutes, m_seconds);
         }
-        RefreshStatics();
+        WriteTexts();
     }
     CDialog::OnTimer(id);
 }

@@ -3,7 +3,8 @@
 // counts of the structures found so far (four of them only with the details
 // shown), the elapsed and the estimated remaining time, and Cancel, which
 // asks first. The scan's worker thread reports through the dialog's
-// IIntelligentSearchCallback; controls are touched only by messages.
+// IIntelligentSearchCallback; controls are touched only by messages, posted
+// from the worker (CProgressDialog).
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -65,8 +66,8 @@ public:
     void Progress(uint64_t blockIndex) override;
     void SetRange(uint64_t first, uint64_t last) override;
     int IsCancelled() override { return m_cancelled.load(); }
-    // Serves the calling thread's own queue; Enter and Escape keys are
-    // dispatched as the space bar.
+    // Serves the calling thread's own queue (at most every 50 ms on a
+    // thread); Enter and Escape keys are dispatched as the space bar.
     void PumpMessages() override;
     void GetStatistics(SearchStatistics* out) override;
     void SetStatistics(const SearchStatistics* stats) override;
@@ -93,7 +94,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     // The counters, the elapsed and the remaining time into their controls.
-    void RefreshStatics();
+    void WriteTexts() override;
     void ApplyDetailsLayout();
 
     CProgressCtrl m_progress;
@@ -101,7 +102,7 @@ protected:
     CTKButton m_details;
     std::atomic<int> m_cancelled;
     uint64_t m_scale;  // worker
-    EstimateTiming m_estimate;  // worker
+    EstimateTiming m_estimate;  // worker; its total is the bar's range
     SearchStatistics* m_pStatistics;  // owned; worker
 
     // What the statics show, written by the worker (counters, remaining) and

@@ -99,9 +99,15 @@ void ForgetMinimisedDialog(HWND dialog)
     if (frame && frame->m_hMinimizedDialog == dialog) frame->m_hMinimizedDialog = nullptr;
 }
 
+namespace {
+// Posted by a worker: write the dialog's texts.
+const UINT WM_PROGRESS_TEXTS = WM_APP + 0x150;
+}  // namespace
+
 BEGIN_MESSAGE_MAP(CProgressDialog, CDialog)
     ON_WM_SYSCOMMAND()
     ON_MESSAGE(WM_TASKBAR_PROGRESS, &CProgressDialog::OnTaskbarProgress)
+    ON_MESSAGE(WM_PROGRESS_TEXTS, &CProgressDialog::OnWriteTexts)
 END_MESSAGE_MAP()
 
 CProgressDialog::~CProgressDialog()
@@ -116,12 +122,35 @@ void CProgressDialog::StartTaskbarProgress()
     SetMainTaskbarState(m_pTaskbar, TBPF_INDETERMINATE);
 }
 
-void CProgressDialog::MirrorOnTaskbar(CProgressCtrl& bar)
+void CProgressDialog::Deliver(HWND target, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (!m_pTaskbar) return;
-    int lower = 0, upper = 0;
-    bar.GetRange(lower, upper);
-    ::SendMessageW(m_hWnd, WM_TASKBAR_PROGRESS, static_cast<WPARAM>(bar.GetPos()), upper - lower);
+    if (!target) return;
+    if (::GetWindowThreadProcessId(target, nullptr) == ::GetCurrentThreadId())
+        ::SendMessageW(target, message, wParam, lParam);
+    else
+        ::PostMessageW(target, message, wParam, lParam);
+}
+
+void CProgressDialog::MirrorOnTaskbar(int position, int range)
+{
+    if (m_pTaskbar) Deliver(m_hWnd, WM_TASKBAR_PROGRESS, static_cast<WPARAM>(position), range);
+}
+
+void CProgressDialog::RefreshTextsSoon()
+{
+    if (!m_hWnd) return;
+    if (::GetWindowThreadProcessId(m_hWnd, nullptr) == ::GetCurrentThreadId()) {
+        WriteTexts();
+        return;
+    }
+    if (!m_textsPending.exchange(true)) ::PostMessageW(m_hWnd, WM_PROGRESS_TEXTS, 0, 0);
+}
+
+LRESULT CProgressDialog::OnWriteTexts(WPARAM, LPARAM)
+{
+    m_textsPending = false;
+    WriteTexts();
+    return 0;
 }
 
 void CProgressDialog::OnSysCommand(UINT id, LPARAM lParam)

@@ -8,8 +8,11 @@
 
 #include <shobjidl.h>
 
-// Sent by a progress dialog to itself: wParam the completed amount, lParam
-// the total, both in the units of its progress bar.
+#include <atomic>
+
+// Delivered by a progress dialog to itself (CProgressDialog::Deliver):
+// wParam the completed amount, lParam the total, both in the units of its
+// progress bar.
 const UINT WM_TASKBAR_PROGRESS = WM_USER + 4353;
 
 // Makes the taskbar list object of a dialog; null when there is none.
@@ -48,10 +51,14 @@ void MinimiseWithMainWindow(CWnd* dialog);
 void ForgetMinimisedDialog(HWND dialog);
 
 // The base of the progress dialogs: the taskbar list, minimising with the
-// main window, and the taskbar mirror of a progress bar.
+// main window, and how a worker's reports reach the dialog. A report made on
+// the dialog's own thread takes effect at once; one made by a worker is
+// posted, so that the worker never waits for the interface's thread (each
+// such wait costs a round trip through Wine's server and the scheduling of
+// a busy machine).
 class CProgressDialog : public CDialog {
 public:
-    CProgressDialog() : m_pTaskbar(nullptr) {}
+    CProgressDialog() : m_pTaskbar(nullptr), m_textsPending(false) {}
     // The frame forgets the dialog; the taskbar progress is switched off and
     // the list released.
     ~CProgressDialog() override;
@@ -62,13 +69,23 @@ protected:
     // Makes the taskbar list; when there is one, the main window's button
     // shows the indeterminate state.
     void StartTaskbarProgress();
-    // When the taskbar list exists: the bar's range and position read back
-    // and sent to the dialog as WM_TASKBAR_PROGRESS (from any thread).
-    void MirrorOnTaskbar(CProgressCtrl& bar);
+    // A message to the dialog or one of its controls: sent on the dialog's
+    // thread, posted from any other.
+    void Deliver(HWND target, UINT message, WPARAM wParam, LPARAM lParam);
+    // The bar's position of its range on the taskbar (WM_TASKBAR_PROGRESS),
+    // when the taskbar list exists.
+    void MirrorOnTaskbar(int position, int range);
+    // Has WriteTexts run on the dialog's thread: at once there; from a
+    // worker once soon, however many requests come meanwhile.
+    void RefreshTextsSoon();
+    // Writes the dialog's texts into their controls (the dialog's thread).
+    virtual void WriteTexts() {}
 
     afx_msg void OnSysCommand(UINT id, LPARAM lParam);
     afx_msg LRESULT OnTaskbarProgress(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnWriteTexts(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
     ITaskbarList3* m_pTaskbar;
+    std::atomic<bool> m_textsPending;
 };

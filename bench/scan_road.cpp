@@ -22,6 +22,7 @@
 
 #include "app/DRConfig.h"
 #include "app/MainFrame.h"
+#include "app/ProgressDialogSupport.h"
 #include "app/VantrelApp.h"
 #include "app/pages/FoundTreeEdits.h"
 #include "app/pages/MediaScan.h"
@@ -29,6 +30,7 @@
 #include "engine/model/FileNode.h"
 #include "engine/model/FileTypeCatalog.h"
 #include "engine/model/SearchSettings.h"
+#include "engine/ntfs/SearchedPartitionInfo.h"
 #include "engine/scan/RawFileInfoSet.h"
 
 namespace {
@@ -75,9 +77,11 @@ int wmain(int argc, wchar_t** argv)
     INITCOMMONCONTROLSEX icc = {sizeof icc, 0xFF};
     InitCommonControlsEx(&icc);
     CoInitialize(nullptr);
+    if (getenv("NO_TASKBAR")) SetTaskbarListFactory([]() -> ITaskbarList3* { return nullptr; });
 
     CDiskDev disk(WindowsPath(argv[1]).c_str());
-    if (!disk.IsDeviceHandleValid()) {
+    // A disk reads once its size has been asked, as the enumeration asks it.
+    if (!disk.IsDeviceHandleValid() || disk.GetSectorCount() == 0) {
         fwprintf(stderr, L"scan_road: cannot open %ls\n", argv[1]);
         return 1;
     }

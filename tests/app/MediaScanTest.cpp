@@ -14,6 +14,7 @@
 #include "engine/model/FileNode.h"
 #include "engine/model/FileProperties.h"
 #include "engine/model/FileTypeCatalog.h"
+#include "engine/model/ResString.h"
 #include "engine/model/SearchSettings.h"
 #include "engine/ntfs/SearchedPartitionInfo.h"
 #include "engine/partitions/PartitionTable.h"
@@ -284,20 +285,22 @@ TEST(MediaScanTest, CancelInTheSecondOfThreeTreeBuildsLeavesNothingBehind)
     ExpectNothingLeft(before);
 }
 
-// Holds the carved-file build at its first report (the worker waits in its
-// SendMessage) until the helper has confirmed Cancel.
+// Holds the carved-file build when it asks for its caption ("Dispose RAW
+// files...", string 1501, asked on its worker) until the helper has
+// confirmed Cancel.
+std::atomic<bool> g_holdRawBuild{false};
 std::atomic<bool> g_rawBuildHeld{false};
 std::atomic<bool> g_cancelAnswered{false};
-LRESULT CALLBACK HoldTheCarvedFileBuild(int code, WPARAM wParam, LPARAM lParam)
+ResStringProvider g_realTexts = nullptr;
+DWORD g_interfaceThread = 0;
+bool HoldingTexts(uint32_t id, std::wstring& text)
 {
-    auto* m = reinterpret_cast<CWPSTRUCT*>(lParam);
-    if (code == HC_ACTION && !g_rawBuildHeld && wParam == 0 && m->message == WM_SETTEXT &&
-        GetDlgCtrlID(m->hwnd) == IDC_BUILD_CAPTION && m->lParam &&
-        wcscmp(reinterpret_cast<const wchar_t*>(m->lParam), L"Dispose RAW files...") == 0) {
+    if (id == 1501 && g_holdRawBuild && GetCurrentThreadId() != g_interfaceThread) {
         g_rawBuildHeld = true;
-        PumpUntil([] { return g_cancelAnswered.load(); }, 20000);
+        const DWORD start = GetTickCount();
+        while (!g_cancelAnswered && GetTickCount() - start < 20000) Sleep(10);
     }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
+    return g_realTexts && g_realTexts(id, text);
 }
 
 TEST(MediaScanTest, CancelInTheCarvedFileBuildLeavesNothingBehind)
@@ -319,7 +322,9 @@ TEST(MediaScanTest, CancelInTheCarvedFileBuildLeavesNothingBehind)
         OtherMessageBoxes boxes;
         g_rawBuildHeld = false;
         g_cancelAnswered = false;
-        HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, &HoldTheCarvedFileBuild, nullptr, GetCurrentThreadId());
+        g_interfaceThread = GetCurrentThreadId();
+        g_realTexts = SetResStringProvider(&HoldingTexts);
+        g_holdRawBuild = true;
         std::atomic<bool> cancelled{false};
         std::thread helper([&] {
             const DWORD start = GetTickCount();
@@ -329,7 +334,8 @@ TEST(MediaScanTest, CancelInTheCarvedFileBuildLeavesNothingBehind)
         });
         BuildRootFileNode(s.page, &disk, nullptr, 1);
         helper.join();
-        UnhookWindowsHookEx(hook);
+        g_holdRawBuild = false;
+        SetResStringProvider(g_realTexts);
         EXPECT_TRUE(cancelled);
         Pump(300);
         texts = boxes.Texts();

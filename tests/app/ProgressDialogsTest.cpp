@@ -76,13 +76,6 @@ bool CancelAnswering(CDialog& dialog, const wchar_t* question, const wchar_t* an
     return box.Answered();
 }
 
-size_t CountCalls(const std::vector<RecordingTaskbar::Call>& calls, const char* what)
-{
-    size_t n = 0;
-    for (const auto& c : calls) n += c.what == what;
-    return n;
-}
-
 TEST(ProgressDialogsTest, TheScaleKeepsTheBarAtMostAThousandStepsAndTheEstimateFollowsTheRate)
 {
     struct Case {
@@ -133,6 +126,11 @@ TEST(ProgressDialogsTest, TheFullScanDialogShowsProgressTimesAndCounters)
         clock.Advance(301);
         dialog.Progress(500);  // position 0: no estimate yet
         EXPECT_EQ(L"Calculating...", ItemText(dialog, IDC_SCAN_REMAINING));
+        {
+            // From here on the refreshes are the test's.
+            std::lock_guard<std::mutex> guard(RecordingTaskbar::Lock());
+            RecordingTaskbar::Calls().clear();
+        }
         clock.Advance(301);
         dialog.Progress(2000);
         EXPECT_EQ(2, dialog.GetProgress().GetPos());
@@ -151,15 +149,15 @@ TEST(ProgressDialogsTest, TheFullScanDialogShowsProgressTimesAndCounters)
         dialog.Progress(123456);
         EXPECT_EQ(123, dialog.GetProgress().GetPos());
         EXPECT_EQ(L"0:0:0", ItemText(dialog, IDC_SCAN_REMAINING));
+        Pump(50);  // the taskbar's values are posted
         calls = RecordingTaskbar::Taken();
         std::vector<std::pair<ULONGLONG, ULONGLONG>> values;
         for (const auto& c : calls)
             if (c.what == "value") values.push_back({c.a, c.b});
-        ASSERT_EQ(4u, values.size());
-        EXPECT_EQ(0u, values[0].first);
-        EXPECT_EQ(2u, values[1].first);
-        EXPECT_EQ(6u, values[2].first);
-        EXPECT_EQ(123u, values[3].first);
+        ASSERT_EQ(3u, values.size());
+        EXPECT_EQ(2u, values[0].first);
+        EXPECT_EQ(6u, values[1].first);
+        EXPECT_EQ(123u, values[2].first);
         for (const auto& v : values) EXPECT_EQ(123u, v.second);
 
         // Counters: the low 32 bits as signed numbers.
@@ -238,7 +236,9 @@ TEST(ProgressDialogsTest, TheDetailsButtonFoldsAndShowsTheDetailRows)
         dialog.GetClientRect(&client);
         POINT top = {0, 0};
         ::ClientToScreen(dialog.m_hWnd, &top);
-        if (!shown) EXPECT_EQ(CIntelligentSearchingDialog::CollapsedBottom, outer.bottom - top.y);
+        if (!shown) {
+            EXPECT_EQ(CIntelligentSearchingDialog::CollapsedBottom, outer.bottom - top.y);
+        }
         EXPECT_EQ(20, b.Width());
         EXPECT_EQ(20, b.Height());
         EXPECT_EQ((client.Width() - 20) / 2, b.left);
@@ -296,7 +296,7 @@ TEST(ProgressDialogsTest, MinimisingTheDialogMinimisesTheMainWindowUntilItIsRest
         CIntelligentSearchingDialog scan;
         CBuildDirectoryDlg build;
         CDialog& dialog = which == 0 ? static_cast<CDialog&>(scan) : static_cast<CDialog&>(build);
-        ASSERT_TRUE(OpenProgressDialog(dialog, which == 0 ? IDD_FULL_SCAN : IDD_BUILD_DIRECTORY));
+        ASSERT_TRUE(OpenProgressDialog(dialog, which == 0 ? UINT(IDD_FULL_SCAN) : UINT(IDD_BUILD_DIRECTORY)));
         Pump(100);
         dialog.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
         Pump(200);
@@ -327,9 +327,10 @@ protected:
     }
 };
 
-TEST(ProgressDialogsTest, PumpingServesTheCallingThreadWithEnterAndEscapeAsSpace)
+TEST(ProgressDialogsTest, PumpingServesTheCallingThreadWithEnterAndEscapeAsSpaceAtMostEvery50Ms)
 {
     TaskbarFake taskbar;
+    TestClock clock;
     CIntelligentSearchingDialog dialog;  // no window: the worker's side only
     KeyRecorder target;
     ASSERT_TRUE(target.CreateEx(0, nullptr, L"keys", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr));
@@ -337,17 +338,26 @@ TEST(ProgressDialogsTest, PumpingServesTheCallingThreadWithEnterAndEscapeAsSpace
         target.PostMessage(WM_KEYDOWN, key, 0);
         target.PostMessage(WM_KEYUP, key, 0);
     }
+    clock.Advance(1000);
     dialog.PumpMessages();
     const std::vector<WPARAM> expected = {VK_SPACE, VK_SPACE, VK_SPACE, VK_SPACE, 'A', 'A'};
     EXPECT_EQ(expected, target.keys);
+    // Called again within 50 ms it leaves the queue alone.
+    target.PostMessage(WM_KEYDOWN, 'B', 0);
+    clock.Advance(10);
+    dialog.PumpMessages();
+    EXPECT_EQ(6u, target.keys.size());
+    clock.Advance(50);
+    dialog.PumpMessages();
+    EXPECT_EQ(7u, target.keys.size());
     target.DestroyWindow();
 }
 
-// Counts WM_TASKBAR_PROGRESS messages of this thread's windows.
+// Counts WM_TASKBAR_PROGRESS messages (posted) of this thread's windows.
 int g_taskbarMessages = 0;
 LRESULT CALLBACK CountTaskbarMessages(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (code == HC_ACTION && reinterpret_cast<CWPSTRUCT*>(lParam)->message == WM_TASKBAR_PROGRESS) ++g_taskbarMessages;
+    if (code == HC_ACTION && reinterpret_cast<MSG*>(lParam)->message == WM_TASKBAR_PROGRESS) ++g_taskbarMessages;
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
@@ -356,7 +366,7 @@ TEST(ProgressDialogsTest, WithoutATaskbarListNothingIsMirrored)
     TaskbarFake taskbar(true);
     TestClock clock;
     TestFrame<CDRMainFrame> frame;
-    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, &CountTaskbarMessages, nullptr, GetCurrentThreadId());
+    HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, &CountTaskbarMessages, nullptr, GetCurrentThreadId());
     g_taskbarMessages = 0;
     {
         CIntelligentSearchingDialog scan;
@@ -370,8 +380,10 @@ TEST(ProgressDialogsTest, WithoutATaskbarListNothingIsMirrored)
         CBuildDirectoryDlg build;
         ASSERT_TRUE(OpenProgressDialog(build, IDD_BUILD_DIRECTORY));
         build.Step(5);
+        clock.Advance(CBuildDirectoryDlg::BarMs);
         build.SetPos(9);
         EXPECT_EQ(9, build.GetProgress().GetPos());
+        Pump(50);
         CloseProgressDialog(build);
     }
     UnhookWindowsHookEx(hook);
@@ -399,16 +411,24 @@ TEST(ProgressDialogsTest, TheTreeDialogFillsItsBarAndRefreshesItsTextsAtMostTwic
     EXPECT_EQ(0, callback.Begin(L"Reading the FAT...", 250));
     EXPECT_EQ(L"Reading the FAT...", ItemText(dialog, IDC_BUILD_CAPTION));
     EXPECT_EQ(L"00:00:00", ItemText(dialog, IDC_BUILD_ELAPSED));
-    for (int i = 0; i < 250; ++i) EXPECT_EQ(0, callback.Step(1));
+    // The bar follows at most every 40 ms, and at once at the total.
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(0, callback.Step(1));
+    EXPECT_EQ(0, dialog.GetProgress().GetPos());
+    clock.Advance(CBuildDirectoryDlg::BarMs);
+    EXPECT_EQ(0, callback.Step(1));
+    EXPECT_EQ(11, dialog.GetProgress().GetPos());
+    for (int i = 11; i < 250; ++i) EXPECT_EQ(0, callback.Step(1));
+    Pump(50);  // the taskbar's values are posted
     int lower = -1, upper = -1;
     dialog.GetProgress().GetRange(lower, upper);
     EXPECT_EQ(250, upper);
     EXPECT_EQ(250, dialog.GetProgress().GetPos());
     EXPECT_EQ(250, dialog.GetDone());
     calls = RecordingTaskbar::Taken();
-    EXPECT_EQ(251u, calls.size());
-    EXPECT_EQ(250u, calls.back().a);
-    EXPECT_EQ(250u, calls.back().b);
+    ASSERT_EQ(3u, calls.size());
+    EXPECT_EQ(11u, calls[1].a);
+    EXPECT_EQ(250u, calls[2].a);
+    EXPECT_EQ(250u, calls[2].b);
     // End: back to the start, the range kept.
     EXPECT_EQ(0, callback.End());
     EXPECT_EQ(0, dialog.GetProgress().GetPos());
