@@ -265,15 +265,25 @@ TEST(MediaScanTest, CancelInTheSecondOfThreeTreeBuildsLeavesNothingBehind)
         OtherMessageBoxes boxes;
         DialogCounter builds(kBuilding);
         disk.Arm(34816, 34816 + 81920);  // the FAT32, second in the table
-        std::atomic<bool> cancelled{false};
+        std::atomic<bool> cancelled{false}, overDisabledMain{false};
+        HWND frame = s.frame.hwnd();
         std::thread helper([&] {
-            if (WaitForSingleObject(disk.Waiting(), 60000) == WAIT_OBJECT_0) cancelled = CancelTheTreeBuild();
+            if (WaitForSingleObject(disk.Waiting(), 60000) == WAIT_OBJECT_0) {
+                // The build waits for the disk: its dialog shows over the
+                // disabled main window.
+                HWND dialog = WaitForOwnWindow(kBuilding, 10000);
+                overDisabledMain = dialog && IsWindowVisible(dialog) && !IsWindowEnabled(frame);
+                Sleep(300);
+                Screenshot(L"media-scan-building-tree");
+                cancelled = CancelTheTreeBuild();
+            }
             Sleep(100);
             disk.Release();
         });
         BuildRootFileNode(s.page, &disk, nullptr, 1);
         helper.join();
         disk.Disarm();
+        EXPECT_TRUE(overDisabledMain);
         EXPECT_TRUE(cancelled);
         EXPECT_EQ(2, builds.Seen()) << "no third build after the cancel";
         Pump(300);
