@@ -15,7 +15,7 @@
 #include <string>
 
 #include "app/ProgressDialogSupport.h"
-#include "engine/scan/ProgressCallbacks.h"
+#include "engine/search/ProgressCallbacks.h"
 
 enum BuildDirectoryControl : UINT {
     IDD_BUILD_DIRECTORY = 135,

@@ -11,7 +11,7 @@
 #include <mutex>
 
 #include "app/ProgressDialogSupport.h"
-#include "engine/scan/ProgressCallbacks.h"
+#include "engine/search/ProgressCallbacks.h"
 #include "toolkit/controls/Button.h"
 
 enum IntelligentSearchingControl : UINT {

@@ -1,12 +1,12 @@
 #include "app/VantrelApp.h"
 
 #include "app/DRConfig.h"
-#include "app/LocalizedText.h"
 #include "app/MainFrame.h"
 #include "app/UiLanguage.h"
 #include "engine/log/Log.h"
 #include "engine/model/ResString.h"
 #include "report/Supervisor.h"
+#include "ui/LocalizedText.h"
 
 #include <gdiplus.h>
 #include <shellapi.h>

@@ -26,12 +26,12 @@
 #include "app/VantrelApp.h"
 #include "app/pages/FoundTreeEdits.h"
 #include "app/pages/MediaScan.h"
-#include "engine/devices/DeviceEnumeration.h"
+#include "engine/partitions/DeviceEnumeration.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileTypeCatalog.h"
 #include "engine/model/SearchSettings.h"
-#include "engine/ntfs/SearchedPartitionInfo.h"
-#include "engine/scan/RawFileInfoSet.h"
+#include "engine/ntfs/NtfsSearchedPartitionInfo.h"
+#include "engine/search/RawFileInfoSet.h"
 
 namespace {
 

@@ -9,11 +9,13 @@
 
 #include "engine/fat/FatFileProperties.h"
 #include "engine/fat/FatSearchedPartitionInfo.h"
+#include "engine/ntfs/NtfsSearchedPartitionInfo.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileTypeCatalog.h"
+#include "engine/model/FsKinds.h"
 #include "engine/model/ResString.h"
 #include "engine/model/SearchSettings.h"
-#include "engine/scan/RawFileInfoSet.h"
+#include "engine/search/RawFileInfoSet.h"
 
 namespace {
 
@@ -239,9 +241,9 @@ void MergeCarvedFat32Files(CFileNode* tree, const CarvedRecordMultiset& multiset
         for (CFileNode* child = folder->firstChild; child; child = child->nextSibling) {
             if (child->firstChild || !child->GetProperties() || child->IsFolder()) {
                 // The partition's own carved files ("Raw Files", a node of
-                // kind 6) are not merged again. Only the node itself is
+                // the raw kind) are not merged again. Only the node itself is
                 // asked: the kinds of nodes below come from above.
-                if (!(child->IsFileSystemNode() && child->GetFsKind() == 6)) folders.push_back(child);
+                if (!(child->IsFileSystemNode() && child->GetFsKind() == kFsKindRaw)) folders.push_back(child);
                 continue;
             }
             child = AddCarvedSiblings(folder, child, multiset, candidate);
@@ -287,7 +289,7 @@ void FoundPartitionRowInfo(FoundPartitionRow& row, const CSearchedPartitionInfo*
     if (name) wcsncpy(row.name, name, 259);
     if (!candidate) return;
     row.kind = candidate->kind;
-    row.start = candidate->kind == 3 ? candidate->anchorSector : candidate->firstSector;
+    row.start = candidate->kind == kFsKindNtfs ? candidate->anchorSector : candidate->firstSector;
     row.end = row.start + candidate->sectorCount;
     row.score = candidate->normalisedScore;
     row.value = value;

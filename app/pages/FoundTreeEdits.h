@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "engine/devices/DeviceEnumeration.h"
+#include "engine/partitions/DeviceEnumeration.h"
 #include "engine/scan/PartitionChoice.h"
 
 class CFATDataRunList;

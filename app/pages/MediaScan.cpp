@@ -9,10 +9,11 @@
 #include "engine/fat/FatSearchController.h"
 #include "engine/log/Log.h"
 #include "engine/model/FileNode.h"
+#include "engine/model/FsKinds.h"
 #include "engine/model/SearchSettings.h"
 #include "engine/ntfs/NtfsSearchController.h"
 #include "engine/scan/IntelligentSearchController.h"
-#include "engine/scan/RawResultTreeBuilder.h"
+#include "engine/search/RawResultTreeBuilder.h"
 #include "engine/scan/RawSearchController.h"
 
 namespace {
@@ -49,7 +50,7 @@ CFileSystemNode* FinishPartitionTree(CFileSystemNode* tree, CSearchedPartitionIn
                                      IStorageDev* device, int pruneUnselected)
 {
     try {
-        if (tree->GetFsKind() == 2) {
+        if (tree->GetFsKind() == kFsKindFat32) {
             CarvedRecordMultiset multiset;
             CollectCarvedFilesInPartition(candidate, multiset, set);
             MergeCarvedFat32Files(tree, multiset, candidate, device);

@@ -12,7 +12,7 @@
 // disabled under each dialog.
 #pragma once
 #include "engine/scan/PartitionChoice.h"
-#include "engine/scan/SearchController.h"
+#include "engine/search/SearchController.h"
 
 class CDRPartiRecPage;
 class CFileSystemNode;

@@ -10,12 +10,13 @@
 #include "app/pages/MediaScan.h"
 #include "engine/fat/FatFileProperties.h"
 #include "engine/fat/FatSearchedPartitionInfo.h"
+#include "engine/ntfs/NtfsSearchedPartitionInfo.h"
 #include "engine/model/DataRunList.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileTypeCatalog.h"
 #include "engine/model/SearchSettings.h"
-#include "engine/scan/RawFileInfoSet.h"
-#include "engine/scan/RawFileProperties.h"
+#include "engine/search/RawFileInfoSet.h"
+#include "engine/search/RawFileProperties.h"
 
 #include <memory>
 #include <string>
