@@ -16,19 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-std::wstring WindowsPath(std::wstring p)
-{
-    if (!p.empty() && p[0] == L'/') {
-        for (wchar_t& c : p)
-            if (c == L'/') c = L'\\';
-        p = L"Z:" + p;
-    }
-    return p;
-}
-
-}  // namespace
+#include "bench/BenchPaths.h"
 
 int wmain(int argc, wchar_t** argv)
 {

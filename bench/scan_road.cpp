@@ -26,12 +26,14 @@
 #include "app/VantrelApp.h"
 #include "app/pages/FoundTreeEdits.h"
 #include "app/pages/MediaScan.h"
+#include "bench/BenchPaths.h"
 #include "engine/partitions/DeviceEnumeration.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileTypeCatalog.h"
 #include "engine/model/SearchSettings.h"
 #include "engine/ntfs/NtfsSearchedPartitionInfo.h"
 #include "engine/search/RawFileInfoSet.h"
+
 
 namespace {
 
@@ -46,16 +48,6 @@ public:
 };
 
 CScanRoadApp g_app;
-
-std::wstring WindowsPath(std::wstring p)
-{
-    if (!p.empty() && p[0] == L'/') {
-        for (wchar_t& c : p)
-            if (c == L'/') c = L'\\';
-        p = L"Z:" + p;
-    }
-    return p;
-}
 
 double SecondsSince(const LARGE_INTEGER& from)
 {

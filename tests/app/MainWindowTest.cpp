@@ -756,7 +756,12 @@ private:
             const std::pair<HWND, std::wstring> seen(s.found, s.found ? TextOf(s.found) : std::wstring());
             if (s.found && std::find(known.begin(), known.end(), seen) == known.end()) {
                 known.push_back(seen);
-                m_shown.push_back({seen.second, IsWindowEnabled(m_main) != FALSE});
+                // The main window's state counts only while the dialog still
+                // shows after it was read: a dialog seen in its last instant
+                // may be gone, and the main window enabled again, by then.
+                const bool mainEnabled = IsWindowEnabled(m_main) != FALSE;
+                if (!IsWindowVisible(s.found)) continue;
+                m_shown.push_back({seen.second, mainEnabled});
                 for (const auto& shot : m_shots)
                     if (shot.first == seen.second) Photograph(shot.second.c_str());
             }
