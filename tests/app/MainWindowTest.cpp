@@ -8,7 +8,12 @@
 // cannot be dragged smaller than 610 x 480. Next on the memory card, as a
 // partition and as a disk, scans it under the "Full Scan" and "Building
 // directory tree" dialogs and hands the card's tree over (the worker's log,
-// held here as the supervisor holds it, tells what arrived); Cancel on a
+// held here as the supervisor holds it, tells what arrived). The browser
+// page then shows the card's files: its tools, the card's tree, the three
+// photos of 100CANON as thumbnails (compared with this test's own GDI+
+// thumbnails of the source photos), check marks through a cell's box,
+// Select All and Deselect All, Up, and the question asked before the found
+// files go (on closing: No; on Back: Yes, the drive page again); Cancel on a
 // large empty drive asks first, then ends with "No files found".
 // Screenshots of the main window and the dialogs are saved into the build
 // tree's test-output folder; the first is read back: it shows the window's
@@ -1055,7 +1060,8 @@ Thumbnail ThumbnailOf(const std::wstring& path)
                     t.h = 64;
                 }
             }
-            Gdiplus::Image* small = photo.GetThumbnailImage(static_cast<UINT>(t.w), static_cast<UINT>(t.h));
+            Gdiplus::Image* small =
+                photo.GetThumbnailImage(static_cast<UINT>(t.w), static_cast<UINT>(t.h), nullptr, nullptr);
             Gdiplus::Bitmap canvas(t.w, t.h, PixelFormat32bppARGB);
             {
                 Gdiplus::Graphics g(&canvas);
@@ -1138,8 +1144,11 @@ void BrowseTheCard(const Program& worker, HWND main, HWND drivePage)
     // The tree: "1 FAT32" expanded, DCIM under it.
     ProgramTree tree(worker.Id(), FindChild(page, 1));
     ASSERT_TRUE(tree.Ready());
-    HTREEITEM card = tree.Child(nullptr, L"1 FAT32");
-    ASSERT_NE(nullptr, card) << "top level: " << tree.Children(nullptr).size() << " items";
+    // The card's partition, named with its volume label.
+    HTREEITEM card = tree.Child(nullptr, L"1 FAT32 (CARD)");
+    const std::vector<std::wstring> top = tree.Children(nullptr);
+    ASSERT_NE(nullptr, card) << "top level: " << top.size() << " items, the first \"" << (top.empty() ? L"" : top[0])
+                             << "\"";
     EXPECT_TRUE(tree.Expanded(card));
     HTREEITEM dcim = tree.Child(card, L"DCIM");
     ASSERT_NE(nullptr, dcim);
