@@ -1,7 +1,7 @@
-// What the benches (and the browser's tests) share: a Unix path as the
-// program sees it under Wine, and the volume readers: the file system at the
-// start of a volume probed as the drive list probes it, and its whole tree
-// built by its reader (deleted entries included, both FAT copies allowed).
+// The volume readers that the benches (and the browser's tests) share: the
+// file system at the start of a volume probed as the drive list probes it,
+// and its whole tree built by its reader (deleted entries included, both
+// FAT copies allowed).
 #pragma once
 #include "engine/exfat/ExfatTree.h"
 #include "engine/exfat/ExfatVolume.h"
@@ -11,24 +11,13 @@
 #include "engine/model/FileProperties.h"
 #include "engine/model/ResString.h"
 #include "engine/ntfs/NtfsVolumeTreeBuilder.h"
-#include "engine/partitions/FileSystemProbe.h"
 #include "engine/model/FsKinds.h"
+#include "engine/partitions/FileSystemProbe.h"
 #include "engine/search/ProgressCallbacks.h"
 
 #include <string>
 
 namespace benchvolumes {
-
-// "/a/b" as drive Z: shows it (Z:\a\b); other paths as they are.
-inline std::wstring WindowsPath(std::wstring p)
-{
-    if (!p.empty() && p[0] == L'/') {
-        for (wchar_t& c : p)
-            if (c == L'/') c = L'\\';
-        p = L"Z:" + p;
-    }
-    return p;
-}
 
 struct VolumeReader {
     bool (*reads)(int fsKind);

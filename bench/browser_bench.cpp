@@ -20,6 +20,7 @@
 #include "app/DRConfig.h"
 #include "app/VantrelApp.h"
 #include "app/pages/FileBrowserPage.h"
+#include "bench/BenchPaths.h"
 #include "bench/BenchVolumes.h"
 #include "engine/devices/DiskDev.h"
 #include "engine/devices/VolumeDev.h"
@@ -258,7 +259,7 @@ int wmain(int argc, wchar_t** argv)
     Gdiplus::GdiplusStartup(&token, &input, nullptr);
     int result;
     {
-        CDiskDev disk(benchvolumes::WindowsPath(argv[2]).c_str());
+        CDiskDev disk(WindowsPath(argv[2]).c_str());
         if (!disk.IsDeviceHandleValid()) {
             fwprintf(stderr, L"browser_bench: cannot open %ls\n", argv[2]);
             return 1;

@@ -70,6 +70,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchPaths.h"
 #include "bench/BenchVolumes.h"
 #include "engine/devices/DiskDev.h"
 #include "engine/devices/VolumeDev.h"
@@ -474,7 +475,7 @@ int RunLostPartitions(CDiskDev& disk, uint64_t heads, uint64_t sectorsPerTrack, 
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 2) return Usage();
-    std::wstring image = benchvolumes::WindowsPath(argv[1]);
+    std::wstring image = WindowsPath(argv[1]);
     std::vector<std::wstring> searchNames = Searches::All();
     std::vector<std::wstring> typeNames;
     bool typesGiven = false;
@@ -515,7 +516,7 @@ int wmain(int argc, wchar_t** argv)
             typeNames = SplitList(argv[++i]);
             typesGiven = true;
         } else if (wcscmp(argv[i], L"--out") == 0) {
-            out = benchvolumes::WindowsPath(argv[++i]);
+            out = WindowsPath(argv[++i]);
         } else {
             return Usage();
         }

@@ -1,14 +1,15 @@
 #!/bin/bash
 # Renders the pictures of the main window, its pages, the list control and
-# the file browser from their SVG sources in lists/, pages/ and browser/
-# into OUT/lists, OUT/pages and OUT/browser, under the names the resource
-# scripts (lists.rc, pages.rc, browser.rc) embed. The build runs it
+# the file browser and the progress dialogs from their SVG sources in
+# lists/, pages/, browser/ and progress/ into OUT/lists, OUT/pages,
+# OUT/browser and OUT/progress, under the names the resource scripts
+# (lists.rc, pages.rc, browser.rc, progress.rc) embed. The build runs it
 # (rsvg-convert; ImageMagick packs icons and the bitmap strips).
 #   draw-pictures.sh OUT
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")" && pwd)
 OUT=${1:?usage: draw-pictures.sh OUT}
-mkdir -p "$OUT/lists" "$OUT/pages" "$OUT/browser"
+mkdir -p "$OUT/lists" "$OUT/pages" "$OUT/browser" "$OUT/progress"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -71,3 +72,8 @@ png browser/iconlengend.svg browser/iconlengend.png
 for id in 163 164 165 167 168 169; do
   png "browser/tool-$id.svg" "browser/tool-$id.png"
 done
+
+# The full-scan dialog's details button: a chevron down while the details
+# are folded away, up while they show.
+png progress/details-hidden.svg progress/details-hidden.png
+png progress/details-shown.svg progress/details-shown.png

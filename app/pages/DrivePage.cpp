@@ -4,9 +4,11 @@
 #include "app/ModeController.h"
 #include "app/UiLanguage.h"
 #include "app/pages/FileBrowserPage.h"
+#include "app/pages/FoundTreeEdits.h"
 #include "app/pages/PartitionPageNext.h"
 #include "engine/log/Log.h"
 #include "engine/model/FileNode.h"
+#include "engine/model/FileProperties.h"
 #include "engine/model/FsKinds.h"
 #include "engine/model/ResString.h"
 #include "toolkit/common/DrawHelpers.h"
@@ -52,6 +54,21 @@ void LayoutPage(CBasePage* page, CWnd* header, int cx, int cy)
     }
 }
 
+// "OnScanResult: trees=.. files=.. bytes=.. first=.." at level 3, from the
+// root's statistics.
+void LogScanResult(CFileSystemNode* root)
+{
+    int trees = 0;
+    for (CFileNode* c = root->GetFirstChild(); c; c = c->GetNextSibling()) ++trees;
+    FileNodeStatistics statistics = {};
+    root->GetStatistics(statistics);
+    const IFileProperties* first = root->GetFirstChild()->GetProperties();
+    // The Windows printf of wide log lines: %s is wide, %I64u 64 bits.
+    LogLevel3W(L"OnScanResult: trees=%d files=%u bytes=%I64u first=%s", trees, statistics.files,
+               static_cast<unsigned long long>(statistics.totalSize),
+               first && first->GetName() ? first->GetName() : L"");
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -74,7 +91,8 @@ BEGIN_MESSAGE_MAP(CDRPartiRecPage, CBasePage)
 END_MESSAGE_MAP()
 
 CDRPartiRecPage::CDRPartiRecPage(CWizardBtnGroup* buttons)
-    : CBasePage(buttons), m_pList(nullptr), m_pModel(nullptr), m_pHeader(new CDlgHeader), m_pToolbar(new CDRToolbar)
+    : CBasePage(buttons), m_pList(nullptr), m_pModel(nullptr), m_pHeader(new CDlgHeader), m_pToolbar(new CDRToolbar),
+      m_nRunningRequests(0)
 {
 }
 
@@ -145,20 +163,9 @@ void CDRPartiRecPage::BuildPartitionModel(BOOL skipUnknown)
 
 CString CDRPartiRecPage::JoinDiskPartitionCaptions(IStorageDev* disk)
 {
-    auto* d = dynamic_cast<CDiskDev*>(disk);
-    const int number = d ? d->GetDriveNumber() : -1;
     CString text;
-    for (const PartitionListEntry& e : m_devices) {
-        for (int i = 0; i < kMaxEntryExtents && e.extents[i].disk; ++i) {
-            auto* other = dynamic_cast<CDiskDev*>(e.extents[i].disk);
-            // Image disks carry no number: the same device stands for itself.
-            const bool same = number >= 0 ? other && other->GetDriveNumber() == number : e.extents[i].disk == disk;
-            if (same) {
-                text += FormatPartitionCaption(e) + L"; ";
-                break;
-            }
-        }
-    }
+    for (const PartitionListEntry& e : m_devices)
+        if (FindExtentOnDisk(e, disk)) text += FormatPartitionCaption(e) + L"; ";
     if (text.GetLength() >= 3) text = text.Left(text.GetLength() - 2);
     return text;
 }
@@ -272,7 +279,10 @@ void CDRPartiRecPage::OnScanResult(CFileSystemNode* root, IStorageDev* device, P
 bool CDRPartiRecPage::HasFoundFiles(CFileSystemNode* root)
 {
     if (!root) return false;
-    if (root->GetFirstChild()) return true;
+    if (root->GetFirstChild()) {
+        LogScanResult(root);
+        return true;
+    }
     FreeFileTree(root);
     MessageBox(Text(kNoFilesFound), nullptr, MB_OK | MB_ICONINFORMATION);
     return false;
@@ -288,6 +298,11 @@ void CDRPartiRecPage::ShowBrowserPage(CDRFileBrowserPage* browser)
         return;
     }
     PushPage(browser, controller);
+}
+
+BOOL CDRPartiRecPage::CanLeavePage()
+{
+    return IsRequestRunning() ? FALSE : CBasePage::CanLeavePage();
 }
 
 void CDRPartiRecPage::SearchLostPartitions(IStorageDev*)

@@ -11,7 +11,7 @@
 #include "bench/BenchVolumes.h"
 #include "engine/devices/DiskDev.h"
 #include "engine/devices/VolumeDev.h"
-#include "tests/app/DeleteHook.h"
+#include "tests/app/LiveAllocations.h"
 #include "tests/app/PageTestSupport.h"
 #include "tests/common/MemoryDevice.h"
 #include "tests/common/TestPaths.h"
