@@ -69,6 +69,7 @@ protected:
         bar->SetPaintManager(pm);
         bar->SetImageManager(images);
         bar->SetBarStyle(tkbsGripper);
+        bar->SetBarPosition(tkbpTop);
         CTKControls* controls = bar->GetControls();
         controls->Add(tkctButton, 100);                          // 0 idle
         controls->Add(tkctButton, 101)->m_nSelected = 1;         // 1 hot

@@ -178,6 +178,7 @@ TEST_F(PaintDrawingTest, HotPopupItemsAreHighlightedAndTheirTextTakesTheStateCol
         y += rowHeight;
     }
     Canvas canvas(160, y);
+    canvas.dc.SetBkMode(TRANSPARENT);  // as the bar draws its controls
     for (int i = 0; i < popup->GetControlCount(); ++i) popup->GetControl(i)->Draw(&canvas.dc);
 
     const CSize cell = pm->GetPopupBarImageSize(popup);

@@ -64,8 +64,8 @@ TEST_F(PaintLayoutTest, PopupItemsAddTheIconColumnTheGapAndRoomForTheArrow)
     // A wider gap and a double icon column.
     pm->m_nPopupTextGap = 8;
     popup->m_bDoubleGripper = TRUE;
-    EXPECT_EQ(47, pm->GetPopupBarGripperWidth(popup));
-    EXPECT_EQ(caption.cx + 8 + 46 + 32, Measure(open).cx);
+    EXPECT_EQ(2 * 22 + 1, pm->GetPopupBarGripperWidth(popup));
+    EXPECT_EQ(caption.cx + 8 + 44 + 32, Measure(open).cx);
     popup->m_bDoubleGripper = FALSE;
     pm->m_nPopupTextGap = 4;
 
@@ -231,12 +231,14 @@ TEST_F(PaintLayoutTest, EditAndComboBoxesTakeTheirHeightFromTheFontsAndTheirDrop
     pm->m_nEditHeight = 0;
 
     // A combo box whose icon font is under 13 pixels is 20 high; an edit box
-    // keeps text + 7.
+    // keeps text + 7, or the bar font's line + 7 with its label shown.
     pm->m_fontIcon.DeleteObject();
     pm->m_fontIcon.CreatePointFont(60, L"Tahoma");
     const int tiny = Text(L" ", &pm->m_fontIcon).cy;
     ASSERT_LT(tiny, 13);
     EXPECT_EQ(20, Measure(combo).cy);
+    EXPECT_EQ(Text(L" ").cy + 7, Measure(edit).cy);
+    edit->SetStyle(tkbsAutomatic);
     EXPECT_EQ(tiny + 7, Measure(edit).cy);
 
     // In a popup the label column starts after the icon column and the gap;

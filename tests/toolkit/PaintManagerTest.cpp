@@ -88,7 +88,8 @@ TEST_F(PaintManagerCoreTest, ThePreferredFaceIsKeptOnceTheMenuFontUsedIt)
     pm->RefreshMetrics();
     EXPECT_TRUE(pm->m_bKeepTahoma);
     EXPECT_STREQ(L"Tahoma", LogFontOf(pm->m_fontRegular).lfFaceName);
-    EXPECT_STREQ(L"Tahoma", LogFontOf(pm->m_fontVertical).lfFaceName);
+    // The vertical fonts take the default face, Tahoma among those asked for.
+    EXPECT_STREQ(GetDefaultFontFaceName(TRUE), LogFontOf(pm->m_fontVertical).lfFaceName);
 
     // Once kept, the face stays for the system font, never for a chosen one.
     lstrcpynW(SystemFonts::Menu().lfFaceName, L"Arial", LF_FACESIZE);

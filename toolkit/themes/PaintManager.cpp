@@ -268,7 +268,7 @@ void CTKPaintManager::RefreshFonts()
         logFont.lfQuality = menu.lfQuality;
         logFont.lfCharSet = charset;
         lstrcpynW(logFont.lfFaceName, menu.lfFaceName, LF_FACESIZE);
-        if (m_nFontHeight > 0) logFont.lfHeight = m_nFontHeight < 13 ? 11 : m_nFontHeight * 120 / 96;
+        if (m_nFontHeight > 0) logFont.lfHeight = (m_nFontHeight < 13 ? 11 : m_nFontHeight) * 120 / 96;
         if (clearType) logFont.lfQuality = CLEARTYPE_QUALITY;
         SetCommandBarsFontIndirect(&logFont, TRUE);
     }
