@@ -7,9 +7,8 @@ this script. Magenta 255 0 255 is the transparent colour. Every picture has
 a flat centre of a key colour of its own, different in each strip, so that a
 look at pixel (7, 9) of a drawn icon tells which picture and which state was
 drawn. Run it from anywhere; it rewrites the files."""
+import importlib.util
 import os
-import struct
-import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "commandbars")
@@ -22,26 +21,16 @@ STATES = ["normal", "hot", "checked", "pressed"]
 NAMES = ["page", "folder", "disk", "scissors", "copy", "clipboard", "printer", "help"]
 KEY_POINT = (7, 9)
 
+# The PNG writer of the toolkit's own pictures.
+_spec = importlib.util.spec_from_file_location("toolkit_pictures", os.path.join(HERE, "draw-toolkit-pictures.py"))
+_toolkit = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(_toolkit)
+write_png = _toolkit.write_png
+
 
 def key_color(image, state):
     """The flat centre colour of picture `image` in strip `state`."""
     return (24 + image * 28, 40 + state * 60, 224 - image * 20)
-
-
-def write_png(path, pixels):
-    height, width = len(pixels), len(pixels[0])
-    raw = b"".join(b"\x00" + bytes(c for p in row for c in p) for row in pixels)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9))
-    png += chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
 
 
 class Icon:

@@ -3,6 +3,7 @@
 // the global instance with its lifetime.
 #include <gtest/gtest.h>
 
+#include "tests/common/SecondRun.h"
 #include "tests/toolkit/PaintManagerSupport.h"
 #include "toolkit/commandbars/ScrollBarPaintManager.h"
 #include "toolkit/commandbars/ShadowManager.h"
@@ -322,34 +323,8 @@ TEST(PaintManagerLifetimeTest, TheProcessEndReleasesTheGlobalInstance)
         CTKPaintManager::SetCustomTheme(new ReportingTheme);
         return;
     }
-    wchar_t folder[MAX_PATH], file[MAX_PATH], program[MAX_PATH];
-    GetTempPathW(MAX_PATH, folder);
-    GetTempFileNameW(folder, L"pmx", 0, file);
-    DeleteFileW(file);
-    GetModuleFileNameW(nullptr, program, MAX_PATH);
-    std::wstring line = L"\"" + std::wstring(program) + L"\" --gtest_filter=PaintManagerLifetimeTest.*";
-    SetEnvironmentVariableW(L"ORVELA_PAINT_EXIT", file);
-    STARTUPINFOW si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    BOOL started =
-        CreateProcessW(program, &line[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi);
-    SetEnvironmentVariableW(L"ORVELA_PAINT_EXIT", nullptr);
-    ASSERT_TRUE(started);
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 60000));
-    DWORD code = 1;
-    GetExitCodeProcess(pi.hProcess, &code);
-    EXPECT_EQ(0u, code);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    char buffer[128] = {};
-    DWORD read = 0;
-    HANDLE h = CreateFileW(file, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, h);
-    ReadFile(h, buffer, sizeof buffer - 1, &read, nullptr);
-    CloseHandle(h);
-    DeleteFileW(file);
-    EXPECT_STREQ("released with the toolkit alive", buffer);
+    EXPECT_EQ("released with the toolkit alive",
+              secondrun::RunAndRead(L"ORVELA_PAINT_EXIT", L"PaintManagerLifetimeTest.*"));
 }
 
 }  // namespace

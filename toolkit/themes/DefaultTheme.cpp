@@ -224,54 +224,48 @@ void CTKDefaultTheme::DrawSplitButtonFrame(CDC* dc, CTKControl* control, CRect r
 // ---------------------------------------------------------------------------
 // Grippers, separators and borders
 
-CSize CTKDefaultTheme::DrawCommandBarGripper(CDC* dc, CTKCommandBar* bar, BOOL draw)
+namespace {
+
+// The gripper of the classic looks: `bars` raised grip bars 4 pixels apart
+// along a docked bar's side (`horizontal` and `vertical` the room they take),
+// the base's title strip on a floating bar, a dialog bar's own gripper.
+CSize DrawClassicGripper(CTKDefaultTheme* theme, CDC* dc, CTKCommandBar* bar, BOOL draw, int bars, CSize horizontal,
+                         CSize vertical)
 {
-    if (bar->IsDialogBar()) return DrawDialogBarGripper(dc, bar, draw);
+    if (bar->IsDialogBar()) return theme->DrawDialogBarGripper(dc, bar, draw);
     CRect client;
     bar->GetClientRect(&client);
     draw = draw && dc;
     switch (bar->GetPosition()) {
     case tkbpTop:
     case tkbpBottom:
-        if (draw) Draw3dRect(dc, CRect(3, 3, 6, client.bottom - 3), COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
-        return CSize(6, 0);
+        for (int i = 0; draw && i < bars; ++i)
+            theme->Draw3dRect(dc, CRect(3 + 4 * i, 3, 6 + 4 * i, client.bottom - 3), COLOR_BTNHIGHLIGHT,
+                              COLOR_BTNSHADOW);
+        return horizontal;
     case tkbpLeft:
     case tkbpRight:
-        if (draw) Draw3dRect(dc, CRect(3, 3, client.right - 3, 6), COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
-        return CSize(0, 8);
+        for (int i = 0; draw && i < bars; ++i)
+            theme->Draw3dRect(dc, CRect(3, 3 + 4 * i, client.right - 3, 6 + 4 * i), COLOR_BTNHIGHLIGHT,
+                              COLOR_BTNSHADOW);
+        return vertical;
     case tkbpFloating:
-        return CTKPaintManager::DrawCommandBarGripper(dc, bar, draw);
+        return theme->CTKPaintManager::DrawCommandBarGripper(dc, bar, draw);
     default:
         return CSize(0, 0);
     }
 }
 
+}  // namespace
+
+CSize CTKDefaultTheme::DrawCommandBarGripper(CDC* dc, CTKCommandBar* bar, BOOL draw)
+{
+    return DrawClassicGripper(this, dc, bar, draw, 1, CSize(6, 0), CSize(0, 8));
+}
+
 CSize CTKVisualStudio6Theme::DrawCommandBarGripper(CDC* dc, CTKCommandBar* bar, BOOL draw)
 {
-    if (bar->IsDialogBar()) return DrawDialogBarGripper(dc, bar, draw);
-    CRect client;
-    bar->GetClientRect(&client);
-    draw = draw && dc;
-    switch (bar->GetPosition()) {
-    case tkbpTop:
-    case tkbpBottom:
-        if (draw) {
-            Draw3dRect(dc, CRect(3, 3, 6, client.bottom - 3), COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
-            Draw3dRect(dc, CRect(7, 3, 10, client.bottom - 3), COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
-        }
-        return CSize(10, 0);
-    case tkbpLeft:
-    case tkbpRight:
-        if (draw) {
-            Draw3dRect(dc, CRect(3, 3, client.right - 3, 6), COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
-            Draw3dRect(dc, CRect(3, 7, client.right - 3, 10), COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
-        }
-        return CSize(0, 10);
-    case tkbpFloating:
-        return CTKPaintManager::DrawCommandBarGripper(dc, bar, draw);
-    default:
-        return CSize(0, 0);
-    }
+    return DrawClassicGripper(this, dc, bar, draw, 2, CSize(10, 0), CSize(0, 10));
 }
 
 CSize CTKDefaultTheme::DrawDialogBarGripper(CDC* dc, CTKCommandBar*, BOOL draw)
