@@ -163,7 +163,6 @@ TEST_F(PaintDrawingTest, FacesShowEveryStateOfTheClassicLook)
 
 TEST_F(PaintDrawingTest, HotPopupItemsAreHighlightedAndTheirTextTakesTheStateColour)
 {
-    pm->m_nKeyboardCuesOverride = 0;
     CTKControl* plain = AddControl(popup, tkctButton, 0, L"MMMM Plain");
     CTKControl* checked = AddControl(popup, tkctButton, 0, L"MMMM Checked");
     CTKControl* withIcon = AddControl(popup, tkctButton, 103, L"MMMM Cut");

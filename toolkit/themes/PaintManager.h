@@ -347,7 +347,8 @@ protected:
                          BOOL vertical);
     CSize DrawIconAndCaption(CDC* dc, CTKControl* control, const CString& caption, BOOL hasIcon, CSize cell,
                              CRect rect, BOOL draw, BOOL arrow, BOOL vertical);
-    // Whether captions in the control's bar show their mnemonics.
+    // Whether tool-bar captions show their mnemonics: the override when it
+    // is set, else the control's bar.
     BOOL IsKeyboardCuesVisible(CTKControl* control) const;
     // The 8-point Marlett font of the DC's resolution (MDI and title buttons).
     void CreateMarlettFont(CDC* dc, CFont& font);

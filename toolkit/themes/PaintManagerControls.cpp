@@ -104,7 +104,9 @@ CSize CTKPaintManager::DrawControlPopupParent(CDC* dc, CTKControl* control, BOOL
 
     CString caption = control->GetCaption();
     UINT format = DT_END_ELLIPSIS;
-    if (!IsKeyboardCuesVisible(control)) {
+    // Popup items follow their bar's own answer (the override is for tool
+    // bars).
+    if (bar && !bar->IsKeyboardCuesVisible()) {
         StripMnemonics(caption);
         format |= DT_NOPREFIX;
     }
