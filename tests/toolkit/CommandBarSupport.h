@@ -308,11 +308,12 @@ private:
 // Every test leaves no bar, control, collection or action behind.
 class CommandBarTest : public ::testing::Test {
 protected:
-    void TearDown() override
+    ~CommandBarTest() override
     {
         LiveCounts counts;
         EXPECT_TRUE(counts.IsZero()) << counts;
     }
+    void TearDown() override {}
 };
 
 // Adds `n` buttons with ids from `firstId`.

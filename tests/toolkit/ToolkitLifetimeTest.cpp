@@ -4,6 +4,7 @@
 // still the installed one after every other toolkit object was gone.
 #include <gtest/gtest.h>
 
+#include "tests/common/SecondRun.h"
 #include "tests/toolkit/DrawingSupport.h"
 #include "toolkit/common/ColorManager.h"
 #include "toolkit/common/DrawHelpers.h"
@@ -80,37 +81,7 @@ TEST(ToolkitLifetimeTest, TheResourceManagerIsUsableWhileTheOtherObjectsGo)
         static EarlyProbe first;
         return;
     }
-    wchar_t folder[MAX_PATH], file[MAX_PATH];
-    GetTempPathW(MAX_PATH, folder);
-    GetTempFileNameW(folder, L"exi", 0, file);
-    DeleteFileW(file);
-    wchar_t program[MAX_PATH];
-    GetModuleFileNameW(nullptr, program, MAX_PATH);
-    std::wstring line = L"\"" + std::wstring(program) + L"\" --gtest_filter=ToolkitLifetimeTest.TheResource*";
-    SetEnvironmentVariableW(L"ORVELA_EXIT_PROBE", file);
-    STARTUPINFOW si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    BOOL started = CreateProcessW(program, &line[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                                  &si, &pi);
-    SetEnvironmentVariableW(L"ORVELA_EXIT_PROBE", nullptr);
-    ASSERT_TRUE(started);
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 60000));
-    DWORD code = 1;
-    GetExitCodeProcess(pi.hProcess, &code);
-    EXPECT_EQ(0u, code);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-
-    std::string report;
-    HANDLE h = CreateFileW(file, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, h);
-    char buffer[1024];
-    DWORD read = 0;
-    ReadFile(h, buffer, sizeof buffer, &read, nullptr);
-    CloseHandle(h);
-    DeleteFileW(file);
-    report.assign(buffer, read);
+    const std::string report = secondrun::RunAndRead(L"ORVELA_EXIT_PROBE", L"ToolkitLifetimeTest.TheResource*");
     EXPECT_EQ("before the toolkit objects\n"
               "after the toolkit objects: from the installed manager\n"
               "resource manager deleted\n",

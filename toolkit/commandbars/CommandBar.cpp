@@ -88,7 +88,7 @@ CTKCommandBar::CTKCommandBar()
       m_bCustomizable(TRUE), m_rcMarker(0, 0, 0, 0), m_bMarkerHorizontal(FALSE), m_pReturnCmd(nullptr),
       m_bMouseTracking(FALSE), m_nLockRedraw(0), m_pPaintManager(nullptr), m_pImageManager(nullptr),
       m_bMultiLine(FALSE), m_nDefaultButtonStyle(0), m_pToolTipContext(nullptr), m_pAnimation(nullptr),
-      m_szControlSpacing(0, 0), m_nClickedControl(-1)
+      m_szControlSpacing(0, 0), m_nClickedControl(-1), m_nTextOrientation(0)
 {
     EnableAutomation();
     m_pControls = new CTKControls;

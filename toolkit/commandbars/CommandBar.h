@@ -167,6 +167,10 @@ public:
     // The bar's spacing between controls that no separator parts (along a
     // row, between rows).
     CSize GetControlSpacing() const { return m_szControlSpacing; }
+    // How captions stand: 0 by the position (vertical when docked left or
+    // right), 1 vertical, 2 horizontal.
+    int GetTextOrientation() const { return m_nTextOrientation; }
+    void SetTextOrientation(int orientation) { m_nTextOrientation = orientation; }
 
     // Own, else the manager's, else the root bar's, else the global one.
     CTKPaintManager* GetPaintManager() const;
@@ -257,6 +261,7 @@ public:
     CTKCommandBarAnimation* m_pAnimation;
     CSize m_szControlSpacing;
     int m_nClickedControl;
+    int m_nTextOrientation;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCTW cs);

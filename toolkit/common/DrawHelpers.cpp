@@ -421,6 +421,21 @@ void BlendPixelColor(CDC* dc, int x, int y, COLORREF a, COLORREF b, double facto
                      channel(GetBValue(a), GetBValue(other))));
 }
 
+void DrawSmoothDisc(CDC* dc, const CRect& rect, COLORREF rim, COLORREF fill)
+{
+    double cx = (rect.left + rect.right - 1) / 2.0, cy = (rect.top + rect.bottom - 1) / 2.0;
+    double radius = (rect.right - rect.left - 1) / 2.0 - 0.25;
+    for (int j = rect.top; j < rect.bottom; ++j)
+        for (int i = rect.left; i < rect.right; ++i) {
+            double d = std::sqrt((i - cx) * (i - cx) + (j - cy) * (j - cy));
+            if (d >= radius - 1 && d <= radius + 1) {
+                BlendPixelColor(dc, i, j, rim, fill, d - radius);
+            } else if (d < radius - 1) {
+                dc->SetPixel(i, j, fill);
+            }
+        }
+}
+
 void ExcludeCornerPixels(HDC dc, int left, int top, int right, int bottom)
 {
     ::ExcludeClipRect(dc, left, top, left + 1, top + 1);

@@ -197,6 +197,10 @@ COLORREF HSLtoRGB(DWORD hsl);
 // colour being b when the factor is negative, else the pixel as it is (the
 // anti-aliased rim of a round shape).
 void BlendPixelColor(CDC* dc, int x, int y, COLORREF a, COLORREF b, double factor);
+// A disc in the rectangle's width around its centre (radius (width - 1) / 2
+// - 0.25) whose rim is blended into the fill inside and into the pixels
+// already there outside.
+void DrawSmoothDisc(CDC* dc, const CRect& rect, COLORREF rim, COLORREF fill);
 
 // Excludes the four corner pixels of the rectangle from the clip region.
 void ExcludeCornerPixels(HDC dc, int left, int top, int right, int bottom);

@@ -184,17 +184,7 @@ void CTKButtonUltraFlatTheme::DrawGroupBox(CDC* dc, CTKButton* button)
 void CTKButtonUltraFlatTheme::DrawSmoothCircle(CDC* dc, int left, int top, int right, int bottom, COLORREF rim,
                                                COLORREF fill)
 {
-    double cx = (left + right - 1) / 2.0, cy = (top + bottom - 1) / 2.0;
-    double radius = (right - left - 1) / 2.0 - 0.25;
-    for (int j = top; j < bottom; ++j)
-        for (int i = left; i < right; ++i) {
-            double d = std::sqrt((i - cx) * (i - cx) + (j - cy) * (j - cy));
-            if (d >= radius - 1 && d <= radius + 1) {
-                BlendPixelColor(dc, i, j, rim, fill, d - radius);
-            } else if (d < radius - 1) {
-                dc->SetPixel(i, j, fill);
-            }
-        }
+    DrawSmoothDisc(dc, CRect(left, top, right, bottom), rim, fill);
 }
 
 // ---------------------------------------------------------------------------

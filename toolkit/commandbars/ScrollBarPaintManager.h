@@ -1,0 +1,74 @@
+// The painters that a command-bar paint manager owns for the controls that
+// draw scroll bars, sliders, galleries and progress bars. Each is made with
+// its owning paint manager and refreshed with it; the drawing comes with the
+// controls that use them.
+#pragma once
+#include "platform/mfc/Afx.h"
+#include "toolkit/common/WinThemeWrapper.h"
+
+class CTKPaintManager;
+
+// The metrics of scroll bars drawn inside bars: arrow lengths, thickness and
+// an optional fixed thumb length.
+class CTKScrollBarPaintManager {
+public:
+    explicit CTKScrollBarPaintManager(CTKPaintManager* owner);
+    virtual ~CTKScrollBarPaintManager();
+    // Re-reads the system's scroll-bar metrics and the "SCROLLBAR" visual
+    // style.
+    virtual void RefreshMetrics();
+
+    CTKPaintManager* GetPaintManager() const { return m_pPaintManager; }
+
+    int m_cxHScroll;        // arrow length of horizontal bars
+    int m_cyHScroll;        // thickness of horizontal bars
+    int m_cyVScroll;        // arrow length of vertical bars
+    int m_cxVScroll;        // thickness of vertical bars
+    int m_nThumbLength;     // 0: proportional thumb
+    CTKWinThemeWrapper m_themeScrollBar;
+
+protected:
+    CTKPaintManager* m_pPaintManager;
+
+private:
+    CTKScrollBarPaintManager(const CTKScrollBarPaintManager&) = delete;
+    CTKScrollBarPaintManager& operator=(const CTKScrollBarPaintManager&) = delete;
+};
+
+// The zoom-style slider of a bar.
+class CTKSliderPaintManager : public CTKScrollBarPaintManager {
+public:
+    explicit CTKSliderPaintManager(CTKPaintManager* owner) : CTKScrollBarPaintManager(owner) {}
+    // The base metrics, then arrows and thickness 16 and a thumb of 11.
+    void RefreshMetrics() override;
+};
+
+// The frame, labels and scroll buttons of galleries.
+class CTKControlGalleryPaintManager : public CTKScrollBarPaintManager {
+public:
+    explicit CTKControlGalleryPaintManager(CTKPaintManager* owner) : CTKScrollBarPaintManager(owner) {}
+    void RefreshMetrics() override;
+
+    int m_nScrollUpHeight = 19;
+    int m_nScrollDownHeight = 19;
+    int m_nScrollWidth = 16;  // the three-button column of a ribbon gallery
+};
+
+// Progress bars in bars, classic or in the "PROGRESS" visual style.
+class CTKProgressPaintManager {
+public:
+    explicit CTKProgressPaintManager(CTKPaintManager* owner) : m_pPaintManager(owner) {}
+    virtual ~CTKProgressPaintManager() {}
+    // Reopens the "PROGRESS" visual style.
+    virtual void RefreshMetrics();
+
+    CTKPaintManager* GetPaintManager() const { return m_pPaintManager; }
+
+    CTKWinThemeWrapper m_themeProgress;
+    CTKPaintManager* m_pPaintManager;
+    int m_nBarHeight = 16;  // height of a progress control without its own
+
+private:
+    CTKProgressPaintManager(const CTKProgressPaintManager&) = delete;
+    CTKProgressPaintManager& operator=(const CTKProgressPaintManager&) = delete;
+};
