@@ -6,15 +6,13 @@
 #include "app/UiLanguage.h"
 #include "engine/log/Log.h"
 #include "engine/model/ResString.h"
+#include "report/ErrorReportDlg.h"
 #include "report/Supervisor.h"
 
 #include <gdiplus.h>
 #include <shellapi.h>
 
 #include <clocale>
-
-const UINT WM_LINKLABEL_CLICKED_MSG = RegisterWindowMessageW(L"WM_LINKLABEL_CLICKED");
-const UINT WM_CHECKLIST_CHECKBOX_CLICKED_MSG = RegisterWindowMessageW(L"WM_CHECKLIST_CHECKBOX_CLICKED");
 
 namespace {
 
@@ -78,7 +76,11 @@ BOOL CVantrelApp::RunStartup(const AppRoleConstants& constants)
     } else if (wcscmp(args->get()[1], L"-run") == 0) {
         result = StartWorker(constants);
     } else if (wcscmp(args->get()[1], L"-report") == 0) {
-        RunErrorReport();
+        // The support address and contact of the configuration.
+        CString mail, name;
+        GetConfig()->GetSupportMail(mail);
+        GetConfig()->GetSupportName(name);
+        RunErrorReport(mail, name);
     } else {
         LogLevel4A("Invlidate command line param.");
     }

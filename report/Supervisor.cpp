@@ -31,8 +31,3 @@ int RunSupervisorRole(const wchar_t*)
     CloseHandle(pi.hProcess);
     return 1;
 }
-
-BOOL RunErrorReport()
-{
-    return FALSE;
-}

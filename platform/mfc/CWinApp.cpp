@@ -44,6 +44,7 @@ BOOL CWinThread::InitInstance()
 
 BOOL CWinThread::PreTranslateMessage(MSG* msg)
 {
+    CWnd::FilterToolTipMessage(msg);
     // The target window and its ancestors, then the main window.
     CWnd* main = GetMainWnd();
     HWND stop = main ? main->m_hWnd : nullptr;
@@ -111,6 +112,7 @@ BOOL AfxPreTranslateMessage(MSG* msg)
 {
     CWinThread* thread = AfxGetThread();
     if (thread) return thread->PreTranslateMessage(msg);
+    CWnd::FilterToolTipMessage(msg);
     return CWnd::WalkPreTranslateTree(nullptr, msg);
 }
 

@@ -75,6 +75,12 @@ public:
     // or -1. By default the visible child window under the point, as a
     // TTF_IDISHWND tool whose text is asked for with TTN_GETDISPINFO.
     virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFOW* info) const;
+    // Tooltips of this window from the thread's tooltip control: the message
+    // loops ask OnToolHitTest for the tool under the pointer, and the text
+    // is asked of this window with TTN_NEEDTEXTA/W (ToolTipFilter.cpp).
+    BOOL EnableToolTips(BOOL enable = TRUE);
+    // Feeds the thread's tooltip with one message of the loop.
+    static void FilterToolTipMessage(const MSG* msg);
     BOOL ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     static BOOL ReflectLastMsg(HWND hWndChild, LRESULT* pResult = nullptr);
     // The current message passed to the original window procedure.
@@ -101,6 +107,10 @@ public:
         return ::RedrawWindow(m_hWnd, rect, rgn, flags);
     }
     void SetRedraw(BOOL redraw = TRUE) { ::SendMessageW(m_hWnd, WM_SETREDRAW, redraw, 0); }
+    // Stops (and UnlockWindowUpdate resumes) drawing in this window; one
+    // window of the system at a time.
+    BOOL LockWindowUpdate() { return ::LockWindowUpdate(m_hWnd); }
+    static void UnlockWindowUpdate() { ::LockWindowUpdate(nullptr); }
 
     // Geometry.
     void GetClientRect(LPRECT rect) const { ::GetClientRect(m_hWnd, rect); }
