@@ -13,6 +13,7 @@
 #include <gdiplus.h>
 
 #include "resources/resource.h"
+#include "tests/app/ProgramProcess.h"
 #include "tests/common/Screenshot.h"
 
 #include <algorithm>
@@ -25,102 +26,16 @@
 
 namespace {
 
-using testshots::PathFromEnv;
+using programtest::ClassOf;
+using programtest::FindTopLevel;
+using programtest::Program;
+using programtest::TextOf;
 using testshots::SaveScreenshot;
 
 std::wstring ExpectedTitle()
 {
     return L"Orvela Photo Recovery " + std::to_wstring(ORVELA_VERSION_MAJOR) + L"." +
            std::to_wstring(ORVELA_VERSION_MINOR);
-}
-
-// A process of the program that this test started; one left running at the
-// end of a test is ended, so that no process stays behind.
-class Program {
-public:
-    ~Program()
-    {
-        if (m_pi.hProcess) {
-            if (WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT) {
-                TerminateProcess(m_pi.hProcess, 1);
-                WaitForSingleObject(m_pi.hProcess, 5000);
-            }
-            CloseHandle(m_pi.hProcess);
-            CloseHandle(m_pi.hThread);
-        }
-    }
-
-    bool Start(const std::wstring& arguments, const wchar_t* folder = nullptr)
-    {
-        std::wstring path = PathFromEnv("ORVELA_PROGRAM");
-        std::wstring line = L"\"" + path + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
-        std::vector<wchar_t> buffer(line.begin(), line.end());
-        buffer.push_back(0);
-        STARTUPINFOW si = {};
-        si.cb = sizeof si;
-        return CreateProcessW(path.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &si, &m_pi) !=
-               FALSE;
-    }
-
-    DWORD Id() const { return m_pi.dwProcessId; }
-
-    // The exit code, or STILL_ACTIVE when it did not end in time.
-    DWORD WaitForExit(DWORD ms)
-    {
-        if (WaitForSingleObject(m_pi.hProcess, ms) != WAIT_OBJECT_0) return STILL_ACTIVE;
-        DWORD code = STILL_ACTIVE;
-        GetExitCodeProcess(m_pi.hProcess, &code);
-        return code;
-    }
-    bool Running() { return WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT; }
-
-private:
-    PROCESS_INFORMATION m_pi = {};
-};
-
-std::wstring ClassOf(HWND h)
-{
-    wchar_t name[256] = {};
-    GetClassNameW(h, name, 256);
-    return name;
-}
-
-std::wstring TextOf(HWND h)
-{
-    wchar_t text[512] = {};
-    GetWindowTextW(h, text, 512);
-    return text;
-}
-
-struct WindowSearch {
-    const wchar_t* cls;
-    DWORD pid, notPid;
-    HWND found;
-};
-
-BOOL CALLBACK MatchWindow(HWND h, LPARAM p)
-{
-    auto* s = reinterpret_cast<WindowSearch*>(p);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(h, &owner);
-    if ((s->pid && owner != s->pid) || (s->notPid && owner == s->notPid)) return TRUE;
-    if (ClassOf(h) != s->cls || !IsWindowVisible(h)) return TRUE;
-    s->found = h;
-    return FALSE;
-}
-
-// The first visible top-level window of the class; of the process when
-// `pid` is given, of any other process when `notPid` is given.
-HWND FindTopLevel(const wchar_t* cls, DWORD pid, DWORD notPid, DWORD timeoutMs)
-{
-    WindowSearch s = {cls, pid, notPid, nullptr};
-    DWORD start = GetTickCount();
-    do {
-        EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&s));
-        if (s.found || timeoutMs == 0) break;
-        Sleep(100);
-    } while (GetTickCount() - start < timeoutMs);
-    return s.found;
 }
 
 TEST(MainWindowTest, TheWorkerOpensItsWindowAndEndsCleanlyWhenClosed)

@@ -1,0 +1,135 @@
+// The program started the way a user starts it, and what the window tests
+// look for on the screen and among the processes.
+#pragma once
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include "tests/common/Screenshot.h"
+
+#include <string>
+#include <vector>
+
+namespace programtest {
+
+// A process of the program that a test started; one left running when the
+// object goes is ended, so that no process stays behind.
+class Program {
+public:
+    Program() = default;
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+    ~Program()
+    {
+        if (m_pi.hProcess) {
+            if (WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT) {
+                TerminateProcess(m_pi.hProcess, 1);
+                WaitForSingleObject(m_pi.hProcess, 5000);
+            }
+            CloseHandle(m_pi.hProcess);
+            CloseHandle(m_pi.hThread);
+        }
+    }
+
+    // Starts the program (ORVELA_PROGRAM, or `path`) with the arguments.
+    bool Start(const std::wstring& arguments, const wchar_t* folder = nullptr, const std::wstring& path = L"")
+    {
+        std::wstring program = path.empty() ? testshots::PathFromEnv("ORVELA_PROGRAM") : path;
+        std::wstring line = L"\"" + program + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
+        std::vector<wchar_t> buffer(line.begin(), line.end());
+        buffer.push_back(0);
+        STARTUPINFOW si = {};
+        si.cb = sizeof si;
+        return CreateProcessW(program.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &si,
+                              &m_pi) != FALSE;
+    }
+
+    DWORD Id() const { return m_pi.dwProcessId; }
+    HANDLE Handle() const { return m_pi.hProcess; }
+
+    // The exit code, or STILL_ACTIVE when it did not end in time.
+    DWORD WaitForExit(DWORD ms)
+    {
+        if (WaitForSingleObject(m_pi.hProcess, ms) != WAIT_OBJECT_0) return STILL_ACTIVE;
+        DWORD code = STILL_ACTIVE;
+        GetExitCodeProcess(m_pi.hProcess, &code);
+        return code;
+    }
+    bool Running() { return WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT; }
+
+private:
+    PROCESS_INFORMATION m_pi = {};
+};
+
+inline std::wstring ClassOf(HWND h)
+{
+    wchar_t name[256] = {};
+    GetClassNameW(h, name, 256);
+    return name;
+}
+
+inline std::wstring TextOf(HWND h)
+{
+    wchar_t text[512] = {};
+    GetWindowTextW(h, text, 512);
+    return text;
+}
+
+// The texts of a dialog's children, one after the other.
+inline std::wstring ChildTexts(HWND dialog)
+{
+    std::wstring texts;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) texts += TextOf(c);
+    return texts;
+}
+
+struct WindowSearch {
+    const wchar_t* cls;
+    DWORD pid, notPid;
+    HWND found;
+};
+
+inline BOOL CALLBACK MatchWindow(HWND h, LPARAM p)
+{
+    auto* s = reinterpret_cast<WindowSearch*>(p);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(h, &owner);
+    if ((s->pid && owner != s->pid) || (s->notPid && owner == s->notPid)) return TRUE;
+    if ((s->cls && ClassOf(h) != s->cls) || !IsWindowVisible(h)) return TRUE;
+    s->found = h;
+    return FALSE;
+}
+
+// The first visible top-level window of the class (any class for null); of
+// the process when `pid` is given, of any other process when `notPid` is
+// given.
+inline HWND FindTopLevel(const wchar_t* cls, DWORD pid, DWORD notPid, DWORD timeoutMs)
+{
+    WindowSearch s = {cls, pid, notPid, nullptr};
+    DWORD start = GetTickCount();
+    do {
+        EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&s));
+        if (s.found || timeoutMs == 0) break;
+        Sleep(100);
+    } while (GetTickCount() - start < timeoutMs);
+    return s.found;
+}
+
+struct ProcessEntry {
+    DWORD pid, parent;
+    std::wstring image;  // the file name of its program
+};
+
+inline std::vector<ProcessEntry> Processes()
+{
+    std::vector<ProcessEntry> list;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return list;
+    PROCESSENTRY32W e = {};
+    e.dwSize = sizeof e;
+    for (BOOL more = Process32FirstW(snapshot, &e); more; more = Process32NextW(snapshot, &e))
+        list.push_back({e.th32ProcessID, e.th32ParentProcessID, e.szExeFile});
+    CloseHandle(snapshot);
+    return list;
+}
+
+}  // namespace programtest
