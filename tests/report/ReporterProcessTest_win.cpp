@@ -5,9 +5,11 @@
 // send asks for a file or a description, a description alone goes without
 // attachment; a failed, missing or faulting mail call ends in the "not
 // sent" message naming the archive and the address, with the reporter
-// still alive; the archive is named after the program file.
+// still alive; the archive is named after the program file and holds the
+// files whole.
 #include <gtest/gtest.h>
 
+#include "tests/common/ZipTestSupport.h"
 #include "tests/report/ReportTestSupport.h"
 
 #include <map>
@@ -190,6 +192,54 @@ TEST(ReporterProcessTest, AFaultingMailCallIsNotSentAndTheReporterLives)
               notSent.second);
     EXPECT_FALSE(reporter.Seen().empty()) << "the stand-in was called";
     EXPECT_TRUE(reporter.Ends());
+}
+
+TEST(ReporterProcessTest, AFailedMailNamesTheArchiveAndTheAddress)
+{
+    Reporter reporter(L"report-failed");
+    reporter.Put(L"rivaziz.log", "12:00:00 started\r\n");
+    reporter.Put(L"mapi-answer.txt", "1");
+    ASSERT_NE(nullptr, reporter.Start());
+    reporter.Press(1009);
+    auto notSent = reporter.TakeMessage();
+    EXPECT_EQ(L"The error report was not sent.  Please send the file\r\n    '" + (reporter.Folder() / L"OrvelaPhotoRecovery.zip") +
+                  L"'\r\nto " + kAddress + L".",
+              notSent.second);
+    EXPECT_TRUE(reporter.Ends());
+    EXPECT_TRUE(Exists(reporter.Folder() / L"OrvelaPhotoRecovery.zip")) << "the archive stays";
+    EXPECT_EQ("(null)", reporter.Seen()["note"]);
+}
+
+TEST(ReporterProcessTest, TheArchiveIsNamedAfterTheProgramAndHoldsTheFilesWhole)
+{
+    Reporter reporter(L"report-named", L"Recover.1.exe");
+    std::string log, dump = "MDMP";
+    for (int i = 0; i < 200; ++i) log += "12:00:" + std::to_string(i % 60) + " line " + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 40000; ++i) dump += static_cast<char>(i * 7 % 256);
+    reporter.Put(L"rivaziz.log", log);
+    reporter.Put(L"kexodump0.dmp", dump);
+    ASSERT_NE(nullptr, reporter.Start());
+    reporter.Describe(L"Both files.");
+    reporter.Press(1009);
+    EXPECT_TRUE(reporter.Ends());
+    auto seen = reporter.Seen();
+    EXPECT_EQ("Error report for Recover.1", seen["subject"]);
+    EXPECT_EQ("1", seen["files"]);
+    EXPECT_EQ("4294967295", seen["file.position"]);
+    std::wstring zip = reporter.Folder() / L"Recover.1.zip";
+    std::string escaped;
+    for (char c : Narrow(zip)) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    EXPECT_EQ(escaped, seen["file.path"]);
+    EXPECT_EQ("Recover.1.zip", seen["file.name"]);
+
+    std::string bytes = ReadBytes(zip);
+    ziptest::Archive archive = ziptest::Read(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    ASSERT_EQ("", archive.error);
+    ASSERT_EQ(2u, archive.entries.size());
+    EXPECT_EQ("rivaziz.log", archive.entries[0].central.name);
+    EXPECT_EQ(log, std::string(archive.entries[0].data.begin(), archive.entries[0].data.end()));
+    EXPECT_EQ("kexodump0.dmp", archive.entries[1].central.name);
+    EXPECT_EQ(dump, std::string(archive.entries[1].data.begin(), archive.entries[1].data.end()));
 }
 
 }  // namespace
