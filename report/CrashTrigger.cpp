@@ -23,9 +23,10 @@ struct Trigger {
 
 constexpr UINT kCrashMessage = WM_APP + 37;
 
+// A write to address 0 that the compiler can neither see through nor drop.
 void Fault()
 {
-    int* volatile target = nullptr;
+    volatile int* volatile target = nullptr;
     *target = 37;
 }
 

@@ -30,6 +30,9 @@ using namespace programtest;
 const wchar_t kCrashEvent[] = L"{fb5cecde-724d-40f9-acac-4a31c1afd39e}";
 const wchar_t kRestartEvent[] = L"{AAD5E1ED-2DC0-44e5-8333-9C63A9D285E9}";
 const wchar_t kImage[] = L"OrvelaPhotoRecovery.exe";
+// Wine's MiniDumpWriteDump takes from a few seconds to most of a minute
+// on a loaded machine.
+const DWORD kCrashMs = 240000;
 
 std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
@@ -100,6 +103,15 @@ protected:
     bool Exists(const std::wstring& name) const { return GetFileAttributesW(At(name).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
     std::string ReadText(const std::wstring& name) const { return hosttools::ReadAll(At(name)); }
+
+    // Whether the file opens without sharing, as the reporter opens it.
+    bool OpensAlone(const std::wstring& name) const
+    {
+        HANDLE f = CreateFileW(At(name).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (f == INVALID_HANDLE_VALUE) return false;
+        CloseHandle(f);
+        return true;
+    }
 
     bool Start(Program& p, const std::wstring& arguments) { return p.Start(arguments, nullptr, m_exe); }
 
@@ -244,10 +256,15 @@ TEST_F(SupervisorTest, ACrashLeavesADumpAndTheLogAndStartsTheReporter)
         DWORD workerPid = 0;
         GetWindowThreadProcessId(main, &workerPid);
 
-        std::set<DWORD> seen = ChildrenUntilExit(supervisor, 60000);
+        // When the reporter starts, the dump and the log are complete and
+        // nobody holds them: it opens them without sharing.
+        DWORD reporter = WaitForNewChild(supervisor.Id(), {workerPid}, kCrashMs);
+        ASSERT_NE(0u, reporter) << "a third process of the program, the reporter, started";
+        EXPECT_TRUE(OpensAlone(L"kexodump0.dmp"));
+        EXPECT_TRUE(OpensAlone(L"rivaziz.log"));
+        std::set<DWORD> seen = ChildrenUntilExit(supervisor, 30000);
         ASSERT_FALSE(supervisor.Running()) << "the supervisor ends after the crash";
-        seen.erase(workerPid);
-        EXPECT_EQ(1u, seen.size()) << "a third process of the program, the reporter, started";
+        EXPECT_EQ((std::set<DWORD>{workerPid, reporter}), seen);
         EXPECT_EQ(nullptr, FindTopLevel(L"KEXOWnd", workerPid, 0, 0));
 
         // No dialog of Wine's: nothing is left on the screen.
@@ -301,7 +318,7 @@ TEST_F(SupervisorTest, TheMemoryProblemIsToldBeforeTheDump)
     SetForegroundWindow(box);
     Sleep(200);
     PressKey(VK_RETURN);
-    std::set<DWORD> seen = ChildrenUntilExit(supervisor, 60000);
+    std::set<DWORD> seen = ChildrenUntilExit(supervisor, kCrashMs);
     ASSERT_FALSE(supervisor.Running());
     seen.erase(workerPid);
     EXPECT_EQ(1u, seen.size()) << "the reporter started";
@@ -317,7 +334,7 @@ TEST_F(SupervisorTest, TwoCrashesAtOnceLeaveAWholeFirstDump)
     Program supervisor;
     ASSERT_TRUE(Start(supervisor, L""));
     ASSERT_NE(nullptr, FindTopLevel(L"KEXOWnd", 0, supervisor.Id(), 30000));
-    ChildrenUntilExit(supervisor, 60000);
+    ChildrenUntilExit(supervisor, kCrashMs);
     ASSERT_FALSE(supervisor.Running());
     std::string dump = DumpReport(L"kexodump0.dmp");
     size_t exception = dump.find("Exception:");
@@ -330,7 +347,7 @@ TEST_F(SupervisorTest, AWorkerWithoutSupervisorDumpsAsUsual)
     SetEnvironmentVariableW(L"ORVELA_CRASH_TEST", L"thread,1");
     Program worker;
     ASSERT_TRUE(Start(worker, L"-run"));
-    EXPECT_NE(STILL_ACTIVE, worker.WaitForExit(60000));
+    EXPECT_NE(STILL_ACTIVE, worker.WaitForExit(kCrashMs));
     std::string dump = DumpReport(L"kexodump0.dmp");
     EXPECT_NE(std::string::npos, dump.find("Signature: 0x504d444d (MDMP)")) << dump;
     EXPECT_NE(std::string::npos, dump.find("Exception:")) << dump;
@@ -380,7 +397,7 @@ TEST_F(SupervisorTest, ADbgHelpBesideTheProgramIsUsed)
         Program supervisor;
         ASSERT_TRUE(Start(supervisor, L""));
         ASSERT_NE(nullptr, FindTopLevel(L"KEXOWnd", 0, supervisor.Id(), 30000));
-        std::set<DWORD> seen = ChildrenUntilExit(supervisor, 60000);
+        std::set<DWORD> seen = ChildrenUntilExit(supervisor, kCrashMs);
         ASSERT_FALSE(supervisor.Running());
         EXPECT_EQ(2u, seen.size()) << "worker and reporter";
         EXPECT_EQ("dump of the stub DbgHelp", ReadText(L"kexodump0.dmp"));
@@ -393,7 +410,7 @@ TEST_F(SupervisorTest, ADbgHelpBesideTheProgramIsUsed)
     Program supervisor;
     ASSERT_TRUE(Start(supervisor, L""));
     ASSERT_NE(nullptr, FindTopLevel(L"KEXOWnd", 0, supervisor.Id(), 30000));
-    std::set<DWORD> seen = ChildrenUntilExit(supervisor, 60000);
+    std::set<DWORD> seen = ChildrenUntilExit(supervisor, kCrashMs);
     ASSERT_FALSE(supervisor.Running());
     EXPECT_EQ(2u, seen.size()) << "worker and reporter";
     EXPECT_FALSE(Exists(L"kexodump0.dmp"));

@@ -277,11 +277,16 @@ TEST(ZipArchive, CommonToolsReadWhatItWrites)
     EXPECT_EQ("0", entries["empty.txt"][6]);
     EXPECT_EQ("2", entries["empty.txt"][7]) << "an empty deflated entry is two bytes";
     EXPECT_EQ("00000000", entries["empty.txt"][8]);
-    // The extended timestamps: the local date clamped, then taken to UTC.
-    // (The host keeps its own access times: the middle one is not looked at.)
+    // The extended timestamps: the local date clamped, then taken to UTC,
+    // here from nine hours east (TZ=JST-9; the host keeps its own access
+    // times, so the middle one is not looked at).
+    TIME_ZONE_INFORMATION zone;
+    GetTimeZoneInformation(&zone);
+    EXPECT_EQ(-540, zone.Bias);
     std::string old = std::to_string(UnixOfLocal(1970, 1, 1, 9, 10, 12));
     std::string future = std::to_string(UnixOfLocal(2037, 12, 31, 9, 10, 12));
-    if (old[0] == '-') old = "0";
+    EXPECT_EQ("612", old);
+    EXPECT_EQ("2145831012", future);
     for (auto [name, expected] : {std::pair<std::string, std::string>{"old.txt", old}, {"future.txt", future}}) {
         std::vector<std::string> local = Split(entries[name][11], ',');
         ASSERT_EQ(3u, local.size()) << name;
