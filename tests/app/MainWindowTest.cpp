@@ -416,17 +416,25 @@ TEST(MainWindowTest, OtherArgumentsEndWithoutAWindow)
     std::wstring log = folder + L"\\DefaultLog.log";
 
     // An unknown first argument leaves one line in the default log; the
-    // error report (nothing to report) leaves none.
+    // error report shows its dialog, which "Don't Send" ends, and logs
+    // nothing.
     struct Case {
         const wchar_t* args;
         const char* logged;
-    } cases[] = {{L"-Run", "Invlidate command line param.\r\n"},
-                 {L"\"-run \"", "Invlidate command line param.\r\n"},
-                 {L"-report", ""}};
+        bool report;
+    } cases[] = {{L"-Run", "Invlidate command line param.\r\n", false},
+                 {L"\"-run \"", "Invlidate command line param.\r\n", false},
+                 {L"-report", "", true}};
     for (const Case& c : cases) {
         DeleteFileW(log.c_str());
         Program p;
         ASSERT_TRUE(p.Start(c.args, folder.c_str()));
+        if (c.report) {
+            HWND report = FindTopLevel(L"#32770", p.Id(), 0, 20000);
+            ASSERT_NE(nullptr, report);
+            EXPECT_EQ(L"Orvela Photo Recovery", TextOf(report));
+            PostMessageW(GetDlgItem(report, 1010), BM_CLICK, 0, 0);
+        }
         EXPECT_EQ(0u, p.WaitForExit(20000)) << c.args;
         EXPECT_EQ(nullptr, FindTopLevel(L"KEXOWnd", p.Id(), 0, 0));
         std::ifstream in(log.c_str(), std::ios::binary);

@@ -3,8 +3,9 @@
 // descriptions, types and sizes; a double-click shows a file as text or as
 // a hex dump of at most 64 KiB; the box copies but takes no change; the
 // "Send" header checks and unchecks all; Close keeps the checks, Escape
-// does not. And the report dialog itself with an empty support address:
-// the mail is not sent, MAPI is never asked.
+// does not. And the report dialog itself: Escape and a close request leave
+// it open, a hand shows over the program's icon; with an empty support
+// address the mail is not sent and MAPI is never asked.
 #include <gtest/gtest.h>
 
 #include "report/ErrorReportDlg.h"
@@ -114,6 +115,21 @@ void SetClipboard(const std::wstring& text)
     GlobalUnlock(memory);
     SetClipboardData(CF_UNICODETEXT, memory);
     CloseClipboard();
+}
+
+POINT CentreOf(HWND h)
+{
+    RECT r;
+    GetClientRect(h, &r);
+    return ScreenPoint(h, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+HCURSOR ShownCursor()
+{
+    CURSORINFO cursor = {};
+    cursor.cbSize = sizeof cursor;
+    GetCursorInfo(&cursor);
+    return cursor.hCursor;
 }
 
 void Keys(std::initializer_list<WORD> held, WORD key)
@@ -281,7 +297,7 @@ TEST(ReportDialogTest, AnEmptySupportAddressSendsNothing)
 {
     ASSERT_EQ(nullptr, GetModuleHandleA("MAPI32.DLL"));
     std::wstring message;
-    bool stayedOnEscape = false;
+    bool stayedOnEscape = false, handOverIcon = false, arrowOffIcon = false;
     CDlg dialog(L"", L"Orvela support");
     INT_PTR result = RunWithWatcher(dialog, L"Orvela Photo Recovery", [&](HWND window) {
         // Escape and a close request leave the dialog open.
@@ -290,6 +306,16 @@ TEST(ReportDialogTest, AnEmptySupportAddressSendsNothing)
         PostMessageW(window, WM_CLOSE, 0, 0);
         Sleep(300);
         stayedOnEscape = IsWindowVisible(window) != FALSE;
+        // A hand over the program's icon, the arrow again off it.
+        MoveTo(CentreOf(GetDlgItem(window, 1003)));
+        MoveTo(CentreOf(GetDlgItem(window, 1003)).x + 2, CentreOf(GetDlgItem(window, 1003)).y);
+        Sleep(300);
+        handOverIcon = ShownCursor() == LoadCursorW(nullptr, IDC_HAND);
+        RECT r;
+        GetWindowRect(window, &r);
+        MoveTo(r.left + 20, r.bottom - 12);
+        Sleep(300);
+        arrowOffIcon = ShownCursor() == LoadCursorW(nullptr, IDC_ARROW);
         SetWindowTextW(GetDlgItem(window, 1007), L"It stopped while scanning.");
         PostMessageW(GetDlgItem(window, 1009), BM_CLICK, 0, 0);
         HWND box = WaitForTopLevel(GetCurrentProcessId(),
@@ -299,6 +325,8 @@ TEST(ReportDialogTest, AnEmptySupportAddressSendsNothing)
         PostMessageW(box, WM_COMMAND, IDOK, 0);
     });
     EXPECT_TRUE(stayedOnEscape);
+    EXPECT_TRUE(handOverIcon);
+    EXPECT_TRUE(arrowOffIcon);
     EXPECT_EQ(IDOK, result);
     EXPECT_EQ(L"The error report was not sent.  Please send the file\r\n    ''\r\nto .", message);
     EXPECT_EQ(nullptr, GetModuleHandleA("MAPI32.DLL")) << "no MAPI call";
