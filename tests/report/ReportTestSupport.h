@@ -85,27 +85,30 @@ inline bool Exists(const std::wstring& path)
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+struct TopLevelSearch {
+    DWORD pid;
+    std::function<bool(HWND)>* test;
+    HWND found;
+};
+
+inline BOOL CALLBACK MatchTopLevel(HWND h, LPARAM p)
+{
+    auto* s = reinterpret_cast<TopLevelSearch*>(p);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(h, &owner);
+    if ((s->pid && owner != s->pid) || !IsWindowVisible(h) || !(*s->test)(h)) return TRUE;
+    s->found = h;
+    return FALSE;
+}
+
 // The first visible top-level window of the process (0: any) that passes
 // the test, waited for up to `ms`.
 inline HWND WaitForTopLevel(DWORD pid, std::function<bool(HWND)> test, DWORD ms)
 {
-    struct Search {
-        DWORD pid;
-        std::function<bool(HWND)>* test;
-        HWND found;
-    } search = {pid, &test, nullptr};
+    TopLevelSearch search = {pid, &test, nullptr};
     DWORD start = GetTickCount();
     do {
-        EnumWindows(
-            [](HWND h, LPARAM p) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(p);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(h, &owner);
-                if ((s->pid && owner != s->pid) || !IsWindowVisible(h) || !(*s->test)(h)) return TRUE;
-                s->found = h;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&search));
+        EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&search));
         if (search.found || ms == 0) break;
         Sleep(50);
     } while (GetTickCount() - start < ms);
