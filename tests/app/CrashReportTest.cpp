@@ -12,8 +12,10 @@
 
 #include "tests/app/ProgramProcess.h"
 #include "tests/common/HostTools.h"
+#include "tests/common/IconPixels.h"
 #include "tests/common/Screenshot.h"
 #include "tests/common/ZipTestSupport.h"
+#include "tests/report/mapi/MapiSeen.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -200,41 +202,6 @@ double InkWidth(const testshots::ScreenPixels& screen, HWND h)
     return ink ? static_cast<double>(wide) / ink : 0;
 }
 
-// The 32 x 32 pixels of an icon drawn on white.
-std::vector<COLORREF> IconOnWhite(HICON icon)
-{
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 32, 32);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    RECT all = {0, 0, 32, 32};
-    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    DrawIconEx(dc, 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL);
-    std::vector<COLORREF> pixels;
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) pixels.push_back(GetPixel(dc, x, y));
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-    return pixels;
-}
-
-std::map<std::string, std::string> KeyValues(const std::string& text)
-{
-    std::map<std::string, std::string> seen;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        size_t eq = line.find('=');
-        if (eq != std::string::npos) seen[line.substr(0, eq)] = line.substr(eq + 1);
-        start = end + 1;
-    }
-    return seen;
-}
-
 class CrashReportTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -249,8 +216,8 @@ protected:
         }
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
-        m_folder = std::wstring(temp) + L"orvela-crash-report\\";
-        RemoveFolder();
+        m_folder = std::wstring(temp) + L"orvela-crash-report";
+        RemoveFolder(m_folder);
         CreateDirectoryW(m_folder.c_str(), nullptr);
         ASSERT_TRUE(CopyFileW(testshots::PathFromEnv("ORVELA_PROGRAM").c_str(), At(kImage).c_str(), FALSE));
         ASSERT_TRUE(CopyFileW(testshots::PathFromEnv("ORVELA_MAPI_STUB").c_str(), At(L"MAPI32.DLL").c_str(), FALSE));
@@ -258,32 +225,10 @@ protected:
     void TearDown() override
     {
         SetEnvironmentVariableW(L"ORVELA_CRASH_TEST", nullptr);
-        for (const ProcessEntry& e : Processes()) {
-            if (_wcsicmp(e.image.c_str(), kImage) != 0) continue;
-            HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE, e.pid);
-            if (!h) continue;
-            wchar_t image[MAX_PATH] = {};
-            DWORD size = MAX_PATH;
-            if (QueryFullProcessImageNameW(h, 0, image, &size) && _wcsicmp(image, At(kImage).c_str()) == 0) {
-                TerminateProcess(h, 1);
-                WaitForSingleObject(h, 5000);
-            }
-            CloseHandle(h);
-        }
-        RemoveFolder();
+        EndProcessesOf(At(kImage));
+        RemoveFolder(m_folder);
     }
-    std::wstring At(const std::wstring& name) const { return m_folder + name; }
-    void RemoveFolder() const
-    {
-        WIN32_FIND_DATAW fd;
-        HANDLE find = FindFirstFileW((m_folder + L"*").c_str(), &fd);
-        while (find != INVALID_HANDLE_VALUE) {
-            DeleteFileW(At(fd.cFileName).c_str());
-            if (!FindNextFileW(find, &fd)) break;
-        }
-        if (find != INVALID_HANDLE_VALUE) FindClose(find);
-        RemoveDirectoryW(m_folder.c_str());
-    }
+    std::wstring At(const std::wstring& name) const { return m_folder + L"\\" + name; }
 
     std::wstring m_folder;
 };
@@ -321,7 +266,7 @@ TEST_F(CrashReportTest, TheReportOfACrashMailsTheChosenFiles)
     EXPECT_GT(InkWidth(screen, problem), InkWidth(screen, regular) * 1.3) << "bold";
     HICON programIcon = ExtractIconW(GetModuleHandleW(nullptr), At(kImage).c_str(), -128);
     ASSERT_GT(reinterpret_cast<UINT_PTR>(programIcon), 1u);
-    std::vector<COLORREF> expected = IconOnWhite(programIcon);
+    std::vector<COLORREF> expected = testicons::IconOnWhite(programIcon);
     DestroyIcon(programIcon);
     RECT iconClient;
     GetClientRect(icon, &iconClient);
@@ -421,7 +366,7 @@ TEST_F(CrashReportTest, TheReportOfACrashMailsTheChosenFiles)
     ASSERT_NE(nullptr, process);
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process, 20000)) << "the dialog ends";
     CloseHandle(process);
-    auto seen = KeyValues(hosttools::ReadAll(At(L"mapi-seen.txt")));
+    auto seen = mapitest::ParseSeen(hosttools::ReadAll(At(L"mapi-seen.txt")));
     EXPECT_EQ("0", seen["session"]);
     EXPECT_EQ("9", seen["flags"]);
     EXPECT_EQ("1", seen["recipients"]);
@@ -432,9 +377,7 @@ TEST_F(CrashReportTest, TheReportOfACrashMailsTheChosenFiles)
     EXPECT_EQ("it crashed while scanning", seen["note"]);
     EXPECT_EQ("1", seen["files"]);
     EXPECT_EQ("4294967295", seen["file.position"]);
-    std::string zipPath;
-    for (wchar_t c : At(L"OrvelaPhotoRecovery.zip")) zipPath += c == L'\\' ? std::string("\\\\") : std::string(1, char(c));
-    EXPECT_EQ(zipPath, seen["file.path"]);
+    EXPECT_EQ(mapitest::Escaped(At(L"OrvelaPhotoRecovery.zip")), seen["file.path"]);
     EXPECT_EQ("OrvelaPhotoRecovery.zip", seen["file.name"]);
 
     std::string zip = hosttools::ReadAll(At(L"OrvelaPhotoRecovery.zip"));

@@ -132,4 +132,36 @@ inline std::vector<ProcessEntry> Processes()
     return list;
 }
 
+// Ends every process that runs the program file `exe` (a copy that a test
+// made), waiting for each.
+inline void EndProcessesOf(const std::wstring& exe)
+{
+    std::wstring image = exe.substr(exe.rfind(L'\\') + 1);
+    for (const ProcessEntry& e : Processes()) {
+        if (_wcsicmp(e.image.c_str(), image.c_str()) != 0) continue;
+        HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE, e.pid);
+        if (!h) continue;
+        wchar_t path[MAX_PATH] = {};
+        DWORD size = MAX_PATH;
+        if (QueryFullProcessImageNameW(h, 0, path, &size) && _wcsicmp(path, exe.c_str()) == 0) {
+            TerminateProcess(h, 1);
+            WaitForSingleObject(h, 5000);
+        }
+        CloseHandle(h);
+    }
+}
+
+// Removes a folder and the files in it.
+inline void RemoveFolder(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW fd;
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &fd);
+    while (find != INVALID_HANDLE_VALUE) {
+        DeleteFileW((folder + L"\\" + fd.cFileName).c_str());
+        if (!FindNextFileW(find, &fd)) break;
+    }
+    if (find != INVALID_HANDLE_VALUE) FindClose(find);
+    RemoveDirectoryW(folder.c_str());
+}
+
 }  // namespace programtest

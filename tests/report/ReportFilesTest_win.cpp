@@ -7,6 +7,7 @@
 #include "report/ErrorReportDlg.h"
 #include "report/ReportDetailsDlg.h"
 #include "report/StructuredGuard.h"
+#include "tests/common/IconPixels.h"
 #include "tests/report/ReportTestSupport.h"
 
 #include <shellapi.h>
@@ -202,26 +203,6 @@ TEST(ReportFilesTest, TheGuardTurnsStructuredExceptionsIntoFailure)
     EXPECT_FALSE(window.results[1]);
 }
 
-// The pixels of an icon drawn on white.
-std::vector<COLORREF> IconPixels(HICON icon)
-{
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 32, 32);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    RECT all = {0, 0, 32, 32};
-    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    DrawIconEx(dc, 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL);
-    std::vector<COLORREF> pixels;
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) pixels.push_back(GetPixel(dc, x, y));
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-    return pixels;
-}
-
 TEST(ReportFilesTest, TheProgramFilesFirstIconIsTheProgramIcon)
 {
     std::wstring program = PathFromEnv("ORVELA_PROGRAM");
@@ -229,7 +210,7 @@ TEST(ReportFilesTest, TheProgramFilesFirstIconIsTheProgramIcon)
     HICON programIcon = ExtractIconW(GetModuleHandleW(nullptr), program.c_str(), -128);
     ASSERT_GT(reinterpret_cast<UINT_PTR>(first), 1u);
     ASSERT_GT(reinterpret_cast<UINT_PTR>(programIcon), 1u);
-    EXPECT_TRUE(IconPixels(first) == IconPixels(programIcon)) << "the first icon is not icon 128";
+    EXPECT_TRUE(testicons::IconOnWhite(first) == testicons::IconOnWhite(programIcon)) << "the first icon is not icon 128";
     DestroyIcon(first);
     DestroyIcon(programIcon);
 }

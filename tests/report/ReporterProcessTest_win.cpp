@@ -9,8 +9,10 @@
 // files whole.
 #include <gtest/gtest.h>
 
+#include "tests/app/ProgramProcess.h"
 #include "tests/common/ZipTestSupport.h"
 #include "tests/report/ReportTestSupport.h"
+#include "tests/report/mapi/MapiSeen.h"
 
 #include <map>
 #include <string>
@@ -33,37 +35,19 @@ public:
         EXPECT_TRUE(CopyFileW(PathFromEnv("ORVELA_PROGRAM").c_str(), m_program.c_str(), FALSE));
         EXPECT_TRUE(CopyFileW(PathFromEnv(stubVariable).c_str(), (m_folder / L"MAPI32.DLL").c_str(), FALSE));
     }
-    ~Reporter()
-    {
-        if (m_pi.hProcess) {
-            if (WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT) {
-                TerminateProcess(m_pi.hProcess, 1);
-                WaitForSingleObject(m_pi.hProcess, 5000);
-            }
-            CloseHandle(m_pi.hProcess);
-            CloseHandle(m_pi.hThread);
-        }
-    }
-
     const TempFolder& Folder() const { return m_folder; }
     void Put(const wchar_t* name, const std::string& bytes) { EXPECT_TRUE(WriteBytes(m_folder / name, bytes)); }
 
     // Starts " -report" and waits for its dialog.
     HWND Start()
     {
-        std::wstring line = L"\"" + m_program + L"\" -report";
-        STARTUPINFOW si = {};
-        si.cb = sizeof si;
-        if (!CreateProcessW(m_program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, m_folder.Path().c_str(),
-                            &si, &m_pi))
-            return nullptr;
-        m_dialog = WaitForDialog(m_pi.dwProcessId, kCaption);
+        if (!m_process.Start(L"-report", m_folder.Path().c_str(), m_program)) return nullptr;
+        m_dialog = WaitForDialog(m_process.Id(), kCaption);
         return m_dialog;
     }
     HWND Dialog() const { return m_dialog; }
-    DWORD Pid() const { return m_pi.dwProcessId; }
-    bool Running() const { return m_pi.hProcess && WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT; }
-    bool Ends(DWORD ms = 10000) const { return m_pi.hProcess && WaitForSingleObject(m_pi.hProcess, ms) == WAIT_OBJECT_0; }
+    bool Running() { return m_process.Running(); }
+    bool Ends(DWORD ms = 10000) { return m_process.WaitForExit(ms) != STILL_ACTIVE; }
 
     void Describe(const wchar_t* text) { SendMessageW(GetDlgItem(m_dialog, 1007), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)); }
     void Press(int id) { PostMessageW(GetDlgItem(m_dialog, id), BM_CLICK, 0, 0); }
@@ -73,7 +57,7 @@ public:
     std::pair<std::wstring, std::wstring> TakeMessage(DWORD ms = 10000)
     {
         HWND box = WaitForTopLevel(
-            m_pi.dwProcessId, [&](HWND h) { return ClassOf(h) == L"#32770" && h != m_dialog; }, ms);
+            m_process.Id(), [&](HWND h) { return ClassOf(h) == L"#32770" && h != m_dialog; }, ms);
         if (!box) return {L"(no message)", L""};
         Sleep(100);
         std::pair<std::wstring, std::wstring> seen = {TextOf(box), StaticTexts(box)};
@@ -86,18 +70,7 @@ public:
     // not called.
     std::map<std::string, std::string> Seen() const
     {
-        std::map<std::string, std::string> seen;
-        std::string text = ReadBytes(m_folder / L"mapi-seen.txt");
-        size_t start = 0;
-        while (start < text.size()) {
-            size_t end = text.find('\n', start);
-            if (end == std::string::npos) end = text.size();
-            std::string line = text.substr(start, end - start);
-            size_t eq = line.find('=');
-            if (eq != std::string::npos) seen[line.substr(0, eq)] = line.substr(eq + 1);
-            start = end + 1;
-        }
-        return seen;
+        return mapitest::ParseSeen(ReadBytes(m_folder / L"mapi-seen.txt"));
     }
     bool AnyZip() const
     {
@@ -111,7 +84,7 @@ public:
 private:
     TempFolder m_folder;
     std::wstring m_program;
-    PROCESS_INFORMATION m_pi = {};
+    programtest::Program m_process;
     HWND m_dialog = nullptr;
 };
 
@@ -227,9 +200,7 @@ TEST(ReporterProcessTest, TheArchiveIsNamedAfterTheProgramAndHoldsTheFilesWhole)
     EXPECT_EQ("1", seen["files"]);
     EXPECT_EQ("4294967295", seen["file.position"]);
     std::wstring zip = reporter.Folder() / L"Recover.1.zip";
-    std::string escaped;
-    for (char c : Narrow(zip)) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
-    EXPECT_EQ(escaped, seen["file.path"]);
+    EXPECT_EQ(mapitest::Escaped(zip), seen["file.path"]);
     EXPECT_EQ("Recover.1.zip", seen["file.name"]);
 
     std::string bytes = ReadBytes(zip);
