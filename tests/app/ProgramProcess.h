@@ -132,6 +132,19 @@ inline std::vector<ProcessEntry> Processes()
     return list;
 }
 
+// A crash that no filter ends would wait in Wine's crash dialog: the
+// prefix shows none.
+inline void TurnOffWinesCrashDialog()
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\WineDbg", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                        nullptr) == ERROR_SUCCESS) {
+        DWORD zero = 0;
+        RegSetValueExW(key, L"ShowCrashDialog", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero), sizeof zero);
+        RegCloseKey(key);
+    }
+}
+
 // Ends every process that runs the program file `exe` (a copy that a test
 // made), waiting for each.
 inline void EndProcessesOf(const std::wstring& exe)

@@ -71,14 +71,7 @@ class SupervisorTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        // A crash that no filter ends would wait in Wine's crash dialog.
-        HKEY key = nullptr;
-        if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\WineDbg", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
-                            nullptr) == ERROR_SUCCESS) {
-            DWORD zero = 0;
-            RegSetValueExW(key, L"ShowCrashDialog", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero), sizeof zero);
-            RegCloseKey(key);
-        }
+        TurnOffWinesCrashDialog();
     }
 
     void SetUp() override
