@@ -79,7 +79,7 @@ CDlg::~CDlg()
 {
     for (ReportFileEntry* entry : m_files) delete entry;
     m_files.clear();
-    if (m_hand) ::DestroyCursor(m_hand);
+    FreeHandCursor(m_hand);
     if (m_iconLabel.m_icon) ::DestroyIcon(m_iconLabel.m_icon);
 }
 

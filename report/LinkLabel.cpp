@@ -52,11 +52,21 @@ HCURSOR LoadHandCursor()
     return copy;
 }
 
+void FreeHandCursor(HCURSOR cursor)
+{
+    if (cursor && cursor != ::LoadCursorW(nullptr, IDC_HAND)) ::DestroyCursor(cursor);
+}
+
 CLinkLabel::CLinkLabel()
     : m_linkColor(RGB(0, 0, 238)), m_visitedColor(RGB(85, 26, 139)), m_hoverColor(RGB(255, 0, 0)),
       m_backColor(static_cast<COLORREF>(-1)), m_hovering(0), m_visited(0), m_underlineMode(-1), m_fitToText(1),
       m_linkCursor(nullptr), m_timerId(100), m_openUrl(1), m_notifyParent(0), m_tooltips(1), m_newWindow(0)
 {
+}
+
+CLinkLabel::~CLinkLabel()
+{
+    FreeHandCursor(m_linkCursor);
 }
 
 CLinkLabel::Shell& CLinkLabel::Calls()

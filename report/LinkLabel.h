@@ -10,6 +10,7 @@ class CLinkLabel : public CStatic {
     DECLARE_DYNAMIC(CLinkLabel)
 public:
     CLinkLabel();
+    ~CLinkLabel() override;
 
     // The shell calls that open a URL (tests put their own in place).
     struct Shell {
@@ -59,3 +60,5 @@ protected:
 // The system's hand cursor; where there is none, cursor 106 of the Windows
 // folder's winhlp32.exe (a copy); else null.
 HCURSOR LoadHandCursor();
+// Frees a cursor of LoadHandCursor (the system's own is not freed).
+void FreeHandCursor(HCURSOR cursor);
