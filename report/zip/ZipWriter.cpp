@@ -14,7 +14,7 @@ constexpr uint16_t kVersionNeeded = 20;
 constexpr uint16_t kVersionMadeBy = 0x0B17;
 constexpr uint16_t kTimestampTag = 0x5455;  // "UT"
 constexpr size_t kLocalFixed = 30, kLocalExtra = 17;
-constexpr size_t kCentralFixed = 46, kCentralExtra = 9;
+constexpr size_t kCentralExtra = 9;
 constexpr size_t kEndRecord = 22;
 constexpr uint16_t kFlagSizesFollow = 8;   // set while the entry is written
 constexpr uint16_t kFlagMaxCompression = 2;

@@ -28,7 +28,7 @@ public:
         ++reads;
         if (m_pos >= m_failAt) return -1;
         n = std::min({n, m_piece, data.size() - m_pos, m_failAt - m_pos});
-        memcpy(buffer, data.data() + m_pos, n);
+        if (n) memcpy(buffer, data.data() + m_pos, n);
         m_pos += n;
         return static_cast<long>(n);
     }
@@ -58,7 +58,7 @@ public:
         if (writesLeft == 0) return false;
         if (writesLeft > 0) --writesLeft;
         if (bytes.size() < pos + n) bytes.resize(pos + n);
-        memcpy(bytes.data() + pos, p, n);
+        if (n) memcpy(bytes.data() + pos, p, n);
         pos += n;
         return true;
     }
