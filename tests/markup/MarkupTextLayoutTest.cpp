@@ -4,9 +4,9 @@
 // Wine selects, so only the host checks exact positions.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
+#include "tests/common/CpuClock.h"
 #include "tests/markup/MarkupTestSupport.h"
 #include "toolkit/markup/MarkupTextBlock.h"
 #include "toolkit/markup/MarkupTextElements.h"
@@ -104,9 +104,9 @@ TEST_F(MarkupTextLayout, LongWordsStayNearLinear)
     std::wstring word(100000, L'x');
     for (const wchar_t* mode : {L"TextWrapping='Wrap'", L"TextTrimming='CharacterEllipsis'",
                                 L"TextTrimming='WordEllipsis'", L"TextWrapping='Wrap' TextAlignment='Justify'"}) {
-        auto start = std::chrono::steady_clock::now();
+        double start = ThreadCpuSeconds();
         Laid laid = LayOut(std::wstring(L"<TextBlock ") + mode + L">" + word + L" " + word + L"</TextBlock>", 1);
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        double seconds = ThreadCpuSeconds() - start;
         ASSERT_TRUE(laid.block);
         EXPECT_LT(seconds, 5.0) << mode;
     }
