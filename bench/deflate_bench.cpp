@@ -13,15 +13,11 @@
 // plain C++: besides the Windows build it builds on the host with
 //   g++ -O2 -I. bench/deflate_bench.cpp report/zip/Crc32.cpp report/zip/Deflate.cpp -lz
 #include "report/zip/Deflate.h"
+#include "tests/common/CpuClock.h"
 
 #include <zlib.h>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 #include <cstdio>
-#include <ctime>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -55,30 +51,17 @@ public:
     std::vector<uint8_t> out;
 };
 
-// Processor time of this thread (of the process on the host).
-double CpuSeconds()
-{
-#ifdef _WIN32
-    FILETIME created, exited, kernel, user;
-    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
-    auto ticks = [](const FILETIME& t) { return (uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
-    return static_cast<double>(ticks(kernel) + ticks(user)) / 1e7;
-#else
-    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-#endif
-}
-
 // Runs `code` until it has used a second of processor time; the seconds
 // per run.
 template <class Code>
 double SecondsPerRun(Code code)
 {
     int runs = 0;
-    double start = CpuSeconds(), used = 0;
+    double start = ThreadCpuSeconds(), used = 0;
     do {
         code();
         ++runs;
-        used = CpuSeconds() - start;
+        used = ThreadCpuSeconds() - start;
     } while (used < 1.0);
     return used / runs;
 }
