@@ -3,16 +3,20 @@
 //
 //   deflate_bench FILE...
 //
-// Prints per file, the speeds from the fastest of three runs:
+// Prints per file:
 //   DEFLATE file=<name> bytes=<n> mbps=<ours> ratio=<ours> zlib6_mbps=<zlib> zlib6_ratio=<zlib>
-// The inputs of the figures in the report: a long text (the project's
-// documents joined), a photo (`convert -size 3000x2000 plasma:fractal
-// -quality 90 photo.jpg`) and 64 MiB of zeros (`head -c 64M /dev/zero`).
+// Speeds are megabytes (10^6) per second of the thread's processor time,
+// each coder run again until it has used a second, so that other work on a
+// shared machine counts little. Inputs of the figures in the report: a long
+// text (the project's documents joined), a photo (`convert -size 3000x2000
+// plasma:fractal -quality 90 photo.jpg`) and 64 MiB of zeros. The source is
+// plain C++: besides the Windows build it builds on the host with
+//   g++ -O2 -I. bench/deflate_bench.cpp report/zip/Crc32.cpp report/zip/Deflate.cpp -lz
 #include "report/zip/Deflate.h"
+#include "tests/common/CpuClock.h"
 
 #include <zlib.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -27,7 +31,7 @@ public:
     long Read(uint8_t* buffer, size_t n) override
     {
         if (n > m_bytes.size() - m_pos) n = m_bytes.size() - m_pos;
-        memcpy(buffer, m_bytes.data() + m_pos, n);
+        if (n) memcpy(buffer, m_bytes.data() + m_pos, n);
         m_pos += n;
         return static_cast<long>(n);
     }
@@ -47,9 +51,19 @@ public:
     std::vector<uint8_t> out;
 };
 
-double Seconds(std::chrono::steady_clock::time_point since)
+// Runs `code` until it has used a second of processor time; the seconds
+// per run.
+template <class Code>
+double SecondsPerRun(Code code)
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+    int runs = 0;
+    double start = ThreadCpuSeconds(), used = 0;
+    do {
+        code();
+        ++runs;
+        used = ThreadCpuSeconds() - start;
+    } while (used < 1.0);
+    return used / runs;
 }
 
 bool InflatesTo(const std::vector<uint8_t>& stream, const std::vector<uint8_t>& expected)
@@ -84,32 +98,31 @@ int main(int argc, char** argv)
             fprintf(stderr, "cannot read %s\n", argv[i]);
             return 2;
         }
-        double ours = 1e30, theirs = 1e30;
-        size_t oursSize = 0, theirsSize = 0;
-        bool back = true;
-        for (int run = 0; run < 3; ++run) {
+        size_t theirsSize = 0;
+        bool compressed = true;
+        std::vector<uint8_t> stream;
+        double ours = SecondsPerRun([&] {
             BufferSource source(bytes);
             BufferSink sink;
             DeflateEncoder encoder(8);
-            auto start = std::chrono::steady_clock::now();
-            bool ok = encoder.Compress(source, sink);
-            ours = std::min(ours, Seconds(start));
-            oursSize = sink.out.size();
-            if (run == 0) back = ok && InflatesTo(sink.out, bytes);
-
+            compressed = encoder.Compress(source, sink) && compressed;
+            stream.swap(sink.out);
+        });
+        size_t oursSize = stream.size();
+        bool back = compressed && InflatesTo(stream, bytes);
+        std::vector<uint8_t> out;
+        double theirs = SecondsPerRun([&] {
             z_stream z = {};
             deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-            std::vector<uint8_t> out(deflateBound(&z, static_cast<uLong>(bytes.size())));
+            out.resize(deflateBound(&z, static_cast<uLong>(bytes.size())));
             z.next_in = bytes.data();
             z.avail_in = static_cast<uInt>(bytes.size());
             z.next_out = out.data();
             z.avail_out = static_cast<uInt>(out.size());
-            start = std::chrono::steady_clock::now();
             deflate(&z, Z_FINISH);
-            theirs = std::min(theirs, Seconds(start));
             theirsSize = z.total_out;
             deflateEnd(&z);
-        }
+        });
         const char* name = strrchr(argv[i], '/');
         name = name ? name + 1 : argv[i];
         double mb = static_cast<double>(bytes.size()) / 1e6;

@@ -14,7 +14,7 @@ constexpr uint16_t kVersionNeeded = 20;
 constexpr uint16_t kVersionMadeBy = 0x0B17;
 constexpr uint16_t kTimestampTag = 0x5455;  // "UT"
 constexpr size_t kLocalFixed = 30, kLocalExtra = 17;
-constexpr size_t kCentralFixed = 46, kCentralExtra = 9;
+constexpr size_t kCentralExtra = 9;
 constexpr size_t kEndRecord = 22;
 constexpr uint16_t kFlagSizesFollow = 8;   // set while the entry is written
 constexpr uint16_t kFlagMaxCompression = 2;
@@ -60,6 +60,58 @@ public:
 private:
     DeflateSource& m_inner;
 };
+
+// The fields from the flags to the name length, the same in the local and
+// the central header.
+void SharedFields(const ZipWriter::Entry& e, Bytes* b)
+{
+    b->U16(e.flags);
+    b->U16(e.method);
+    b->U16(e.dosTime);
+    b->U16(e.dosDate);
+    b->U32(e.crc);
+    b->U32(e.compressedSize);
+    b->U32(e.size);
+    b->U16(static_cast<unsigned>(e.name.size()));
+}
+
+std::vector<uint8_t> LocalHeader(const ZipWriter::Entry& e)
+{
+    Bytes b;
+    b.U32(kLocalSignature);
+    b.U16(kVersionNeeded);
+    SharedFields(e, &b);
+    b.U16(kLocalExtra);
+    b.Text(e.name);
+    b.U16(kTimestampTag);
+    b.U16(13);
+    b.v.push_back(7);  // modification, access and creation times follow
+    b.U32(e.modified);
+    b.U32(e.accessed);
+    b.U32(e.created);
+    return b.v;
+}
+
+std::vector<uint8_t> CentralHeader(const ZipWriter::Entry& e)
+{
+    Bytes b;
+    b.U32(kCentralSignature);
+    b.U16(kVersionMadeBy);
+    b.U16(kVersionNeeded);
+    SharedFields(e, &b);
+    b.U16(kCentralExtra);
+    b.U16(0);  // comment
+    b.U16(0);  // disk number
+    b.U16(0);  // internal attributes
+    b.U32(e.externalAttributes);
+    b.U32(e.offset);
+    b.Text(e.name);
+    b.U16(kTimestampTag);
+    b.U16(5);
+    b.v.push_back(7);
+    b.U32(e.modified);
+    return b.v;
+}
 
 }  // namespace
 
@@ -144,58 +196,6 @@ bool ZipWriter::WriteOut(const void* bytes, size_t n)
         return false;
     }
     return true;
-}
-
-std::vector<uint8_t> ZipWriter::LocalHeader(const Entry& e) const
-{
-    Bytes b;
-    b.U32(kLocalSignature);
-    b.U16(kVersionNeeded);
-    b.U16(e.flags);
-    b.U16(e.method);
-    b.U16(e.dosTime);
-    b.U16(e.dosDate);
-    b.U32(e.crc);
-    b.U32(e.compressedSize);
-    b.U32(e.size);
-    b.U16(static_cast<unsigned>(e.name.size()));
-    b.U16(kLocalExtra);
-    b.Text(e.name);
-    b.U16(kTimestampTag);
-    b.U16(13);
-    b.v.push_back(7);  // modification, access and creation times follow
-    b.U32(e.modified);
-    b.U32(e.accessed);
-    b.U32(e.created);
-    return b.v;
-}
-
-std::vector<uint8_t> ZipWriter::CentralHeader(const Entry& e) const
-{
-    Bytes b;
-    b.U32(kCentralSignature);
-    b.U16(kVersionMadeBy);
-    b.U16(kVersionNeeded);
-    b.U16(e.flags);
-    b.U16(e.method);
-    b.U16(e.dosTime);
-    b.U16(e.dosDate);
-    b.U32(e.crc);
-    b.U32(e.compressedSize);
-    b.U32(e.size);
-    b.U16(static_cast<unsigned>(e.name.size()));
-    b.U16(kCentralExtra);
-    b.U16(0);  // comment
-    b.U16(0);  // disk number
-    b.U16(0);  // internal attributes
-    b.U32(e.externalAttributes);
-    b.U32(e.offset);
-    b.Text(e.name);
-    b.U16(kTimestampTag);
-    b.U16(5);
-    b.v.push_back(7);
-    b.U32(e.modified);
-    return b.v;
 }
 
 uint32_t ZipWriter::WriteData(Entry& e, DeflateSource& source)

@@ -106,7 +106,7 @@ public:
     uint64_t BytesWritten() const { return m_written; }
     size_t EntryCount() const { return m_entries.size(); }
 
-private:
+    // What the headers record of one entry.
     struct Entry {
         uint16_t flags, method, dosTime, dosDate;
         uint32_t crc;
@@ -115,8 +115,7 @@ private:
         std::string name;
     };
 
-    std::vector<uint8_t> LocalHeader(const Entry& e) const;
-    std::vector<uint8_t> CentralHeader(const Entry& e) const;
+private:
     bool WriteOut(const void* bytes, size_t n);
     uint32_t WriteData(Entry& e, DeflateSource& source);
 

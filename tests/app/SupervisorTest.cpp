@@ -151,6 +151,27 @@ protected:
         return out;
     }
 
+    // The exception stream of kexodump0.dmp as winedump prints it; empty
+    // when the dump has none.
+    std::string ExceptionStream() const
+    {
+        std::string dump = DumpReport(L"kexodump0.dmp");
+        size_t at = dump.find("Exception:");
+        return at == std::string::npos ? std::string() : dump.substr(at, 400);
+    }
+
+    // Starts the supervisor and waits for its worker's main window; the
+    // worker's process id, 0 when no window came.
+    DWORD StartSupervisor(Program& supervisor, HWND* main = nullptr)
+    {
+        if (!Start(supervisor, L"")) return 0;
+        HWND window = FindTopLevel(L"KEXOWnd", 0, supervisor.Id(), 30000);
+        if (main) *main = window;
+        DWORD worker = 0;
+        if (window) GetWindowThreadProcessId(window, &worker);
+        return worker;
+    }
+
 private:
     // Ends the processes of our copy that a failed test left behind.
     void EndLeftovers() const
@@ -188,11 +209,9 @@ TEST_F(SupervisorTest, TheSupervisorWatchesItsWorkerAndKeepsItsLog)
 {
     SetEnvironmentVariableW(L"ORVELA_CRASH_TEST", L"log");
     Program supervisor;
-    ASSERT_TRUE(Start(supervisor, L""));
-    HWND main = FindTopLevel(L"KEXOWnd", 0, supervisor.Id(), 30000);
-    ASSERT_NE(nullptr, main) << "the worker did not open its window";
-    DWORD workerPid = 0;
-    GetWindowThreadProcessId(main, &workerPid);
+    HWND main = nullptr;
+    DWORD workerPid = StartSupervisor(supervisor, &main);
+    ASSERT_NE(0u, workerPid) << "the worker did not open its window";
     std::vector<DWORD> children = Children(supervisor.Id());
     EXPECT_EQ(std::vector<DWORD>{workerPid}, children) << "the worker is the supervisor's child";
     EXPECT_EQ(nullptr, FindTopLevel(nullptr, supervisor.Id(), 0, 0)) << "the supervisor has no window";
@@ -243,11 +262,8 @@ TEST_F(SupervisorTest, ACrashLeavesADumpAndTheLogAndStartsTheReporter)
         DeleteFileW(At(L"rivaziz.log").c_str());
         SetEnvironmentVariableW(L"ORVELA_CRASH_TEST", kind.trigger);
         Program supervisor;
-        ASSERT_TRUE(Start(supervisor, L""));
-        HWND main = FindTopLevel(L"KEXOWnd", 0, supervisor.Id(), 30000);
-        ASSERT_NE(nullptr, main);
-        DWORD workerPid = 0;
-        GetWindowThreadProcessId(main, &workerPid);
+        DWORD workerPid = StartSupervisor(supervisor);
+        ASSERT_NE(0u, workerPid);
 
         // When the reporter starts, the dump and the log are complete and
         // nobody holds them: it opens them without sharing.
@@ -276,11 +292,9 @@ TEST_F(SupervisorTest, ACrashLeavesADumpAndTheLogAndStartsTheReporter)
         EXPECT_EQ((std::vector<int>{1, 2, 3}), NumberedLines(log));
 
         ASSERT_TRUE(Exists(L"kexodump0.dmp"));
-        std::string dump = DumpReport(L"kexodump0.dmp");
-        EXPECT_NE(std::string::npos, dump.find("Signature: 0x504d444d (MDMP)")) << dump;
-        size_t exception = dump.find("Exception:");
-        ASSERT_NE(std::string::npos, exception) << dump;
-        std::string stream = dump.substr(exception, 400);
+        EXPECT_NE(std::string::npos, DumpReport(L"kexodump0.dmp").find("Signature: 0x504d444d (MDMP)"));
+        std::string stream = ExceptionStream();
+        ASSERT_FALSE(stream.empty());
         char threadHex[32];
         snprintf(threadHex, sizeof threadHex, "0x%lx", strtoul(thread.c_str(), nullptr, 10));
         EXPECT_NE(std::string::npos, stream.find("ThreadId: " + std::string(threadHex))) << stream;
@@ -292,11 +306,8 @@ TEST_F(SupervisorTest, TheMemoryProblemIsToldBeforeTheDump)
 {
     SetEnvironmentVariableW(L"ORVELA_CRASH_TEST", L"memory,2");
     Program supervisor;
-    ASSERT_TRUE(Start(supervisor, L""));
-    HWND main = FindTopLevel(L"KEXOWnd", 0, supervisor.Id(), 30000);
-    ASSERT_NE(nullptr, main);
-    DWORD workerPid = 0;
-    GetWindowThreadProcessId(main, &workerPid);
+    DWORD workerPid = StartSupervisor(supervisor);
+    ASSERT_NE(0u, workerPid);
 
     HWND box = FindTopLevel(L"#32770", workerPid, 0, 30000);
     ASSERT_NE(nullptr, box) << "no message";
@@ -315,24 +326,19 @@ TEST_F(SupervisorTest, TheMemoryProblemIsToldBeforeTheDump)
     ASSERT_FALSE(supervisor.Running());
     seen.erase(workerPid);
     EXPECT_EQ(1u, seen.size()) << "the reporter started";
-    std::string dump = DumpReport(L"kexodump0.dmp");
-    size_t exception = dump.find("Exception:");
-    ASSERT_NE(std::string::npos, exception) << dump;
-    EXPECT_NE(std::string::npos, dump.substr(exception, 400).find("0xe0000001")) << dump;
+    std::string stream = ExceptionStream();
+    EXPECT_NE(std::string::npos, stream.find("0xe0000001")) << stream;
 }
 
 TEST_F(SupervisorTest, TwoCrashesAtOnceLeaveAWholeFirstDump)
 {
     SetEnvironmentVariableW(L"ORVELA_CRASH_TEST", L"threads,2");
     Program supervisor;
-    ASSERT_TRUE(Start(supervisor, L""));
-    ASSERT_NE(nullptr, FindTopLevel(L"KEXOWnd", 0, supervisor.Id(), 30000));
+    ASSERT_NE(0u, StartSupervisor(supervisor));
     ChildrenUntilExit(supervisor, kCrashMs);
     ASSERT_FALSE(supervisor.Running());
-    std::string dump = DumpReport(L"kexodump0.dmp");
-    size_t exception = dump.find("Exception:");
-    ASSERT_NE(std::string::npos, exception) << dump;
-    EXPECT_NE(std::string::npos, dump.substr(exception, 400).find("0xc0000005")) << dump;
+    std::string stream = ExceptionStream();
+    EXPECT_NE(std::string::npos, stream.find("0xc0000005")) << stream;
 }
 
 TEST_F(SupervisorTest, AWorkerWithoutSupervisorDumpsAsUsual)
@@ -341,20 +347,17 @@ TEST_F(SupervisorTest, AWorkerWithoutSupervisorDumpsAsUsual)
     Program worker;
     ASSERT_TRUE(Start(worker, L"-run"));
     EXPECT_NE(STILL_ACTIVE, worker.WaitForExit(kCrashMs));
-    std::string dump = DumpReport(L"kexodump0.dmp");
-    EXPECT_NE(std::string::npos, dump.find("Signature: 0x504d444d (MDMP)")) << dump;
-    EXPECT_NE(std::string::npos, dump.find("Exception:")) << dump;
+    std::string stream = ExceptionStream();
+    EXPECT_NE(std::string::npos, stream.find("0xc0000005")) << stream;
     EXPECT_FALSE(Exists(L"rivaziz.log"));
 }
 
 TEST_F(SupervisorTest, RestartAndCrashSignalsFromOutside)
 {
     Program supervisor;
-    ASSERT_TRUE(Start(supervisor, L""));
-    HWND main = FindTopLevel(L"KEXOWnd", 0, supervisor.Id(), 30000);
-    ASSERT_NE(nullptr, main);
-    DWORD first = 0;
-    GetWindowThreadProcessId(main, &first);
+    HWND main = nullptr;
+    DWORD first = StartSupervisor(supervisor, &main);
+    ASSERT_NE(0u, first);
 
     // Restart: a new worker, which finds the first one's mutex.
     ASSERT_TRUE(SetNamedEvent(kRestartEvent));
@@ -383,30 +386,28 @@ TEST_F(SupervisorTest, RestartAndCrashSignalsFromOutside)
 
 TEST_F(SupervisorTest, ADbgHelpBesideTheProgramIsUsed)
 {
-    // The stand-in writes its own marker as the dump.
-    ASSERT_TRUE(CopyFileW(testshots::PathFromEnv("ORVELA_STUB_DBGHELP").c_str(), At(L"DbgHelp.dll").c_str(), FALSE));
+    // The stand-in writes its own marker as the dump; one without
+    // MiniDumpWriteDump writes none, but the reporter still starts.
+    struct Case {
+        const char* stub;
+        const char* dump;
+    } cases[] = {{"ORVELA_STUB_DBGHELP", "dump of the stub DbgHelp"}, {"ORVELA_STUB_DBGHELP_BARE", nullptr}};
     SetEnvironmentVariableW(L"ORVELA_CRASH_TEST", L"thread,1");
-    {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stub);
+        DeleteFileW(At(L"kexodump0.dmp").c_str());
+        ASSERT_TRUE(CopyFileW(testshots::PathFromEnv(c.stub).c_str(), At(L"DbgHelp.dll").c_str(), FALSE));
         Program supervisor;
-        ASSERT_TRUE(Start(supervisor, L""));
-        ASSERT_NE(nullptr, FindTopLevel(L"KEXOWnd", 0, supervisor.Id(), 30000));
+        ASSERT_NE(0u, StartSupervisor(supervisor));
         std::set<DWORD> seen = ChildrenUntilExit(supervisor, kCrashMs);
         ASSERT_FALSE(supervisor.Running());
         EXPECT_EQ(2u, seen.size()) << "worker and reporter";
-        EXPECT_EQ("dump of the stub DbgHelp", ReadText(L"kexodump0.dmp"));
+        if (c.dump) {
+            EXPECT_EQ(c.dump, ReadText(L"kexodump0.dmp"));
+        } else {
+            EXPECT_FALSE(Exists(L"kexodump0.dmp"));
+        }
     }
-
-    // One without MiniDumpWriteDump: no dump, but the reporter still starts.
-    DeleteFileW(At(L"kexodump0.dmp").c_str());
-    ASSERT_TRUE(
-        CopyFileW(testshots::PathFromEnv("ORVELA_STUB_DBGHELP_BARE").c_str(), At(L"DbgHelp.dll").c_str(), FALSE));
-    Program supervisor;
-    ASSERT_TRUE(Start(supervisor, L""));
-    ASSERT_NE(nullptr, FindTopLevel(L"KEXOWnd", 0, supervisor.Id(), 30000));
-    std::set<DWORD> seen = ChildrenUntilExit(supervisor, kCrashMs);
-    ASSERT_FALSE(supervisor.Running());
-    EXPECT_EQ(2u, seen.size()) << "worker and reporter";
-    EXPECT_FALSE(Exists(L"kexodump0.dmp"));
 }
 
 }  // namespace

@@ -10,10 +10,35 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 namespace ziptest {
+
+inline std::vector<uint8_t> RandomBytes(size_t n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<uint8_t> v(n);
+    for (uint8_t& b : v) b = static_cast<uint8_t>(rng());
+    return v;
+}
+
+// Words from a small vocabulary: text that compresses like prose.
+inline std::vector<uint8_t> Text(size_t n, unsigned seed)
+{
+    static const char* const kWords[] = {"the",   "drive", "sector", "folder", "recovered", "photo", "of",
+                                         "a",     "file",  "scan",   "lost",   "partition", "and",   "to",
+                                         "saved", "card",  "table",  "entry",  "cluster",   "byte"};
+    std::mt19937 rng(seed);
+    std::string s;
+    while (s.size() < n) {
+        s += kWords[rng() % 20];
+        s += rng() % 9 == 0 ? ".\r\n" : " ";
+    }
+    s.resize(n);
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
 
 // Gives the bytes in pieces of at most `piece` bytes; fails (-1) once
 // `failAt` bytes were given.
@@ -28,7 +53,7 @@ public:
         ++reads;
         if (m_pos >= m_failAt) return -1;
         n = std::min({n, m_piece, data.size() - m_pos, m_failAt - m_pos});
-        memcpy(buffer, data.data() + m_pos, n);
+        if (n) memcpy(buffer, data.data() + m_pos, n);
         m_pos += n;
         return static_cast<long>(n);
     }
@@ -58,7 +83,7 @@ public:
         if (writesLeft == 0) return false;
         if (writesLeft > 0) --writesLeft;
         if (bytes.size() < pos + n) bytes.resize(pos + n);
-        memcpy(bytes.data() + pos, p, n);
+        if (n) memcpy(bytes.data() + pos, p, n);
         pos += n;
         return true;
     }
@@ -101,6 +126,19 @@ inline uint32_t Le(const std::vector<uint8_t>& b, size_t at, int bytes)
     return v;
 }
 
+// The fields from the flags to the uncompressed size, which the local and
+// the central header share from `at` on.
+inline void ReadFields(const std::vector<uint8_t>& b, size_t at, Header* h)
+{
+    h->flags = static_cast<uint16_t>(Le(b, at, 2));
+    h->method = static_cast<uint16_t>(Le(b, at + 2, 2));
+    h->dosTime = static_cast<uint16_t>(Le(b, at + 4, 2));
+    h->dosDate = static_cast<uint16_t>(Le(b, at + 6, 2));
+    h->crc = Le(b, at + 8, 4);
+    h->compressedSize = Le(b, at + 12, 4);
+    h->size = Le(b, at + 16, 4);
+}
+
 // Inflates a raw deflate stream that must end exactly after `size` bytes.
 inline bool InflateRaw(const uint8_t* in, size_t size, std::vector<uint8_t>* out)
 {
@@ -136,18 +174,12 @@ inline Archive Read(const std::vector<uint8_t>& b)
         Entry e;
         e.versionMadeBy = static_cast<uint16_t>(Le(b, p + 4, 2));
         e.versionNeeded = static_cast<uint16_t>(Le(b, p + 6, 2));
-        Header& c = e.central;
-        c.flags = static_cast<uint16_t>(Le(b, p + 8, 2));
-        c.method = static_cast<uint16_t>(Le(b, p + 10, 2));
-        c.dosTime = static_cast<uint16_t>(Le(b, p + 12, 2));
-        c.dosDate = static_cast<uint16_t>(Le(b, p + 14, 2));
-        c.crc = Le(b, p + 16, 4);
-        c.compressedSize = Le(b, p + 20, 4);
-        c.size = Le(b, p + 24, 4);
+        ReadFields(b, p + 8, &e.central);
         size_t nameLen = Le(b, p + 28, 2), extraLen = Le(b, p + 30, 2), commentLen = Le(b, p + 32, 2);
         e.externalAttributes = Le(b, p + 38, 4);
         e.offset = Le(b, p + 42, 4);
         if (p + 46 + nameLen + extraLen + commentLen > end) return a.error = "central header too long", a;
+        Header& c = e.central;
         c.name.assign(b.begin() + static_cast<long>(p + 46), b.begin() + static_cast<long>(p + 46 + nameLen));
         c.extra.assign(b.begin() + static_cast<long>(p + 46 + nameLen),
                        b.begin() + static_cast<long>(p + 46 + nameLen + extraLen));
@@ -155,18 +187,12 @@ inline Archive Read(const std::vector<uint8_t>& b)
 
         size_t q = e.offset;
         if (q + 30 > dirOffset || Le(b, q, 4) != 0x04034B50) return a.error = "bad local header", a;
-        Header& l = e.local;
         e.localVersionNeeded = static_cast<uint16_t>(Le(b, q + 4, 2));
-        l.flags = static_cast<uint16_t>(Le(b, q + 6, 2));
-        l.method = static_cast<uint16_t>(Le(b, q + 8, 2));
-        l.dosTime = static_cast<uint16_t>(Le(b, q + 10, 2));
-        l.dosDate = static_cast<uint16_t>(Le(b, q + 12, 2));
-        l.crc = Le(b, q + 14, 4);
-        l.compressedSize = Le(b, q + 18, 4);
-        l.size = Le(b, q + 22, 4);
+        ReadFields(b, q + 6, &e.local);
         size_t lNameLen = Le(b, q + 26, 2), lExtraLen = Le(b, q + 28, 2);
         size_t data = q + 30 + lNameLen + lExtraLen;
         if (data + c.compressedSize > dirOffset) return a.error = "entry data past the directory", a;
+        Header& l = e.local;
         l.name.assign(b.begin() + static_cast<long>(q + 30), b.begin() + static_cast<long>(q + 30 + lNameLen));
         l.extra.assign(b.begin() + static_cast<long>(q + 30 + lNameLen), b.begin() + static_cast<long>(data));
         if (c.method == 8) {

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -17,30 +16,8 @@ namespace {
 
 using ziptest::MemorySink;
 using ziptest::MemorySource;
-
-std::vector<uint8_t> RandomBytes(size_t n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::vector<uint8_t> v(n);
-    for (uint8_t& b : v) b = static_cast<uint8_t>(rng());
-    return v;
-}
-
-// Words from a small vocabulary: text that compresses like prose.
-std::vector<uint8_t> Text(size_t n, unsigned seed)
-{
-    static const char* const kWords[] = {"the",   "drive", "sector", "folder", "recovered", "photo", "of",
-                                         "a",     "file",  "scan",   "lost",   "partition", "and",   "to",
-                                         "saved", "card",  "table",  "entry",  "cluster",   "byte"};
-    std::mt19937 rng(seed);
-    std::string s;
-    while (s.size() < n) {
-        s += kWords[rng() % 20];
-        s += rng() % 9 == 0 ? ".\r\n" : " ";
-    }
-    s.resize(n);
-    return std::vector<uint8_t>(s.begin(), s.end());
-}
+using ziptest::RandomBytes;
+using ziptest::Text;
 
 struct Result {
     bool ok;

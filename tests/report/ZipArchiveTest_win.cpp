@@ -9,11 +9,11 @@
 #include "report/zip/ZipArchive.h"
 #include "tests/common/HostTools.h"
 #include "tests/common/TestPaths.h"
+#include "tests/common/ZipTestSupport.h"
 
 #include <windows.h>
 
 #include <map>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,24 +68,6 @@ bool WriteBytes(const std::wstring& path, const std::vector<uint8_t>& bytes)
     return ok;
 }
 
-std::vector<uint8_t> Random(size_t n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::vector<uint8_t> v(n);
-    for (uint8_t& b : v) b = static_cast<uint8_t>(rng());
-    return v;
-}
-
-std::vector<uint8_t> Text(size_t n, unsigned seed)
-{
-    static const char* const kWords[] = {"photo", "card", "sector", "found", "the", "saved", "lost", "of", "file"};
-    std::mt19937 rng(seed);
-    std::string s;
-    while (s.size() < n) s += std::string(kWords[rng() % 9]) + (rng() % 11 ? " " : "\r\n");
-    s.resize(n);
-    return std::vector<uint8_t>(s.begin(), s.end());
-}
-
 // 256 MiB in 1 MiB pieces of noise, zeros, text and a repeating table.
 bool WriteMixed(const std::wstring& path)
 {
@@ -98,9 +80,9 @@ bool WriteMixed(const std::wstring& path)
     for (unsigned i = 0; i < 256 && ok; ++i) {
         std::vector<uint8_t> piece;
         switch (i % 4) {
-        case 0: piece = Random(kPiece, i); break;
+        case 0: piece = ziptest::RandomBytes(kPiece, i); break;
         case 1: piece.assign(kPiece, 0); break;
-        case 2: piece = Text(kPiece, i); break;
+        case 2: piece = ziptest::Text(kPiece, i); break;
         default: piece = table; break;
         }
         DWORD written = 0;
@@ -156,48 +138,46 @@ std::vector<std::string> Split(const std::string& line, char separator)
 }
 
 struct Source {
-    std::wstring entry;  // as given to ZipAddFileW
-    std::wstring file;   // in the folder
+    std::wstring file;   // as given to ZipAddFileW, in the folder
     std::string stored;  // the name in the archive
     int method;
+    std::vector<uint8_t> bytes;
 };
 
 TEST(ZipArchive, CommonToolsReadWhatItWrites)
 {
+    using ziptest::RandomBytes;
+    using ziptest::Text;
     TempFolder folder(L"orvela-zip-test");
     CreateDirectoryW((folder / L"logs").c_str(), nullptr);
+    // mixed.bin (256 MiB) and program.exe (a copy of this program) are
+    // written below.
     std::vector<Source> sources = {
-        {L"empty.txt", L"empty.txt", "empty.txt", 8},
-        {L"random.bin", L"random.bin", "random.bin", 8},
-        {L"zeros.bin", L"zeros.bin", "zeros.bin", 8},
-        {L"text.txt", L"text.txt", "text.txt", 8},
-        {L"mixed.bin", L"mixed.bin", "mixed.bin", 8},
-        {L"backup.ZIP", L"backup.ZIP", "backup.ZIP", 0},
-        {L"data.tgz", L"data.tgz", "data.tgz", 0},
-        {L"archive.zip.txt", L"archive.zip.txt", "archive.zip.txt", 8},
-        {L"logs\\run.log", L"logs\\run.log", "logs/run.log", 8},
-        {L"readonly.txt", L"readonly.txt", "readonly.txt", 8},
-        {L"program.exe", L"program.exe", "program.exe", 8},
-        {L"old.txt", L"old.txt", "old.txt", 8},
-        {L"future.txt", L"future.txt", "future.txt", 8},
+        {L"empty.txt", "empty.txt", 8, {}},
+        {L"random.bin", "random.bin", 8, RandomBytes(1 << 20, 1)},
+        {L"zeros.bin", "zeros.bin", 8, std::vector<uint8_t>(8 << 20, 0)},
+        {L"text.txt", "text.txt", 8, Text(300000, 2)},
+        {L"mixed.bin", "mixed.bin", 8, {}},
+        {L"backup.ZIP", "backup.ZIP", 0, RandomBytes(3000, 3)},
+        {L"data.tgz", "data.tgz", 0, Text(3000, 4)},
+        {L"archive.zip.txt", "archive.zip.txt", 8, Text(3000, 5)},
+        {L"logs\\run.log", "logs/run.log", 8, Text(5000, 6)},
+        {L"readonly.txt", "readonly.txt", 8, Text(100, 7)},
+        {L"program.exe", "program.exe", 8, {}},
+        {L"old.txt", "old.txt", 8, Text(200, 8)},
+        {L"future.txt", "future.txt", 8, Text(200, 9)},
     };
-    ASSERT_TRUE(WriteBytes(folder / L"empty.txt", {}));
-    ASSERT_TRUE(WriteBytes(folder / L"random.bin", Random(1 << 20, 1)));
-    ASSERT_TRUE(WriteBytes(folder / L"zeros.bin", std::vector<uint8_t>(8 << 20, 0)));
-    ASSERT_TRUE(WriteBytes(folder / L"text.txt", Text(300000, 2)));
+    for (Source& s : sources) {
+        ASSERT_TRUE(WriteBytes(folder / s.file, s.bytes)) << s.stored;
+        s.bytes.clear();
+    }
     ASSERT_TRUE(WriteMixed(folder / L"mixed.bin"));
-    ASSERT_TRUE(WriteBytes(folder / L"backup.ZIP", Random(3000, 3)));
-    ASSERT_TRUE(WriteBytes(folder / L"data.tgz", Text(3000, 4)));
-    ASSERT_TRUE(WriteBytes(folder / L"archive.zip.txt", Text(3000, 5)));
-    ASSERT_TRUE(WriteBytes(folder / L"logs\\run.log", Text(5000, 6)));
-    ASSERT_TRUE(WriteBytes(folder / L"readonly.txt", Text(100, 7)));
     ASSERT_TRUE(SetFileAttributesW((folder / L"readonly.txt").c_str(), FILE_ATTRIBUTE_READONLY));
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     ASSERT_TRUE(CopyFileW(self, (folder / L"program.exe").c_str(), FALSE));
     // Times the fields cannot hold: 1965 and 2040, local.
     for (auto [name, year] : {std::pair<const wchar_t*, WORD>{L"old.txt", 1965}, {L"future.txt", 2040}}) {
-        ASSERT_TRUE(WriteBytes(folder / name, Text(200, year)));
         HANDLE f = CreateFileW((folder / name).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         FILETIME t = LocalToFileTime(year, 7, 8, 9, 10, 12);
         ASSERT_TRUE(SetFileTime(f, &t, &t, &t));
@@ -209,7 +189,7 @@ TEST(ZipArchive, CommonToolsReadWhatItWrites)
     ASSERT_NE(nullptr, archive);
     EXPECT_EQ(2, archive->kind);
     for (const Source& s : sources)
-        EXPECT_EQ(kZipOk, ZipAddFileW(archive, s.entry.c_str(), (folder / s.file).c_str())) << s.stored;
+        EXPECT_EQ(kZipOk, ZipAddFileW(archive, s.file.c_str(), (folder / s.file).c_str())) << s.stored;
     EXPECT_EQ(kZipOpenFailed, ZipAddFileW(archive, L"missing.txt", (folder / L"no such file.txt").c_str()));
     EXPECT_EQ(kZipOk, ZipCloseArchive(archive->writer));
     WIN32_FILE_ATTRIBUTE_DATA closedOnce;
@@ -299,7 +279,7 @@ TEST(ZipArchive, CommonToolsReadWhatItWrites)
 TEST(ZipArchive, BadHandlesAndNames)
 {
     TempFolder folder(L"orvela-zip-names");
-    ASSERT_TRUE(WriteBytes(folder / L"a.txt", Text(100, 1)));
+    ASSERT_TRUE(WriteBytes(folder / L"a.txt", ziptest::Text(100, 1)));
     std::wstring source = folder / L"a.txt";
     EXPECT_EQ(nullptr, ZipCreateArchive((folder / L"no folder\\x.zip").c_str()));
     EXPECT_EQ(kZipBadArgument, ZipAddFileW(nullptr, L"a.txt", source.c_str()));

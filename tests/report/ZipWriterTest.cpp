@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -17,14 +16,6 @@ namespace {
 
 using ziptest::MemoryOutput;
 using ziptest::MemorySource;
-
-std::vector<uint8_t> Random(size_t n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::vector<uint8_t> v(n);
-    for (uint8_t& b : v) b = static_cast<uint8_t>(rng());
-    return v;
-}
 
 std::vector<uint8_t> TextBytes(size_t n)
 {
@@ -53,7 +44,7 @@ uint32_t Add(ZipWriter& zip, const std::string& name, MemorySource& source, cons
 
 TEST(ZipWriter, EntriesReadBackWithTheirHeaders)
 {
-    std::vector<uint8_t> dump = Random(70000, 1);
+    std::vector<uint8_t> dump = ziptest::RandomBytes(70000, 1);
     dump.insert(dump.end(), 200000, 0);
     struct Case {
         std::string name;
@@ -63,7 +54,7 @@ TEST(ZipWriter, EntriesReadBackWithTheirHeaders)
         {"rivaziz.log", TextBytes(50000), 8},
         {"kexodump0.dmp", dump, 8},
         {"empty.txt", {}, 8},
-        {"backup.ZIP", Random(5000, 2), 0},
+        {"backup.ZIP", ziptest::RandomBytes(5000, 2), 0},
         {"data.tgz", TextBytes(3000), 0},
         {"archive.zip.txt", TextBytes(3000), 8},
         {"logs/run.log", TextBytes(100), 8},
@@ -266,7 +257,7 @@ TEST(ZipWriter, ASourceThatFailsLeavesTheArchiveUsable)
     MemorySource first(TextBytes(1000));
     ASSERT_EQ(kZipOk, Add(zip, "first.txt", first));
     for (const char* name : {"broken.txt", "broken.zip"}) {
-        MemorySource broken(Random(100000, 3), SIZE_MAX, 40000);
+        MemorySource broken(ziptest::RandomBytes(100000, 3), SIZE_MAX, 40000);
         EXPECT_EQ(kZipWriteFailed, Add(zip, name, broken)) << name;
     }
     MemorySource last(TextBytes(2000));
@@ -360,7 +351,7 @@ TEST(ZipWriter, NothingPassesFourGiB)
     ASSERT_LT(afterBig, 0x100000000ull);
 
     // The next header still starts below 4 GiB but its data ends past it.
-    MemorySource noise(Random(1000, 4));
+    MemorySource noise(ziptest::RandomBytes(1000, 4));
     EXPECT_EQ(kZipWriteFailed, Add(zip, "noise.bin", noise));
     // Now even the header would start past it: nothing more is written.
     uint64_t written = out.end;
