@@ -174,33 +174,9 @@ protected:
 
 private:
     // Ends the processes of our copy that a failed test left behind.
-    void EndLeftovers() const
-    {
-        for (const ProcessEntry& e : Processes()) {
-            if (_wcsicmp(e.image.c_str(), kImage) != 0) continue;
-            HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE, e.pid);
-            if (!h) continue;
-            wchar_t image[MAX_PATH] = {};
-            DWORD size = MAX_PATH;
-            if (QueryFullProcessImageNameW(h, 0, image, &size) && _wcsicmp(image, m_exe.c_str()) == 0) {
-                TerminateProcess(h, 1);
-                WaitForSingleObject(h, 5000);
-            }
-            CloseHandle(h);
-        }
-    }
+    void EndLeftovers() const { EndProcessesOf(m_exe); }
 
-    void RemoveFolder() const
-    {
-        WIN32_FIND_DATAW fd;
-        HANDLE find = FindFirstFileW((m_folder + L"\\*").c_str(), &fd);
-        while (find != INVALID_HANDLE_VALUE) {
-            DeleteFileW(At(fd.cFileName).c_str());
-            if (!FindNextFileW(find, &fd)) break;
-        }
-        if (find != INVALID_HANDLE_VALUE) FindClose(find);
-        RemoveDirectoryW(m_folder.c_str());
-    }
+    void RemoveFolder() const { programtest::RemoveFolder(m_folder); }
 
     std::wstring m_folder, m_exe;
 };
