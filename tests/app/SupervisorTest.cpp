@@ -4,7 +4,8 @@
 // is refused; crashes of the worker made by the test build's trigger
 // (ORVELA_CRASH_TEST) on a thread, in a window procedure, by the
 // memory-problem exception and on two threads at once, each leaving
-// kexodump0.dmp (read by winedump) and starting the reporter; the named
+// kexodump0.dmp (read by winedump) and starting the reporter, whose
+// dialog alone stays on the screen; the named
 // restart and crash events set from here; and DbgHelp stand-ins beside the
 // program.
 #include <gtest/gtest.h>
@@ -249,14 +250,23 @@ TEST_F(SupervisorTest, ACrashLeavesADumpAndTheLogAndStartsTheReporter)
         EXPECT_TRUE(OpensAlone(L"rivaziz.log"));
         std::set<DWORD> seen = ChildrenUntilExit(supervisor, 30000);
         ASSERT_FALSE(supervisor.Running()) << "the supervisor ends after the crash";
-        EXPECT_EQ((std::set<DWORD>{workerPid, reporter}), seen);
+        // The worker may be gone before the reporter is seen.
+        EXPECT_EQ(1u, seen.count(reporter));
+        for (DWORD pid : seen) EXPECT_TRUE(pid == workerPid || pid == reporter) << pid;
         EXPECT_EQ(nullptr, FindTopLevel(L"KEXOWnd", workerPid, 0, 0));
 
-        // No dialog of Wine's: nothing is left on the screen.
-        Sleep(1000);
+        // No dialog of Wine's: only the report is left on the screen, and
+        // "Don't Send" ends it.
+        HWND report = FindTopLevel(L"#32770", reporter, 0, 10000);
+        ASSERT_NE(nullptr, report) << "the report";
         std::wstring shot = testshots::SaveScreenshot((L"crash-" + Wide(kind.name) + L".png").c_str());
         std::wcout << L"screenshot: " << shot << std::endl;
-        EXPECT_EQ(nullptr, FindTopLevel(nullptr, 0, 0, 0)) << TextOf(FindTopLevel(nullptr, 0, 0, 0));
+        HWND other = FindTopLevel(nullptr, 0, reporter, 0);
+        EXPECT_EQ(nullptr, other) << TextOf(other);
+        HANDLE reporterProcess = OpenProcess(SYNCHRONIZE, FALSE, reporter);
+        PostMessageW(GetDlgItem(report, 1010), BM_CLICK, 0, 0);
+        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(reporterProcess, 10000));
+        CloseHandle(reporterProcess);
 
         // The log ends with the last line before the crash, which names the
         // thread that the dump holds as the crashing one.
