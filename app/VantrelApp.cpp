@@ -1,7 +1,6 @@
 #include "app/VantrelApp.h"
 
 #include "app/DRConfig.h"
-#include "app/LocalizedText.h"
 #include "app/MainFrame.h"
 #include "app/UiLanguage.h"
 #include "engine/log/Log.h"
@@ -9,6 +8,7 @@
 #include "report/CrashCapture.h"
 #include "report/CrashTrigger.h"
 #include "report/Supervisor.h"
+#include "ui/LocalizedText.h"
 
 #include <gdiplus.h>
 #include <shellapi.h>

@@ -12,9 +12,9 @@
 #include "engine/model/FileNode.h"
 #include "engine/model/FileTypeCatalog.h"
 #include "engine/model/SearchSettings.h"
-#include "engine/scan/IsClusterUsed.h"
-#include "engine/scan/ProgressCallbacks.h"
-#include "engine/scan/RawResultTreeBuilder.h"
+#include "engine/search/IsClusterUsed.h"
+#include "engine/search/ProgressCallbacks.h"
+#include "engine/search/RawResultTreeBuilder.h"
 
 namespace {
 

@@ -83,6 +83,9 @@ function(orvela_add_test)
   if(WIN32 AND T_DISPLAY AND T_CLASSIC_LOOK)
     set_property(TEST ${T_NAME}_classic APPEND PROPERTY ENVIRONMENT "ORVELA_CLASSIC_LOOK=1")
   endif()
+  # Under Wine the prefix's image drives stand for the machine's disks
+  # (platform/ImageDisks.h); the program asks for them only when told so.
+  set_property(TEST ${runs} APPEND PROPERTY ENVIRONMENT "ORVELA_IMAGE_DISKS=1")
 endfunction()
 
 # Console programs whose entry point is wmain.

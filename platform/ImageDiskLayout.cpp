@@ -3,7 +3,7 @@
 #include <cstring>
 #include <set>
 
-#include "engine/devices/ByteOrder.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 

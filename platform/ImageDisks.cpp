@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/DeviceOpen.h"
 #include "platform/ImageDiskLayout.h"
 #include "platform/MountManager.h"
 
@@ -34,8 +35,7 @@ HANDLE OpenLetter(wchar_t letter)
 {
     wchar_t path[8];
     _snwprintf(path, 8, L"\\\\.\\%c:", letter);
-    return CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return OpenDeviceForReading(path);
 }
 
 bool IsImageDriveHandle(HANDLE h)
@@ -248,10 +248,19 @@ bool RunningUnderWine()
     return wine;
 }
 
+const wchar_t kImageDisksVariable[] = L"ORVELA_IMAGE_DISKS";
+
+bool ImageDisksEnabled()
+{
+    wchar_t value[8] = {};
+    const DWORD n = GetEnvironmentVariableW(kImageDisksVariable, value, 8);
+    return n > 0 && n < 8 && wcscmp(value, L"1") == 0 && RunningUnderWine();
+}
+
 std::vector<wchar_t> FindImageDriveLetters()
 {
     std::vector<wchar_t> letters;
-    if (!RunningUnderWine()) return letters;
+    if (!ImageDisksEnabled()) return letters;
     for (wchar_t c = L'A'; c <= L'Z'; ++c) {
         HANDLE h = OpenLetter(c);
         if (h == INVALID_HANDLE_VALUE) continue;
@@ -261,14 +270,13 @@ std::vector<wchar_t> FindImageDriveLetters()
     return letters;
 }
 
-HANDLE OpenPhysicalDrive(int number, DWORD access)
+HANDLE OpenPhysicalDrive(int number)
 {
     if (number < 0 || number >= 32) return INVALID_HANDLE_VALUE;
-    if (!RunningUnderWine()) {
+    if (!ImageDisksEnabled()) {
         wchar_t path[64];
         _snwprintf(path, 64, L"\\\\.\\PHYSICALDRIVE%d", number);
-        return CreateFileW(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return OpenDeviceForReading(path);
     }
     wchar_t letter = 0;
     HANDLE h = OpenImageDrive(number, &letter);
@@ -299,7 +307,7 @@ wchar_t ImageDiskLetter(HANDLE handle)
 bool AnswerImageDiskIoctl(HANDLE device, DWORD code, const void* in, DWORD inSize, void* out,
                           DWORD outSize, DWORD* returned, BOOL* result)
 {
-    if (!RunningUnderWine()) return false;
+    if (!ImageDisksEnabled()) return false;
     if (code == IOCTL_MOUNTMGR_QUERY_POINTS) {
         unsigned disk = 0, partition = 0;
         if (!ParsePartitionDeviceName(in, inSize, &disk, &partition) || disk >= 32) return false;

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Installs what is missing, builds, and starts the program: its worker role
 # ("-run", the main window) under Wine with the build tree's prefix, where the
-# sample memory card (fixtures/fat32.img) is attached as drive S:.
+# sample memory card (fixtures/fat32.img) is attached as drive S: and the
+# image drives are the program's disks (ORVELA_IMAGE_DISKS=1).
 # Without an X display (DISPLAY) the program runs on a virtual one for a
 # few seconds and a screenshot is kept.
 set -euo pipefail
@@ -10,6 +11,8 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 "$ROOT/scripts/build.sh" x86_64 >/dev/null
 B="$ROOT/build/x86_64"
 export WINEPREFIX="$B/wineprefix"
+# The prefix's image drives (the sample card among them) stand for the disks.
+export ORVELA_IMAGE_DISKS=1
 "$ROOT/scripts/make-fixtures.sh" "$B/fixtures"
 if [ -z "${DISPLAY:-}" ]; then
   # No display to show the window on: run it on a virtual one for a while

@@ -1,8 +1,8 @@
 #include "app/pages/BasePage.h"
 
 #include "app/DRConfig.h"
-#include "app/LocalizedText.h"
 #include "engine/model/ResString.h"
+#include "ui/LocalizedText.h"
 
 #include <shellapi.h>
 

@@ -1,14 +1,15 @@
 #include "app/pages/DrivePage.h"
 
 #include "app/DRConfig.h"
-#include "app/LocalizedText.h"
 #include "app/ModeController.h"
 #include "app/UiLanguage.h"
 #include "app/pages/PartitionPageNext.h"
 #include "engine/log/Log.h"
 #include "engine/model/FileNode.h"
+#include "engine/model/FsKinds.h"
 #include "engine/model/ResString.h"
 #include "toolkit/common/DrawHelpers.h"
+#include "ui/LocalizedText.h"
 #include "ui/controls/DRToolbar.h"
 #include "ui/lists/DiskListCtrl.h"
 #include "ui/lists/PartitionListModels.h"
@@ -133,7 +134,7 @@ void CDRPartiRecPage::BuildPartitionModel(BOOL skipUnknown)
     auto* model = new CDRPartiListModel;
     m_pModel = model;
     for (const PartitionListEntry& e : m_devices) {
-        if (skipUnknown && e.fsKind == 7) continue;
+        if (skipUnknown && e.fsKind == kFsKindUnknown) continue;
         const uint64_t size = e.device ? e.device->GetSectorCount() * 512 : 0;
         const size_t n = strnlen(e.description, sizeof e.description);
         model->AddPartitionRow(FormatPartitionCaption(e), size, CString(e.description, static_cast<int>(n)),

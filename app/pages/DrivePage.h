@@ -5,7 +5,7 @@
 #pragma once
 #include "app/pages/BasePage.h"
 #include "app/pages/PageChrome.h"
-#include "engine/devices/DeviceEnumeration.h"
+#include "engine/partitions/DeviceEnumeration.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 // Small windows that give the pages their common look: the dark header strip
 // (CDlgHeader) and the product's variant with the language label
 // (CPhotoTitleHead), the yellow prompt bar (CBottomPromptWnd), a push button
-// drawn from a strip of four pictures (CBitmapBtn), toolkit buttons that tell
-// their parent when the pointer enters and leaves (CHoverBtn) or paint a
-// gradient (CDRFlatButton), and a memory DC holding one bitmap (CDRBitmapDC).
+// drawn from a strip of four pictures (CBitmapBtn), and a memory DC holding
+// one bitmap (CDRBitmapDC). The hover and gradient buttons of the pages and
+// tool strips are in ui/controls/FlatButton.h.
 #pragma once
 #include "platform/mfc/Afx.h"
 #include "toolkit/controls/Button.h"
@@ -17,8 +17,6 @@ class ResourceImage;
 const UINT IDC_LANGUAGE_LABEL = 4112;
 // The prompt bar tells its parent that it was closed.
 const UINT WM_PROMPT_CLOSED = WM_USER + 25969;
-// CHoverBtn's WM_NOTIFY codes.
-enum { HOVERBTN_ENTER = 1, HOVERBTN_LEAVE = 2 };
 
 // A memory DC compatible with the screen holding a bitmap (or none).
 class CDRBitmapDC : public CDC {
@@ -119,24 +117,4 @@ protected:
     CFont m_font;
     CBitmapBtn m_close;
     ResourceImage* m_icon;
-};
-
-class CHoverBtn : public CTKButton {
-protected:
-    // Sends WM_NOTIFY `code` to the owner, else the parent.
-    void NotifyHover(UINT code);
-
-    afx_msg void OnMouseMove(UINT flags, CPoint point);
-    afx_msg void OnMouseLeave();
-    DECLARE_MESSAGE_MAP()
-};
-
-class CDRFlatButton : public CHoverBtn {
-public:
-    CDRFlatButton();
-    COLORREF GetBackColor() const override { return m_topColor; }
-    void OnDraw(CDC* dc) override;
-
-    COLORREF m_topColor;
-    COLORREF m_bottomColor;
 };

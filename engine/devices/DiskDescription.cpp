@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/devices/ByteOrder.h"
+#include "platform/ByteOrder.h"
 
 const char* GetBusTypeName(int busType)
 {

@@ -1,6 +1,6 @@
 // A physical disk opened by its drive number (or, for tests and the bench,
-// an image file opened as a disk). Under Wine the disks are the image drives
-// (platform/ImageDisks.h).
+// an image file opened as a disk), for reading only. Under Wine the image
+// drives can stand for the disks (platform/ImageDisks.h).
 #pragma once
 #include <windows.h>
 #include <winioctl.h>

@@ -7,7 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/devices/ByteOrder.h"
+#include "platform/ByteOrder.h"
+#include "platform/DeviceOpen.h"
 #include "platform/ImageDisks.h"
 #include "platform/ImageFileIoctl.h"
 
@@ -31,14 +32,13 @@ struct ReadCapacityRequest {
 CDiskDev::CDiskDev(int driveNumber_)
     : handle(INVALID_HANDLE_VALUE), busType(0), driveNumber(driveNumber_), cachedSectorCount(0)
 {
-    handle = OpenPhysicalDrive(driveNumber_, GENERIC_READ | GENERIC_WRITE);
+    handle = OpenPhysicalDrive(driveNumber_);
 }
 
 CDiskDev::CDiskDev(const wchar_t* imagePath)
     : handle(INVALID_HANDLE_VALUE), busType(0), driveNumber(-1), cachedSectorCount(0)
 {
-    handle = CreateFileW(imagePath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    handle = OpenDeviceForReading(imagePath);
 }
 
 CDiskDev::~CDiskDev() { ClosePhysicalDrive(handle); }
@@ -127,7 +127,10 @@ uint64_t CDiskDev::GetSectorCount()
         result = uint64_t(length.Length.QuadPart) / kSectorSize;
     } else {
         // Ask the device itself; only a value within one cylinder above the
-        // geometry is believed.
+        // geometry is believed. Windows lets the SCSI pass-through through
+        // only on a handle opened for writing, which a disk never is here:
+        // there the probe answers nothing and the geometry stands (every
+        // Windows since XP answers the length query above).
         const uint64_t d0 = ReadCapacityProbe(0);
         const uint64_t d1 = ReadCapacityProbe(1);
         const uint64_t upper = geometry + cylinder;
@@ -148,7 +151,7 @@ uint64_t CDiskDev::GetSectorCount()
 int CDiskDev::QueryDescription(DiskDescription* out)
 {
     memset(out, 0, sizeof *out);
-    HANDLE h = OpenPhysicalDrive(driveNumber, GENERIC_READ);
+    HANDLE h = OpenPhysicalDrive(driveNumber);
     if (h == INVALID_HANDLE_VALUE) return 0;
 
     const DWORD kDescriptorSize = 551;

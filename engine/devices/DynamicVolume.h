@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/devices/StorageDev.h"
+#include "engine/model/FsKinds.h"
 
 // Volume kind codes.
 enum DynamicVolumeKind : int {
@@ -31,7 +32,7 @@ struct DynamicVolumeMember {
 struct DynamicVolumeInfo {
     char diskGroupName[32] = {};  // not necessarily terminated
     char volumeName[128] = {};
-    int32_t fsKind = 7;
+    int32_t fsKind = kFsKindUnknown;
     uint64_t size = 0;  // sectors
 };
 

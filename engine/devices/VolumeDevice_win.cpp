@@ -6,6 +6,7 @@
 #include <cwctype>
 
 #include "engine/devices/DiskDev.h"
+#include "platform/DeviceOpen.h"
 #include "platform/ImageFileIoctl.h"
 
 CVolumeDevice::CVolumeDevice(const wchar_t* path)
@@ -29,8 +30,7 @@ CVolumeDevice::~CVolumeDevice() { Close(); }
 bool CVolumeDevice::Open(const wchar_t* path)
 {
     if (IsOpen()) CloseHandle(handle);
-    handle = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    handle = OpenDeviceForReading(path);
     return IsOpen();
 }
 

@@ -8,7 +8,7 @@
 #include "engine/exfat/ExfatVolume.h"
 #include "engine/fat/FatFileProperties.h"
 #include "engine/model/FileNode.h"
-#include "engine/scan/ProgressCallbacks.h"
+#include "engine/search/ProgressCallbacks.h"
 
 namespace {
 

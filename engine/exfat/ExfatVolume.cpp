@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "engine/devices/ByteOrder.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 

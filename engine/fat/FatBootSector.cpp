@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/fat/FatDirEntry.h"
-#include "engine/devices/ByteOrder.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 
@@ -46,10 +46,10 @@ bool IsFat32(const uint8_t* s)
 
 int32_t ProbeFatBootSector(const uint8_t* s)
 {
-    if (IsFat12Or16(s, "FAT12   ", true)) return kFsFat12;
-    if (IsFat12Or16(s, "FAT16   ", false)) return kFsFat16;
-    if (IsFat32(s)) return kFsFat32;
-    return kFsUnknown;
+    if (IsFat12Or16(s, "FAT12   ", true)) return kFsKindFat12;
+    if (IsFat12Or16(s, "FAT16   ", false)) return kFsKindFat16;
+    if (IsFat32(s)) return kFsKindFat32;
+    return kFsKindUnknown;
 }
 
 }  // namespace
@@ -74,10 +74,10 @@ uint32_t FatBootSectorView::GetRootEntryCount() const { return ReadLE16(sector +
 uint32_t FatBootSectorView::GetFatSizeSectors() const
 {
     switch (type) {
-    case kFsFat12:
-    case kFsFat16:
+    case kFsKindFat12:
+    case kFsKindFat16:
         return ReadLE16(sector + 22);
-    case kFsFat32:
+    case kFsKindFat32:
         return ReadLE32(sector + 36);
     default:
         return 0;
@@ -87,20 +87,20 @@ uint32_t FatBootSectorView::GetFatSizeSectors() const
 uint32_t FatBootSectorView::GetFatTotalSectors() const
 {
     switch (type) {
-    case kFsFat12:
+    case kFsKindFat12:
         return ReadLE16(sector + 19);
-    case kFsFat16: {
+    case kFsKindFat16: {
         const uint32_t small = ReadLE16(sector + 19);
         return small != 0 ? small : ReadLE32(sector + 32);
     }
-    case kFsFat32:
+    case kFsKindFat32:
         return ReadLE32(sector + 32);
     default:
         return 0;
     }
 }
 
-uint32_t FatBootSectorView::GetFatRootCluster() const { return type == kFsFat32 ? ReadLE32(sector + 44) : 0; }
+uint32_t FatBootSectorView::GetFatRootCluster() const { return type == kFsKindFat32 ? ReadLE32(sector + 44) : 0; }
 
 // ---- FatBootSectorCopy
 
@@ -134,7 +134,7 @@ uint64_t RootAreaSectors(const FatBootSectorView& view) { return uint64_t(view.G
 uint64_t DataStart(const FatBootSectorView& view, uint64_t start)
 {
     uint64_t data = FatAreaEnd(view, start);
-    if (view.GetFatType() != kFsFat32) data += RootAreaSectors(view);
+    if (view.GetFatType() != kFsKindFat32) data += RootAreaSectors(view);
     return data;
 }
 
@@ -167,7 +167,7 @@ bool FatLabelReader::SearchPiece(uint64_t sector, uint32_t spc, uint8_t* buffer,
 bool FatLabelReader::ReadFatVolumeLabel(uint64_t start, const FatBootSectorView& view, wchar_t* label)
 {
     const int32_t type = view.GetFatType();
-    if (type == kFsUnknown || !device) return false;
+    if (type == kFsKindUnknown || !device) return false;
     const uint32_t spc = view.GetSectorsPerCluster();
     std::vector<uint8_t> cluster;
     try {
@@ -177,7 +177,7 @@ bool FatLabelReader::ReadFatVolumeLabel(uint64_t start, const FatBootSectorView&
     }
     wchar_t found[kShortNameCapacity];
 
-    if (type != kFsFat32) {
+    if (type != kFsKindFat32) {
         const uint64_t rootStart = FatAreaEnd(view, start);
         const uint64_t pieces = (RootAreaSectors(view) + spc - 1) / spc;
         for (uint64_t i = 0; i < pieces; ++i) {

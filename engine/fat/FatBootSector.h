@@ -5,9 +5,7 @@
 #include <cstdint>
 
 #include "engine/devices/StorageDev.h"
-
-// File-system kind codes of a FAT boot sector.
-enum : int32_t { kFsFat12 = 0, kFsFat16 = 1, kFsFat32 = 2, kFsUnknown = 7 };
+#include "engine/model/FsKinds.h"
 
 // A view over 512 bytes the caller keeps; the kind is decided once, when the
 // view is made. Getters answer 0 for a sector that is not a FAT boot sector
@@ -18,7 +16,7 @@ public:
     ~FatBootSectorView() {}
 
     int32_t GetFatType() const { return type; }
-    bool IsFatBootSectorView() const { return type != kFsUnknown; }
+    bool IsFatBootSectorView() const { return type != kFsKindUnknown; }
     uint32_t GetSectorsPerCluster() const;
     uint32_t GetFatReservedSectors() const;
     uint32_t GetFatReservedSectorsRaw() const;

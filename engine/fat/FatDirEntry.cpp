@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/devices/ByteOrder.h"
 #include "engine/model/SearchSettings.h"
+#include "platform/ByteOrder.h"
 
 uint32_t FatDirEntryView::GetFirstCluster() const
 {

@@ -15,7 +15,7 @@
 #include "engine/model/FileNode.h"
 #include "engine/model/FileTypeCatalog.h"
 #include "engine/model/ResString.h"
-#include "engine/scan/ProgressCallbacks.h"
+#include "engine/search/ProgressCallbacks.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ int FatDirWalker::ReadRootDirectory(CFileSystemNode* rootNode, PendingList& pend
                                     const TypeList* include, const TypeList* exclude)
 {
     if (!hasBoot) return 0;
-    if (kind == kFsFat32) return ReadDirChain(rootNode, rootCluster, pending, true, listAll, include, exclude);
+    if (kind == kFsKindFat32) return ReadDirChain(rootNode, rootCluster, pending, true, listAll, include, exclude);
     std::vector<uint8_t> area;
     try {
         area.resize(size_t(rootSectors) * 512);
@@ -378,7 +378,7 @@ CFileSystemNode* FatDirWalker::MakeFatRootNode(int32_t treeNumber)
 {
     static const wchar_t* const kKindNames[] = {L" FAT12", L" FAT16", L" FAT32"};
     std::wstring name = std::to_wstring(int64_t(treeNumber) + 1);
-    name += kind >= 0 && kind <= 2 ? kKindNames[kind] : L" UNKNOWN";
+    name += IsFatKind(kind) ? kKindNames[kind] : L" UNKNOWN";
     if (name.size() > 49) name.resize(49);
     CFileSystemNode* node = WithFolderProperties(new (std::nothrow) CFileSystemNode(), name, 0, 0, 0xFFFFFFFF);
     if (!node) return nullptr;

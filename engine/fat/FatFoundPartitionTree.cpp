@@ -11,9 +11,9 @@
 #include "engine/fat/FatTable.h"
 #include "engine/log/Log.h"
 #include "engine/model/FileNode.h"
-#include "engine/ntfs/ClusterUseBitMap.h"
-#include "engine/scan/ProgressCallbacks.h"
-#include "engine/scan/RawResultTreeBuilder.h"
+#include "engine/search/ClusterUseBitMap.h"
+#include "engine/search/ProgressCallbacks.h"
+#include "engine/search/RawResultTreeBuilder.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ CFileSystemNode* BuildFoundFatPartitionTree(FatTreeBuildJob* job)
         const int32_t hasBoot = (c.flags & kFatBootEvidence) != 0;
         uint64_t rootStart = 0;
         uint32_t rootSectors = 0, rootCluster = 0;
-        if (c.kind == kFsFat32) {
+        if (c.kind == kFsKindFat32) {
             rootCluster = c.rootValue;
         } else {
             rootStart = firstFat + 2 * uint64_t(c.fatSize);

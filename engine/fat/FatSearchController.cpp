@@ -6,8 +6,8 @@
 
 #include "engine/fat/FatDirEntry.h"
 #include "engine/model/SearchSettings.h"
-#include "engine/scan/ScanBlock.h"
-#include "engine/scan/WorkerRun.h"
+#include "engine/search/ScanBlock.h"
+#include "engine/search/WorkerRun.h"
 
 namespace {
 
@@ -132,7 +132,7 @@ bool CFATSearchController::HandleFatBootSector(uint64_t s, const uint8_t* sector
         Insert(c, true);
         result = true;
     }
-    if (view.GetFatType() == kFsFat32 && s >= kBackupBootOffset) {
+    if (view.GetFatType() == kFsKindFat32 && s >= kBackupBootOffset) {
         if (CFATSearchedPartitionInfo* c = MakeFatBootCandidate(s - kBackupBootOffset, view, true)) {
             auto found = candidates.find(c->anchorSector);
             if (found != candidates.end() && found->second->sectorsPerCluster == c->sectorsPerCluster) {
@@ -152,7 +152,7 @@ CFATSearchedPartitionInfo* CFATSearchController::MakeFatBootCandidate(uint64_t b
 {
     const int32_t type = view.GetFatType();
     const uint32_t spc = view.GetSectorsPerCluster();
-    if (type < kFsFat12 || type > kFsFat32 || spc == 0 || spc > 128 || !device) return nullptr;
+    if (type < kFsKindFat12 || type > kFsKindFat32 || spc == 0 || spc > 128 || !device) return nullptr;
     const uint64_t deviceSectors = device->GetSectorCount();
     if (b >= deviceSectors) return nullptr;
     uint64_t total = view.GetFatTotalSectors();
@@ -161,19 +161,19 @@ CFATSearchedPartitionInfo* CFATSearchController::MakeFatBootCandidate(uint64_t b
     const uint32_t rootArea = view.GetRootEntryCount() * 32 / 512;
     uint64_t dataStart = b + view.GetFatReservedSectors() + uint64_t(view.GetNumberOfFats()) * view.GetFatSizeSectors();
     uint32_t flags, rootValue;
-    if (type == kFsFat32) {
+    if (type == kFsKindFat32) {
         flags = backup ? kFatFat32BackupBoot : kFatFromFat32Boot;
         rootValue = view.GetFatRootCluster();
     } else {
         dataStart += rootArea;
-        flags = backup ? 0u : uint32_t(type == kFsFat12 ? kFatFromFat12Boot : kFatFromFat16Boot);
+        flags = backup ? 0u : uint32_t(type == kFsKindFat12 ? kFatFromFat12Boot : kFatFromFat16Boot);
         rootValue = rootArea;
     }
     if (dataStart - b >= total) return nullptr;
     const uint64_t clusters = uint32_t(total - (dataStart - b)) / spc;
     if (!InBand(type, clusters)) return nullptr;
     if (FatSectorsFor(type, clusters) > view.GetFatSizeSectors()) return nullptr;
-    if (type == kFsFat32 && rootValue > clusters) return nullptr;
+    if (type == kFsKindFat32 && rootValue > clusters) return nullptr;
 
     CFATSearchedPartitionInfo* c = new (std::nothrow) CFATSearchedPartitionInfo();
     if (!c) return nullptr;
@@ -236,7 +236,7 @@ void CFATSearchController::BuildFatPartitionFromFolder(uint64_t s, uint32_t clus
 int32_t CFATSearchController::GuessFatType(uint64_t dataStart, uint32_t spc, uint64_t& clusters, uint64_t& fatSize)
 {
     const uint64_t deviceSectors = device ? device->GetSectorCount() : 0;
-    for (int32_t type : {kFsFat32, kFsFat16, kFsFat12}) {
+    for (int32_t type : {kFsKindFat32, kFsKindFat16, kFsKindFat12}) {
         if (spc == 0 || dataStart >= deviceSectors) break;
         // The partition is taken to reach the end of the device.
         uint64_t n = (deviceSectors - dataStart) / spc;
@@ -255,7 +255,7 @@ int32_t CFATSearchController::GuessFatType(uint64_t dataStart, uint32_t spc, uin
             return type;
         }
     }
-    return kFsUnknown;
+    return kFsKindUnknown;
 }
 
 CFATSearchedPartitionInfo* CFATSearchController::MakeFolderCandidate(uint64_t s, uint32_t cluster, uint32_t spc)
@@ -265,11 +265,11 @@ CFATSearchedPartitionInfo* CFATSearchController::MakeFolderCandidate(uint64_t s,
     const uint64_t dataStart = s - offset;
     uint64_t clusters = 0, fatSize = 0;
     const int32_t type = GuessFatType(dataStart, spc, clusters, fatSize);
-    if (type == kFsUnknown || fatSize > UINT32_MAX) return nullptr;
+    if (type == kFsKindUnknown || fatSize > UINT32_MAX) return nullptr;
     if (2 * fatSize + 1 > dataStart) return nullptr;
     uint64_t first = dataStart - 2 * fatSize - 1;
     uint32_t rootArea = 0, rootValue = 2;
-    if (type != kFsFat32) {
+    if (type != kFsKindFat32) {
         rootArea = uint32_t(std::min<uint64_t>(32, first));
         first -= rootArea;
         rootValue = rootArea;
@@ -297,7 +297,7 @@ void CFATSearchController::EndSearch()
     for (auto& entry : candidates) {
         CFATSearchedPartitionInfo* c = entry.second;
         const uint64_t rootStart = c->firstSector + c->reservedSectors + 2 * uint64_t(c->fatSize);
-        const uint64_t end = rootStart + (c->kind == kFsFat32 ? c->sectorsPerCluster : 1);
+        const uint64_t end = rootStart + (c->kind == kFsKindFat32 ? c->sectorsPerCluster : 1);
         // The last label of the root's first sector (FAT12, FAT16) or first
         // cluster (FAT32) names the candidate.
         const std::wstring* text = nullptr;
@@ -322,7 +322,7 @@ int CFATSearchController::CollectResults(std::list<CSearchedPartitionInfo*>& out
         }
         const uint64_t fats = fatsSeen == (kFatCopy1Seen | kFatCopy2Seen) ? 50 : fatsSeen ? 46 : 15;
         uint64_t bootScore;
-        if (c->kind == kFsFat32) {
+        if (c->kind == kFsKindFat32) {
             const uint32_t both = kFatFromFat32Boot | kFatFat32BackupBoot;
             const uint32_t seen = c->flags & both;
             bootScore = seen == both ? 50 : seen ? 46 : 15;

@@ -22,8 +22,9 @@
 #include "engine/fat/FatBootSector.h"
 #include "engine/fat/FatSearchedPartitionInfo.h"
 #include "engine/fat/FatTreeBuildJob.h"
-#include "engine/scan/PartitionChoice.h"
-#include "engine/scan/SearchController.h"
+#include "engine/model/FsKinds.h"
+#include "engine/search/FileEntryHints.h"
+#include "engine/search/SearchController.h"
 
 struct FatTreeBuildJob;
 
@@ -54,7 +55,7 @@ public:
     CFileSystemNode* BuildTree(CSearchedPartitionInfo* candidate, IStorageDev* device, int treeNumber,
                                std::vector<int32_t>* includeTypes, std::vector<int32_t>* excludeTypes,
                                IDIRBuildCallback* callback) override;
-    bool HandlesKind(int fsKind) override { return fsKind >= kFsFat12 && fsKind <= kFsFat32; }
+    bool HandlesKind(int fsKind) override { return IsFatKind(fsKind); }
 
     // One sector of the pass (first byte not 0), at position s.
     void ProcessSector(const uint8_t* sector, uint64_t s, SearchStatistics* stats);

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/ntfs/SearchedPartitionInfo.h"
+#include "engine/search/SearchedPartitionInfo.h"
 
 // Evidence bits of `flags`.
 enum : uint32_t {

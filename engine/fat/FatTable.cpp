@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/fat/FatBootSector.h"
-#include "engine/devices/ByteOrder.h"
+#include "platform/ByteOrder.h"
 
 // ---- CFATTable
 
@@ -179,13 +179,13 @@ CFATTable* LoadFatCopy(IStorageDev* device, int32_t kind, uint64_t firstSector, 
 {
     CFATTable* copy = nullptr;
     switch (kind) {
-    case kFsFat12:
+    case kFsKindFat12:
         copy = new (std::nothrow) CFAT12Table(device, firstSector, sizeSectors);
         break;
-    case kFsFat16:
+    case kFsKindFat16:
         copy = new (std::nothrow) CFAT16Table(device, firstSector, sizeSectors);
         break;
-    case kFsFat32:
+    case kFsKindFat32:
         copy = new (std::nothrow) CFAT32Table(device, firstSector, sizeSectors);
         break;
     default:

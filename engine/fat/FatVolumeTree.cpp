@@ -7,8 +7,8 @@
 #include "engine/fat/FatSearchedPartitionInfo.h"
 #include "engine/fat/FatTable.h"
 #include "engine/model/FileNode.h"
-#include "engine/scan/ProgressCallbacks.h"
-#include "engine/scan/WorkerRun.h"
+#include "engine/search/ProgressCallbacks.h"
+#include "engine/search/WorkerRun.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ void BuildFatVolumeTreeWorker(FatTreeBuildJob* job)
     const uint64_t afterFats = firstFat + uint64_t(view.GetNumberOfFats()) * view.GetFatSizeSectors();
     uint64_t dataStart, rootStart;
     uint32_t rootSectors = 0;
-    if (type == kFsFat32) {
+    if (type == kFsKindFat32) {
         dataStart = afterFats;
         rootStart = afterFats + (uint64_t(view.GetFatRootCluster()) - 2) * spc;
     } else {

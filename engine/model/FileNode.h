@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/model/FsKinds.h"
+
 class IFileProperties;
 
 class CFileNode {
@@ -112,7 +114,7 @@ private:
     uint8_t fsBlock[kFsBlockSize];
     uint64_t partitionStart = 0;
     int32_t sectorsPerCluster = 0;
-    int32_t fsKind = 7;  // nothing recognised
+    int32_t fsKind = kFsKindUnknown;
     wchar_t* displayName = nullptr;
     uint32_t displayNameLength = 0;
 };

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/devices/ByteOrder.h"
 #include "engine/model/DataRunList.h"
 #include "engine/ntfs/NtfsFileRecord.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 

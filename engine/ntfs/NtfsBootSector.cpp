@@ -1,6 +1,6 @@
 #include "engine/ntfs/NtfsBootSector.h"
 
-#include "engine/devices/ByteOrder.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 

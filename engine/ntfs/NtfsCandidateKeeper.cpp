@@ -4,14 +4,13 @@
 #include <memory>
 #include <new>
 
-#include "engine/devices/ByteOrder.h"
 #include "engine/ntfs/NtfsBootSector.h"
 #include "engine/ntfs/NtfsExtensionRecords.h"
-#include "engine/scan/PartitionChoice.h"
+#include "engine/search/FileEntryHints.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 
-constexpr int32_t kNtfsKind = 3;
 constexpr size_t kAlwaysKept = 1000;  // the lowest starts survive the judging whatever they score
 constexpr size_t kFolderOnlyPruneFrom = 50;
 
@@ -107,7 +106,7 @@ CSearchedNTFSPartitionInfo* NtfsCandidateKeeper::PlaceNtfsCandidate(uint64_t pos
     if (position < 8 || start > position - 8) return nullptr;
     CSearchedNTFSPartitionInfo* c = new (std::nothrow) CSearchedNTFSPartitionInfo();
     if (!c) return nullptr;
-    c->kind = kNtfsKind;
+    c->kind = kFsKindNtfs;
     c->anchorSector = start;
     c->sectorsPerCluster = uint8_t(spc);
     c->clusterCount = (deviceSectors - start) / spc;
@@ -135,7 +134,7 @@ CSearchedNTFSPartitionInfo* NtfsCandidateKeeper::MakeNtfsBootCandidate(const Ntf
     if (n < 8) return nullptr;
     CSearchedNTFSPartitionInfo* c = new (std::nothrow) CSearchedNTFSPartitionInfo();
     if (!c) return nullptr;
-    c->kind = kNtfsKind;
+    c->kind = kFsKindNtfs;
     c->anchorSector = uint64_t(start);
     c->sectorsPerCluster = uint8_t(spc);
     c->volumeSerial = GetNtfsVolumeSerial(boot);

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/ntfs/SearchedPartitionInfo.h"
+#include "engine/ntfs/NtfsSearchedPartitionInfo.h"
 
 class FileEntryHintList;
 class NtfsBootSector;

@@ -4,9 +4,9 @@
 #include <new>
 #include <set>
 
-#include "engine/devices/ByteOrder.h"
 #include "engine/ntfs/NtfsBootSector.h"
 #include "engine/ntfs/NtfsFileRecord.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 

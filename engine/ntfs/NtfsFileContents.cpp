@@ -3,13 +3,13 @@
 #include <cstring>
 #include <new>
 
-#include "engine/devices/ByteOrder.h"
 #include "engine/model/DataRunList.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileProperties.h"
 #include "engine/ntfs/NtfsAttributes.h"
 #include "engine/ntfs/NtfsFileProperties.h"
 #include "engine/ntfs/NtfsFileRecord.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 

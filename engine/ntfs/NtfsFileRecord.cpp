@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "engine/devices/ByteOrder.h"
 #include "engine/ntfs/NtfsAttributes.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 

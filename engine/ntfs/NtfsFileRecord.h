@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/devices/ByteOrder.h"
+#include "platform/ByteOrder.h"
 
 // Attribute types the reader works with.
 enum : uint32_t {

@@ -11,16 +11,16 @@
 #include "engine/log/Log.h"
 #include "engine/model/DataRunList.h"
 #include "engine/model/FileNode.h"
-#include "engine/ntfs/ClusterUseBitMap.h"
 #include "engine/ntfs/NtfsCandidateKeeper.h"
+#include "engine/ntfs/NtfsClusterUse.h"
 #include "engine/ntfs/NtfsExtensionRecords.h"
 #include "engine/ntfs/NtfsFileRecord.h"
 #include "engine/ntfs/NtfsTreeAssembly.h"
 #include "engine/ntfs/NtfsVolumeLabel.h"
 #include "engine/ntfs/NtfsVolumeTreeBuilder.h"
-#include "engine/scan/ProgressCallbacks.h"
-#include "engine/scan/RawFileInfoSet.h"
-#include "engine/scan/RawResultTreeBuilder.h"
+#include "engine/search/ProgressCallbacks.h"
+#include "engine/search/RawFileInfoSet.h"
+#include "engine/search/RawResultTreeBuilder.h"
 
 namespace {
 

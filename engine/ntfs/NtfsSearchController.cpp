@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "engine/devices/ByteOrder.h"
 #include "engine/log/Log.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/SearchSettings.h"
@@ -12,8 +11,9 @@
 #include "engine/ntfs/NtfsExtensionRecords.h"
 #include "engine/ntfs/NtfsFileRecord.h"
 #include "engine/ntfs/NtfsFoundTree.h"
-#include "engine/scan/ScanBlock.h"
-#include "engine/scan/WorkerRun.h"
+#include "engine/search/ScanBlock.h"
+#include "engine/search/WorkerRun.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 
@@ -431,16 +431,10 @@ CFileSystemNode* CNTFSSearchController::BuildTree(CSearchedPartitionInfo* candid
                        &fileRecordRuns, rawFiles, treeNumber, callback};
     auto body = [](void* p) {
         FoundTreeWork* w = static_cast<FoundTreeWork*>(p);
-        try {
-            w->result = BuildFoundNtfsPartitionTree(*w->candidate, w->device, *w->holders, *w->runs, w->rawFiles,
-                                                    w->treeNumber, w->callback);
-        } catch (...) {
-            // The worker ends without a tree; RunOnWorker's caller still
-            // sees it finish.
-            LogLevel3A("NTFS found partition: the build failed");
-            w->result = nullptr;
-        }
+        w->result = BuildFoundNtfsPartitionTree(*w->candidate, w->device, *w->holders, *w->runs, w->rawFiles,
+                                                w->treeNumber, w->callback);
     };
+    // A build that throws ends on the worker, logged, without a tree.
     if (!RunOnWorker(body, &work)) return nullptr;
     return static_cast<CFileSystemNode*>(work.result);
 }

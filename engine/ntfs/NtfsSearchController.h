@@ -19,12 +19,13 @@
 #include <memory>
 #include <vector>
 
+#include "engine/model/FsKinds.h"
 #include "engine/ntfs/NtfsAttributes.h"
 #include "engine/ntfs/NtfsCandidateKeeper.h"
 #include "engine/ntfs/NtfsEvidence.h"
 #include "engine/ntfs/NtfsFoundTree.h"
-#include "engine/scan/PartitionChoice.h"
-#include "engine/scan/SearchController.h"
+#include "engine/search/FileEntryHints.h"
+#include "engine/search/SearchController.h"
 
 class NtfsRecordView;
 
@@ -83,7 +84,7 @@ public:
     CFileSystemNode* BuildTree(CSearchedPartitionInfo* candidate, IStorageDev* device, int treeNumber,
                                std::vector<int32_t>* includeTypes, std::vector<int32_t>* excludeTypes,
                                IDIRBuildCallback* callback) override;
-    bool HandlesKind(int fsKind) override { return fsKind == 3; }
+    bool HandlesKind(int fsKind) override { return fsKind == kFsKindNtfs; }
 
     // Examines `count` sectors held in memory, sector k being device sector
     // first + k.

@@ -7,8 +7,8 @@
 #include "engine/model/FileNode.h"
 #include "engine/model/ResString.h"
 #include "engine/ntfs/NtfsExtensionRecords.h"
-#include "engine/ntfs/SearchedPartitionInfo.h"
-#include "engine/scan/ProgressCallbacks.h"
+#include "engine/search/ProgressCallbacks.h"
+#include "engine/search/SearchedPartitionInfo.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "engine/devices/ByteOrder.h"
 #include "engine/ntfs/NtfsAttributes.h"
 #include "engine/ntfs/NtfsBootSector.h"
 #include "engine/ntfs/NtfsFileRecord.h"
+#include "platform/ByteOrder.h"
 
 bool GetNtfsVolumeName(uint8_t* record, uint32_t size, wchar_t* label, size_t capacity)
 {

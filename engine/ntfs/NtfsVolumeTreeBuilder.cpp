@@ -15,7 +15,7 @@
 #include "engine/ntfs/NtfsFileProperties.h"
 #include "engine/ntfs/NtfsTreeAssembly.h"
 #include "engine/ntfs/NtfsVolumeLabel.h"
-#include "engine/scan/ProgressCallbacks.h"
+#include "engine/search/ProgressCallbacks.h"
 
 namespace {
 

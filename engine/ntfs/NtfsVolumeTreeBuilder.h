@@ -14,7 +14,7 @@
 
 #include "engine/devices/StorageDev.h"
 #include "engine/ntfs/NtfsFileProperties.h"
-#include "engine/ntfs/SearchedPartitionInfo.h"
+#include "engine/ntfs/NtfsSearchedPartitionInfo.h"
 
 class CFileNode;
 class IDIRBuildCallback;

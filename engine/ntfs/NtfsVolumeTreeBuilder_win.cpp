@@ -2,7 +2,7 @@
 #include <process.h>
 
 #include "engine/ntfs/NtfsVolumeTreeBuilder.h"
-#include "engine/scan/WorkerPump.h"
+#include "engine/search/WorkerPump.h"
 
 namespace {
 

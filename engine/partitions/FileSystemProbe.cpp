@@ -5,9 +5,9 @@
 #include "engine/devices/VolumeDev.h"
 #include "engine/exfat/ExfatVolume.h"
 #include "engine/fat/FatBootSector.h"
+#include "engine/model/FsKinds.h"
 #include "engine/ntfs/NtfsBootSector.h"
 #include "engine/ntfs/NtfsVolumeLabel.h"
-#include "engine/partitions/FsKinds.h"
 
 namespace {
 

@@ -5,9 +5,10 @@
 #include <cstdint>
 
 #include "engine/devices/StorageDev.h"
+#include "engine/model/FsKinds.h"
 
 struct FsProbeResult {
-    int kind = 7;               // file-system kind code; 7 until a probe succeeds
+    int kind = kFsKindUnknown;  // file-system kind code; unknown until a probe succeeds
     uint64_t totalSectors = 0;  // the file system's own size; 0 when it gives none
     uint8_t sectorsPerCluster = 0;  // NTFS only
     wchar_t label[128] = {};

@@ -8,13 +8,13 @@
 #include <set>
 #include <utility>
 
-#include "engine/devices/ByteOrder.h"
 #include "engine/devices/DynamicVolume.h"
 #include "engine/devices/VolumeLetters.h"
 #include "engine/fat/FatBootSector.h"
+#include "engine/model/FsKinds.h"
 #include "engine/ntfs/NtfsBootSector.h"
 #include "engine/partitions/FileSystemProbe.h"
-#include "engine/partitions/FsKinds.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 

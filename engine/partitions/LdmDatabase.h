@@ -15,11 +15,12 @@
 #include <vector>
 
 #include "engine/devices/StorageDev.h"
+#include "engine/model/FsKinds.h"
 
 struct DynamicVolumeRow {
     uint64_t sectorCount = 0;
     wchar_t kindName[40] = {};  // SIMPLE, MIRROR, SPANNED, STRIPPED, RAID5
-    int32_t fsKind = 7;
+    int32_t fsKind = kFsKindUnknown;
     wchar_t label[100] = {};
     wchar_t driveLetter = 0;
     // The dynamic-volume device (an IDynamicDevice); owned by whoever takes

@@ -5,9 +5,9 @@
 #include <cwchar>
 #include <set>
 
-#include "engine/devices/ByteOrder.h"
+#include "engine/model/FsKinds.h"
 #include "engine/partitions/FileSystemProbe.h"
-#include "engine/partitions/FsKinds.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 

@@ -14,13 +14,14 @@
 
 #include "engine/devices/PartitionDevice.h"
 #include "engine/devices/StorageDev.h"
+#include "engine/model/FsKinds.h"
 
 struct PartitionRecord {
     uint64_t firstSector = 0;  // on the analysed device
     uint64_t sectorCount = 0;
     wchar_t label[100] = {};   // from the probe; empty when none
     int driveLetter = 0;       // set by the device enumeration
-    int fsKind = 7;
+    int fsKind = kFsKindUnknown;
     wchar_t drivePath[100] = {};  // the volume's GUID path, set by the enumeration
     CPartitionDevice* device = nullptr;  // owned by the caller, never by the record
     // The table's type byte: 0xEE for a GPT entry, 0 for the file system at

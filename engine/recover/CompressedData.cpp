@@ -4,11 +4,11 @@
 #include <cstring>
 #include <new>
 
-#include "engine/devices/ByteOrder.h"
 #include "engine/devices/StorageDev.h"
 #include "engine/log/Log.h"
 #include "engine/model/DataRunList.h"
-#include "engine/scan/ProgressCallbacks.h"
+#include "engine/search/ProgressCallbacks.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 

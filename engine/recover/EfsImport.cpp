@@ -7,9 +7,9 @@
 #include <new>
 #include <string>
 
-#include "engine/devices/ByteOrder.h"
 #include "engine/log/Log.h"
-#include "engine/scan/ProgressCallbacks.h"
+#include "engine/search/ProgressCallbacks.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 

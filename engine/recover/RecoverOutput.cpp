@@ -7,7 +7,7 @@
 #include "engine/devices/StorageDev.h"
 #include "engine/log/Log.h"
 #include "engine/model/DataRunList.h"
-#include "engine/scan/ProgressCallbacks.h"
+#include "engine/search/ProgressCallbacks.h"
 
 RecoverOutput::RecoverOutput(const wchar_t* path, int mode_, uint32_t capacity_) : capacity(capacity_)
 {

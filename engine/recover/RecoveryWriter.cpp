@@ -11,8 +11,8 @@
 #include "engine/ntfs/NtfsFileContents.h"
 #include "engine/recover/CompressedData.h"
 #include "engine/recover/EfsImport.h"
-#include "engine/scan/ProgressCallbacks.h"
-#include "engine/scan/WorkerRun.h"
+#include "engine/search/ProgressCallbacks.h"
+#include "engine/search/WorkerRun.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #pragma once
 #include <atomic>
 
-#include "engine/scan/ProgressCallbacks.h"
-#include "engine/scan/SearchController.h"
+#include "engine/search/ProgressCallbacks.h"
+#include "engine/search/SearchController.h"
 
 constexpr uint32_t kScanBlockSectors = 6144;
 

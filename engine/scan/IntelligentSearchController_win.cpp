@@ -4,7 +4,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/scan/IntelligentSearchController.h"
-#include "engine/scan/WorkerPump.h"
+#include "engine/search/WorkerPump.h"
 
 namespace {
 DWORD WINAPI ScanThread(void* self)

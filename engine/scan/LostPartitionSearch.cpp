@@ -5,13 +5,13 @@
 #include <cwchar>
 #include <new>
 
-#include "engine/devices/ByteOrder.h"
 #include "engine/fat/FatBootSector.h"
 #include "engine/ntfs/NtfsBootSector.h"
 #include "engine/ntfs/NtfsFileRecord.h"
 #include "engine/ntfs/NtfsVolumeLabel.h"
-#include "engine/scan/ProgressCallbacks.h"
-#include "engine/scan/WorkerRun.h"
+#include "engine/search/ProgressCallbacks.h"
+#include "engine/search/WorkerRun.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 
@@ -157,7 +157,7 @@ int CPartitionNTFSSearchController::TestSector(const uint8_t* sector, uint64_t n
         return 0;
 
     if (!FillRange(out, disk, number, NtfsTotalSectors(boot))) return 0;
-    out->fsKind = 3;
+    out->fsKind = kFsKindNtfs;
     // Record 3 of the MFT, read through its fixups; no label when it fails.
     NtfsLabelReader reader(disk);
     if (!reader.ReadNtfsVolumeLabel(number, boot, out->label, FoundPartitionRecord::kLabelCapacity))

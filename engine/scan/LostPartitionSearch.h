@@ -19,6 +19,7 @@
 
 #include "engine/devices/PartitionDevice.h"
 #include "engine/devices/StorageDev.h"
+#include "engine/model/FsKinds.h"
 
 class IPartitionSearchCallback;
 
@@ -29,7 +30,7 @@ struct FoundPartitionRecord {
 
     uint64_t start = 0;        // first sector on the disk
     uint64_t sectorCount = 0;  // never past the disk's end
-    int32_t fsKind = 7;        // 0 FAT12, 1 FAT16, 2 FAT32, 3 NTFS; 7 none
+    int32_t fsKind = kFsKindUnknown;  // FAT12, FAT16, FAT32 or NTFS when found
     wchar_t label[kLabelCapacity] = {};
     CPartitionDevice* device = nullptr;  // over start .. start + sectorCount
 };

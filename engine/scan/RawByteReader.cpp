@@ -9,7 +9,7 @@ constexpr uint64_t kChunkSectors = 2048;
 
 RawByteReader::RawByteReader(IStorageDev* dev, uint64_t base) : device(dev), baseSector(base), window(dev, base) {}
 
-uint32_t RawByteReader::Read(uint8_t* destination, int64_t offset, uint64_t length)
+uint64_t RawByteReader::Read(uint8_t* destination, int64_t offset, uint64_t length)
 {
     if (!device || !destination || offset < 0 || length == 0) return 0;
     if (!sized) {
@@ -37,7 +37,7 @@ uint32_t RawByteReader::Read(uint8_t* destination, int64_t offset, uint64_t leng
         done += got;
     }
     if (copy < length) memset(destination + copy, 0, length - copy);
-    return length > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(length);
+    return length;
 }
 
 bool RawByteReader::ReadDirect(uint8_t* destination, uint64_t start, uint64_t copy)

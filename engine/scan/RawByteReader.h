@@ -19,7 +19,7 @@ public:
     // `destination` (the device may end inside the range). Answers the
     // length asked for, or 0 when nothing of the range lies on the device
     // or a read failed.
-    uint32_t Read(uint8_t* destination, int64_t offset, uint64_t length);
+    uint64_t Read(uint8_t* destination, int64_t offset, uint64_t length);
 
     IStorageDev* Device() const { return device; }
     uint64_t BaseSector() const { return baseSector; }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/devices/StorageDev.h"
-#include "engine/scan/RawFileInfo.h"
+#include "engine/search/RawFileInfo.h"
 
 class CRAWSearchController;
 class IRawFileAnalyser;

@@ -7,7 +7,7 @@
 #include "engine/model/SearchSettings.h"
 #include "engine/scan/AnalyserRegistry.h"
 #include "engine/scan/RawSectorWindow.h"
-#include "engine/scan/ScanBlock.h"
+#include "engine/search/ScanBlock.h"
 
 CRAWSearchController::CRAWSearchController() = default;
 

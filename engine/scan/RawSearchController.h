@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/scan/RawFileAnalyser.h"
-#include "engine/scan/RawFileInfoSet.h"
-#include "engine/scan/SearchController.h"
+#include "engine/search/RawFileInfoSet.h"
+#include "engine/search/SearchController.h"
 
 class CRAWSearchController : public IFileSystemSearchController {
 public:

@@ -11,8 +11,8 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/devices/ByteOrder.h"
 #include "engine/devices/StorageDev.h"
+#include "platform/ByteOrder.h"
 
 constexpr uint32_t kRawWindowSectors = 1024;
 constexpr uint64_t kRawWindowBytes = uint64_t(kRawWindowSectors) * kSectorSize;

@@ -57,6 +57,7 @@ std::wstring Text(HWND h)
 
 struct Seen {
     std::wstring caption, product, link;
+    bool maker = false;  // the copyright line names the maker as the version resource does
 };
 
 // Opens the box with the command, lets `act` work on it from another thread
@@ -70,6 +71,7 @@ INT_PTR RunAbout(AboutHost& host, Seen& seen, std::function<void(HWND)> act)
         seen.caption = Text(box);
         seen.product = Text(GetDlgItem(box, IDC_ABOUT_PRODUCT));
         seen.link = Text(GetDlgItem(box, IDC_ABOUT_LINK));
+        seen.maker = FindWindowExW(box, nullptr, L"Static", L"(C) 2026 Orvela") != nullptr;
         act(box);
     });
     host.result = -42;
@@ -106,9 +108,11 @@ TEST(AboutDlgTest, ShowsTheProductAndTheLinkAndEndsWithEnterOrEscape)
     EXPECT_EQ(IDOK, result);
     EXPECT_EQ(L"About", seen.caption);
     EXPECT_EQ(L"Orvela Photo Recovery 1.0", seen.product);
-    EXPECT_FALSE(seen.link.empty());
+    EXPECT_TRUE(seen.maker);
+    // The link shows the site it opens.
+    EXPECT_EQ(L"www.orvelarecovery.com", seen.link);
     ASSERT_EQ(1u, g_opened.size());
-    EXPECT_NE(std::wstring::npos, g_opened[0].find(L"open http")) << g_opened[0];
+    EXPECT_EQ(0u, g_opened[0].find(L"open https://" + seen.link + L"/")) << g_opened[0];
 
     result = RunAbout(host, seen, [](HWND box) {
         SetForegroundWindow(box);

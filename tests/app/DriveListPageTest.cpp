@@ -5,12 +5,13 @@
 // models of modes 0 to 2, and the empty result.
 #include <gtest/gtest.h>
 
-#include "app/LocalizedText.h"
 #include "app/pages/DrivePage.h"
 #include "app/pages/PartitionPageNext.h"
 #include "engine/model/FileNode.h"
 #include "tests/app/PageTestSupport.h"
+#include "ui/LocalizedText.h"
 #include "ui/controls/DRToolbar.h"
+#include "ui/controls/FlatButton.h"
 #include "ui/lists/DiskListCtrl.h"
 #include "ui/lists/PartitionListModels.h"
 

@@ -2,8 +2,8 @@
 // lists, the partition caption and the size and file-system texts.
 #include <gtest/gtest.h>
 
-#include "app/LocalizedText.h"
 #include "engine/scan/LostPartitionSearch.h"
+#include "ui/LocalizedText.h"
 #include "ui/lists/PartitionListModels.h"
 #include "ui/save/VolumeText.h"
 

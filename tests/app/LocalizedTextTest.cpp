@@ -4,7 +4,7 @@
 
 #include <winsock2.h>
 
-#include "app/LocalizedText.h"
+#include "ui/LocalizedText.h"
 
 #include <string>
 #include <thread>

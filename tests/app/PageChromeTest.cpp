@@ -4,12 +4,13 @@
 // and the fonts the wizard buttons and captions are drawn with.
 #include <gtest/gtest.h>
 
-#include "app/LocalizedText.h"
 #include "app/pages/PageChrome.h"
 #include "resources/resource.h"
+#include "tests/app/PageTestSupport.h"
 #include "toolkit/images/GraphicBitmapPng.h"
 #include "toolkit/images/ImageManagerIcon.h"
-#include "tests/app/PageTestSupport.h"
+#include "ui/LocalizedText.h"
+#include "ui/controls/FlatButton.h"
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/devices/ByteOrder.h"
+#include "platform/ByteOrder.h"
 #include "tests/common/MemoryDevice.h"
 
 struct HandMadeDisk {

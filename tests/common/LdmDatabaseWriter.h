@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/devices/ByteOrder.h"
+#include "platform/ByteOrder.h"
 
 class LdmRecordData {
 public:

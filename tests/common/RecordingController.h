@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scan/SearchController.h"
+#include "engine/search/SearchController.h"
 
 class RecordingController : public IFileSystemSearchController {
 public:

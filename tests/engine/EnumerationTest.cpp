@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/devices/ByteOrder.h"
-#include "engine/devices/DeviceEnumeration.h"
 #include "engine/devices/DynamicVolume.h"
-#include "engine/partitions/FsKinds.h"
+#include "engine/model/FsKinds.h"
+#include "engine/partitions/DeviceEnumeration.h"
+#include "platform/ByteOrder.h"
 #include "platform/MountManager.h"
 #include "tests/common/DynamicDisks.h"
 #include "tests/common/FileBytes.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/devices/ByteOrder.h"
 #include "engine/devices/DiskDev.h"
+#include "platform/ByteOrder.h"
 #include "platform/ImageDiskLayout.h"
 #include "platform/ImageDisks.h"
 #include "platform/MountManager.h"
@@ -94,6 +94,30 @@ TEST(ImageDisks, DisksAreTheAttachedImagesInLetterOrder)
     // No phantom drive after the images.
     CDiskDev none(static_cast<int>(images.size()));
     EXPECT_FALSE(none.IsDeviceHandleValid());
+}
+
+TEST(ImageDisks, OnlyWhenTheEnvironmentAsks)
+{
+    ASSERT_TRUE(ImageDisksEnabled()) << "the tests set ORVELA_IMAGE_DISKS=1";
+    const std::vector<AttachedImage> images = AttachedImages();
+    ASSERT_FALSE(images.empty());
+    const uint64_t firstImageSectors = ReadWholeFile(testpaths::FixtureA(images[0].image)).size() / 512;
+    for (const wchar_t* value : {static_cast<const wchar_t*>(nullptr), L"0", L"yes"}) {
+        SetEnvironmentVariableW(kImageDisksVariable, value);
+        EXPECT_FALSE(ImageDisksEnabled());
+        EXPECT_TRUE(FindImageDriveLetters().empty());
+        // Disk 0 is the system's: Wine's own drive, which reads nothing.
+        CDiskDev disk(0);
+        ASSERT_TRUE(disk.IsDeviceHandleValid());
+        EXPECT_EQ(0, ImageDiskLetter(disk.GetHandle()));
+        EXPECT_NE(firstImageSectors, disk.GetSectorCount());
+        std::vector<uint8_t> sector(512);
+        EXPECT_FALSE(disk.Read(sector.data(), 0, 1));
+    }
+    SetEnvironmentVariableW(kImageDisksVariable, L"1");
+    EXPECT_TRUE(ImageDisksEnabled());
+    CDiskDev disk(0);
+    EXPECT_EQ(images[0].letter, ImageDiskLetter(disk.GetHandle()));
 }
 
 TEST(ImageDisks, LayoutsAndMountPointsOfTheImages)

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "engine/scan/LostPartitionSearch.h"
-#include "engine/scan/ProgressCallbacks.h"
+#include "engine/search/ProgressCallbacks.h"
 #include "tests/fuzz/FuzzDevice.h"
 
 namespace {

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "engine/model/FileNode.h"
-#include "engine/ntfs/ClusterUseBitMap.h"
+#include "engine/ntfs/NtfsClusterUse.h"
 #include "engine/ntfs/NtfsFileContents.h"
 #include "engine/ntfs/NtfsVolumeTreeBuilder.h"
-#include "engine/ntfs/SearchedPartitionInfo.h"
+#include "engine/search/SearchedPartitionInfo.h"
 #include "tests/fuzz/FuzzDevice.h"
 
 namespace {

@@ -24,8 +24,8 @@
 #include "engine/model/FileProperties.h"
 #include "engine/model/SearchSettings.h"
 #include "engine/scan/IntelligentSearchController.h"
-#include "engine/scan/RawResultTreeBuilder.h"
 #include "engine/scan/RawSearchController.h"
+#include "engine/search/RawResultTreeBuilder.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "engine/model/FileNode.h"
 #include "engine/scan/PartitionChoice.h"
-#include "engine/scan/RawFileInfoSet.h"
-#include "engine/scan/SearchController.h"
+#include "engine/search/RawFileInfoSet.h"
+#include "engine/search/SearchController.h"
 #include "tests/common/MemoryDevice.h"
 #include "tests/fuzz/FuzzTreeReads.h"
 

@@ -12,8 +12,8 @@
 #include <map>
 #include <vector>
 
-#include "engine/devices/ByteOrder.h"
 #include "engine/devices/StorageDev.h"
+#include "platform/ByteOrder.h"
 
 class SparseFuzzDisk : public IStorageDev {
 public:

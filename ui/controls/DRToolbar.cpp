@@ -1,8 +1,8 @@
 #include "ui/controls/DRToolbar.h"
 
-#include "app/LocalizedText.h"
-#include "app/pages/PageChrome.h"
 #include "toolkit/common/DrawHelpers.h"
+#include "ui/LocalizedText.h"
+#include "ui/controls/FlatButton.h"
 
 BEGIN_MESSAGE_MAP(CDRToolbar, CWnd)
     ON_WM_PAINT()

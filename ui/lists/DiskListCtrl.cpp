@@ -1,8 +1,8 @@
 #include "ui/lists/DiskListCtrl.h"
 
-#include "app/LocalizedText.h"
 #include "engine/model/ResString.h"
 #include "toolkit/common/DrawHelpers.h"
+#include "ui/LocalizedText.h"
 #include "ui/lists/DiskListRows.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "ui/lists/DiskListRows.h"
 
-#include "app/LocalizedText.h"
+#include "ui/LocalizedText.h"
 
 #include <algorithm>
 #include <gdiplus.h>

@@ -1,8 +1,8 @@
 #include "ui/lists/PartitionListModels.h"
 
-#include "app/LocalizedText.h"
 #include "engine/devices/DiskDev.h"
 #include "engine/scan/LostPartitionSearch.h"
+#include "ui/LocalizedText.h"
 #include "ui/save/VolumeText.h"
 
 #include <cwchar>

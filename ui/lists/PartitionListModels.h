@@ -5,7 +5,7 @@
 // LostPartitionListModel (partitions found by the lost-partition search).
 // The disk and entry lists they read stay owned by the page.
 #pragma once
-#include "engine/devices/DeviceEnumeration.h"
+#include "engine/partitions/DeviceEnumeration.h"
 #include "ui/lists/ListModel.h"
 
 #include <vector>

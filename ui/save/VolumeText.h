@@ -1,6 +1,6 @@
 // Size texts, file-system names and volume queries shared by the save
 // dialogs, the list models and the pages. File-system kinds are the shared
-// codes (engine/partitions/FsKinds.h).
+// codes (engine/model/FsKinds.h).
 #pragma once
 #include <cstdint>
 #include <string>

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "engine/devices/StorageDev.h"
-#include "engine/scan/RawFileInfo.h"
 #include "engine/scan/analysers/WalkMemo.h"
+#include "engine/search/RawFileInfo.h"
 
 struct EndMarkerSpec {
     uint8_t marker[64] = {};

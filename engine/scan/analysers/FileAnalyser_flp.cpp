@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "engine/devices/ByteOrder.h"
 #include "engine/scan/SignatureTable.h"
+#include "platform/ByteOrder.h"
 
 void FileAnalyser_flp::RegisterSignatures(std::vector<SignatureEntry>& list)
 {

@@ -1,7 +1,7 @@
 #include "engine/scan/analysers/FileBMPAnalyser.h"
 
-#include "engine/devices/ByteOrder.h"
 #include "engine/scan/SignatureTable.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 constexpr int32_t kBmpType = 8;

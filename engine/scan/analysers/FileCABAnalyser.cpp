@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "engine/devices/ByteOrder.h"
 #include "engine/scan/SignatureTable.h"
+#include "platform/ByteOrder.h"
 
 void FileCABAnalyser::RegisterSignatures(std::vector<SignatureEntry>& list)
 {

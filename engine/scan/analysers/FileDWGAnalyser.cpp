@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "engine/devices/ByteOrder.h"
 #include "engine/model/SearchSettings.h"
 #include "engine/scan/RawSectorWindow.h"
 #include "engine/scan/SignatureTable.h"
 #include "engine/scan/WindowScan.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 

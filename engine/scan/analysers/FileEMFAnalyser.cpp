@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "engine/devices/ByteOrder.h"
 #include "engine/scan/SignatureTable.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 constexpr int32_t kEmfType = 23;

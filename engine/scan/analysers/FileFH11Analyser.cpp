@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "engine/devices/ByteOrder.h"
 #include "engine/scan/SignatureTable.h"
 #include "engine/scan/analysers/EndMarkerFinder.h"
+#include "platform/ByteOrder.h"
 
 void FileFH11Analyser::RegisterSignatures(std::vector<SignatureEntry>& list)
 {

@@ -1,7 +1,7 @@
 #include "engine/scan/analysers/FileICOAnalyser.h"
 
-#include "engine/devices/ByteOrder.h"
 #include "engine/scan/SignatureTable.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/devices/ByteOrder.h"
 #include "engine/model/SearchSettings.h"
 #include "engine/scan/SignatureTable.h"
+#include "platform/ByteOrder.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>

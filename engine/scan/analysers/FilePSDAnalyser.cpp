@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "engine/model/SearchSettings.h"
-#include "engine/devices/ByteOrder.h"
 #include "engine/scan/RawSectorWindow.h"
 #include "engine/scan/SignatureTable.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 

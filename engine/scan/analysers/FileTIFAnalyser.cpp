@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/model/SearchSettings.h"
-#include "engine/devices/ByteOrder.h"
 #include "engine/scan/SignatureTable.h"
 #include "engine/scan/analysers/TiffFiles.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "engine/devices/ByteOrder.h"
 #include "engine/scan/RawSectorWindow.h"
 #include "engine/scan/SignatureTable.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 

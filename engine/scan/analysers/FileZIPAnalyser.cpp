@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "engine/devices/ByteOrder.h"
 #include "engine/model/SearchSettings.h"
 #include "engine/scan/RawSectorWindow.h"
 #include "engine/scan/SignatureTable.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 

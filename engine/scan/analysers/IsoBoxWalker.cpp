@@ -1,9 +1,9 @@
 #include "engine/scan/analysers/IsoBoxWalker.h"
 
-#include "engine/devices/ByteOrder.h"
 #include "engine/model/SearchSettings.h"
 #include "engine/scan/RawSectorWindow.h"
 #include "engine/scan/WindowScan.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 

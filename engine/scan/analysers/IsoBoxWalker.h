@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/devices/StorageDev.h"
-#include "engine/scan/RawFileInfo.h"
+#include "engine/search/RawFileInfo.h"
 
 class IsoBoxWalker {
 public:

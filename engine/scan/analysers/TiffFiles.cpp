@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/devices/ByteOrder.h"
 #include "engine/scan/SignatureTable.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 

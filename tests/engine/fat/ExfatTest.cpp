@@ -6,7 +6,7 @@
 #include "engine/exfat/ExfatTree.h"
 #include "engine/exfat/ExfatVolume.h"
 #include "engine/fat/FatFileProperties.h"
-#include "engine/scan/ProgressCallbacks.h"
+#include "engine/search/ProgressCallbacks.h"
 #include "tests/common/MemoryDevice.h"
 #include "tests/engine/fat/FatTestSupport.h"
 

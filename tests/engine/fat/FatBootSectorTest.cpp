@@ -40,27 +40,27 @@ TEST(FatBootSector, ProbeTellsTheKindByEveryCondition)
         int32_t type;
     };
     std::vector<Case> cases = {
-        {"FAT12", BootSector("FAT12   ", 4, 224, 9), kFsFat12},
-        {"fat16 in lower case", BootSector("fat16   ", 4, 512, 200), kFsFat16},
-        {"FAT32 whatever its root entries", BootSector("FAT32   ", 8, 1234, 0, 1000), kFsFat32},
-        {"128 sectors per cluster", BootSector("FAT16   ", 128, 512, 20), kFsFat16},
-        {"FAT12 with 201 FAT sectors", BootSector("FAT12   ", 4, 224, 201), kFsUnknown},
-        {"FAT16 with 0 FAT sectors", BootSector("FAT16   ", 4, 512, 0), kFsUnknown},
-        {"2064 root entries", BootSector("FAT16   ", 4, 2064, 20), kFsUnknown},
-        {"208 root entries", BootSector("FAT16   ", 4, 208, 20), kFsUnknown},
-        {"230 root entries", BootSector("FAT12   ", 4, 230, 9), kFsUnknown},
-        {"3 FATs", BootSector("FAT16   ", 4, 512, 20, 0, 3), kFsUnknown},
-        {"3 sectors per cluster", BootSector("FAT16   ", 3, 512, 20), kFsUnknown},
-        {"0 sectors per cluster", BootSector("FAT32   ", 0, 0, 0, 1000), kFsUnknown},
-        {"FAT32 with 0 FAT sectors", BootSector("FAT32   ", 8, 0, 0, 0), kFsUnknown},
+        {"FAT12", BootSector("FAT12   ", 4, 224, 9), kFsKindFat12},
+        {"fat16 in lower case", BootSector("fat16   ", 4, 512, 200), kFsKindFat16},
+        {"FAT32 whatever its root entries", BootSector("FAT32   ", 8, 1234, 0, 1000), kFsKindFat32},
+        {"128 sectors per cluster", BootSector("FAT16   ", 128, 512, 20), kFsKindFat16},
+        {"FAT12 with 201 FAT sectors", BootSector("FAT12   ", 4, 224, 201), kFsKindUnknown},
+        {"FAT16 with 0 FAT sectors", BootSector("FAT16   ", 4, 512, 0), kFsKindUnknown},
+        {"2064 root entries", BootSector("FAT16   ", 4, 2064, 20), kFsKindUnknown},
+        {"208 root entries", BootSector("FAT16   ", 4, 208, 20), kFsKindUnknown},
+        {"230 root entries", BootSector("FAT12   ", 4, 230, 9), kFsKindUnknown},
+        {"3 FATs", BootSector("FAT16   ", 4, 512, 20, 0, 3), kFsKindUnknown},
+        {"3 sectors per cluster", BootSector("FAT16   ", 3, 512, 20), kFsKindUnknown},
+        {"0 sectors per cluster", BootSector("FAT32   ", 0, 0, 0, 1000), kFsKindUnknown},
+        {"FAT32 with 0 FAT sectors", BootSector("FAT32   ", 8, 0, 0, 0), kFsKindUnknown},
     };
     std::vector<uint8_t> unsigned16 = BootSector("FAT16   ", 4, 512, 20);
     unsigned16[511] = 0;
-    cases.push_back({"no signature", unsigned16, kFsUnknown});
+    cases.push_back({"no signature", unsigned16, kFsKindUnknown});
     for (const Case& c : cases) {
         const FatBootSectorView view(c.sector.data());
         EXPECT_EQ(c.type, view.GetFatType()) << c.what;
-        EXPECT_EQ(c.type != kFsUnknown, view.IsFatBootSectorView()) << c.what;
+        EXPECT_EQ(c.type != kFsKindUnknown, view.IsFatBootSectorView()) << c.what;
     }
 
     // A sector that is not FAT answers 0 but for the two raw fields.
@@ -90,7 +90,7 @@ TEST(FatBootSector, TotalsAndRootClusterByKind)
     TinyFat16::Put32(&fat32[44], 7);
     const FatBootSectorCopy copy(fat32.data());
     fat32.assign(512, 0);  // the copy keeps its own bytes
-    EXPECT_EQ(kFsFat32, copy.GetFatType());
+    EXPECT_EQ(kFsKindFat32, copy.GetFatType());
     EXPECT_EQ(3000000u, copy.GetFatTotalSectors());
     EXPECT_EQ(1000u, copy.GetFatSizeSectors());
     EXPECT_EQ(7u, copy.GetFatRootCluster());

@@ -43,7 +43,7 @@ WalkResult ReadChain(DataArea& area, const IFATTable& table, uint32_t cluster, b
 {
     MemoryDevice device(area.bytes);
     device.failWhen = failWhen;
-    FatDirWalker walker(nullptr, &device, kFsFat32, 0, area.spc, 0, 0, 2, 1, 100,
+    FatDirWalker walker(nullptr, &device, kFsKindFat32, 0, area.spc, 0, 0, 2, 1, 100,
                         uint64_t(area.bytes.size() / 512), const_cast<IFATTable*>(&table));
     CFileSystemNode* root = walker.MakeFatRootNode(0);
     FatDirWalker::PendingList pending;
@@ -176,7 +176,7 @@ TEST(FatDirWalker, OneNodePerFolderCluster)
         TinyFat16::Entry(area.Cluster(5) + 96, n2, 0x10, 20, 0, 0x5A21, c.secondTime);
         MemoryDevice device(area.bytes);
         MapTable none({});
-        FatDirWalker walker(nullptr, &device, kFsFat32, 0, 1, 0, 0, 2, 1, 100, area.bytes.size() / 512, &none);
+        FatDirWalker walker(nullptr, &device, kFsKindFat32, 0, 1, 0, 0, 2, 1, 100, area.bytes.size() / 512, &none);
         CFileSystemNode* root = walker.MakeFatRootNode(0);
         FatDirWalker::PendingList pending;
         ASSERT_EQ(1, walker.ReadDirChain(root, 5, pending, false, true, nullptr, nullptr));
@@ -194,10 +194,10 @@ TEST(FatDirWalker, OneNodePerFolderCluster)
 TEST(FatDirWalker, SyntheticFoldersAndCleanUp)
 {
     MemoryDevice device(16);
-    FatDirWalker walker(nullptr, &device, kFsFat16, 0, 4, 0, 0, 0, 1, 10, 16, nullptr);
+    FatDirWalker walker(nullptr, &device, kFsKindFat16, 0, 4, 0, 0, 0, 1, 10, 16, nullptr);
     CFileSystemNode* root = walker.MakeFatRootNode(2);
     EXPECT_STREQ(L"3 FAT16", root->GetProperties()->GetName());
-    EXPECT_EQ(kFsFat16, root->GetFsKind());
+    EXPECT_EQ(kFsKindFat16, root->GetFsKind());
     uint64_t base;
     int32_t spc;
     root->GetFsInfo(base, spc);
@@ -248,8 +248,8 @@ TEST(FatDirWalker, TheRootsLabelNamesTheTree)
     TinyFat16::Entry(v.RootEntry(0), "MY DISK    ", 0x08, 0, 0);
     TinyFat16::Entry(v.RootEntry(1), "A       TXT", 0x20, 5, 10);
     MemoryDevice device(v.bytes);
-    IFATTable* table = LoadFatTable(&device, 1, kFsFat16, 16, true, true);
-    FatDirWalker walker(nullptr, &device, kFsFat16, 0, 1, 33, 32, 0, 1, 65, TinyFat16::kSectors, table);
+    IFATTable* table = LoadFatTable(&device, 1, kFsKindFat16, 16, true, true);
+    FatDirWalker walker(nullptr, &device, kFsKindFat16, 0, 1, 33, 32, 0, 1, 65, TinyFat16::kSectors, table);
     CFileSystemNode* root = walker.MakeFatRootNode(0);
     FatDirWalker::PendingList pending;
     EXPECT_NE(0, walker.ReadRootDirectory(root, pending, true, nullptr, nullptr));

@@ -13,8 +13,8 @@
 #include "engine/model/SearchSettings.h"
 #include "engine/scan/AnalyserRegistry.h"
 #include "engine/scan/IntelligentSearchController.h"
-#include "engine/scan/PartitionChoice.h"
 #include "engine/scan/RawSearchController.h"
+#include "engine/search/FileEntryHints.h"
 #include "tests/common/FoundPartitionScan.h"
 #include "tests/common/MemoryDevice.h"
 #include "tests/engine/fat/FatTestSupport.h"
@@ -172,11 +172,11 @@ TEST(FatSearch, BootSectorsFatStartsAndScores)
         if (f->firstSector == 34816) fat32 = f;
     }
     ASSERT_TRUE(fat16 && fat32);
-    EXPECT_EQ(kFsFat16, fat16->kind);
+    EXPECT_EQ(kFsKindFat16, fat16->kind);
     EXPECT_EQ(uint32_t(kFatFromFat16Boot | kFatCopy1Seen | kFatUseCopy1 | kFatCopy2Seen | kFatUseCopy2),
               fat16->flags & ~uint32_t(kFatFromFolder));
     EXPECT_EQ(100u, fat16->evidenceScore);
-    EXPECT_EQ(kFsFat32, fat32->kind);
+    EXPECT_EQ(kFsKindFat32, fat32->kind);
     EXPECT_EQ(uint32_t(kFatFromFat32Boot | kFatFat32BackupBoot | kFatCopy1Seen | kFatUseCopy1 | kFatCopy2Seen |
                        kFatUseCopy2),
               fat32->flags & ~uint32_t(kFatFromFolder));
@@ -197,7 +197,7 @@ TEST(FatSearch, LostTableFat32RebuiltFromItsFolders)
     scan.Run();
     CFATSearchedPartitionInfo* fat = nullptr;
     for (CFATSearchedPartitionInfo* c : scan.Chosen())
-        if (c->kind == kFsFat32) fat = c;
+        if (c->kind == kFsKindFat32) fat = c;
     ASSERT_NE(nullptr, fat);
     // fsstat: data area from 1080 of the volume at 18432, 1024-byte clusters.
     EXPECT_EQ(18432u + 1080, fat->anchorSector);
@@ -271,9 +271,9 @@ TEST(FatSearch, VolumesWithTheirBootSectors)
         std::vector<std::wstring> files;
     };
     const Case cases[] = {
-        {"fat32.img", 0, kFsFat32, 1, L"CARD",
+        {"fat32.img", 0, kFsKindFat32, 1, L"CARD",
          {L"DCIM/100CANON/IMG_0001.JPG", L"DCIM/100CANON/IMG_0002.JPG", L"DCIM/100CANON/IMG_0003.JPG"}},
-        {"mbr-disk.img", 2048, kFsFat16, 4, L"PART", {L"IMG_0001.JPG", L"IMG_0002.JPG", L"IMG_0003.JPG"}},
+        {"mbr-disk.img", 2048, kFsKindFat16, 4, L"PART", {L"IMG_0001.JPG", L"IMG_0002.JPG", L"IMG_0003.JPG"}},
     };
     for (const Case& k : cases) {
         Scan scan(ReadWholeFile(testpaths::FixtureA(k.image)));
@@ -321,7 +321,7 @@ TEST(FatSearch, FoldersNamingThemselvesOrEachOtherEndInLostDir)
     MemoryDevice device(image);
 
     CFATSearchedPartitionInfo c;
-    c.kind = kFsFat16;
+    c.kind = kFsKindFat16;
     c.anchorSector = 100;
     c.sectorsPerCluster = 1;
     c.sectorCount = 1000;

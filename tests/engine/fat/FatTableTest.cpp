@@ -37,7 +37,7 @@ struct TableImage {
     bool Valid()
     {
         MemoryDevice device(bytes);
-        std::unique_ptr<CFATTable> t(LoadFatCopy(&device, width == 2 ? kFsFat16 : kFsFat32, 0, sectors));
+        std::unique_ptr<CFATTable> t(LoadFatCopy(&device, width == 2 ? kFsKindFat16 : kFsKindFat32, 0, sectors));
         return t != nullptr;
     }
 };
@@ -51,13 +51,13 @@ TEST(FatTable, CopiesLoadOnlyInsideTheirKindsBand)
         int32_t kind;
         uint32_t sectors;
         bool loaded;
-    } cases[] = {{kFsFat12, 12, true}, {kFsFat12, 13, false}, {kFsFat16, 12, true}, {kFsFat16, 256, true},
-                 {kFsFat16, 11, false}, {kFsFat32, 255, false}, {kFsFat32, 256, true}, {kFsFat32, 128001, false}};
+    } cases[] = {{kFsKindFat12, 12, true}, {kFsKindFat12, 13, false}, {kFsKindFat16, 12, true}, {kFsKindFat16, 256, true},
+                 {kFsKindFat16, 11, false}, {kFsKindFat32, 255, false}, {kFsKindFat32, 256, true}, {kFsKindFat32, 128001, false}};
     for (const Case& c : cases) {
         std::unique_ptr<CFATTable> t;
-        if (c.kind == kFsFat12) t.reset(new CFAT12Table(&device, 0, c.sectors));
-        if (c.kind == kFsFat16) t.reset(new CFAT16Table(&device, 0, c.sectors));
-        if (c.kind == kFsFat32) t.reset(new CFAT32Table(&device, 0, c.sectors));
+        if (c.kind == kFsKindFat12) t.reset(new CFAT12Table(&device, 0, c.sectors));
+        if (c.kind == kFsKindFat16) t.reset(new CFAT16Table(&device, 0, c.sectors));
+        if (c.kind == kFsKindFat32) t.reset(new CFAT32Table(&device, 0, c.sectors));
         EXPECT_EQ(c.loaded, t->IsLoaded()) << c.kind << " " << c.sectors;
     }
 }
@@ -125,7 +125,7 @@ TEST(FatTable, ValidationRejectsUnsoundCopies)
     TableImage media(12, 2);
     media.Set(0, 0xFFF0);  // media byte F0: the first word reads F0 FF FF FF
     EXPECT_FALSE(media.Valid());
-    EXPECT_FALSE(LoadFatCopy(nullptr, kFsFat12, 0, 1));
+    EXPECT_FALSE(LoadFatCopy(nullptr, kFsKindFat12, 0, 1));
 }
 
 TEST(FatTable, ALongChainRunningBackwardsIsSound)
@@ -149,7 +149,7 @@ TEST(FatTable, TheFirstUsableCopyAnswers)
     MemoryDevice device(two.bytes);
     auto entry5 = [&](bool use1, bool use2) {
         device.ClearCalls();
-        IFATTable* t = LoadFatTable(&device, 0, kFsFat16, 12, use1, use2);
+        IFATTable* t = LoadFatTable(&device, 0, kFsKindFat16, 12, use1, use2);
         const uint32_t v = t->GetEntry(5);
         ReleaseFatTable(t);
         return v;
@@ -162,7 +162,7 @@ TEST(FatTable, TheFirstUsableCopyAnswers)
 
     two.Set(3, 3, 0);  // copy 1 fails
     MemoryDevice damaged(two.bytes);
-    IFATTable* t = LoadFatTable(&damaged, 0, kFsFat16, 12, true, true);
+    IFATTable* t = LoadFatTable(&damaged, 0, kFsKindFat16, 12, true, true);
     EXPECT_EQ(9u, t->GetEntry(5));
     EXPECT_EQ(12u * 256, t->GetEntryCount());
     ReleaseFatTable(t);
@@ -170,7 +170,7 @@ TEST(FatTable, TheFirstUsableCopyAnswers)
     // A copy that cannot be read is never trusted, whatever the buffer held.
     MemoryDevice unreadable(two.bytes);
     unreadable.failWhen = [](uint64_t, uint64_t) { return true; };
-    t = LoadFatTable(&unreadable, 0, kFsFat16, 12, true, true);
+    t = LoadFatTable(&unreadable, 0, kFsKindFat16, 12, true, true);
     EXPECT_EQ(0u, t->GetEntry(5));
     EXPECT_EQ(0u, t->GetEntryCount());
     ReleaseFatTable(t);

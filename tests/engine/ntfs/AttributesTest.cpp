@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/ntfs/NtfsAttributes.h"
-#include "engine/devices/ByteOrder.h"
 #include "engine/ntfs/NtfsFileRecord.h"
+#include "platform/ByteOrder.h"
 #include "tests/engine/model/RunListCompare.h"
 #include "tests/engine/ntfs/NtfsTestSupport.h"
 

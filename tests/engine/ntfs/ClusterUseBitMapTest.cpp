@@ -9,8 +9,8 @@
 
 #include "engine/model/DataRunList.h"
 #include "engine/model/FileNode.h"
-#include "engine/ntfs/ClusterUseBitMap.h"
 #include "engine/ntfs/NtfsBootSector.h"
+#include "engine/ntfs/NtfsClusterUse.h"
 #include "engine/ntfs/NtfsExtensionRecords.h"
 #include "engine/ntfs/NtfsFileProperties.h"
 #include "engine/ntfs/NtfsTreeAssembly.h"

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/devices/ByteOrder.h"
 #include "engine/fat/FatSearchedPartitionInfo.h"
 #include "engine/ntfs/NtfsCandidateKeeper.h"
-#include "engine/scan/PartitionChoice.h"
-#include "engine/scan/RawFileInfoSet.h"
+#include "engine/search/FileEntryHints.h"
+#include "engine/search/RawFileInfoSet.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 

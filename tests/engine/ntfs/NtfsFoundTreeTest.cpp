@@ -22,7 +22,7 @@
 #include "engine/ntfs/NtfsFileRecord.h"
 #include "engine/ntfs/NtfsSearchController.h"
 #include "engine/ntfs/NtfsVolumeTreeBuilder.h"
-#include "engine/scan/RawFileInfoSet.h"
+#include "engine/search/RawFileInfoSet.h"
 #include "tests/common/FoundPartitionScan.h"
 #include "tests/common/MemoryDevice.h"
 #include "tests/engine/ntfs/NtfsTestSupport.h"

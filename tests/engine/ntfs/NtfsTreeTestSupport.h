@@ -10,7 +10,7 @@
 
 #include "engine/model/FileNode.h"
 #include "engine/model/FileProperties.h"
-#include "engine/scan/ProgressCallbacks.h"
+#include "engine/search/ProgressCallbacks.h"
 #include "tests/common/TestPaths.h"
 
 namespace ntfstest {

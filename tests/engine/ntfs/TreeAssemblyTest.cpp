@@ -9,7 +9,7 @@
 #include "engine/ntfs/NtfsFileProperties.h"
 #include "engine/ntfs/NtfsTreeAssembly.h"
 #include "engine/ntfs/NtfsVolumeTreeBuilder.h"
-#include "engine/ntfs/SearchedPartitionInfo.h"
+#include "engine/search/SearchedPartitionInfo.h"
 #include "tests/engine/ntfs/NtfsTreeTestSupport.h"
 
 namespace {

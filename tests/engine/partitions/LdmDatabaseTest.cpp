@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "engine/devices/DynamicVolume.h"
-#include "engine/partitions/FsKinds.h"
+#include "engine/model/FsKinds.h"
 #include "engine/partitions/LdmDatabase.h"
-#include "tests/common/FileBytes.h"
 #include "tests/common/DynamicDisks.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/MemoryDevice.h"
 #include "tests/common/TestPaths.h"
 

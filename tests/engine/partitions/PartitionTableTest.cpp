@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/devices/ByteOrder.h"
-#include "engine/partitions/FsKinds.h"
+#include "engine/model/FsKinds.h"
 #include "engine/partitions/PartitionTable.h"
+#include "platform/ByteOrder.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/HandMadeDisk.h"
 #include "tests/common/MemoryDevice.h"

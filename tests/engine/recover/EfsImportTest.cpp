@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/devices/ByteOrder.h"
 #include "engine/recover/EfsImport.h"
+#include "platform/ByteOrder.h"
 #include "tests/engine/recover/RecoverTestSupport.h"
 
 using namespace recovertest;

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/devices/ByteOrder.h"
 #include "engine/ntfs/NtfsBootSector.h"
 #include "engine/ntfs/NtfsExtensionRecords.h"
 #include "engine/ntfs/NtfsVolumeTreeBuilder.h"
 #include "engine/recover/EfsImport.h"
 #include "engine/recover/RecoveryWriter.h"
+#include "platform/ByteOrder.h"
 #include "tests/common/MemoryDevice.h"
 #include "tests/engine/ntfs/NtfsTestSupport.h"
 #include "tests/engine/ntfs/NtfsTreeTestSupport.h"

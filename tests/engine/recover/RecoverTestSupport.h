@@ -22,7 +22,7 @@
 #include "engine/model/FileNode.h"
 #include "engine/model/FileProperties.h"
 #include "engine/recover/RecoverFiles.h"
-#include "engine/scan/ProgressCallbacks.h"
+#include "engine/search/ProgressCallbacks.h"
 
 namespace recovertest {
 

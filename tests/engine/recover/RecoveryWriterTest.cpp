@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,27 @@ TEST(RecoveryWriter, CancelStopsTheWalkAndFailuresStayLocal)
     EXPECT_FALSE(Exists(target));
     EXPECT_EQ(kRecoverFailed, RecoverFileNode(context, nullptr, target.c_str()));
     EXPECT_EQ(kRecoverFailed, RecoverFileNode(context, s.photos, target.c_str()));
+}
+
+TEST(RecoveryWriter, AReadThatThrowsEndsTheSaveAsAFailureAndTheNextSaveWorks)
+{
+    SampleTree s;
+    const std::wstring dir = NewTargetFolder();
+    CFileNode* a = s.photos->GetFirstChild();
+    s.device.failWhen = [](uint64_t, uint64_t) -> bool { throw std::runtime_error("damaged"); };
+    RecoverNodeJob job;
+    EXPECT_EQ(0, RecoverNodeToFolder(job, nullptr, &s.device, s.tree.root, dir.c_str(), nullptr));
+    EXPECT_EQ(0, job.done.load());
+    RecoverFileJob single;
+    EXPECT_EQ(0, RecoverSingleFile(single, nullptr, &s.device, a, Join(dir, L"a.jpg").c_str()));
+
+    // Nothing of the failed saves stays locked or open.
+    s.device.failWhen = nullptr;
+    RecoverNodeJob again;
+    ASSERT_EQ(1, RecoverNodeToFolder(again, nullptr, &s.device, s.tree.root, dir.c_str(), nullptr));
+    EXPECT_EQ(s.A(), ReadBack(Join(again.createdFolder, L"Photos\\a.jpg")));
+    EXPECT_EQ(1, RecoverSingleFile(single, nullptr, &s.device, a, Join(dir, L"again.jpg").c_str()));
+    EXPECT_EQ(s.A(), ReadBack(Join(dir, L"again.jpg")));
 }
 
 TEST(RecoveryWriter, SingleFileSaves)

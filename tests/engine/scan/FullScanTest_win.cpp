@@ -8,8 +8,8 @@
 
 #include "engine/devices/DiskDev.h"
 #include "engine/devices/PartitionDevice.h"
-#include "engine/ntfs/SearchedPartitionInfo.h"
 #include "engine/scan/IntelligentSearchController.h"
+#include "engine/search/SearchedPartitionInfo.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/RecordingController.h"
 #include "tests/common/TestPaths.h"

@@ -4,9 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/ntfs/SearchedPartitionInfo.h"
 #include "engine/scan/PartitionChoice.h"
-#include "engine/scan/RawFileInfoSet.h"
+#include "engine/search/FileEntryHints.h"
+#include "engine/search/RawFileInfoSet.h"
+#include "engine/search/SearchedPartitionInfo.h"
 
 namespace {
 

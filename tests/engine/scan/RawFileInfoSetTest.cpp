@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/scan/RawFileInfoSet.h"
+#include "engine/search/RawFileInfoSet.h"
 
 namespace {
 CRawFileInfo* Record(uint64_t start, uint64_t size)

@@ -10,10 +10,10 @@
 #include "engine/model/FileNode.h"
 #include "engine/model/FileTypeCatalog.h"
 #include "engine/model/SearchSettings.h"
-#include "engine/scan/IsClusterUsed.h"
-#include "engine/scan/ProgressCallbacks.h"
-#include "engine/scan/RawFileProperties.h"
-#include "engine/scan/RawResultTreeBuilder.h"
+#include "engine/search/IsClusterUsed.h"
+#include "engine/search/ProgressCallbacks.h"
+#include "engine/search/RawFileProperties.h"
+#include "engine/search/RawResultTreeBuilder.h"
 #include "tests/engine/scan/ScanTestSupport.h"
 
 namespace {

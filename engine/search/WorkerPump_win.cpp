@@ -1,4 +1,4 @@
-#include "engine/scan/WorkerPump.h"
+#include "engine/search/WorkerPump.h"
 
 void PumpMessagesUntilSignalled(HANDLE waitable)
 {

@@ -2,15 +2,16 @@
 #include <system_error>
 #include <thread>
 
-#include "engine/scan/WorkerRun.h"
+#include "engine/search/WorkerRun.h"
 
 bool RunOnWorker(void (*body)(void* context), void* context)
 {
+    bool failed = false;
     try {
-        std::thread worker([body, context] { body(context); });
+        std::thread worker([body, context, &failed] { failed = !RunWorkerBody(body, context); });
         worker.join();
     } catch (const std::system_error&) {
         return false;
     }
-    return true;
+    return !failed;
 }

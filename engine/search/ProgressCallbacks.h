@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/scan/SearchStatistics.h"
+#include "engine/search/SearchStatistics.h"
 
 // Full scan progress.
 class IIntelligentSearchCallback {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/scan/RawFileInfoSet.h"
+#include "engine/search/RawFileInfoSet.h"
 
 class CFileNode;
 class CFileSystemNode;

@@ -1,6 +1,6 @@
-#include "engine/scan/SearchController.h"
+#include "engine/search/SearchController.h"
 
-#include "engine/ntfs/SearchedPartitionInfo.h"
+#include "engine/search/SearchedPartitionInfo.h"
 
 namespace {
 // Outside ProcessBlock a controller's failure (out of memory while scoring,

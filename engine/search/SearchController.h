@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/devices/StorageDev.h"
-#include "engine/scan/SearchStatistics.h"
+#include "engine/search/SearchStatistics.h"
 
 class CSearchedPartitionInfo;
 class CFileSystemNode;

@@ -1,16 +1,15 @@
 // Which clusters of a rebuilt partition its known files occupy: one bit per
-// cluster, filled by walking the finished tree and marking every file's run
-// clusters (cut at its size) and, for NTFS files, the clusters of their FILE
-// records. The carving of the partition asks it so that carved files are
-// only looked for in clusters that no known file uses.
+// cluster, marked from every file's run clusters (cut at its size) and, for
+// NTFS files, the clusters of their FILE records (engine/ntfs/NtfsClusterUse.h
+// fills it from a tree). The carving of the partition asks it so that
+// carved files are only looked for in clusters that no known file uses.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "engine/scan/IsClusterUsed.h"
+#include "engine/search/IsClusterUsed.h"
 
-class CFileNode;
 class IDataRunList;
 
 // One bit per cluster, all clear at first.
@@ -63,15 +62,6 @@ public:
 private:
     ClusterUseSource source;
 };
-
-// A map of `clusterCount` clusters filled from the tree under `root`, whose
-// file-system information gives the partition start and cluster size; null
-// for a null root or one without that information. The caller deletes the
-// map, then releases the bits.
-CClusterUseBitMap* BuildClusterUseBitMap(CFileNode* root, ClusterBitVector* bits, uint64_t clusterCount);
-
-// Marks the clusters of every node of the tree, breadth-first.
-void FillClusterUseBitMap(CFileNode* root, ClusterBitVector* bits, uint64_t start, uint32_t spc);
 
 // Marks cluster c when it lies inside the bits (c >= 0).
 void MarkCluster(int64_t cluster, ClusterBitVector* bits);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <set>
 
-#include "engine/scan/RawFileInfo.h"
+#include "engine/search/RawFileInfo.h"
 
 template <typename T>
 class IIterator {

@@ -1,10 +1,10 @@
-#include "engine/scan/RawFileProperties.h"
+#include "engine/search/RawFileProperties.h"
 
 #include <cstring>
 #include <cwchar>
 #include <new>
 
-#include "engine/scan/RawFileInfo.h"
+#include "engine/search/RawFileInfo.h"
 
 static_assert(CRAWFileProperties::kMaxNameChars + 1 <= 0xFF, "the name length is kept in 8 bits");
 

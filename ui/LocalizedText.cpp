@@ -1,9 +1,9 @@
-#include "app/LocalizedText.h"
+#include "ui/LocalizedText.h"
 
-#include "engine/devices/DeviceEnumeration.h"
 #include "engine/devices/DiskDev.h"
-#include "engine/partitions/FsKinds.h"
+#include "engine/model/FsKinds.h"
 #include "engine/model/ResString.h"
+#include "engine/partitions/DeviceEnumeration.h"
 #include "toolkit/images/GraphicBitmapPng.h"
 #include "toolkit/images/ImageManager.h"
 #include "toolkit/resources/ResourceManager.h"

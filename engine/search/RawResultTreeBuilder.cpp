@@ -1,4 +1,4 @@
-#include "engine/scan/RawResultTreeBuilder.h"
+#include "engine/search/RawResultTreeBuilder.h"
 
 #include <climits>
 #include <memory>
@@ -10,10 +10,10 @@
 #include "engine/model/FileTypeCatalog.h"
 #include "engine/model/ResString.h"
 #include "engine/model/SearchSettings.h"
-#include "engine/scan/IsClusterUsed.h"
-#include "engine/scan/ProgressCallbacks.h"
-#include "engine/scan/RawFileProperties.h"
-#include "engine/scan/WorkerRun.h"
+#include "engine/search/IsClusterUsed.h"
+#include "engine/search/ProgressCallbacks.h"
+#include "engine/search/RawFileProperties.h"
+#include "engine/search/WorkerRun.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/partitions/FsKinds.h"
+#include "engine/model/FsKinds.h"
 
 const char* GetFsKindNameA(int kind)
 {

@@ -1,4 +1,4 @@
-#include "engine/devices/DeviceEnumeration.h"
+#include "engine/partitions/DeviceEnumeration.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,8 +10,8 @@
 #include "engine/devices/DynamicVolume.h"
 #include "engine/devices/PartitionDevice.h"
 #include "engine/log/Log.h"
+#include "engine/model/FsKinds.h"
 #include "engine/partitions/FileSystemProbe.h"
-#include "engine/partitions/FsKinds.h"
 #include "engine/partitions/LdmDatabase.h"
 #include "platform/MountManager.h"
 
@@ -122,9 +122,10 @@ bool QueryMountPoints(CDiskDev* disk, unsigned diskNumber, unsigned number, Part
     q->DeviceNameLength = static_cast<USHORT>(wcslen(name) * sizeof(wchar_t));
     memcpy(&in[sizeof(MountPointEntry)], name, q->DeviceNameLength);
 
-    HANDLE manager = CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                 nullptr);
+    // The query asks for no particular access: the manager is opened for
+    // reading, like every device of the program.
+    HANDLE manager = CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, 0, nullptr);
     if (manager == INVALID_HANDLE_VALUE) return false;
     DWORD got = 0;
     const BOOL ok = disk->IoControl(manager, IOCTL_MOUNTMGR_QUERY_POINTS, in.data(), kMountPointBytes,

@@ -1,0 +1,2 @@
+// The full scan, which reads FAT volumes.
+#include "engine/fat/Fat.h"

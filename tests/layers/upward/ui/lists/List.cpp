@@ -1,0 +1,2 @@
+// A list that includes the application above it.
+#include "app/Text.h"
