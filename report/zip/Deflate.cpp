@@ -449,8 +449,11 @@ struct DeflateEncoder::State {
         return headPos;
     }
 
+    // Bytes that agree, up to 258, compared eight at a time: the lowest
+    // differing bit of a little-endian word is its first differing byte.
     static unsigned MatchLength(const uint8_t* scan, const uint8_t* match)
     {
+        static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "words are read little-endian");
         unsigned len = 0;
         while (len < kMaxMatch - 2) {
             uint64_t a, b;

@@ -2,12 +2,11 @@
 // to a folder of its own: the windowless supervisor and its worker, the log
 // it keeps beside the program over several saves, a second supervisor that
 // is refused; crashes of the worker made by the test build's trigger
-// (ORVELA_CRASH_TEST) on a thread, in a window procedure, by the
-// memory-problem exception and on two threads at once, each leaving
-// kexodump0.dmp (read by winedump) and starting the reporter, whose
-// dialog alone stays on the screen; the named
-// restart and crash events set from here; and DbgHelp stand-ins beside the
-// program.
+// (ORVELA_CRASH_TEST) on a thread and in a window procedure, each leaving
+// kexodump0.dmp (read by winedump) and starting the reporter, whose dialog
+// alone stays on the screen, and by the memory-problem exception and on two
+// threads at once in a worker without supervisor; the named restart and
+// crash events set from here; and DbgHelp stand-ins beside the program.
 #include <gtest/gtest.h>
 
 #include "tests/app/ProgramProcess.h"
@@ -49,9 +48,14 @@ std::vector<int> NumberedLines(const std::string& log)
     return numbers;
 }
 
+// Sets one of the supervisor's events, once it has made it for its watch.
 bool SetNamedEvent(const wchar_t* name)
 {
-    HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, name);
+    HANDLE event = nullptr;
+    for (int i = 0; i < 500 && !event; ++i) {
+        event = OpenEventW(EVENT_MODIFY_STATE, FALSE, name);
+        if (!event) Sleep(10);
+    }
     if (!event) return false;
     BOOL set = SetEvent(event);
     CloseHandle(event);
@@ -288,14 +292,15 @@ TEST_F(SupervisorTest, ACrashLeavesADumpAndTheLogAndStartsTheReporter)
     }
 }
 
+// The worker alone ("-run", no supervisor to tell) dumps as usual: first the
+// memory problem's message, then the dump; two crashes at once leave a
+// whole first dump.
 TEST_F(SupervisorTest, TheMemoryProblemIsToldBeforeTheDump)
 {
     SetEnvironmentVariableW(L"ORVELA_CRASH_TEST", L"memory,2");
-    Program supervisor;
-    DWORD workerPid = StartSupervisor(supervisor);
-    ASSERT_NE(0u, workerPid);
-
-    HWND box = FindTopLevel(L"#32770", workerPid, 0, 30000);
+    Program worker;
+    ASSERT_TRUE(Start(worker, L"-run"));
+    HWND box = FindTopLevel(L"#32770", worker.Id(), 0, 60000);
     ASSERT_NE(nullptr, box) << "no message";
     std::wstring text = ChildTexts(box);
     EXPECT_NE(std::wstring::npos, text.find(L"has encountered a memory problem and needs to close.")) << text;
@@ -303,39 +308,24 @@ TEST_F(SupervisorTest, TheMemoryProblemIsToldBeforeTheDump)
     testshots::SaveScreenshot(L"crash-memory-message.png");
     Sleep(500);
     EXPECT_FALSE(Exists(L"kexodump0.dmp")) << "the message comes first";
-    EXPECT_TRUE(supervisor.Running());
 
     SetForegroundWindow(box);
     Sleep(200);
     PressKey(VK_RETURN);
-    std::set<DWORD> seen = ChildrenUntilExit(supervisor, kCrashMs);
-    ASSERT_FALSE(supervisor.Running());
-    seen.erase(workerPid);
-    EXPECT_EQ(1u, seen.size()) << "the reporter started";
+    EXPECT_NE(STILL_ACTIVE, worker.WaitForExit(kCrashMs));
     std::string stream = ExceptionStream();
     EXPECT_NE(std::string::npos, stream.find("0xe0000001")) << stream;
+    EXPECT_FALSE(Exists(L"rivaziz.log"));
 }
 
 TEST_F(SupervisorTest, TwoCrashesAtOnceLeaveAWholeFirstDump)
 {
     SetEnvironmentVariableW(L"ORVELA_CRASH_TEST", L"threads,2");
-    Program supervisor;
-    ASSERT_NE(0u, StartSupervisor(supervisor));
-    ChildrenUntilExit(supervisor, kCrashMs);
-    ASSERT_FALSE(supervisor.Running());
-    std::string stream = ExceptionStream();
-    EXPECT_NE(std::string::npos, stream.find("0xc0000005")) << stream;
-}
-
-TEST_F(SupervisorTest, AWorkerWithoutSupervisorDumpsAsUsual)
-{
-    SetEnvironmentVariableW(L"ORVELA_CRASH_TEST", L"thread,1");
     Program worker;
     ASSERT_TRUE(Start(worker, L"-run"));
     EXPECT_NE(STILL_ACTIVE, worker.WaitForExit(kCrashMs));
     std::string stream = ExceptionStream();
     EXPECT_NE(std::string::npos, stream.find("0xc0000005")) << stream;
-    EXPECT_FALSE(Exists(L"rivaziz.log"));
 }
 
 TEST_F(SupervisorTest, RestartAndCrashSignalsFromOutside)

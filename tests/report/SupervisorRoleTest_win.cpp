@@ -21,35 +21,34 @@ struct Box {
     std::wstring caption, text;
 };
 
+BOOL CALLBACK FindOwnBox(HWND h, LPARAM found)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    wchar_t cls[32] = {};
+    GetClassNameW(h, cls, 32);
+    if (pid != GetCurrentProcessId() || std::wstring(cls) != L"#32770" || !IsWindowVisible(h)) return TRUE;
+    *reinterpret_cast<HWND*>(found) = h;
+    return FALSE;
+}
+
 // Waits for a message box of this process, reads it and presses OK.
 Box CloseNextBox()
 {
     Box box;
     for (int i = 0; i < 300 && box.caption.empty(); ++i) {
         Sleep(50);
-        struct Search {
-            HWND found = nullptr;
-        } search;
-        EnumWindows(
-            [](HWND h, LPARAM p) -> BOOL {
-                DWORD pid = 0;
-                GetWindowThreadProcessId(h, &pid);
-                wchar_t cls[32] = {};
-                GetClassNameW(h, cls, 32);
-                if (pid != GetCurrentProcessId() || std::wstring(cls) != L"#32770" || !IsWindowVisible(h)) return TRUE;
-                reinterpret_cast<Search*>(p)->found = h;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        if (!search.found) continue;
+        HWND found = nullptr;
+        EnumWindows(FindOwnBox, reinterpret_cast<LPARAM>(&found));
+        if (!found) continue;
         wchar_t text[512] = {};
-        GetWindowTextW(search.found, text, 512);
+        GetWindowTextW(found, text, 512);
         box.caption = text;
-        for (HWND c = GetWindow(search.found, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        for (HWND c = GetWindow(found, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
             GetWindowTextW(c, text, 512);
             box.text += text;
         }
-        PostMessageW(search.found, WM_COMMAND, IDOK, 0);
+        PostMessageW(found, WM_COMMAND, IDOK, 0);
     }
     return box;
 }
