@@ -4,6 +4,12 @@ option(ORVELA_BUILD_TESTS "Build the test programs" ON)
 add_library(orvela_flags INTERFACE)
 target_include_directories(orvela_flags INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(orvela_flags INTERFACE -Wall -Wextra -Wno-unused-parameter)
+# Warnings stop the build of the production code; test programs (marked by
+# orvela_add_test) only show theirs.
+option(ORVELA_WERROR "Warnings are errors outside the test programs" ON)
+if(ORVELA_WERROR)
+  target_compile_options(orvela_flags INTERFACE $<$<NOT:$<BOOL:$<TARGET_PROPERTY:ORVELA_TEST_PROGRAM>>>:-Werror>)
+endif()
 
 if(WIN32)
   set(ORVELA_TRIPLET_DIR ${ORVELA_DEPS_DIR}/${ORVELA_TRIPLET})
@@ -59,6 +65,7 @@ endif()
 function(orvela_add_test)
   cmake_parse_arguments(T "DISPLAY;CLASSIC_LOOK" "NAME" "SOURCES;LIBS;NEEDS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp)
+  set_target_properties(${T_NAME} PROPERTIES ORVELA_TEST_PROGRAM ON)
   target_link_libraries(${T_NAME} PRIVATE orvela_flags orvela_gtest ${T_LIBS})
   set(runs ${T_NAME})
   if(WIN32 AND T_DISPLAY AND T_CLASSIC_LOOK)
@@ -86,6 +93,16 @@ function(orvela_add_test)
   # Under Wine the prefix's image drives stand for the machine's disks
   # (platform/ImageDisks.h); the program asks for them only when told so.
   set_property(TEST ${runs} APPEND PROPERTY ENVIRONMENT "ORVELA_IMAGE_DISKS=1")
+endfunction()
+
+# orvela_ship(<target>): a program that ships carries no debug information;
+# after each link it moves into <name>.debug beside the program (for crash
+# dumps), and the build prints the sizes (cmake/StripProgram.cmake).
+function(orvela_ship target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DOBJCOPY=${CMAKE_OBJCOPY} -DPROGRAM=$<TARGET_FILE:${target}>
+            -P ${PROJECT_SOURCE_DIR}/cmake/StripProgram.cmake
+    VERBATIM)
 endfunction()
 
 # Console programs whose entry point is wmain.

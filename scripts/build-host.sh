@@ -11,6 +11,6 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/orvela-ccache}"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
 if [ ! -f "$DIR/build.ninja" ]; then
   cmake -S "$ROOT" -B "$DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DORVELA_SANITIZE=ON >/dev/null
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DORVELA_SANITIZE=ON
 fi
 cmake --build "$DIR" -- -k 0

@@ -10,6 +10,6 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/orvela-ccache}"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
 if [ ! -f "$DIR/build.ninja" ]; then
   cmake -S "$ROOT" -B "$DIR" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-$ARCH.cmake" >/dev/null
+    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-$ARCH.cmake"
 fi
 cmake --build "$DIR" -- -k 0

@@ -1,7 +1,11 @@
 #!/bin/bash
 # Makes the disk images the tests read, with the real file-system tools, into
 # the folder given (the build tree's fixtures folder). Images are small and
-# sparse; they are made once and kept until this script changes.
+# sparse. Each family of fixtures is made by one function below and kept
+# with a stamp of its own (.stamp-<family>-<hash>); the hash covers the
+# function, the helpers and scripts it names and the families it builds
+# on, so an edit remakes only the families it touches. Random bytes come
+# from seeded-bytes.sh: every run makes the same bytes.
 # Also prepares the build tree's Wine prefix and attaches images as drives
 # (image-drives.txt lists them, "letter image" a line):
 #   M: -> mbr-disk.img (a disk with an MBR partition table)
@@ -11,37 +15,93 @@
 set -euo pipefail
 OUT=${1:?usage: make-fixtures.sh OUTDIR}
 HERE=$(cd "$(dirname "$0")" && pwd)
-STAMP="$OUT/.stamp-$(cat "$0" "$HERE/make-media-samples.sh" "$HERE/make-image-samples.sh" | sha1sum | cut -c1-12)"
 mkdir -p "$OUT"
 export MTOOLS_SKIP_CHECK=1 LC_ALL=C
 
-if [ ! -f "$STAMP" ]; then
-  rm -rf "$OUT"/*.img "$OUT"/.stamp-* "$OUT/src" "$OUT/carve" "$OUT"/*.img.icat "$OUT/tree-src" "$OUT/ntfs-rich" "$OUT/ntfs-reformat" "$OUT/media" "$OUT/carve2" "$OUT/lost" "$OUT/found"
+seeded_bytes() { "$HERE/seeded-bytes.sh" "$@"; }
+
+# A camera-like picture as PPM: a seeded plasma (a flat colour where
+# ImageMagick has no plasma).
+plasma() {  # size (WxH), seed, output
+  convert -seed "$2" -size "$1" plasma:fractal "$3" 2>/dev/null ||
+    convert -size "$1" xc:"rgb($(($2 * 60 % 256)),90,140)" "$3"
+}
+
+declare -A HASH
+# Makes a family unless its stamp is there: runs fixture_<name> in the
+# fixtures folder with an empty scratch folder src/.
+family() {  # name, needs... (helper functions, scripts beside this one, @family)
+  local name=$1 need stamp
+  shift
+  HASH[$name]=$({
+    declare -f "fixture_$name" seeded_bytes plasma
+    cat "$HERE/seeded-bytes.sh"
+    for need in "$@"; do
+      case $need in
+        @*) echo "${HASH[${need#@}]}" ;;
+        *.sh) cat "$HERE/$need" ;;
+        *) declare -f "$need" ;;
+      esac
+    done
+  } | sha1sum | cut -c1-12)
+  stamp="$OUT/.stamp-$name-${HASH[$name]}"
+  [ -f "$stamp" ] && return 0
+  echo "make-fixtures: making $name" >&2
+  rm -f "$OUT/.stamp-$name-"*
+  # What the family made last time (.made-<family>) goes first.
+  if [ -f "$OUT/.made-$name" ]; then
+    (cd "$OUT" && xargs -r -d '\n' rm -rf -- < ".made-$name")
+  fi
+  rm -rf "$OUT/src"
   mkdir -p "$OUT/src"
-  cd "$OUT"
+  local before made
+  before=$(cd "$OUT" && ls -A)
+  (
+    cd "$OUT"
+    "fixture_$name"
+  )
+  rm -rf "$OUT/src"
+  made=$(comm -13 <(sort <<< "$before") <(cd "$OUT" && ls -A | sort))
+  printf '%s\n' "$made" > "$OUT/.made-$name"
+  touch "$stamp"
+}
 
-  # Random contents: any misplaced sector shows in a byte comparison.
-  # 10,000 sectors = one full cache block and one of 3,856 sectors.
-  head -c $((10000 * 512)) /dev/urandom > random.img
-  head -c $((6145 * 512)) /dev/urandom > random-6145.img
+# A folder made by the earlier form of this script (one stamp for all) is
+# emptied once: its images were not made family by family.
+if compgen -G "$OUT/.stamp-[0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f]" >/dev/null; then
+  find "$OUT" -mindepth 1 -maxdepth 1 ! -name mnt -exec rm -rf {} +
+fi
 
-  # A few small camera-like pictures to put on the file systems.
+# A few small camera-like pictures to put on the file systems.
+fixture_photos() {
+  mkdir -p photos
   for i in 1 2 3; do
-    convert -size 320x240 "plasma:fractal" -seed $i "src/pic$i.ppm" 2>/dev/null \
-      || convert -size 320x240 xc:"rgb($((i*60)),90,140)" "src/pic$i.ppm"
-    cjpeg -quality 85 "src/pic$i.ppm" > "src/IMG_000$i.JPG"
+    plasma 320x240 $i src/pic$i.ppm
+    cjpeg -quality 85 src/pic$i.ppm > "photos/IMG_000$i.JPG"
   done
+}
 
+# Random contents: any misplaced sector shows in a byte comparison.
+# 10,000 sectors = one full cache block and one of 3,856 sectors.
+fixture_random() {
+  seeded_bytes random.img $((10000 * 512)) > random.img
+  seeded_bytes random-6145.img $((6145 * 512)) > random-6145.img
+}
+
+# The plain volumes and disks: the memory card, NTFS, exFAT, the MBR and
+# GPT disks (M: and N:), a floppy, the dynamic volumes' source; fsstat's
+# reports of the bare volumes.
+fixture_cards() {
   # FAT32 memory card (FAT32 needs at least 65,525 clusters: 512-byte clusters).
   truncate -s 64M fat32.img
   mkfs.fat -F 32 -s 1 -n CARD fat32.img >/dev/null
   mmd -i fat32.img ::/DCIM ::/DCIM/100CANON
-  mcopy -i fat32.img src/IMG_000*.JPG ::/DCIM/100CANON/
+  mcopy -i fat32.img photos/IMG_000*.JPG ::/DCIM/100CANON/
 
   # NTFS volume with the same files.
   truncate -s 16M ntfs.img
   mkntfs -q -F -f -L DISK ntfs.img >/dev/null 2>&1
-  for f in src/IMG_000*.JPG; do ntfscp -q -f ntfs.img "$f" "$(basename "$f")" >/dev/null; done
+  for f in photos/IMG_000*.JPG; do ntfscp -q -f ntfs.img "$f" "$(basename "$f")" >/dev/null; done
 
   # exFAT volume (empty; files need a mount).
   truncate -s 16M exfat.img
@@ -52,7 +112,7 @@ if [ ! -f "$STAMP" ]; then
   printf 'label: dos\nstart=2048, size=40960, type=6\n' | sfdisk -q mbr-disk.img
   truncate -s $((40960 * 512)) src/part.img
   mkfs.fat -F 16 -n PART src/part.img >/dev/null
-  mcopy -i src/part.img src/IMG_000*.JPG ::/
+  mcopy -i src/part.img photos/IMG_000*.JPG ::/
   dd if=src/part.img of=mbr-disk.img bs=512 seek=2048 conv=notrunc status=none
 
   # GPT disk: one partition.
@@ -60,18 +120,44 @@ if [ ! -f "$STAMP" ]; then
   # (sgdisk -q writes nothing at all: measured)
   sgdisk -n 1:2048:43007 -t 1:0700 gpt-disk.img >/dev/null 2>&1
 
-  # NTFS volume with fragmented files: twelve small files, the rest of the
-  # space taken by an allocated (never written) filler, every other small file
-  # emptied, then the largest file the holes take. One file has a sparse tail.
-  # ntfs-frag.istat: istat's run list of every file with unnamed data.
+  # Found NTFS partitions: ntfs.fsstat is fsstat of ntfs.img.
+  fsstat ntfs.img > ntfs.fsstat
+
+  # A 1.44 MB floppy disk.
+  mkfs.fat -C -n FLOPPY floppy.img 1440 >/dev/null
+
+  # Dynamic volumes: the test cuts their members from this FAT16 volume.
+  truncate -s 3M ldm-source.img
+  mkfs.fat -F 16 -s 1 -n DYNVOL ldm-source.img >/dev/null
+  mcopy -i ldm-source.img photos/IMG_000*.JPG ::/
+  fsstat ldm-source.img > ldm-source.fsstat
+  for img in fat32 exfat ntfs; do fsstat $img.img > parts-bare-$img.fsstat; done
+}
+
+# NTFS volumes, beside each: <name>.fsstat (fsstat's report), <name>.mft
+# ($MFT's data, icat 0) and <name>.istat0 (istat -r of record 0: the
+# $MFT's runs).
+ntfs_oracle() {
+  fsstat "$1.img" > "$1.fsstat"
+  icat "$1.img" 0 > "$1.mft"
+  istat -r -z UTC "$1.img" 0 > "$1.istat0"
+}
+
+# NTFS volume with fragmented files: twelve small files, the rest of the
+# space taken by an allocated (never written) filler, every other small file
+# emptied, then the largest file the holes take. One file has a sparse tail.
+# ntfs-frag.istat: istat's run list of every file with unnamed data;
+# ntfs-frag.fls, .records and .fls-l: fls and istat of every record. And
+# NTFS volumes with 512-byte, 4 KiB and 64 KiB clusters.
+fixture_ntfs() {
   truncate -s 16M ntfs-frag.img
   mkntfs -q -F -f -c 4096 -L FRAG ntfs-frag.img >/dev/null 2>&1
   inum() { fls ntfs-frag.img | awk -v n="$1" '$NF==n {split($2,a,"-"); print a[1]}'; }
-  head -c 8192 /dev/urandom > src/sparse.bin
+  seeded_bytes sparse.bin 8192 > src/sparse.bin
   ntfscp -q -f ntfs-frag.img src/sparse.bin sparse.bin
   ntfstruncate -q -f ntfs-frag.img "$(inum sparse.bin)" $((200 * 1024)) >/dev/null 2>&1
   for i in $(seq 1 12); do
-    head -c $((20 * 1024)) /dev/urandom > src/s$i.bin
+    seeded_bytes s$i.bin $((20 * 1024)) > src/s$i.bin
     ntfscp -q -f ntfs-frag.img src/s$i.bin s$i.bin
   done
   : > src/filler.bin
@@ -80,21 +166,12 @@ if [ ! -f "$STAMP" ]; then
   ntfsfallocate -l $(((free - 10) * 4096)) ntfs-frag.img filler.bin >/dev/null 2>&1
   for i in 2 4 6 8 10 12; do ntfstruncate -q -f ntfs-frag.img "$(inum s$i.bin)" 0 >/dev/null 2>&1; done
   for k in 24 20 16 12 8; do
-    head -c $((k * 4096)) /dev/urandom > src/frag.bin
+    seeded_bytes frag.bin $((k * 4096)) > src/frag.bin
     cp ntfs-frag.img src/try.img
     if ntfscp -q -f src/try.img src/frag.bin frag.bin 2>/dev/null; then mv src/try.img ntfs-frag.img; break; fi
   done
   fls ntfs-frag.img | awk -F'\t' '$1 ~ /^r\/r [0-9]+-128-[0-9]+:$/ && $2 !~ /:/ {split($1,a,"[ -]"); print a[2], $2}' |
     while read -r n name; do echo "inode $n $name"; istat -r ntfs-frag.img "$n"; done > ntfs-frag.istat
-
-  # NTFS volumes with 512-byte, 4 KiB and 64 KiB clusters. Beside each:
-  # <name>.fsstat (fsstat's report), <name>.mft ($MFT's data, icat 0) and
-  # <name>.istat0 (istat -r of record 0: the $MFT's runs).
-  ntfs_oracle() {
-    fsstat "$1.img" > "$1.fsstat"
-    icat "$1.img" 0 > "$1.mft"
-    istat -r -z UTC "$1.img" 0 > "$1.istat0"
-  }
   truncate -s 16M ntfs-c512.img
   mkntfs -q -F -f -c 512 -L SMALL ntfs-c512.img >/dev/null 2>&1
   ntfs_oracle ntfs-c512
@@ -105,17 +182,24 @@ if [ ! -f "$STAMP" ]; then
   mkntfs -q -F -f -c 65536 -L WIDE ntfs-c64k.img >/dev/null 2>&1
   ntfs_oracle ntfs-c64k
   ntfs_oracle ntfs-frag
+  records=$(($(stat -c %s ntfs-frag.mft) / 1024))
+  fls -r -p ntfs-frag.img > ntfs-frag.fls
+  for n in $(seq 0 $((records - 1))); do echo "inode $n"; istat -r -z UTC ntfs-frag.img "$n" 2>/dev/null || true; done > ntfs-frag.records
+  fls -r -p -l ntfs-frag.img > ntfs-frag.fls-l
+}
 
-  # A volume with every kind of file the NTFS reader meets, written through
-  # an ntfs-3g mount: resident, non-resident, fragmented, compressed, sparse,
-  # alternate streams (dozens of them give a non-resident attribute list and
-  # extension records), read-only, hidden, Unicode names, a long name with a
-  # DOS name, a name of 255 characters, and a folder with an index
-  # allocation. Then a folder and some
-  # files are removed and one file is made after: it takes the lowest free
-  # record, so the removed folder's files lose their parent.
-  # ntfs-rich/ keeps the original files; ntfs-rich.fls is fls -r -p;
-  # ntfs-rich.istat holds "inode N" and istat -r of every record.
+# A volume with every kind of file the NTFS reader meets, written through
+# an ntfs-3g mount: resident, non-resident, fragmented, compressed, sparse,
+# alternate streams (dozens of them give a non-resident attribute list and
+# extension records), read-only, hidden, Unicode names, a long name with a
+# DOS name, a name of 255 characters, and a folder with an index
+# allocation. Then a folder and some files are removed and one file is made
+# after: it takes the lowest free record, so the removed folder's files lose
+# their parent. ntfs-rich/ keeps the original files; ntfs-rich.fls is
+# fls -r -p, ntfs-rich.fls-l fls -r -p -l; ntfs-rich.istat holds "inode N"
+# and istat -r of every record; ntfs-rich-disk.img holds the volume as the
+# partition at sector 2048 of an MBR disk.
+fixture_ntfs_rich() {
   truncate -s 24M ntfs-rich.img
   mkntfs -q -F -f -c 4096 -L RICH ntfs-rich.img >/dev/null 2>&1
   mnt=$(mktemp -d)
@@ -124,46 +208,49 @@ if [ ! -f "$STAMP" ]; then
   (
     cd "$mnt"
     mkdir Photos Docs Packed Gone Many
-    head -c 30000 /dev/urandom > "Photos/Holiday photo.jpg"
+    seeded_bytes holiday 30000 > "Photos/Holiday photo.jpg"
     setfattr -n system.ntfs_dos_name -v "HOLIDA~1.JPG" "Photos/Holiday photo.jpg"
     for i in 1 2 3 4 5 6; do   # two files written in turns: both fragmented
-      head -c 8192 /dev/urandom >> Photos/fragA.bin
-      head -c 8192 /dev/urandom >> Photos/fragB.bin
+      seeded_bytes fragA$i 8192 >> Photos/fragA.bin
+      seeded_bytes fragB$i 8192 >> Photos/fragB.bin
     done
     setfattr -n system.ntfs_attrib_be -v 0x00000810 Packed   # new files compressed
     awk 'BEGIN { for (i = 0; i < 8000; i++) print "a line of compressible text, number " i }' > Packed/log.txt
-    head -c 100 /dev/urandom > Docs/small.bin
+    seeded_bytes small.bin 100 > Docs/small.bin
     echo "not for everyone" > Docs/hidden.txt
     setfattr -n system.ntfs_attrib_be -v 0x00000022 Docs/hidden.txt
     echo "do not change" > Docs/readonly.txt
     setfattr -n system.ntfs_attrib_be -v 0x00000021 Docs/readonly.txt
     truncate -s 1M Docs/sparse.dat
-    head -c 8192 /dev/urandom | dd of=Docs/sparse.dat bs=4096 seek=100 conv=notrunc status=none
+    seeded_bytes sparse.dat 8192 | dd of=Docs/sparse.dat bs=4096 seek=100 conv=notrunc status=none
     echo "unicode" > "Docs/Ünïcødé 日本.txt"
     echo "streams" > Docs/streams.txt
     for i in $(seq 1 40); do
       # setfattr reads a value that begins with 0x or 0s as hex or base64:
       # the random text must not begin with 0.
-      v=0
-      while [ "${v:0:1}" = 0 ]; do v=$(head -c 1500 /dev/urandom | base64 -w0); done
+      v=0 try=0
+      while [ "${v:0:1}" = 0 ]; do
+        v=$(seeded_bytes "stream$i.$try" 1500 | base64 -w0)
+        try=$((try + 1))
+      done
       setfattr -n "user.s$i" -v "$v" Docs/streams.txt
     done
     for i in $(seq 1 60); do echo "picture $i" > "Many/IMG_$(printf %04d "$i") with a long name.JPG"; done
     longest=long-name-
     while [ ${#longest} -lt 255 ]; do longest="$longest$((${#longest} % 10))"; done
     echo "the longest name" > "Docs/$longest"
-    head -c 50000 /dev/urandom > Gone/lost-photo.jpg
-    head -c 300 /dev/urandom > Gone/lost-note.txt
+    seeded_bytes lost-photo 50000 > Gone/lost-photo.jpg
+    seeded_bytes lost-note 300 > Gone/lost-note.txt
     # Compressed files with every kind of unit: text (compressed), random
     # bytes (stored as they are), zeros (sparse units) and a last unit
     # that is only partly used.
     text() { awk -v n="$1" 'BEGIN { for (i = 0; i < n; i++) print "compressible line " i " of the mixed file" }'; }
-    head -c 70000 /dev/urandom > Packed/random.bin
+    seeded_bytes packed-random 70000 > Packed/random.bin
     head -c 200000 /dev/zero > Packed/zeros.bin
     # (head reads from files: a writer cut off by head's exit would fail
     # the pipe now and then.)
     text 3000 > "$OUT/text3000.tmp"; text 500 > "$OUT/text500.tmp"
-    { head -c 65536 "$OUT/text3000.tmp"; head -c 65536 /dev/urandom; head -c 65536 /dev/zero; head -c 10000 "$OUT/text500.tmp"; } \
+    { head -c 65536 "$OUT/text3000.tmp"; seeded_bytes packed-mixed 65536; head -c 65536 /dev/zero; head -c 10000 "$OUT/text500.tmp"; } \
       > Packed/mixed.bin
     rm -f "$OUT/text3000.tmp" "$OUT/text500.tmp"
     # Two names that differ only in case (a case-blind target keeps both),
@@ -186,31 +273,23 @@ if [ ! -f "$STAMP" ]; then
   fls -r -p ntfs-rich.img > ntfs-rich.fls
   records=$(($(stat -c %s ntfs-rich.mft) / 1024))
   for n in $(seq 0 $((records - 1))); do echo "inode $n"; istat -r -z UTC ntfs-rich.img "$n" 2>/dev/null || true; done > ntfs-rich.istat
-  # The same report for the fragmented volume.
-  records=$(($(stat -c %s ntfs-frag.mft) / 1024))
-  fls -r -p ntfs-frag.img > ntfs-frag.fls
-  for n in $(seq 0 $((records - 1))); do echo "inode $n"; istat -r -z UTC ntfs-frag.img "$n" 2>/dev/null || true; done > ntfs-frag.records
-  # fls -r -p -l of both (sizes and states of every entry), and ntfs-rich.img
-  # as the partition at sector 2048 of an MBR disk.
   fls -r -p -l ntfs-rich.img > ntfs-rich.fls-l
-  fls -r -p -l ntfs-frag.img > ntfs-frag.fls-l
   truncate -s $((2048 * 512 + $(stat -c %s ntfs-rich.img))) ntfs-rich-disk.img
   echo 'start=2048, type=7' | sfdisk -q ntfs-rich-disk.img >/dev/null
   dd if=ntfs-rich.img of=ntfs-rich-disk.img bs=512 seek=2048 conv=notrunc,sparse status=none
+}
 
-  # Found NTFS partitions: ntfs.fsstat is fsstat of ntfs.img.
-  fsstat ntfs.img > ntfs.fsstat
-  # ntfs-reformat.img: mkntfs -c 4096, five old notes in the root and 60
-  # photos in DCIM/ (ntfs-3g), then a quick mkntfs -c 1024 over it and new
-  # files, whose records take the old notes' places (both MFTs begin at
-  # sector 32): the old DCIM record and its index records survive.
-  # ntfs-reformat/ keeps the files, ntfs-reformat-before.img the volume
-  # before the second format; the .fls-l files are fls of both.
+# ntfs-reformat.img: mkntfs -c 4096, five old notes in the root and 60
+# photos in DCIM/ (ntfs-3g), then a quick mkntfs -c 1024 over it and new
+# files, whose records take the old notes' places (both MFTs begin at
+# sector 32): the old DCIM record and its index records survive.
+# ntfs-reformat/ keeps the files, ntfs-reformat-before.img the volume
+# before the second format; the .fls-l files are fls of both.
+fixture_ntfs_reformat() {
   mkdir -p ntfs-reformat/DCIM ntfs-reformat/Notes ntfs-reformat/old
   for i in 1 2 3 4 5; do echo "old note $i" > "ntfs-reformat/old/OLD$i.TXT"; done
   for i in $(seq 1 60); do
-    convert -size 96x72 "plasma:fractal" -seed "$i" src/p.ppm 2>/dev/null \
-      || convert -size 96x72 xc:"rgb($((i * 4)),$((255 - i * 4)),90)" src/p.ppm
+    plasma 96x72 "$i" src/p.ppm
     cjpeg -quality 80 src/p.ppm > "ntfs-reformat/DCIM/IMG_$(printf %04d "$i").JPG"
   done
   for i in 1 2 3; do
@@ -218,13 +297,20 @@ if [ ! -f "$STAMP" ]; then
   done
   echo "written after the format" > ntfs-reformat/NEW.TXT
   truncate -s 24M ntfs-reformat.img
-  mkntfs -q -F -f -c 4096 -L OLD ntfs-reformat.img >/dev/null 2>&1
   mnt=$(mktemp -d)
   trap 'umount "$mnt" 2>/dev/null || true; rmdir "$mnt" 2>/dev/null || true' EXIT
-  ntfs-3g ntfs-reformat.img "$mnt"
-  cp ntfs-reformat/old/OLD*.TXT "$mnt/"
-  cp -r ntfs-reformat/DCIM "$mnt/"
-  umount "$mnt"
+  # ntfs-3g does not split the DCIM folder's index the same way every time;
+  # the tests count on the three index records most runs give.
+  for attempt in 1 2 3 4 5 6 7 8; do
+    mkntfs -q -F -f -c 4096 -L OLD ntfs-reformat.img >/dev/null 2>&1
+    ntfs-3g ntfs-reformat.img "$mnt"
+    cp ntfs-reformat/old/OLD*.TXT "$mnt/"
+    cp -r ntfs-reformat/DCIM "$mnt/"
+    umount "$mnt"
+    dcim=$(fls ntfs-reformat.img | awk -F'\t' '$2 == "DCIM" {split($1, a, "[ -]"); print a[2]}')
+    istat ntfs-reformat.img "$dcim" | grep -q 'INDEX_ALLOCATION.*size: 12288 ' && break
+    [ $attempt -lt 8 ] || { echo "make-fixtures: DCIM's index never took three records" >&2; exit 1; }
+  done
   cp --sparse=always ntfs-reformat.img ntfs-reformat-before.img
   fls -r -p -l ntfs-reformat-before.img > ntfs-reformat-before.fls-l
   mkntfs -q -F -f -c 1024 -L NEW ntfs-reformat.img >/dev/null 2>&1
@@ -234,12 +320,15 @@ if [ ! -f "$STAMP" ]; then
   rmdir "$mnt"
   trap - EXIT
   fls -r -p -l ntfs-reformat.img > ntfs-reformat.fls-l
+}
 
-  # Signature search: camera-like pictures (carve/) on a FAT32 card made by
-  # mkfs.fat and mcopy, and the same files placed by dd at sector starts
-  # between gaps of zeros and random bytes. carve-card.txt and
-  # carve-placed.txt list "first-sector file" for every picture (the card's
-  # sectors as istat reports them).
+# Signature search: camera-like pictures (carve/) on a FAT32 card made by
+# mkfs.fat and mcopy, and the same files placed by dd at sector starts
+# between gaps of zeros and random bytes. carve-card.txt and
+# carve-placed.txt list "first-sector file" for every picture (the card's
+# sectors as istat reports them). jpeg745.img: 745 small JPEGs one after
+# the other.
+fixture_carve() {
   mkdir -p carve
   convert -size 1600x1200 -seed 7 plasma:fractal -attenuate 0.3 +noise Gaussian src/big.ppm
   convert -size 640x480 -seed 5 plasma:fractal src/mid.ppm
@@ -282,7 +371,7 @@ if [ ! -f "$STAMP" ]; then
     end=$((sector * 512 + size))
     sector=$(((end + 511) / 512 + 5 + 3 * k))
     if [ $((k % 2)) = 1 ]; then   # random bytes from the file's end to the next start
-      head -c $((sector * 512 - end)) /dev/urandom |
+      seeded_bytes "gap$k" $((sector * 512 - end)) |
         dd of=carve-placed.img bs=512 seek=$end oflag=seek_bytes conv=notrunc status=none
     fi
     k=$((k + 1))
@@ -298,29 +387,31 @@ if [ ! -f "$STAMP" ]; then
   truncate -s 2048 src/tiny-padded.jpg
   for i in $(seq 745); do cat src/tiny-padded.jpg; done > jpeg745.img
   cp src/tiny.jpg jpeg745-file.jpg
+}
 
-  # FAT12, FAT16, FAT32 (mkfs.fat + mtools) and exFAT (losetup +
-  # mount.exfat-fuse) volumes holding the same tree: folders three deep,
-  # 8.3, lower-case, long and non-ASCII names; twelve small files of which
-  # every other is deleted, then a file that the holes fragment; then a
-  # contiguous file, the fragmented one and a folder deleted. tree-src/ holds
-  # the files as they were copied. Beside each image the Sleuth Kit's view:
-  # <img>.fls (fls -r -p -m /), <img>.istat (istat of every file, each after
-  # a line "inode N path") and <img>.icat/N (icat of every live file).
+# FAT12, FAT16, FAT32 (mkfs.fat + mtools) and exFAT (losetup +
+# mount.exfat-fuse) volumes holding the same tree: folders three deep,
+# 8.3, lower-case, long and non-ASCII names; twelve small files of which
+# every other is deleted, then a file that the holes fragment; then a
+# contiguous file, the fragmented one and a folder deleted. tree-src/ holds
+# the files as they were copied. Beside each image the Sleuth Kit's view:
+# <img>.fls (fls -r -p -m /), <img>.istat (istat of every file, each after
+# a line "inode N path") and <img>.icat/N (icat of every live file).
+fixture_trees() {
   (
     export LC_ALL=C.UTF-8 TZ=UTC
     mkdir -p tree-src
     printf 'readme\r\n' > tree-src/README.TXT
     printf 'readme two\r\n' > tree-src/readme2.txt
-    head -c 1234 /dev/urandom > "tree-src/Long File Name Document.txt"
-    head -c 777 /dev/urandom > "tree-src/Café Ünïcödé.txt"
-    head -c 3000 /dev/urandom > "tree-src/Contiguous Photo.jpg"
-    head -c 100 /dev/urandom > tree-src/EDIT1.TXT
-    head -c 2500 /dev/urandom > "tree-src/edit two.jpg"
-    head -c 1500 /dev/urandom > "tree-src/old photo.jpg"
-    head -c 40 /dev/urandom > tree-src/OLD.TXT
-    head -c 20000 /dev/urandom > "tree-src/Fragmented File.bin"
-    for i in $(seq -w 1 12); do head -c 500 /dev/urandom > "tree-src/S$i.BIN"; done
+    seeded_bytes long-name 1234 > "tree-src/Long File Name Document.txt"
+    seeded_bytes cafe 777 > "tree-src/Café Ünïcödé.txt"
+    seeded_bytes contiguous 3000 > "tree-src/Contiguous Photo.jpg"
+    seeded_bytes edit1 100 > tree-src/EDIT1.TXT
+    seeded_bytes edit2 2500 > "tree-src/edit two.jpg"
+    seeded_bytes old-photo 1500 > "tree-src/old photo.jpg"
+    seeded_bytes old-txt 40 > tree-src/OLD.TXT
+    seeded_bytes fragmented 20000 > "tree-src/Fragmented File.bin"
+    for i in $(seq -w 1 12); do seeded_bytes "S$i" 500 > "tree-src/S$i.BIN"; done
     small="01 02 03 04 05 06 07 08 09 10 11 12"
     even="02 04 06 08 10 12"
 
@@ -399,31 +490,36 @@ if [ ! -f "$STAMP" ]; then
     trap - EXIT
     tree_oracles exfat-tree.img
   )
-  # Partition tables (mmls and fsstat are the oracles, kept beside them).
-  # A file system made in its own image and copied to its place.
-  put_fs() {  # image start-sector sectors mkfs-command...
-    local img=$1 start=$2 sectors=$3; shift 3
-    rm -f src/fs.img; truncate -s $((sectors * 512)) src/fs.img
-    "$@" src/fs.img >/dev/null 2>&1
-    dd if=src/fs.img of="$img" bs=512 seek="$start" conv=notrunc,sparse status=none
-  }
-  # Writes MBR-style entries: image, then "sector slot type start count"
-  # groups; each sector written gets the 0x55 0xAA signature.
-  put_entries() {
-    perl -e 'open(my $f, "+<", shift) or die; binmode $f;
-      while (@ARGV) { my ($s, $i, $t, $a, $n) = splice(@ARGV, 0, 5);
-        seek($f, $s * 512 + 446 + 16 * $i, 0); print $f pack("C4 C C3 V V", 0, 0, 0, 0, $t, 0, 0, 0, $a, $n);
-        seek($f, $s * 512 + 510, 0); print $f "\x55\xAA"; }' "$@"
-  }
-  # Writes GPT entry fields: image, then "index first last" groups, and
-  # with a fourth value "basic" the basic-data type.
-  put_gpt_range() {
-    perl -e 'open(my $f, "+<", shift) or die; binmode $f;
-      while (@ARGV) { my ($i, $a, $b, $t) = splice(@ARGV, 0, 4);
-        if ($t eq "basic") { seek($f, 1024 + 128 * $i, 0);
-          print $f pack("H32", "a2a0d0ebe5b9334487c068b6b72699c7") . pack("H32", "00112233445566778899aabbccddee0" . $i); }
-        seek($f, 1024 + 128 * $i + 32, 0); print $f pack("Q< Q<", $a, $b); }' "$@"
-  }
+}
+
+# A file system made in its own image and copied to its place.
+put_fs() {  # image start-sector sectors mkfs-command...
+  local img=$1 start=$2 sectors=$3; shift 3
+  rm -f src/fs.img; truncate -s $((sectors * 512)) src/fs.img
+  "$@" src/fs.img >/dev/null 2>&1
+  dd if=src/fs.img of="$img" bs=512 seek="$start" conv=notrunc,sparse status=none
+}
+# Writes MBR-style entries: image, then "sector slot type start count"
+# groups; each sector written gets the 0x55 0xAA signature.
+put_entries() {
+  perl -e 'open(my $f, "+<", shift) or die; binmode $f;
+    while (@ARGV) { my ($s, $i, $t, $a, $n) = splice(@ARGV, 0, 5);
+      seek($f, $s * 512 + 446 + 16 * $i, 0); print $f pack("C4 C C3 V V", 0, 0, 0, 0, $t, 0, 0, 0, $a, $n);
+      seek($f, $s * 512 + 510, 0); print $f "\x55\xAA"; }' "$@"
+}
+# Writes GPT entry fields: image, then "index first last" groups, and
+# with a fourth value "basic" the basic-data type.
+put_gpt_range() {
+  perl -e 'open(my $f, "+<", shift) or die; binmode $f;
+    while (@ARGV) { my ($i, $a, $b, $t) = splice(@ARGV, 0, 4);
+      if ($t eq "basic") { seek($f, 1024 + 128 * $i, 0);
+        print $f pack("H32", "a2a0d0ebe5b9334487c068b6b72699c7") . pack("H32", "00112233445566778899aabbccddee0" . $i); }
+      seek($f, 1024 + 128 * $i + 32, 0); print $f pack("Q< Q<", $a, $b); }' "$@"
+}
+
+# Partition tables (mmls and fsstat are the oracles, kept beside them):
+# every kind of table, and hostile ones.
+fixture_parts() {
 
   # parts-mbr.img: FAT16 and FAT32 primaries, then in an extended partition
   # exFAT, NTFS and an unformatted logical partition.
@@ -502,20 +598,24 @@ TABLE
     [ $i -lt 999 ] && args+=($((2048 + 4 * i)) 1 5 $((4 * (i + 1))) 4)
   done
   put_entries ebr-1000.img "${args[@]}"
+}
 
-  # Lost partitions: volumes at cylinder starts whose table entries are
-  # gone. lost/ keeps the original files; lost-*.fsstat holds fsstat's
-  # report of each volume (named by its start) taken before the entries
-  # were deleted. The volumes are made in their own images and copied over.
+# A volume made in src/fs.img, and copied to its place in a disk.
+new_fs() {  # sectors mkfs-command...: a volume in src/fs.img
+  local sectors=$1; shift
+  rm -f src/fs.img; truncate -s $((sectors * 512)) src/fs.img
+  "$@" src/fs.img >/dev/null 2>&1
+}
+copy_fs() { dd if=src/fs.img of="$1" bs=512 seek="$2" conv=notrunc,sparse status=none; }
+
+# Lost partitions: volumes at cylinder starts whose table entries are
+# gone. lost/ keeps the original files; lost-*.fsstat holds fsstat's
+# report of each volume (named by its start) taken before the entries
+# were deleted. The volumes are made in their own images and copied over.
+fixture_lost() {
   mkdir -p lost
-  head -c 30001 /dev/urandom > lost/a.bin; head -c 70000 /dev/urandom > lost/b.bin
-  head -c 45000 /dev/urandom > lost/c.bin; head -c 12345 /dev/urandom > lost/d.bin
-  new_fs() {  # sectors mkfs-command...: a volume in src/fs.img
-    local sectors=$1; shift
-    rm -f src/fs.img; truncate -s $((sectors * 512)) src/fs.img
-    "$@" src/fs.img >/dev/null 2>&1
-  }
-  copy_fs() { dd if=src/fs.img of="$1" bs=512 seek="$2" conv=notrunc,sparse status=none; }
+  seeded_bytes lost-a 30001 > lost/a.bin; seeded_bytes lost-b 70000 > lost/b.bin
+  seeded_bytes lost-c 45000 > lost/c.bin; seeded_bytes lost-d 12345 > lost/d.bin
   # lost-mbr.img: FAT16 at 63, FAT32 at 16065, NTFS at 105840 (7 x 15120)
   # whose last sector, its backup boot sector, is 128520 (8 x 16065), and
   # an extended partition at 144585 (9 x 16065) with a FAT16 at its EBR +
@@ -563,30 +663,35 @@ TABLE
   fsstat -o 16065 lost-backup-only.img > lost-backup-only-16065.fsstat
   dd if=/dev/zero of=lost-backup-only.img bs=512 seek=16065 count=1 conv=notrunc status=none
   sfdisk -q --delete lost-backup-only.img 1
+}
 
-  # Found partitions of the full scan. found/ keeps the original files.
-  # lost-table.img: sfdisk, an 8 MiB NTFS at 2048 (folders Photos and Docs)
-  # and a FAT32 (-s 2) from 18432 to the end of the disk (DCIM/100CANON with
-  # photos, MISC with small files, photos in the root); then the MBR and
-  # every boot sector (NTFS: first and last sector; FAT32: 0 and 6) zeroed.
-  # lost-table-18432.fsstat is fsstat's report of the FAT32 before.
-  ntfs_photo_folders() {  # Photos and Docs on the NTFS in src/fs.img, through ntfs-3g
-    local mnt; mnt=$(mktemp -d)
-    ntfs-3g src/fs.img "$mnt"
-    mkdir "$mnt/Photos" "$mnt/Docs"
-    cp found/IMG_000*.JPG "$mnt/Photos/"; cp found/NOTE*.TXT "$mnt/Docs/"
-    umount "$mnt"; rmdir "$mnt"
-  }
-  fat_photo_tree() {  # IMAGE: DCIM/100CANON with photos, MISC with notes, two root photos
-    mmd -i "$1" ::/DCIM ::/DCIM/100CANON ::/MISC
-    mcopy -i "$1" found/IMG_000*.JPG ::/DCIM/100CANON/
-    mcopy -i "$1" found/NOTE*.TXT ::/MISC/
-    mcopy -i "$1" found/IMG_0001.JPG ::/ROOT1.JPG
-    mcopy -i "$1" found/IMG_0002.JPG ::/ROOT2.JPG
-  }
+# Found partitions of the full scan: files on NTFS and FAT32 volumes made
+# by the tools, whose tables and boot sectors are then damaged.
+ntfs_photo_folders() {  # Photos and Docs on the NTFS in src/fs.img, through ntfs-3g
+  local mnt; mnt=$(mktemp -d)
+  ntfs-3g src/fs.img "$mnt"
+  mkdir "$mnt/Photos" "$mnt/Docs"
+  cp found/IMG_000*.JPG "$mnt/Photos/"; cp found/NOTE*.TXT "$mnt/Docs/"
+  umount "$mnt"; rmdir "$mnt"
+}
+fat_photo_tree() {  # IMAGE: DCIM/100CANON with photos, MISC with notes, two root photos
+  mmd -i "$1" ::/DCIM ::/DCIM/100CANON ::/MISC
+  mcopy -i "$1" found/IMG_000*.JPG ::/DCIM/100CANON/
+  mcopy -i "$1" found/NOTE*.TXT ::/MISC/
+  mcopy -i "$1" found/IMG_0001.JPG ::/ROOT1.JPG
+  mcopy -i "$1" found/IMG_0002.JPG ::/ROOT2.JPG
+}
+
+# found/ keeps the original files.
+# lost-table.img: sfdisk, an 8 MiB NTFS at 2048 (folders Photos and Docs)
+# and a FAT32 (-s 2) from 18432 to the end of the disk (DCIM/100CANON with
+# photos, MISC with small files, photos in the root); then the MBR and
+# every boot sector (NTFS: first and last sector; FAT32: 0 and 6) zeroed.
+# lost-table-18432.fsstat is fsstat's report of the FAT32 before.
+fixture_found() {
   mkdir -p found
-  cp src/IMG_000*.JPG found/
-  for i in 1 2 3 4; do head -c $((700 * i)) /dev/urandom > "found/NOTE$i.TXT"; done
+  cp photos/IMG_000*.JPG found/
+  for i in 1 2 3 4; do seeded_bytes "note$i" $((700 * i)) > "found/NOTE$i.TXT"; done
   truncate -s $((153600 * 512)) lost-table.img
   printf 'label: dos\nstart=2048, size=16384, type=7\nstart=18432, type=c\n' | sfdisk -q lost-table.img
   new_fs 16384 mkntfs -q -F -f -L TABLENTFS
@@ -617,24 +722,17 @@ TABLE
   fat_photo_tree fat32-reformat.img
   fls -r -p fat32-reformat.img > fat32-reformat-before.fls
   mkfs.fat -F 32 -s 2 -n NEWCARD fat32-reformat.img >/dev/null
-  head -c 300 /dev/urandom > found/NEW.TXT
+  seeded_bytes new.txt 300 > found/NEW.TXT
   mcopy -i fat32-reformat.img found/NEW.TXT ::/
   fsstat fat32-reformat.img > fat32-reformat.fsstat
+}
 
-  # A 1.44 MB floppy disk.
-  mkfs.fat -C -n FLOPPY floppy.img 1440 >/dev/null
-
-  # Dynamic volumes: the test cuts their members from this FAT16 volume.
-  truncate -s 3M ldm-source.img
-  mkfs.fat -F 16 -s 1 -n DYNVOL ldm-source.img >/dev/null
-  mcopy -i ldm-source.img src/IMG_000*.JPG ::/
-  fsstat ldm-source.img > ldm-source.fsstat
-
-  # Sound, video, archives and documents (media/, scripts/make-media-samples.sh)
-  # on a FAT32 card (mkfs.fat -s 1, mcopy): every file followed by a
-  # zero-filled spacer and a middle piece of another file. media-card.txt
-  # lists "first-sector file type length" (istat; the type and length from
-  # media/media-expect.txt).
+# Sound, video, archives and documents (media/, scripts/make-media-samples.sh)
+# on a FAT32 card (mkfs.fat -s 1, mcopy): every file followed by a
+# zero-filled spacer and a middle piece of another file. media-card.txt
+# lists "first-sector file type length" (istat; the type and length from
+# media/media-expect.txt).
+fixture_media() {
   "$HERE/make-media-samples.sh" media
   truncate -s 48M media-card.img
   mkfs.fat -F 32 -s 1 -n CARD media-card.img >/dev/null
@@ -653,12 +751,14 @@ TABLE
       f=${path##*/}
       echo "$(istat media-card.img "$n" | awk '/^Sectors:/ {getline; print $1}') $f $(awk -v f="$f" '$1 == f {print $2, $3}' media/media-expect.txt)"
     done > media-card.txt
+}
 
-  # More image types (carve2/, scripts/make-image-samples.sh) on a FAT32
-  # card (mkfs.fat -s 1, mcopy): every file followed by a zero-filled spacer
-  # and a middle piece of another file. more-card.txt lists "first-sector
-  # file" (istat); more-tiff.txt lists "file ifd0-strip-end
-  # page2-first-strip" from exiftool.
+# More image types (carve2/, scripts/make-image-samples.sh) on a FAT32
+# card (mkfs.fat -s 1, mcopy): every file followed by a zero-filled spacer
+# and a middle piece of another file. more-card.txt lists "first-sector
+# file" (istat); more-tiff.txt lists "file ifd0-strip-end
+# page2-first-strip" from exiftool.
+fixture_more() {
   "$HERE/make-image-samples.sh" carve2
   for f in carve2/*.TIF carve2/*.DNG carve2/*.SR2 carve2/*.ARW; do
     list() { exiftool -s3 -n "-$1" "$f"; }
@@ -684,10 +784,21 @@ TABLE
     while read -r n path; do
       echo "$(istat more-card.img "$n" | awk '/^Sectors:/ {getline; print $1}') ${path##*/}"
     done > more-card.txt
+}
 
-  rm -rf src
-  touch "$STAMP"
-fi
+family photos
+family random
+family cards @photos
+family ntfs ntfs_oracle
+family ntfs_rich ntfs_oracle
+family ntfs_reformat
+family carve
+family trees
+family parts put_fs put_entries put_gpt_range
+family lost new_fs copy_fs
+family found @photos new_fs copy_fs ntfs_photo_folders fat_photo_tree
+family media make-media-samples.sh
+family more make-image-samples.sh
 
 if [ -n "${WINEPREFIX:-}" ]; then
   "$HERE/wine-prefix.sh"

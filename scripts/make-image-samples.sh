@@ -8,6 +8,7 @@
 set -euo pipefail
 OUT=${1:?usage: make-image-samples.sh OUTDIR [SIZE]}
 SIZE=${2:-96x64}
+SEEDED="$(cd "$(dirname "$0")" && pwd)/seeded-bytes.sh"
 mkdir -p "$OUT"
 cd "$OUT"
 WORK=$(mktemp -d)
@@ -53,7 +54,7 @@ exiftool -q -overwrite_original -Make=SONY -Model=DSLR-A100 SONY.ARW
   le32 5256; le32 6256; le32 1000; le32 1500                    # 206, 214
   le16 2; entry 513 4 1 7756; entry 514 4 1 2244; le32 0        # IFD1 at 222
   head -c 4 /dev/zero
-  head -c $((10000 - 256)) /dev/urandom
+  "$SEEDED" cr2 $((10000 - 256))
 } > IMG_0001.CR2
 # Photoshop: run-length encoded, raw, and the large-document version.
 convert "$WORK/m1.ppm" -compress rle RLE.PSD
@@ -104,7 +105,7 @@ emf 0 > EMPTY.EMF
 # the heap start); about 2 MB, and one of 900,000 bytes.
 crw() {
   printf 'II'; le32 26; printf 'HEAPCCDR'; le32 65538; head -c 8 /dev/zero
-  head -c $(($1 - 26 - 46)) /dev/urandom
+  "$SEEDED" "crw$1" $(($1 - 26 - 46))
   le16 4; record 8208 64 0; record 8199 100 64; record 14346 200 164; record 12298 300 364
   le32 $(($1 - 72))
 }

@@ -10,6 +10,7 @@
 #   make-media-samples.sh OUTDIR
 set -euo pipefail
 OUT=${1:?usage: make-media-samples.sh OUTDIR}
+SEEDED="$(cd "$(dirname "$0")" && pwd)/seeded-bytes.sh"
 mkdir -p "$OUT"
 cd "$OUT"
 OUT_ABS=$(pwd)
@@ -86,8 +87,8 @@ expect SONG.FLP 84 file
 
 # Archives: zip deflated, stored and with a comment; zip reading standard
 # input (sizes left to a data descriptor); GNU tar; gzip; 7z; RAR by hand.
-head -c 20000 /dev/urandom | base64 > $WORK/text.txt
-head -c 3000 /dev/urandom > $WORK/noise.bin
+"$SEEDED" text.txt 20000 | base64 > $WORK/text.txt
+"$SEEDED" noise.bin 3000 > $WORK/noise.bin
 (cd "$WORK" && zip -q "$OUT_ABS"/DEFLATE.ZIP text.txt noise.bin);           expect DEFLATE.ZIP 67 file
 (cd "$WORK" && zip -q -0 "$OUT_ABS"/STORED.ZIP text.txt noise.bin);         expect STORED.ZIP 67 file
 (cd "$WORK" && echo "a comment" | zip -q -z "$OUT_ABS"/COMMENT.ZIP text.txt); expect COMMENT.ZIP 67 file
@@ -113,7 +114,7 @@ expect NOTES.RAR 53 file
 # Compound files with one stream each, named as the applications name
 # their main stream; length: the extent of the allocation table.
 for s in WordDocument Workbook "PowerPoint Document" VisioDocument; do
-  head -c 5000 /dev/urandom > "$WORK/$s"
+  "$SEEDED" "$s" 5000 > "$WORK/$s"
   (cd "$WORK" && gsf createole "$OUT_ABS/${s// /_}.OLE" "$s" >/dev/null)
 done
 ole_extent() {   # the header, and the sectors the allocation table lists

@@ -11,8 +11,8 @@ STAMP_VERSION=3   # bump when the dependency build below changes
 PACKAGES=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   libz-mingw-w64-dev libboost1.81-dev googletest
-  wine64 fonts-wine xvfb x11-apps imagemagick
-  cmake ninja-build ccache dpkg-dev
+  wine64 fonts-wine xvfb x11-apps imagemagick librsvg2-bin
+  cmake ninja-build ccache dpkg-dev openssl
   dosfstools mtools ntfs-3g attr exfatprogs exfat-fuse fdisk gdisk
   libjpeg-turbo-progs sleuthkit sox libimage-exiftool-perl djvulibre-bin
   ffmpeg 7zip gcab libgsf-bin unar zip fp-utils-3.2.2

@@ -3,8 +3,8 @@
 # up: "up" mounts a 512 KiB tmpfs at DIR and shows it to the build tree's
 # Wine prefix as drive T:; "down" takes both away again.
 #   small-target.sh up|down DIR
-# Without the right to mount (no root, no sudo) it only says so: the test
-# then skips.
+# Without the right to mount (no root, no sudo) it only says so and the test
+# skips; under CI (CI=true) it fails instead, so that the test cannot vanish.
 set -uo pipefail
 : "${WINEPREFIX:?WINEPREFIX must name the prefix of the build tree}"
 ACTION=${1:?usage: small-target.sh up|down DIR}
@@ -16,8 +16,12 @@ case $ACTION in
     mkdir -p "$DIR"
     mountpoint -q "$DIR" && $SUDO umount "$DIR"
     if ! $SUDO mount -t tmpfs -o size=512k,mode=0777 orvela-small-target "$DIR"; then
-      echo "small-target: no tmpfs could be mounted at $DIR; its test is skipped" >&2
       rm -f "$link"
+      if [ "${CI:-}" = true ]; then
+        echo "small-target: no tmpfs could be mounted at $DIR" >&2
+        exit 1
+      fi
+      echo "small-target: no tmpfs could be mounted at $DIR; its test is skipped" >&2
       exit 0
     fi
     ln -sfn "$DIR" "$link"

@@ -5,10 +5,10 @@
 #
 # Wine ties a prefix's desktop to the display its first program used, so the
 # program gets a prefix of its own next to the build tree's one
-# (<prefix>-<program name>), with the same drive letters; the prefix's
-# processes are ended with the display. No window manager runs on the
-# display, so Wine draws the window frames itself (Managed=N) and
-# screenshots show captions.
+# (<prefix>-<program name>, a hard-linked copy: scripts/wine-prefix.sh), with
+# the same drive letters; the prefix's processes are ended with the display.
+# No window manager runs on the display, so Wine draws the window frames
+# itself (Managed=N) and screenshots show captions.
 #
 # With ORVELA_CLASSIC_LOOK=1 the program gets a prefix of its own in which
 # visual styles are off (<prefix>-<program name>-classic).

@@ -21,6 +21,7 @@
 #include "platform/mfc/CTreeCtrl.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/CWnd.h"
+#include "platform/mfc/CmdUI.h"
 #include "platform/mfc/Collections.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/CTime.h"

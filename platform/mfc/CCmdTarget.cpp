@@ -1,4 +1,5 @@
 #include "platform/mfc/CCmdTarget.h"
+#include "platform/mfc/CmdUI.h"
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 
@@ -18,6 +19,7 @@ union CommandHandler {
     BOOL (CCmdTarget::*pfn_bNOTIFY)(NMHDR*, LRESULT*);
     void (CCmdTarget::*pfn_NOTIFY_RANGE)(UINT, NMHDR*, LRESULT*);
     BOOL (CCmdTarget::*pfn_NOTIFY_EX)(UINT, NMHDR*, LRESULT*);
+    void (CCmdTarget::*pfn_UI)(CCmdUI*);
 };
 }  // namespace
 
@@ -121,15 +123,27 @@ BOOL CCmdTarget::DispatchCmdMsg(CCmdTarget* target, UINT nID, int nCode, AFX_PMS
             (target->*h.pfn_NOTIFY_RANGE)(nID, notify->pNMHDR, notify->pResult);
             return TRUE;
         case AfxSigNotify_EX: return (target->*h.pfn_NOTIFY_EX)(nID, notify->pNMHDR, notify->pResult);
+        case AfxSigCmd_UI: {
+            // Handled unless the handler asked for the routing to go on.
+            CCmdUI* cmdUI = static_cast<CCmdUI*>(pExtra);
+            (target->*h.pfn_UI)(cmdUI);
+            BOOL handled = !cmdUI->m_bContinueRouting;
+            cmdUI->m_bContinueRouting = FALSE;
+            return handled;
+        }
         default: return FALSE;
     }
 }
 
-BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, void*)
+BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
 {
-    UINT nMsg = static_cast<UINT>(HIWORD(nCode));
-    UINT code = LOWORD(nCode);
-    if (nMsg == 0) nMsg = WM_COMMAND;
+    UINT nMsg = WM_COMMAND;
+    UINT code = CN_UPDATE_COMMAND_UI;
+    if (static_cast<UINT>(nCode) != CN_UPDATE_COMMAND_UI) {
+        nMsg = static_cast<UINT>(HIWORD(nCode));
+        code = LOWORD(nCode);
+        if (nMsg == 0) nMsg = WM_COMMAND;
+    }
     for (const AFX_MSGMAP* map = GetMessageMap(); map;
          map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
         for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->nSig != AfxSig_end; ++e) {
@@ -137,6 +151,12 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, void*)
                 // Notifications need their data; a command with data is not one.
                 bool isNotify = e->nSig >= AfxSigNotify_v;
                 if (isNotify && !pExtra) continue;
+                if (pHandlerInfo) {
+                    auto* info = static_cast<AFX_CMDHANDLERINFO*>(pHandlerInfo);
+                    info->pTarget = this;
+                    info->pmf = e->pfn;
+                    return TRUE;
+                }
                 return DispatchCmdMsg(this, nID, nCode, e->pfn, pExtra, e->nSig);
             }
         }

@@ -20,6 +20,7 @@
 #include "platform/mfc/CObject.h"
 
 class CCmdTarget;
+class CCmdUI;
 class CWnd;
 class CDC;
 class CScrollBar;
@@ -86,11 +87,23 @@ enum AfxSig : UINT_PTR {
     AfxSigNotify_b,        // BOOL (NMHDR*, LRESULT*)           ON_NOTIFY_REFLECT_EX
     AfxSigNotify_RANGE,    // void (UINT, NMHDR*, LRESULT*)     ON_NOTIFY_RANGE
     AfxSigNotify_EX,       // BOOL (UINT, NMHDR*, LRESULT*)     ON_NOTIFY_EX
+    AfxSigCmd_UI,          // void (CCmdUI*)                    ON_UPDATE_COMMAND_UI
 };
 
 // Reflected messages: the parent sends a child's notification back to it.
 #define WM_REFLECT_BASE 0xBC00
 #define CN_COMMAND 0
+// The command-update pass: OnCmdMsg with this code and a CCmdUI as pExtra
+// asks the ON_UPDATE_COMMAND_UI handler of the id to update its user
+// interface.
+#define CN_UPDATE_COMMAND_UI ((UINT)(-1))
+
+// Filled by OnCmdMsg instead of calling the handler when the caller only
+// asks whether there is one.
+struct AFX_CMDHANDLERINFO {
+    CCmdTarget* pTarget;
+    AFX_PMSG pmf;
+};
 
 // Extra data of a WM_NOTIFY routed through OnCmdMsg.
 struct AFX_NOTIFY {
@@ -138,7 +151,9 @@ public:
 
     // Routes a command (nCode = CN_COMMAND or a control notification) or,
     // with MAKELONG(code, WM_NOTIFY) and an AFX_NOTIFY, a notification to the
-    // handler in the message map.
+    // handler in the message map; CN_UPDATE_COMMAND_UI with a CCmdUI runs
+    // the update handler of the id. With an AFX_CMDHANDLERINFO nothing is
+    // called: the handler found is written into it.
     virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo);
 
     static const AFX_MSGMAP* GetThisMessageMap();
@@ -218,6 +233,20 @@ inline AFX_PMSG AfxMsgCast(T fn)
 #define ON_CBN_SELCHANGE(id, memberFxn) ON_CONTROL(CBN_SELCHANGE, id, memberFxn)
 #define ON_LBN_SELCHANGE(id, memberFxn) ON_CONTROL(LBN_SELCHANGE, id, memberFxn)
 #define ON_STN_CLICKED(id, memberFxn) ON_CONTROL(STN_CLICKED, id, memberFxn)
+
+// Update handlers of the command-update pass; a handler that calls
+// CCmdUI::ContinueRouting lets the next target update the id as well.
+#define ON_UPDATE_COMMAND_UI(id, memberFxn) \
+    {WM_COMMAND, CN_UPDATE_COMMAND_UI, (WORD)(id), (WORD)(id), AfxSigCmd_UI, \
+     AFX_MSG_CAST(void (CCmdTarget::*)(CCmdUI*), memberFxn)},
+#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn) \
+    {WM_COMMAND, CN_UPDATE_COMMAND_UI, (WORD)(id), (WORD)(idLast), AfxSigCmd_UI, \
+     AFX_MSG_CAST(void (CCmdTarget::*)(CCmdUI*), memberFxn)},
+// A window that updates its own user interface whatever the id (a bar asks
+// itself with id 0 before its owner is asked).
+#define ON_UPDATE_COMMAND_UI_REFLECT(memberFxn) \
+    {WM_COMMAND + WM_REFLECT_BASE, (WORD)CN_UPDATE_COMMAND_UI, 0, 0, AfxSigCmd_UI, \
+     AFX_MSG_CAST(void (CCmdTarget::*)(CCmdUI*), memberFxn)},
 
 #define ON_NOTIFY(wNotifyCode, id, memberFxn) \
     {WM_NOTIFY, (WORD)(int)(wNotifyCode), (WORD)(id), (WORD)(id), AfxSigNotify_v, \

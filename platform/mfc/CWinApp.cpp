@@ -3,6 +3,7 @@
 #include "platform/mfc/CWnd.h"
 #include "platform/mfc/Exceptions.h"
 #include "platform/mfc/TempMaps.h"
+#include "platform/mfc/CmdUI.h"
 
 #include <cstring>
 
@@ -11,6 +12,16 @@ IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
 namespace {
 CWinApp* g_app = nullptr;
+
+// Only the framework's own windows take part in the update pass; the
+// system's controls never hear of it.
+void SendIdleUpdateToDescendants(HWND parent)
+{
+    for (HWND child = ::GetTopWindow(parent); child; child = ::GetNextWindow(child, GW_HWNDNEXT)) {
+        if (CWnd::FromHandlePermanent(child)) ::SendMessageW(child, WM_IDLEUPDATECMDUI, TRUE, 0);
+        if (::IsWindow(child) && ::GetTopWindow(child)) SendIdleUpdateToDescendants(child);
+    }
+}
 }
 
 CWinApp* AfxGetApp()
@@ -42,9 +53,31 @@ BOOL CWinThread::InitInstance()
     return FALSE;
 }
 
+CWnd* AfxFindToolTipOwner(HWND hWnd)
+{
+    for (HWND h = hWnd; h; h = ::GetParent(h)) {
+        CWnd* wnd = CWnd::FromHandlePermanent(h);
+        if (wnd && wnd->IsToolTipsEnabled()) return wnd;
+        if (!(::GetWindowLongPtrW(h, GWL_STYLE) & WS_CHILD)) break;
+    }
+    return nullptr;
+}
+
+namespace {
+// Lets the thread's tooltip follow the mouse and keyboard messages of the
+// loop.
+void FilterToolTips(MSG* msg)
+{
+    if ((msg->message >= WM_MOUSEFIRST && msg->message <= WM_MOUSELAST) || msg->message == WM_NCMOUSEMOVE ||
+        (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST)) {
+        if (CWnd* owner = AfxFindToolTipOwner(msg->hwnd)) owner->FilterToolTipMessage(msg);
+    }
+}
+}  // namespace
+
 BOOL CWinThread::PreTranslateMessage(MSG* msg)
 {
-    CWnd::FilterToolTipMessage(msg);
+    FilterToolTips(msg);
     // The target window and its ancestors, then the main window.
     CWnd* main = GetMainWnd();
     HWND stop = main ? main->m_hWnd : nullptr;
@@ -66,7 +99,15 @@ BOOL CWinThread::PumpMessage()
 
 BOOL CWinThread::OnIdle(LONG count)
 {
-    if (count <= 0) AfxDeleteTempMaps();
+    if (count <= 0) {
+        CWnd* main = GetMainWnd();
+        if (main && main->m_hWnd && ::IsWindowVisible(main->m_hWnd) && !::IsIconic(main->m_hWnd)) {
+            main->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+            SendIdleUpdateToDescendants(main->m_hWnd);
+        }
+        return TRUE;
+    }
+    AfxDeleteTempMaps();
     return FALSE;
 }
 
@@ -112,7 +153,8 @@ BOOL AfxPreTranslateMessage(MSG* msg)
 {
     CWinThread* thread = AfxGetThread();
     if (thread) return thread->PreTranslateMessage(msg);
-    CWnd::FilterToolTipMessage(msg);
+    // No application object (a tool or a test): the same filter and walk.
+    FilterToolTips(msg);
     return CWnd::WalkPreTranslateTree(nullptr, msg);
 }
 

@@ -37,7 +37,10 @@ public:
     virtual int Run();
     virtual BOOL PreTranslateMessage(MSG* msg);
     virtual BOOL PumpMessage();
-    // Called while the queue is empty; TRUE asks for more idle time.
+    // Called while the queue is empty; TRUE asks for more idle time. The
+    // first call (count 0) runs the command-update pass: the visible main
+    // window and every window below it get WM_IDLEUPDATECMDUI; the next
+    // frees the temporary framework objects.
     virtual BOOL OnIdle(LONG count);
     virtual BOOL IsIdleMessage(MSG* msg);
     virtual int ExitInstance();
@@ -94,6 +97,10 @@ CWinApp* AfxGetApp();
 CWinThread* AfxGetThread();
 CWnd* AfxGetMainWnd();
 LPCWSTR AfxGetAppName();
+
+// The window that holds the tooltips of `hWnd` (it or an ancestor that
+// enabled them), or null.
+CWnd* AfxFindToolTipOwner(HWND hWnd);
 
 // The program's main routine: runs the application object.
 int AfxWinMain(HINSTANCE instance, HINSTANCE prevInstance, LPWSTR cmdLine, int cmdShow);

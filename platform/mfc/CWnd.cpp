@@ -2,10 +2,13 @@
 #include "platform/mfc/AfxResources.h"
 #include "platform/mfc/CMenu.h"
 #include "platform/mfc/CWinApp.h"
+#include "platform/mfc/CToolTipCtrl.h"
+#include "platform/mfc/CmdUI.h"
 #include "platform/mfc/Exceptions.h"
 #include "platform/mfc/OleControlSite.h"
 #include "platform/mfc/TempMaps.h"
 
+#include <cstdlib>
 #include <mutex>
 #include <unordered_map>
 
@@ -114,7 +117,7 @@ void AfxDeleteTempMaps()
     AfxDeleteTempMenuMap();
 }
 
-CWnd::CWnd() : m_hWnd(nullptr), m_pfnSuper(nullptr), m_hWndOwner(nullptr), m_pCtrlSite(nullptr) {}
+CWnd::CWnd() : m_hWnd(nullptr), m_nFlags(0), m_pfnSuper(nullptr), m_hWndOwner(nullptr), m_pCtrlSite(nullptr) {}
 
 CWnd::~CWnd()
 {
@@ -587,6 +590,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
 void CWnd::CleanUpAfterNcDestroy()
 {
     HWND h = m_hWnd;
+    if (m_nFlags & WF_TOOLTIPS) EnableToolTips(FALSE);
     if (CWinThread* thread = AfxGetThread()) {
         if (thread->m_pMainWnd == this) {
             // The main window is gone: the message loop ends.
@@ -805,4 +809,130 @@ HWND AfxGetParentOwner(HWND hWnd)
     if (!hWnd) return nullptr;
     if (::GetWindowLongPtrW(hWnd, GWL_STYLE) & WS_CHILD) return ::GetParent(hWnd);
     return ::GetWindow(hWnd, GW_OWNER);
+}
+
+void CWnd::UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler)
+{
+    CCmdUI state;
+    CWnd temp;
+    for (HWND child = ::GetTopWindow(m_hWnd); child; child = ::GetNextWindow(child, GW_HWNDNEXT)) {
+        temp.m_hWnd = child;
+        state.m_nID = static_cast<UINT>(::GetDlgCtrlID(child));
+        state.m_pOther = &temp;
+        // The child's own update handler, asked without any routing.
+        CWnd* wnd = FromHandlePermanent(child);
+        if (wnd && wnd->CCmdTarget::OnCmdMsg(0, MAKELONG(0xFFFF, WM_COMMAND + WM_REFLECT_BASE), &state, nullptr))
+            continue;
+        if (CCmdTarget::OnCmdMsg(state.m_nID, static_cast<int>(CN_UPDATE_COMMAND_UI), &state, nullptr)) continue;
+        // Only push buttons are disabled for want of a handler: check boxes,
+        // radio buttons and other controls work on their own.
+        BOOL disable = disableIfNoHandler;
+        if (disable) {
+            if (!(::SendMessageW(child, WM_GETDLGCODE, 0, 0) & DLGC_BUTTON)) {
+                disable = FALSE;
+            } else {
+                UINT kind = static_cast<UINT>(::GetWindowLongPtrW(child, GWL_STYLE) & 0x0F);
+                if (kind == BS_AUTOCHECKBOX || kind == BS_AUTO3STATE || kind == BS_GROUPBOX ||
+                    kind == BS_AUTORADIOBUTTON)
+                    disable = FALSE;
+            }
+        }
+        state.DoUpdate(target, disable);
+    }
+    temp.m_hWnd = nullptr;
+}
+
+namespace {
+
+// The tooltip control of the thread's windows that enabled tooltips, and the
+// one tool it holds.
+struct ThreadToolTip {
+    CToolTipCtrl* tip = nullptr;
+    HWND owner = nullptr;
+    TOOLINFOW tool = {};
+    INT_PTR hit = -1;
+    ~ThreadToolTip() { Destroy(); }
+    void Destroy()
+    {
+        if (tip) {
+            if (tip->m_hWnd) tip->DestroyWindow();
+            delete tip;
+        }
+        tip = nullptr;
+        owner = nullptr;
+        hit = -1;
+        tool = TOOLINFOW();
+    }
+    void DropTool()
+    {
+        if (tip && tip->m_hWnd && hit != -1) ::SendMessageW(tip->m_hWnd, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        hit = -1;
+        tool = TOOLINFOW();
+    }
+};
+thread_local ThreadToolTip t_toolTip;
+
+bool IsToolTipMouseMessage(UINT message)
+{
+    return message == WM_MOUSEMOVE || message == WM_NCMOUSEMOVE || message == WM_LBUTTONUP ||
+           message == WM_RBUTTONUP || message == WM_MBUTTONUP;
+}
+
+}  // namespace
+
+BOOL CWnd::EnableToolTips(BOOL enable)
+{
+    BOOL old = (m_nFlags & WF_TOOLTIPS) != 0;
+    if (enable) {
+        m_nFlags |= WF_TOOLTIPS;
+    } else {
+        m_nFlags &= ~static_cast<DWORD>(WF_TOOLTIPS);
+        if (t_toolTip.owner == m_hWnd) t_toolTip.Destroy();
+    }
+    return old;
+}
+
+void CWnd::FilterToolTipMessage(MSG* msg)
+{
+    if (!m_hWnd || !(m_nFlags & WF_TOOLTIPS) || !msg) return;
+    UINT message = msg->message;
+    if ((message >= WM_KEYFIRST && message <= WM_KEYLAST) || message == WM_LBUTTONDOWN ||
+        message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) {
+        if (t_toolTip.tip && t_toolTip.owner == m_hWnd) t_toolTip.tip->Pop();
+        return;
+    }
+    if (!IsToolTipMouseMessage(message)) return;
+    if (t_toolTip.owner != m_hWnd) {
+        t_toolTip.Destroy();
+        auto* tip = new CToolTipCtrl;
+        if (!tip->Create(this, TTS_ALWAYSTIP)) {
+            delete tip;
+            return;
+        }
+        t_toolTip.tip = tip;
+        t_toolTip.owner = m_hWnd;
+    }
+    CPoint point = msg->pt;
+    ScreenToClient(&point);
+    TOOLINFOW info = {};
+    info.cbSize = TTTOOLINFOW_V1_SIZE;
+    INT_PTR hit = OnToolHitTest(point, &info);
+    bool same = hit != -1 && hit == t_toolTip.hit && info.hwnd == t_toolTip.tool.hwnd &&
+                info.uId == t_toolTip.tool.uId && ::EqualRect(&info.rect, &t_toolTip.tool.rect);
+    if (!same) {
+        t_toolTip.DropTool();
+        if (hit != -1) {
+            if (!info.hwnd) info.hwnd = m_hWnd;
+            if (!info.lpszText) info.lpszText = LPSTR_TEXTCALLBACKW;
+            ::SendMessageW(t_toolTip.tip->m_hWnd, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+            t_toolTip.tool = info;
+            t_toolTip.tool.lpszText = nullptr;
+            t_toolTip.hit = hit;
+            t_toolTip.tip->Activate(TRUE);
+        }
+    }
+    // The tool's text was copied by the control; a heap copy made by the
+    // hit test is freed here.
+    if (info.lpszText && info.lpszText != LPSTR_TEXTCALLBACKW && !IS_INTRESOURCE(info.lpszText)) free(info.lpszText);
+    if (t_toolTip.hit != -1) t_toolTip.tip->RelayEvent(msg);
 }

@@ -18,6 +18,7 @@
 #include "platform/mfc/Gdi.h"
 #include "platform/mfc/Types.h"
 
+class CCmdTarget;
 class CFrameWnd;
 class CMenu;
 class COleControlSite;
@@ -75,12 +76,6 @@ public:
     // or -1. By default the visible child window under the point, as a
     // TTF_IDISHWND tool whose text is asked for with TTN_GETDISPINFO.
     virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFOW* info) const;
-    // Tooltips of this window from the thread's tooltip control: the message
-    // loops ask OnToolHitTest for the tool under the pointer, and the text
-    // is asked of this window with TTN_NEEDTEXTA/W (ToolTipFilter.cpp).
-    BOOL EnableToolTips(BOOL enable = TRUE);
-    // Feeds the thread's tooltip with one message of the loop.
-    static void FilterToolTipMessage(const MSG* msg);
     BOOL ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     static BOOL ReflectLastMsg(HWND hWndChild, LRESULT* pResult = nullptr);
     // The current message passed to the original window procedure.
@@ -189,6 +184,20 @@ public:
     {
         ::ScrollWindow(m_hWnd, dx, dy, rect, clip);
     }
+    // The command-update pass over the child windows: each child's own
+    // reflected update handler, else this window's handler for the child's
+    // id, else `target`'s; a push button that nobody updates is disabled
+    // when `disableIfNoHandler` is set and `target` has no command handler
+    // for its id.
+    void UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler);
+    // Tooltips for this window from its OnToolHitTest, shown by a tooltip
+    // control of the thread that the message loop feeds (FilterToolTipMessage).
+    // The previous setting.
+    BOOL EnableToolTips(BOOL enable = TRUE);
+    BOOL IsToolTipsEnabled() const { return (m_nFlags & WF_TOOLTIPS) != 0; }
+    // Lets the thread's tooltip follow a mouse message meant for this
+    // window; the message loop calls it for windows with tooltips enabled.
+    void FilterToolTipMessage(MSG* msg);
     // Data exchange between a dialog's controls and its members (DDX.h).
     virtual void DoDataExchange(class CDataExchange* dx);
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
@@ -272,6 +281,9 @@ public:
 
     // Window procedure of every subclassed window.
     static LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    enum { WF_TOOLTIPS = 0x0001 };
+    DWORD m_nFlags;      // WF_ bits
 
     WNDPROC m_pfnSuper;  // the original window procedure
     HWND m_hWndOwner;    // set by SetOwner; null: the Win32 owner

@@ -1,4 +1,5 @@
 #include "platform/mfc/DocView.h"
+#include "platform/mfc/CWinApp.h"
 
 // ---------------------------------------------------------------------------
 // CDocument
@@ -91,6 +92,12 @@ void CView::OnInitialUpdate()
     Invalidate(TRUE);
 }
 
+BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
+{
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    return m_pDocument && m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
 LRESULT CView::OnInitialUpdateMessage(WPARAM, LPARAM)
 {
     OnInitialUpdate();
@@ -102,7 +109,88 @@ LRESULT CView::OnInitialUpdateMessage(WPARAM, LPARAM)
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
-CFrameWnd::CFrameWnd() : m_pViewActive(nullptr) {}
+BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+    ON_WM_SIZE()
+    ON_MESSAGE(WM_IDLEUPDATECMDUI, &CFrameWnd::OnIdleUpdateCmdUIMessage)
+    ON_MESSAGE(WM_SETMESSAGESTRING, &CFrameWnd::OnSetMessageString)
+    ON_MESSAGE(WM_POPMESSAGESTRING, &CFrameWnd::OnPopMessageString)
+END_MESSAGE_MAP()
+
+CFrameWnd::CFrameWnd()
+    : m_nIdleFlags(0), m_bHelpMode(FALSE), m_nIDLastMessage(0), m_nIDTracking(0), m_pViewActive(nullptr),
+      m_bInRecalcLayout(FALSE)
+{
+}
+
+BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
+{
+    if (m_pViewActive && m_pViewActive->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    CWinApp* app = AfxGetApp();
+    return app && app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CFrameWnd::RecalcLayout(BOOL)
+{
+    if (m_bInRecalcLayout || !m_hWnd) return;
+    m_bInRecalcLayout = TRUE;
+    if (HWND pane = ::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST)) {
+        CRect client;
+        ::GetClientRect(m_hWnd, &client);
+        ::MoveWindow(pane, client.left, client.top, client.Width(), client.Height(), TRUE);
+    }
+    m_bInRecalcLayout = FALSE;
+}
+
+void CFrameWnd::OnIdleUpdateCmdUI()
+{
+    if (m_nIdleFlags & idleLayout) {
+        RecalcLayout((m_nIdleFlags & idleNotify) != 0);
+        if (m_hWnd) ::UpdateWindow(m_hWnd);
+    }
+    m_nIdleFlags = 0;
+}
+
+void CFrameWnd::GetMessageString(UINT id, CString& text) const
+{
+    CString full;
+    text.Empty();
+    if (!full.LoadString(id)) return;
+    int newline = full.Find(L'\n');
+    text = newline < 0 ? full : full.Left(newline);
+}
+
+void CFrameWnd::OnSize(UINT type, int, int)
+{
+    Default();
+    if (type != SIZE_MINIMIZED) RecalcLayout();
+}
+
+LRESULT CFrameWnd::OnIdleUpdateCmdUIMessage(WPARAM, LPARAM)
+{
+    OnIdleUpdateCmdUI();
+    return 0;
+}
+
+LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam)
+{
+    UINT last = m_nIDLastMessage;
+    CString text;
+    LPCWSTR shown = reinterpret_cast<LPCWSTR>(lParam);
+    if (!shown && wParam) {
+        GetMessageString(static_cast<UINT>(wParam), text);
+        shown = text;
+    }
+    if (HWND status = ::GetDlgItem(m_hWnd, AFX_IDW_STATUS_BAR)) ::SetWindowTextW(status, shown ? shown : L"");
+    m_nIDLastMessage = static_cast<UINT>(wParam);
+    m_nIDTracking = static_cast<UINT>(wParam);
+    return last;
+}
+
+LRESULT CFrameWnd::OnPopMessageString(WPARAM wParam, LPARAM lParam)
+{
+    return SendMessage(WM_SETMESSAGESTRING, wParam, lParam);
+}
 
 BOOL CFrameWnd::Create(LPCWSTR className, LPCWSTR title, DWORD style, const RECT& rect, CWnd* parent, DWORD exStyle)
 {

@@ -10,16 +10,13 @@
 
 #include "platform/mfc/CWnd.h"
 #include "platform/mfc/Collections.h"
+#include "platform/mfc/CmdUI.h"
 
 class CDocTemplate;
 class CDocument;
 class CFrameWnd;
 class CView;
 
-// WM_INITIALUPDATE: a view is about to be shown for the first time.
-#ifndef WM_INITIALUPDATE
-#define WM_INITIALUPDATE 0x0364
-#endif
 // Control id of the first pane (view) of a frame.
 #ifndef AFX_IDW_PANE_FIRST
 #define AFX_IDW_PANE_FIRST 0xE900
@@ -61,6 +58,8 @@ public:
     ~CView() override;
 
     CDocument* GetDocument() const { return m_pDocument; }
+    // Commands go to the view, then to its document.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
     // Paints the view (WM_PAINT).
     virtual void OnDraw(CDC* dc) {}
     // WM_INITIALUPDATE; by default the view is repainted.
@@ -96,8 +95,38 @@ public:
     // new view are told (OnActivateView).
     virtual void SetActiveView(CView* view, BOOL notify = TRUE);
 
+    // Commands and their update pass go to the active view (and its
+    // document), then to the frame, then to the application.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
+
+    // Lays out what the frame holds: the first pane (AFX_IDW_PANE_FIRST)
+    // takes the client area. `notify`: the layout was asked for because
+    // something else changed size.
+    virtual void RecalcLayout(BOOL notify = TRUE);
+    // The layout is done when the thread is next idle.
+    void DelayRecalcLayout(BOOL notify = TRUE) { m_nIdleFlags |= idleLayout | (notify ? idleNotify : 0); }
+    // The idle work of the frame: a delayed layout, then the flags clear.
+    virtual void OnIdleUpdateCmdUI();
+    // The status-bar prompt of a command id: its string's first line.
+    virtual void GetMessageString(UINT id, CString& text) const;
+
+    enum { idleMenu = 1, idleTitle = 2, idleNotify = 4, idleLayout = 8 };
+    UINT m_nIdleFlags;       // idle work to do
+    BOOL m_bHelpMode;        // context help (Shift+F1) is on: clicks ask for help
+    UINT m_nIDLastMessage;   // the prompt shown last (WM_SETMESSAGESTRING)
+    UINT m_nIDTracking;
+
 protected:
     CView* m_pViewActive;
+    BOOL m_bInRecalcLayout;
+
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg LRESULT OnIdleUpdateCmdUIMessage(WPARAM wParam, LPARAM lParam);
+    // The prompt: the text in lParam, else the string of the id in wParam,
+    // into the status bar (AFX_IDW_STATUS_BAR). The previous id.
+    afx_msg LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnPopMessageString(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
 };
 
 // The small floating frame that holds a control bar torn off its frame; its

@@ -6,6 +6,7 @@
 #include "app/AboutDlg.h"
 #include "app/UiLanguage.h"
 #include "tests/app/PageTestSupport.h"
+#include "tests/common/WaitUntil.h"
 #include "toolkit/resources/ResourceManagerXML.h"
 
 #include <atomic>
@@ -33,19 +34,26 @@ public:
 };
 
 std::vector<std::wstring> g_opened;
+std::atomic<int> g_openCount{0};
 HINSTANCE WINAPI RecordOpen(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR, LPCWSTR, INT)
 {
     g_opened.push_back(std::wstring(verb ? verb : L"") + L" " + (file ? file : L""));
+    ++g_openCount;
     return reinterpret_cast<HINSTANCE>(42);
 }
 
 HWND FindDialog(DWORD ms)
 {
-    for (DWORD waited = 0; waited < ms; waited += 50) {
-        if (HWND found = FindOwnDialog()) return found;
-        Sleep(50);
-    }
-    return nullptr;
+    HWND found = nullptr;
+    WaitUntil([&] { return (found = FindOwnDialog()) != nullptr; }, static_cast<int>(ms));
+    return found;
+}
+
+// Brings the box to the front for keys typed from another thread.
+void Activate(HWND box)
+{
+    SetForegroundWindow(box);
+    WaitUntil([&] { return GetForegroundWindow() == box; }, 2000);
 }
 
 std::wstring Text(HWND h)
@@ -67,7 +75,8 @@ INT_PTR RunAbout(AboutHost& host, Seen& seen, std::function<void(HWND)> act)
     std::thread watcher([&] {
         HWND box = FindDialog(5000);
         if (!box) return;
-        Sleep(200);
+        // Filled in once the dialog has initialised.
+        WaitUntil([&] { return !Text(GetDlgItem(box, IDC_ABOUT_PRODUCT)).empty(); }, 5000);
         seen.caption = Text(box);
         seen.product = Text(GetDlgItem(box, IDC_ABOUT_PRODUCT));
         seen.link = Text(GetDlgItem(box, IDC_ABOUT_LINK));
@@ -91,6 +100,7 @@ TEST(AboutDlgTest, ShowsTheProductAndTheLinkAndEndsWithEnterOrEscape)
     Pump(100);
     CTKHyperLink::SetShellExecute(&RecordOpen);
     g_opened.clear();
+    g_openCount = 0;
     Seen seen;
     INT_PTR result = RunAbout(host, seen, [](HWND box) {
         HWND link = GetDlgItem(box, IDC_ABOUT_LINK);
@@ -99,9 +109,8 @@ TEST(AboutDlgTest, ShowsTheProductAndTheLinkAndEndsWithEnterOrEscape)
         MoveTo((r.left + r.right) / 2, (r.top + r.bottom) / 2);
         SendMouse(MOUSEEVENTF_LEFTDOWN);
         SendMouse(MOUSEEVENTF_LEFTUP);
-        Sleep(300);
-        SetForegroundWindow(box);
-        Sleep(100);
+        WaitUntil([] { return g_openCount > 0; }, 5000);
+        Activate(box);
         Key(VK_RETURN, false);
         Key(VK_RETURN, true);
     });
@@ -115,8 +124,7 @@ TEST(AboutDlgTest, ShowsTheProductAndTheLinkAndEndsWithEnterOrEscape)
     EXPECT_EQ(0u, g_opened[0].find(L"open https://" + seen.link + L"/")) << g_opened[0];
 
     result = RunAbout(host, seen, [](HWND box) {
-        SetForegroundWindow(box);
-        Sleep(100);
+        Activate(box);
         Key(VK_ESCAPE, false);
         Key(VK_ESCAPE, true);
     });

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/PageTestSupport.h"
+#include "tests/common/PictureMarkers.h"
 #include "ui/lists/DiskListCtrl.h"
 #include "ui/lists/DiskListRows.h"
 
@@ -470,13 +471,13 @@ TEST(DiskListTest, ClicksKeysAndTheMessagesToTheOwner)
     Click(ScreenPoint(w.rows(), second.CenterPoint().x - w.inner->GetScrollPos(SB_HORZ), second.CenterPoint().y));
     EXPECT_EQ(bits ^ 2, model.rows[3].bits);
     EXPECT_EQ(6, w.inner->GetSelectedRow());
-    // The box under the mouse shows its hot frame (frames 3..5).
-    Pump(60);
-    auto hot = Screenshot(L"disk-list-hot-box");
-    COLORREF hotPixel = ClientPixel(*hot, w.rows(), second.CenterPoint().x - w.inner->GetScrollPos(SB_HORZ),
-                                    second.CenterPoint().y);
-    EXPECT_TRUE(Near(hotPixel, RGB(0x90, 0x90, 0x90), 3) || Near(hotPixel, RGB(0x27, 0xAE, 0x60), 3))
-        << Hex(hotPixel);
+    // The box under the mouse shows the hot frame of its new state (frame
+    // 3 unchecked, 4 checked).
+    const picturemarkers::Marker& hotMark = picturemarkers::kCheckBox[3 + ((bits ^ 2) >> 1 & 1)];
+    const POINT hotAt = {second.left + hotMark.x - w.inner->GetScrollPos(SB_HORZ), second.top + hotMark.y};
+    EXPECT_TRUE(PumpUntil([&] { return Near(WindowPixel(w.rows(), hotAt.x, hotAt.y), hotMark.colour, 3); }, 2000))
+        << Hex(WindowPixel(w.rows(), hotAt.x, hotAt.y));
+    Screenshot(L"disk-list-hot-box");
 
     // A click below the rows changes nothing.
     TableModel few = MakeTable(3);
@@ -631,19 +632,13 @@ TEST(DiskListTest, EmptyTextGroupModesAndTheColumnMenu)
     EXPECT_EQ(2, w.inner->RowAtY(25)) << "row 1 of the collapsed group is gone";
 
     // The column menu: the first entry is greyed; hiding "Size" by keys.
-    std::thread keys([] {
-        Sleep(700);
-        for (WORD vk : {VK_DOWN, VK_DOWN, VK_RETURN}) {
-            Key(vk, false);
-            Key(vk, true);
-            Sleep(80);
-        }
-    });
+    static MenuKeys menu;
+    menu.TypeWhenShown({VK_DOWN, VK_DOWN, VK_RETURN}, false);
     MoveTo(w.HeaderPoint(2, 20));
     RightDown();
     RightUp(30);
-    Pump(1200);
-    keys.join();
+    EXPECT_TRUE(menu.Done());
+    EXPECT_TRUE(menu.seen);
     EXPECT_FALSE(w.inner->m_header.FindButtonByColumn(1)->m_bVisible);
     EXPECT_EQ(120, w.inner->m_header.FindButtonByColumn(2)->m_rect.left);
 }

@@ -9,6 +9,9 @@
 #include "app/pages/PartitionPageNext.h"
 #include "engine/model/FileNode.h"
 #include "tests/app/PageTestSupport.h"
+#include "tests/common/OnCi.h"
+#include "tests/common/PictureMarkers.h"
+#include "tests/common/WaitUntil.h"
 #include "ui/LocalizedText.h"
 #include "ui/controls/DRToolbar.h"
 #include "ui/controls/FlatButton.h"
@@ -57,14 +60,18 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_texts;
     }
+    // Pumps until `n` boxes have been answered and gone.
+    bool Answered(size_t n)
+    {
+        return PumpUntil([&] { return Texts().size() >= n && !FindOwnDialog(); }, 10000);
+    }
 
 private:
     void Run()
     {
         while (!m_stop) {
-            Sleep(50);
-            HWND box = FindOwnDialog();
-            if (!box) continue;
+            HWND box = nullptr;
+            if (!WaitUntil([&] { return m_stop || (box = FindOwnDialog()) != nullptr; }, 100) || !box) continue;
             std::wstring text;
             for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
                 wchar_t cls[32] = {}, t[512] = {};
@@ -77,7 +84,7 @@ private:
                 m_texts.push_back(text);
             }
             PostMessageW(box, WM_COMMAND, IDOK, 0);
-            Sleep(200);
+            WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); });
         }
     }
     std::atomic<bool> m_stop;
@@ -231,12 +238,13 @@ TEST_F(DriveListPageTest, TheImageDrivesAreListedAsDisksWithTheirPartitions)
     HWND header = inner->m_header.m_hWnd;
     EXPECT_TRUE(Near(RGB(0xE8, 0xE8, 0xE8), ClientPixel(*shot, header, 500, 0), 3));
     EXPECT_TRUE(Near(RGB(0xA5, 0xAC, 0xB5), ClientPixel(*shot, header, 500, 23), 3));
+    // The card and its partition show the external drive's icon (frame 1),
+    // the disk's 6 pixels in, the member's 20.
     const int sTop = s * 48;
-    EXPECT_EQ(Hex(RGB(0x28, 0xB4, 0x63)), Hex(ClientPixel(*shot, inner->m_hWnd, 6 + 24, sTop + 24)));
-    EXPECT_EQ(Hex(RGB(0x28, 0xB4, 0x63)), Hex(ClientPixel(*shot, inner->m_hWnd, 20 + 24, sTop + 48 + 24)));
-    // The member's icon starts 20 pixels in (the disk's at 6).
-    EXPECT_EQ(Hex(RGB(0x28, 0xB4, 0x63)), Hex(ClientPixel(*shot, inner->m_hWnd, 12, sTop + 24)));
-    EXPECT_NE(Hex(RGB(0x28, 0xB4, 0x63)), Hex(ClientPixel(*shot, inner->m_hWnd, 12, sTop + 48 + 24)));
+    const picturemarkers::Marker& usb = picturemarkers::kDiskIcon[1];
+    EXPECT_EQ(Hex(usb.colour), Hex(ClientPixel(*shot, inner->m_hWnd, 6 + usb.x, sTop + usb.y)));
+    EXPECT_EQ(Hex(usb.colour), Hex(ClientPixel(*shot, inner->m_hWnd, 20 + usb.x, sTop + 48 + usb.y)));
+    EXPECT_NE(Hex(usb.colour), Hex(ClientPixel(*shot, inner->m_hWnd, 6 + usb.x, sTop + 48 + usb.y)));
     int dots = 0;
     for (int y = sTop + 48; y < sTop + 48 + 24; ++y)
         if (Near(ClientPixel(*shot, inner->m_hWnd, 10, y), RGB(0x80, 0x80, 0x80), 40)) ++dots;
@@ -333,23 +341,25 @@ TEST_F(DriveListPageTest, NextWithoutARowOrWithoutADeviceTellsTheUser)
     {
         MessageBoxes boxes;
         Click(CentreOf(page->GetButtons()->Next().m_hWnd));
-        Pump(400);
+        EXPECT_TRUE(boxes.Answered(1));
         // No drives at all: the empty list's text, and Next says the same.
         std::vector<IStorageDev*> none;
         PartitionListEntries noEntries;
         FileTypeRecvListModel empty(none, noEntries);
         inner->SetModel(&empty);
-        Pump(60);
-        auto shot = Screenshot(L"drive-list-empty");
-        bool ink = false;
         CRect client;
         inner->GetClientRect(&client);
-        for (int x = client.Width() / 2 - 40; x < client.Width() / 2 + 40; ++x)
-            ink |= ClientPixel(*shot, inner->m_hWnd, x, client.Height() / 2) == RGB(0, 0, 0) ||
-                   ClientPixel(*shot, inner->m_hWnd, x, client.Height() / 2 - 2) == RGB(0, 0, 0);
-        EXPECT_TRUE(ink) << "No item to display.";
+        auto ink = [&] {
+            for (int x = client.Width() / 2 - 40; x < client.Width() / 2 + 40; ++x)
+                if (WindowPixel(inner->m_hWnd, x, client.Height() / 2) == RGB(0, 0, 0) ||
+                    WindowPixel(inner->m_hWnd, x, client.Height() / 2 - 2) == RGB(0, 0, 0))
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(PumpUntil(ink, 2000)) << "No item to display.";
+        Screenshot(L"drive-list-empty");
         page->SendMessage(WM_COMMAND, IDC_WIZARD_NEXT);
-        Pump(400);
+        EXPECT_TRUE(boxes.Answered(2));
         // A partition row without a readable device is refused.
         PartitionListEntry lone;
         lone.isFloppy = 1;
@@ -360,11 +370,11 @@ TEST_F(DriveListPageTest, NextWithoutARowOrWithoutADeviceTellsTheUser)
         inner->SetSelectedRow(0);
         EXPECT_EQ(0, deviceless.GetInt64(0, 1));
         page->SendMessage(WM_COMMAND, IDC_WIZARD_NEXT);
-        Pump(400);
+        EXPECT_TRUE(boxes.Answered(3));
         inner->SetModel(real);
         // An empty root: freed, "No files found".
         page->OnScanResult(new CFileSystemNode, nullptr, nullptr);
-        Pump(400);
+        EXPECT_TRUE(boxes.Answered(4));
         texts = boxes.Texts();
     }
     ASSERT_EQ(4u, texts.size());
@@ -386,15 +396,16 @@ TEST_F(DriveListPageTest, RefreshShowsADriveLinkedWhileTheProgramRuns)
     ASSERT_NE(nullptr, fixtures);
     const std::string dir(fixtures);
     const bool linked = DefineImageDrive(L'V', dir + "/mnt", dir + "/more-card.img");
-    // The Refresh button of the tool strip.
+    // The Refresh button of the tool strip: the list is made again.
+    const HWND oldList = page->GetList()->m_hWnd;
     Click(CentreOf(page->GetToolbar()->FindButton(IDC_REFRESH_DEVICES)->m_hWnd));
-    Pump(200);
+    EXPECT_TRUE(PumpUntil([&] { return page->GetList() && page->GetList()->m_hWnd != oldList; }, 5000));
     ASSERT_TRUE(page->GetList());
     EXPECT_EQ(before, RectInParent(page->GetList()->m_hWnd));
     std::vector<Shown> rows = Rows(page->GetList()->GetInner());
     if (!linked) {
         EXPECT_EQ(count, rows.size());
-        GTEST_SKIP() << "the mount manager links no drive here";
+        ORVELA_SKIP_UNLESS_CI("the mount manager links no drive here");
     }
     EXPECT_GE(Find(rows, L"Disk image V: USB Device"), 0);
     EXPECT_GT(rows.size(), count);
@@ -440,7 +451,7 @@ TEST_F(DriveListPageTest, ModesZeroToTwoListPartitionsOrDisks)
             {
                 MessageBoxes boxes;
                 page->SendMessage(WM_COMMAND, IDC_WIZARD_NEXT);
-                Pump(400);
+                EXPECT_TRUE(boxes.Answered(1));
                 texts = boxes.Texts();
             }
             ASSERT_EQ(1u, texts.size());

@@ -137,25 +137,6 @@ TEST_F(DrivePageTest, HelpAndUpdateOpenTheConfiguredAddresses)
     EXPECT_EQ(L"open " + std::wstring(update.GetString()), g_opened[1]);
 }
 
-// Keys typed from another thread while this one runs the menu's loop.
-void TypeLater(std::vector<WORD> keys, DWORD delayMs)
-{
-    std::thread([keys, delayMs] {
-        Sleep(delayMs);
-        SendMouse(MOUSEEVENTF_LEFTUP);
-        Sleep(200);
-        for (WORD vk : keys) {
-            Key(vk, false);
-            Key(vk, true);
-            Sleep(80);
-        }
-    }).detach();
-}
-
-bool MenuShown()
-{
-    return ::FindWindowW(L"#32768", nullptr) && ::IsWindowVisible(::FindWindowW(L"#32768", nullptr));
-}
 
 TEST_F(DrivePageTest, ChoosingGermanRebuildsThePage)
 {
@@ -169,20 +150,13 @@ TEST_F(DrivePageTest, ChoosingGermanRebuildsThePage)
     EXPECT_EQ(L"Next >", TextOf(oldNext));
 
     // The menu opens on the press; German is the fifth item.
-    static std::atomic<bool> menuSeen;
-    menuSeen = false;
-    std::thread([] {
-        for (int i = 0; i < 50 && !menuSeen; ++i) {
-            Sleep(40);
-            if (MenuShown()) menuSeen = true;
-        }
-    }).detach();
-    TypeLater({VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}, 800);
+    static MenuKeys menu;
+    menu.TypeWhenShown({VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
     MoveTo(CentreOf(oldLabel));
     SendMouse(MOUSEEVENTF_LEFTDOWN);
-    Pump(2500);
-    EXPECT_TRUE(menuSeen);
-    EXPECT_FALSE(MenuShown());
+    EXPECT_TRUE(menu.Done());
+    EXPECT_TRUE(menu.seen);
+    EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(oldPage); }, 5000));
 
     // The old page and its windows are gone, a new page shows in German.
     EXPECT_FALSE(::IsWindow(oldPage));
@@ -216,11 +190,12 @@ TEST_F(DrivePageTest, DismissingTheMenuKeepsThePage)
     ASSERT_TRUE(page);
     HWND label = page->GetTitleHead().GetLanguageLabel().m_hWnd;
     const UINT stored = TestApp().GetProfileInt(L"", L"nSelectLang", 12345);
-    TypeLater({VK_ESCAPE}, 800);
+    static MenuKeys menu;
+    menu.TypeWhenShown({VK_ESCAPE});
     MoveTo(CentreOf(label));
     SendMouse(MOUSEEVENTF_LEFTDOWN);
-    Pump(1500);
-    EXPECT_FALSE(MenuShown());
+    EXPECT_TRUE(menu.Done());
+    EXPECT_TRUE(menu.seen);
     EXPECT_EQ(page, TopPage(frame));
     EXPECT_TRUE(::IsWindow(label));
     EXPECT_EQ(stored, TestApp().GetProfileInt(L"", L"nSelectLang", 12345));

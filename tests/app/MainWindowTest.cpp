@@ -6,7 +6,8 @@
 // page (its header, language label and wizard buttons, drawn in Wine's own
 // fonts), Next answers the real pointer and shows its tooltip, and the frame
 // cannot be dragged smaller than 610 x 480. Screenshots of the main window
-// are saved into the build tree's test-output folder.
+// are saved into the build tree's test-output folder; the first is read
+// back: it shows the window's header and the first disk's drawn icon.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -14,7 +15,9 @@
 
 #include "resources/resource.h"
 #include "tests/app/ProgramProcess.h"
+#include "tests/common/PictureMarkers.h"
 #include "tests/common/Screenshot.h"
+#include "tests/common/WaitUntil.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -36,32 +39,6 @@ std::wstring ExpectedTitle()
 {
     return L"Orvela Photo Recovery " + std::to_wstring(ORVELA_VERSION_MAJOR) + L"." +
            std::to_wstring(ORVELA_VERSION_MINOR);
-}
-
-TEST(MainWindowTest, TheWorkerOpensItsWindowAndEndsCleanlyWhenClosed)
-{
-    Program worker;
-    // Arguments after the first are ignored.
-    ASSERT_TRUE(worker.Start(L"-run --ignored"));
-    HWND main = FindTopLevel(L"KEXOWnd", worker.Id(), 0, 30000);
-    ASSERT_NE(nullptr, main) << "no main window";
-    RECT r;
-    GetWindowRect(main, &r);
-    EXPECT_EQ(800, r.right - r.left);
-    EXPECT_EQ(600, r.bottom - r.top);
-    EXPECT_EQ(ExpectedTitle(), TextOf(main));
-    EXPECT_EQ(nullptr, GetParent(main));
-    EXPECT_EQ(static_cast<LONG_PTR>(WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN),
-              GetWindowLongPtrW(main, GWL_STYLE) & (WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN));
-
-    Sleep(1000);  // let it paint
-    std::wstring shot = SaveScreenshot(L"main-window.png");
-    EXPECT_FALSE(shot.empty());
-    std::wcout << L"screenshot: " << shot << std::endl;
-
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_EQ(0u, worker.WaitForExit(20000));
-    EXPECT_EQ(nullptr, FindTopLevel(L"KEXOWnd", worker.Id(), 0, 0));
 }
 
 // Children of a window (deep), by control id and class.
@@ -128,12 +105,7 @@ std::string Hex(COLORREF c)
 // Waits until the pixel shows the colour (the screen follows the window).
 bool WaitForPixel(HWND h, int x, int y, COLORREF c, DWORD ms = 2000, int tolerance = 1)
 {
-    DWORD start = GetTickCount();
-    while (!Near(PixelAt(h, x, y), c, tolerance)) {
-        if (GetTickCount() - start > ms) return false;
-        Sleep(20);
-    }
-    return true;
+    return WaitUntil([&] { return Near(PixelAt(h, x, y), c, tolerance); }, static_cast<int>(ms));
 }
 
 void MovePointer(HWND h, int x, int y, DWORD flags = 0)
@@ -162,13 +134,13 @@ void MouseButton(DWORD flags)
 // A visible tooltip window of the process (the system's or the toolkit's).
 HWND FindTip(DWORD pid, DWORD ms)
 {
-    DWORD start = GetTickCount();
-    do {
-        if (HWND tip = FindTopLevel(L"tooltips_class32", pid, 0, 0)) return tip;
-        if (HWND tip = FindTopLevel(L"TKToolTip", pid, 0, 0)) return tip;
-        Sleep(100);
-    } while (GetTickCount() - start < ms);
-    return nullptr;
+    HWND tip = nullptr;
+    WaitUntil([&] {
+        tip = FindTopLevel(L"tooltips_class32", pid, 0, 0);
+        if (!tip) tip = FindTopLevel(L"TKToolTip", pid, 0, 0);
+        return tip != nullptr;
+    }, static_cast<int>(ms));
+    return tip;
 }
 
 // The glyph of a caption button: its dark pixels, each mirrored left to
@@ -199,6 +171,97 @@ double GlyphSymmetry(const testshots::ScreenPixels& shot, const RECT& r)
     return static_cast<double>(matches) / static_cast<double>(dark.size());
 }
 
+// The drive list's rows window of the program's main window, or null.
+HWND DriveRows(HWND main)
+{
+    HWND page = GetWindow(main, GW_CHILD), list = nullptr;
+    for (HWND c = page ? GetWindow(page, GW_CHILD) : nullptr; c; c = GetWindow(c, GW_HWNDNEXT)) {
+        RECT r = RectInParent(c);
+        if (r.left == 6 && r.top == 100) list = c;
+    }
+    for (HWND c = list ? GetWindow(list, GW_CHILD) : nullptr; c; c = GetWindow(c, GW_HWNDNEXT))
+        if (RectInParent(c).top != 0) return c;
+    return nullptr;
+}
+
+// Waits until the drive list shows the external drive's icon (frame 1) in
+// its first row, the image drive M:; its rows window, or null.
+HWND WaitForFirstDiskIcon(HWND main)
+{
+    const picturemarkers::Marker& usb = picturemarkers::kDiskIcon[1];
+    HWND rows = nullptr;
+    WaitUntil([&] {
+        rows = DriveRows(main);
+        return rows && PixelAt(rows, 6 + usb.x, usb.y) == usb.colour;
+    }, 10000);
+    return rows && PixelAt(rows, 6 + usb.x, usb.y) == usb.colour ? rows : nullptr;
+}
+
+// The colours of a saved PNG file.
+class SavedPicture {
+public:
+    explicit SavedPicture(const std::wstring& path)
+    {
+        Gdiplus::GdiplusStartupInput input;
+        Gdiplus::GdiplusStartup(&m_token, &input, nullptr);
+        m_bitmap = Gdiplus::Bitmap::FromFile(path.c_str());
+    }
+    ~SavedPicture()
+    {
+        delete m_bitmap;
+        Gdiplus::GdiplusShutdown(m_token);
+    }
+    bool Loaded() const { return m_bitmap && m_bitmap->GetLastStatus() == Gdiplus::Ok; }
+    // The colour at a client point of a window, as it was when saved.
+    COLORREF At(HWND h, int x, int y) const
+    {
+        POINT p = {x, y};
+        ClientToScreen(h, &p);
+        Gdiplus::Color c;
+        if (!Loaded() || m_bitmap->GetPixel(p.x, p.y, &c) != Gdiplus::Ok) return CLR_INVALID;
+        return RGB(c.GetR(), c.GetG(), c.GetB());
+    }
+
+private:
+    ULONG_PTR m_token = 0;
+    Gdiplus::Bitmap* m_bitmap = nullptr;
+};
+
+TEST(MainWindowTest, TheWorkerOpensItsWindowAndEndsCleanlyWhenClosed)
+{
+    Program worker;
+    // Arguments after the first are ignored.
+    ASSERT_TRUE(worker.Start(L"-run --ignored"));
+    HWND main = FindTopLevel(L"KEXOWnd", worker.Id(), 0, 30000);
+    ASSERT_NE(nullptr, main) << "no main window";
+    RECT r;
+    GetWindowRect(main, &r);
+    EXPECT_EQ(800, r.right - r.left);
+    EXPECT_EQ(600, r.bottom - r.top);
+    EXPECT_EQ(ExpectedTitle(), TextOf(main));
+    EXPECT_EQ(nullptr, GetParent(main));
+    EXPECT_EQ(static_cast<LONG_PTR>(WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN),
+              GetWindowLongPtrW(main, GWL_STYLE) & (WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN));
+
+    // Painted once the first disk's icon shows; the saved screenshot shows
+    // the window's dark header and that icon where the window has them.
+    HWND rows = WaitForFirstDiskIcon(main);
+    EXPECT_NE(nullptr, rows) << "the first disk's icon is not drawn";
+    std::wstring shot = SaveScreenshot(L"main-window.png");
+    std::wcout << L"screenshot: " << shot << std::endl;
+    SavedPicture saved(shot);
+    ASSERT_TRUE(saved.Loaded()) << "no screenshot saved";
+    EXPECT_TRUE(Near(RGB(54, 54, 54), saved.At(main, 300, 0))) << Hex(saved.At(main, 300, 0));
+    const picturemarkers::Marker& usb = picturemarkers::kDiskIcon[1];
+    if (rows) {
+        EXPECT_EQ(Hex(usb.colour), Hex(saved.At(rows, 6 + usb.x, usb.y)));
+    }
+
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, worker.WaitForExit(20000));
+    EXPECT_EQ(nullptr, FindTopLevel(L"KEXOWnd", worker.Id(), 0, 0));
+}
+
 TEST(MainWindowTest, TheMainWindowShowsTheDrivePage)
 {
     Program worker;
@@ -207,7 +270,7 @@ TEST(MainWindowTest, TheMainWindowShowsTheDrivePage)
     ASSERT_NE(nullptr, main) << "no main window";
     SetForegroundWindow(main);
     MovePointer(main, 400, 300);
-    Sleep(1200);
+    ASSERT_NE(nullptr, WaitForFirstDiskIcon(main)) << "the first disk's icon is not drawn";
     RECT client = ClientOf(main);
     const int w = client.right, h = client.bottom;
 
@@ -284,24 +347,28 @@ TEST(MainWindowTest, TheMainWindowShowsTheDrivePage)
         return screen.At(p.x, p.y);
     };
     // The list's shadow frame, its header's colours and the first rows:
-    // disk M: with icon frame 1, its partition indented 20 with a tree line.
+    // disk M: with the external drive's icon (frame 1), its partition
+    // indented 20 with a tree line.
     EXPECT_EQ(Hex(RGB(165, 172, 181)), Hex(at(page, 5, 200)));
     EXPECT_TRUE(Near(RGB(0xE8, 0xE8, 0xE8), at(listHeader, 500, 0), 3)) << Hex(at(listHeader, 500, 0));
     EXPECT_TRUE(Near(RGB(0xFA, 0xFA, 0xFA), at(listHeader, 500, 22), 3)) << Hex(at(listHeader, 500, 22));
     EXPECT_TRUE(Near(RGB(0xA5, 0xAC, 0xB5), at(listHeader, 500, 23), 3)) << Hex(at(listHeader, 500, 23));
-    EXPECT_EQ(Hex(RGB(0x28, 0xB4, 0x63)), Hex(at(rows, 12, 24)));
-    EXPECT_EQ(Hex(RGB(0x28, 0xB4, 0x63)), Hex(at(rows, 40, 48 + 24)));
+    const picturemarkers::Marker& usb = picturemarkers::kDiskIcon[1];
+    EXPECT_EQ(Hex(usb.colour), Hex(at(rows, 6 + usb.x, usb.y)));
+    EXPECT_EQ(Hex(usb.colour), Hex(at(rows, 20 + usb.x, 48 + usb.y)));
     EXPECT_EQ(Hex(RGB(255, 255, 255)), Hex(at(rows, 12, 48 + 40)));
     int dots = 0;
     for (int y = 48; y < 72; ++y) dots += Near(at(rows, 10, y), RGB(0x80, 0x80, 0x80), 40) ? 1 : 0;
     EXPECT_GE(dots, 4);
     EXPECT_TRUE(Near(RGB(54, 54, 54), at(header, 300, 0))) << Hex(at(header, 300, 0));
     EXPECT_TRUE(Near(RGB(182, 186, 191), at(header, 300, 49))) << Hex(at(header, 300, 49));
-    // The mode's picture: 32 pixels at x 12, centred in the 50 rows.
-    EXPECT_EQ(Hex(RGB(39, 174, 96)), Hex(at(header, 12 + 16, 9 + 16)));
-    EXPECT_EQ(Hex(RGB(39, 174, 96)), Hex(at(header, 12 + 2, 9 + 16)));
-    EXPECT_FALSE(Near(RGB(39, 174, 96), at(header, 11, 9 + 16), 40));
-    EXPECT_FALSE(Near(RGB(39, 174, 96), at(header, 12 + 16, 7), 40));
+    // The mode's picture (Digital Media Recovery): 32 pixels at x 12,
+    // centred in the 50 rows.
+    const picturemarkers::ModePicture& media = picturemarkers::kMediaPicture;
+    for (const picturemarkers::Marker& m : {media.background, media.glyph})
+        EXPECT_EQ(Hex(m.colour), Hex(at(header, 12 + m.x, 9 + m.y)));
+    EXPECT_FALSE(Near(media.background.colour, at(header, 11, 9 + 16), 40));
+    EXPECT_FALSE(Near(media.background.colour, at(header, 12 + 16, 7), 40));
     // The label "EN" in white on dark grey.
     EXPECT_EQ(Hex(RGB(38, 38, 38)), Hex(at(label, 1, 1)));
     bool whiteText = false;
@@ -347,7 +414,7 @@ TEST(MainWindowTest, TheMainWindowShowsTheDrivePage)
     for (HWND c = GetWindow(ask, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) asked += TextOf(c);
     EXPECT_NE(std::wstring::npos, asked.find(L"Please select the drive you want to recover."));
     PostMessageW(ask, WM_COMMAND, IDOK, 0);
-    Sleep(300);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(ask); }));
     MovePointer(page, 300, 200);
     EXPECT_TRUE(WaitForPixel(next, 5, 12, kPushNormal, 2000, 0)) << Hex(PixelAt(next, 5, 12));
 
@@ -361,8 +428,15 @@ TEST(MainWindowTest, TheMainWindowShowsTheDrivePage)
     MouseButton(MOUSEEVENTF_LEFTDOWN);
     for (int i = 1; i <= 6; ++i) MovePointer(main, corner.x - i * 80, corner.y - i * 60);
     MouseButton(MOUSEEVENTF_LEFTUP);
-    Sleep(500);
-    GetWindowRect(main, &frame);
+    // Until the frame has its smallest size and the page, Next and the
+    // language label follow it.
+    WaitUntil([&] {
+        GetWindowRect(main, &frame);
+        RECT c = ClientOf(main), p = RectInParent(page), n = RectInParent(next), l = RectInParent(label);
+        return frame.right - frame.left == 610 && frame.bottom - frame.top == 480 && p.right == c.right &&
+               p.bottom == c.bottom && n.right == c.right - 30 && n.top == c.bottom - 36 &&
+               l.left == c.right - (l.right - l.left) - 34;
+    });
     EXPECT_EQ(610, frame.right - frame.left);
     EXPECT_EQ(480, frame.bottom - frame.top);
     client = ClientOf(main);

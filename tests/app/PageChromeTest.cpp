@@ -7,6 +7,7 @@
 #include "app/pages/PageChrome.h"
 #include "resources/resource.h"
 #include "tests/app/PageTestSupport.h"
+#include "tests/common/PictureMarkers.h"
 #include "toolkit/images/GraphicBitmapPng.h"
 #include "toolkit/images/ImageManagerIcon.h"
 #include "ui/LocalizedText.h"
@@ -20,8 +21,11 @@ using namespace pagetest;
 using drawtest::Hex;
 using drawtest::Near;
 
-// The close button's pictures at (8, 2): normal, hover, pressed.
-const COLORREF kCloseNormal = RGB(200, 200, 200), kCloseHover = RGB(232, 17, 35), kClosePressed = RGB(160, 10, 20);
+// The close button's pictures at their marker: normal, hover, pressed.
+using picturemarkers::kCloseButton;
+const COLORREF kCloseNormal = kCloseButton[0].colour, kCloseHover = kCloseButton[1].colour,
+               kClosePressed = kCloseButton[2].colour;
+const int kCloseX = kCloseButton[0].x, kCloseY = kCloseButton[0].y;
 
 // A top-level window that records what its children tell it.
 class ChromeHost : public CWnd {
@@ -105,25 +109,25 @@ TEST(PageChromeTest, BitmapButtonShowsHoverOnlyAfterThePointerMovedOverIt)
     ASSERT_TRUE(button.Create(strip, CRect(40, 40, 56, 56), &host));
     ::DeleteObject(strip);
     Pump(100);
-    EXPECT_EQ(Hex(kCloseNormal), Hex(WindowPixel(button.m_hWnd, 8, 2)));
+    EXPECT_EQ(Hex(kCloseNormal), Hex(WindowPixel(button.m_hWnd, kCloseX, kCloseY)));
     // Magenta is left out: the host shows through the corner.
     EXPECT_NE(Hex(RGB(255, 0, 255)), Hex(WindowPixel(button.m_hWnd, 0, 0)));
 
     Glide(ScreenPoint(button.m_hWnd, 8, 8));
-    EXPECT_TRUE(PumpUntil([&] { return WindowPixel(button.m_hWnd, 8, 2) == kCloseHover; }, 1000))
-        << Hex(WindowPixel(button.m_hWnd, 8, 2));
+    EXPECT_TRUE(PumpUntil([&] { return WindowPixel(button.m_hWnd, kCloseX, kCloseY) == kCloseHover; }, 1000))
+        << Hex(WindowPixel(button.m_hWnd, kCloseX, kCloseY));
     LeftDown();
-    EXPECT_TRUE(PumpUntil([&] { return WindowPixel(button.m_hWnd, 8, 2) == kClosePressed; }, 1000))
-        << Hex(WindowPixel(button.m_hWnd, 8, 2));
+    EXPECT_TRUE(PumpUntil([&] { return WindowPixel(button.m_hWnd, kCloseX, kCloseY) == kClosePressed; }, 1000))
+        << Hex(WindowPixel(button.m_hWnd, kCloseX, kCloseY));
     LeftUp();
     Glide(ScreenPoint(host.m_hWnd, 200, 150));
-    EXPECT_TRUE(PumpUntil([&] { return WindowPixel(button.m_hWnd, 8, 2) == kCloseNormal; }, 1000))
-        << Hex(WindowPixel(button.m_hWnd, 8, 2));
+    EXPECT_TRUE(PumpUntil([&] { return WindowPixel(button.m_hWnd, kCloseX, kCloseY) == kCloseNormal; }, 1000))
+        << Hex(WindowPixel(button.m_hWnd, kCloseX, kCloseY));
     EXPECT_FALSE(button.IsHover());
     // Disabled.
     button.EnableWindow(FALSE);
     Pump(50);
-    EXPECT_EQ(Hex(RGB(225, 225, 225)), Hex(WindowPixel(button.m_hWnd, 8, 2)));
+    EXPECT_EQ(Hex(kCloseButton[3].colour), Hex(WindowPixel(button.m_hWnd, kCloseX, kCloseY)));
     host.DestroyWindow();
 }
 
@@ -193,9 +197,10 @@ TEST(PageChromeTest, HeaderDrawsItsTextsOnOneLineCutAtTheRightEdge)
     // Gradient, bottom line, the picture at x 12 centred.
     EXPECT_TRUE(Near(RGB(54, 54, 54), WindowPixel(header.m_hWnd, 5, 0)));
     EXPECT_EQ(Hex(RGB(182, 186, 191)), Hex(WindowPixel(header.m_hWnd, 150, 49)));
-    EXPECT_EQ(Hex(RGB(39, 174, 96)), Hex(WindowPixel(header.m_hWnd, 12 + 16, 9 + 16)));
-    EXPECT_EQ(Hex(RGB(39, 174, 96)), Hex(WindowPixel(header.m_hWnd, 12 + 2, 9 + 16)));
-    EXPECT_FALSE(Near(RGB(39, 174, 96), WindowPixel(header.m_hWnd, 11, 9 + 16), 40));
+    const picturemarkers::ModePicture& media = picturemarkers::kMediaPicture;
+    for (const picturemarkers::Marker& m : {media.background, media.glyph})
+        EXPECT_EQ(Hex(m.colour), Hex(WindowPixel(header.m_hWnd, 12 + m.x, 9 + m.y)));
+    EXPECT_FALSE(Near(media.background.colour, WindowPixel(header.m_hWnd, 11, 9 + 16), 40));
     host.DestroyWindow();
 }
 
@@ -230,9 +235,12 @@ TEST(PageChromeTest, ResourceImageHoldsThePicture)
     HBITMAP loaded = LoadBitmapOrPngResource(GetModuleHandleW(nullptr), L"MediaRecoverySmall.png", &alpha);
     EXPECT_TRUE(alpha);
     ::DeleteObject(loaded);
-    // The centre pixel is opaque and premultiplied: its own colour.
-    DWORD centre = RawPixel(bitmap, source.left + 16, source.top + 16);
-    EXPECT_EQ(0xFF27AE60u, centre) << std::hex << centre;
+    // An opaque pixel is kept as it is: its own colour, alpha 255.
+    const picturemarkers::Marker& glyph = picturemarkers::kMediaPicture.glyph;
+    DWORD opaque = RawPixel(bitmap, source.left + glyph.x, source.top + glyph.y);
+    EXPECT_EQ(0xFF000000u | (GetRValue(glyph.colour) << 16) | (GetGValue(glyph.colour) << 8) | GetBValue(glyph.colour),
+              opaque)
+        << std::hex << opaque;
     ResourceImage missing(L"NoSuchPicture.png");
     EXPECT_EQ(nullptr, missing.GetImage());
     EXPECT_FALSE(missing.GetBitmap(&bitmap, &source));

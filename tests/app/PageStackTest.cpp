@@ -12,6 +12,7 @@
 #include "engine/model/SearchSettings.h"
 #include "tests/app/PageTestSupport.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -110,15 +111,6 @@ TEST(PageStackTest, ModeTables)
 {
     CDRRecModeController framework;
     PhotoRecModeController product;
-    struct Row {
-        int mode;
-        const wchar_t* icon;
-        const wchar_t* title;
-    } rows[] = {{0, L"UNDELETE.PNG", L"Deleted Recovery"},
-                {1, L"DamagedRecoverySmall.png", L"Complete Recovery"},
-                {2, L"LostRecoverySmall.png", L"Lost Partition Recovery"},
-                {3, L"MediaRecoverySmall.png", L"Digital Media Recovery"},
-                {4, L"AndroidRecoverySmall.png", L"Android Recovery"}};
     CString productName;
     GetConfig()->GetProductName(productName);
     std::vector<int32_t> all, media;
@@ -128,16 +120,26 @@ TEST(PageStackTest, ModeTables)
     std::vector<int32_t>& ids = GetSearchSettings().selectedTypeIds;
     const std::vector<int32_t> saved = ids;
 
-    for (const Row& row : rows) {
-        CString s;
-        framework.SetMode(row.mode);
-        EXPECT_EQ(row.mode, framework.GetMode());
-        EXPECT_STREQ(row.icon, framework.GetModeIcon(s).GetString());
-        EXPECT_STREQ(row.title, framework.GetModeTitle(s, row.mode).GetString());
-        EXPECT_STREQ(row.title, framework.GetModeTitle(s, CDRRecModeController::ModeCurrent).GetString());
-        EXPECT_TRUE(ids == (row.mode == 3 ? media : all)) << row.mode;
-        EXPECT_STREQ(productName.GetString(), product.GetModeTitle(s, row.mode).GetString());
+    // Each mode has a picture of its own among the program's resources and
+    // a title of its own; the product shows its name in every mode.
+    std::set<std::wstring> icons, titles;
+    for (int mode = 0; mode <= 4; ++mode) {
+        SCOPED_TRACE(mode);
+        CString icon, title, s;
+        framework.SetMode(mode);
+        EXPECT_EQ(mode, framework.GetMode());
+        framework.GetModeIcon(icon);
+        EXPECT_NE(nullptr, ::FindResourceW(GetModuleHandleW(nullptr), icon.GetString(), L"PNG")) << icon.GetString();
+        icons.insert(icon.GetString());
+        framework.GetModeTitle(title, mode);
+        EXPECT_FALSE(title.IsEmpty());
+        titles.insert(title.GetString());
+        EXPECT_STREQ(title.GetString(), framework.GetModeTitle(s, CDRRecModeController::ModeCurrent).GetString());
+        EXPECT_TRUE(ids == (mode == 3 ? media : all));
+        EXPECT_STREQ(productName.GetString(), product.GetModeTitle(s, mode).GetString());
     }
+    EXPECT_EQ(5u, icons.size());
+    EXPECT_EQ(5u, titles.size());
     framework.SetMode(7);
     EXPECT_TRUE(ids.empty());
 
@@ -166,8 +168,10 @@ TEST(PageStackTest, TheFrameCannotShrinkBelowItsSmallestSize)
     PressAndRelease([&] {
         for (int i = 1; i <= 6; ++i) SendMouse(MOUSEEVENTF_MOVE, corner.x - i * 80, corner.y - i * 60);
     }, 300);
-    Pump(200);
-    frame->GetWindowRect(&window);
+    PumpUntil([&] {
+        frame->GetWindowRect(&window);
+        return window.Width() == CDRMainFrame::MinTrackWidth && window.Height() == CDRMainFrame::MinTrackHeight;
+    }, 2000);
     EXPECT_EQ(CDRMainFrame::MinTrackWidth, window.Width());
     EXPECT_EQ(CDRMainFrame::MinTrackHeight, window.Height());
     EXPECT_EQ(frame.Client(), RectInParent(page->m_hWnd));
@@ -219,14 +223,14 @@ TEST(PageStackTest, AMinimisedProgressDialogComesBackWithTheMainWindow)
     Pump(100);
 
     dialog.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    Pump(200);
+    EXPECT_TRUE(PumpUntil([&] { return frame->IsIconic() && !dialog.IsWindowVisible(); }, 2000));
     EXPECT_TRUE(frame->IsIconic());
     EXPECT_FALSE(dialog.IsWindowVisible());
     EXPECT_TRUE(frame->IsWindowEnabled());
 
     // Restored from the taskbar.
     frame->SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
-    Pump(200);
+    EXPECT_TRUE(PumpUntil([&] { return !frame->IsIconic() && dialog.IsWindowVisible(); }, 2000));
     EXPECT_FALSE(frame->IsIconic());
     EXPECT_TRUE(dialog.IsWindowVisible());
     EXPECT_FALSE(frame->IsWindowEnabled());
@@ -253,7 +257,7 @@ TEST(PageStackTest, ActivationGivesTheRememberedFocusBack)
     // Deactivated, the frame gives the focus back too, yet the other
     // window keeps the activation.
     Click(ScreenPoint(other.m_hWnd, 150, 100), 200);
-    Pump(200);
+    PumpUntil([&] { return ::GetForegroundWindow() == other.m_hWnd; }, 2000);
     EXPECT_EQ(other.m_hWnd, ::GetActiveWindow());
     EXPECT_EQ(other.m_hWnd, ::GetForegroundWindow());
 

@@ -5,9 +5,13 @@
 #include "app/MainFrame.h"
 #include "app/ModeController.h"
 #include "tests/app/AppTestApp.h"
+#include "tests/common/WaitUntil.h"
 #include "tests/toolkit/ControlsSupport.h"
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace pagetest {
 
@@ -86,6 +90,36 @@ inline HWND FindOwnDialog()
     EnumWindows(&FindOwnDialogProc, reinterpret_cast<LPARAM>(&found));
     return found;
 }
+
+// A popup menu of the system shows.
+inline bool MenuShown()
+{
+    return ::FindWindowW(L"#32768", nullptr) && ::IsWindowVisible(::FindWindowW(L"#32768", nullptr));
+}
+
+// Keys typed from another thread into the menu that this thread's loop
+// shows: once the menu is seen, the left button's press (that opened it)
+// is released when asked, and the keys follow (a user's pace apart). `seen` tells whether the menu showed, `typed` is
+// set after the last key.
+struct MenuKeys {
+    std::atomic<bool> seen{false}, typed{false};
+    void TypeWhenShown(std::vector<WORD> keys, bool releaseLeft = true)
+    {
+        seen = typed = false;
+        std::thread([this, keys, releaseLeft] {
+            seen = WaitUntil(MenuShown, 10000);
+            if (releaseLeft) SendMouse(MOUSEEVENTF_LEFTUP);
+            for (WORD vk : keys) {
+                Sleep(60);
+                Key(vk, false);
+                Key(vk, true);
+            }
+            typed = true;
+        }).detach();
+    }
+    // Pumps until the keys are typed and the menu has gone.
+    bool Done() { return PumpUntil([this] { return typed && !MenuShown(); }, 15000); }
+};
 
 inline POINT CentreOf(HWND h)
 {

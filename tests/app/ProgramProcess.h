@@ -5,6 +5,7 @@
 #include <tlhelp32.h>
 
 #include "tests/common/Screenshot.h"
+#include "tests/common/WaitUntil.h"
 
 #include <string>
 #include <vector>
@@ -105,12 +106,10 @@ inline BOOL CALLBACK MatchWindow(HWND h, LPARAM p)
 inline HWND FindTopLevel(const wchar_t* cls, DWORD pid, DWORD notPid, DWORD timeoutMs)
 {
     WindowSearch s = {cls, pid, notPid, nullptr};
-    DWORD start = GetTickCount();
-    do {
+    WaitUntil([&] {
         EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&s));
-        if (s.found || timeoutMs == 0) break;
-        Sleep(100);
-    } while (GetTickCount() - start < timeoutMs);
+        return s.found != nullptr;
+    }, static_cast<int>(timeoutMs));
     return s.found;
 }
 

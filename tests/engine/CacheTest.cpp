@@ -11,18 +11,9 @@
 #include "tests/common/FileBytes.h"
 #include "tests/common/MemoryDevice.h"
 #include "tests/common/TestPaths.h"
+#include "tests/common/WaitUntil.h"
 
 namespace {
-
-template <typename Pred>
-bool WaitUntil(Pred pred, int ms = 5000)
-{
-    for (int i = 0; i < ms / 5; ++i) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return pred();
-}
 
 size_t CountCalls(MemoryDevice& dev, uint64_t from, uint64_t to)
 {
@@ -120,10 +111,11 @@ TEST(StorageDevCache, FailingBatchGivesAZeroBlock)
     for (uint32_t s = 0; s < kCacheBlockSectors; s += 97) {
         uint64_t v;
         memcpy(&v, p + s * kSectorSize, sizeof v);
-        if (s >= 2048 && s < 3072)
+        if (s >= 2048 && s < 3072) {
             ASSERT_EQ(0u, v) << s;
-        else
+        } else {
             ASSERT_EQ(b3 + s, v) << s;
+        }
     }
 
     // The failed block is read from the inner device directly.

@@ -96,10 +96,11 @@ TEST_F(MarkupPath, PathLanguage)
         size_t position = 999;
         bool ok = MarkupParsePathData(nullptr, b, c.text, wcslen(c.text), &position);
         EXPECT_EQ(ok, c.points != nullptr) << c.text;
-        if (ok && c.points)
+        if (ok && c.points) {
             EXPECT_EQ(Describe(b), c.points) << c.text;
-        else if (!ok)
+        } else if (!ok) {
             EXPECT_EQ(position, c.position) << c.text;
+        }
     }
 }
 
@@ -145,7 +146,9 @@ TEST_F(MarkupPath, PointLists)
     for (const auto& c : cases) {
         std::vector<int32_t> points;
         EXPECT_EQ(MarkupParsePointList(c.text, wcslen(c.text), points), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(points, c.points) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(points, c.points) << c.text;
+        }
     }
 
     MarkupRef<CTKMarkupString> text(new CTKMarkupString(L"0,0 10,20 20,0"));

@@ -14,6 +14,7 @@
 #include "tests/common/CpuClock.h"
 #include "tests/common/MarkupDocuments.h"
 #include "tests/common/Screenshot.h"
+#include "tests/common/WaitUntil.h"
 #include "tests/markup/MarkupHostWindow.h"
 #include "tests/markup/MarkupTestSupport.h"
 #include "toolkit/markup/MarkupContext.h"
@@ -106,10 +107,11 @@ TEST(MarkupRender, FillsFramesAndCorners)
         EXPECT_EQ(c.At(37, 10), RGB(255, 0, 0));  // no right band
         // Half-transparent green over red: blended under GDI+, opaque under GDI.
         COLORREF over = c.At(36, 3);
-        if (gdiPlus)
+        if (gdiPlus) {
             EXPECT_LE(Distance(over, RGB(127, 64, 0)), 2) << std::hex << over;
-        else
+        } else {
             EXPECT_EQ(over, RGB(0, 128, 0));
+        }
     }
 }
 
@@ -177,7 +179,9 @@ TEST(MarkupRender, ProgramDocuments)
         Canvas c(100, 30);
         ASSERT_TRUE(Render(doc->text, c).built);
         EXPECT_LE(Distance(c.At(50, 0), GetSysColor(COLOR_GRADIENTACTIVECAPTION)), 12) << name;
-        if (std::wstring(name) == L"R25") EXPECT_EQ(c.At(50, 29), GetSysColor(COLOR_ACTIVECAPTION));
+        if (std::wstring(name) == L"R25") {
+            EXPECT_EQ(c.At(50, 29), GetSysColor(COLOR_ACTIVECAPTION));
+        }
     }
 }
 
@@ -233,9 +237,16 @@ TEST(MarkupRender, WindowHostsAContext)
         L"</Grid>",
         300, 200);
     ASSERT_TRUE(host.root);
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-    Sleep(200);
+    // Once the screen shows the window (the host paints as its messages are
+    // dispatched).
+    WaitUntil([] {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        HDC screen = GetDC(nullptr);
+        const COLORREF c = GetPixel(screen, 200, 20);
+        ReleaseDC(nullptr, screen);
+        return c == RGB(0xFF, 0xA0, 0x00);
+    }, 3000);
     testshots::SaveScreenshot(ShotName(L"markup_window").c_str());
     HBITMAP shot = testshots::CaptureScreen();
     testshots::ScreenPixels pixels(shot);

@@ -134,8 +134,11 @@ TEST(MarkupStyle, Errors)
     for (const auto& c : cases) {
         BuildResult r = BuildMarkup(c.text);
         EXPECT_FALSE(r.root) << c.text;
-        if (c.error) EXPECT_EQ(r.error, c.error) << c.text;
-        else EXPECT_NE(r.error.find(L"Cannot convert string in attribute 'FontWeight'"), std::wstring::npos) << r.error;
+        if (c.error) {
+            EXPECT_EQ(r.error, c.error) << c.text;
+        } else {
+            EXPECT_NE(r.error.find(L"Cannot convert string in attribute 'FontWeight'"), std::wstring::npos) << r.error;
+        }
     }
     // With the owner's tag, a setter needs no TargetType.
     BuildResult ok = BuildMarkup(

@@ -109,14 +109,13 @@ TEST(ButtonTest, EveryKindInEveryTheme)
             EXPECT_EQ(theme, b->GetTheme()->GetThemeId());
             EXPECT_EQ(theme == 0, b->GetUseVisualStyle() != FALSE);
         }
-    Pump(300);
     host.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    Pump(200);
-    auto screen = Screenshot(L"buttons");
-
     // Theme 6: the push button shows frame 0, the default button frame 4.
     CTKButton* push6 = host.buttons[6 * 8 + 0].get();
     CTKButton* default6 = host.buttons[6 * 8 + 1].get();
+    PumpUntil([&] { return ScreenPixel(default6->m_hWnd, 5, 14) == kPushDefault; }, 3000);
+    auto screen = Screenshot(L"buttons");
+
     EXPECT_EQ(Hex(kPushNormal), Hex(ClientPixel(*screen, push6->m_hWnd, 5, 14)));
     EXPECT_EQ(Hex(kPushDefault), Hex(ClientPixel(*screen, default6->m_hWnd, 5, 14)));
     // Its checked check box and radio button show the checked frames.
@@ -133,7 +132,7 @@ TEST(ButtonTest, ResourceThemeFollowsPointerAndPress)
     CTKButton* def = host.Add(L"Default", BS_DEFPUSHBUTTON, CRect(240, 20, 330, 48), 3, 6);
     ASSERT_TRUE(push && disabled && def);
     MoveTo(ScreenPoint(host.m_hWnd, 60, 120));
-    Pump(200);
+    PumpUntil([&] { return WindowPixel(push->m_hWnd, 5, 14) == kPushNormal; }, 2000);
     EXPECT_EQ(Hex(kPushNormal), Hex(WindowPixel(push->m_hWnd, 5, 14)));
     EXPECT_EQ(Hex(kPushDisabled), Hex(WindowPixel(disabled->m_hWnd, 5, 14)));
     EXPECT_EQ(Hex(kPushDefault), Hex(WindowPixel(def->m_hWnd, 5, 14)));
@@ -320,12 +319,12 @@ TEST(ButtonTest, UltraFlatCheckMarkAndRadioDot)
     check->SetChecked(1);
     radio->SetChecked(1);
     MoveTo(ScreenPoint(host.m_hWnd, 250, 120));
-    Pump(200);
     CClientDC dc(check);
     CRect glyph = check->GetTheme()->CalcRect(&dc, check, CTKButtonTheme::RectCheckGlyph);
     ASSERT_EQ(13, glyph.Width());
     const COLORREF ink = TKColor(COLOR_BTNTEXT), window = TKColor(COLOR_WINDOW);
     int x = (glyph.left + glyph.right) / 2, y = (glyph.top + glyph.bottom) / 2 + 1;
+    PumpUntil([&] { return WindowPixel(check->m_hWnd, x + 2, y - 3) == ink; }, 2000);
     // The mark's three passes: start, corner and a point on the long stroke.
     for (POINT p : {POINT{x - 3, y - 2}, POINT{x - 3, y}, POINT{x - 1, y}, POINT{x - 1, y + 2}, POINT{x + 2, y - 3}})
         EXPECT_EQ(Hex(ink), Hex(WindowPixel(check->m_hWnd, p.x, p.y))) << p.x << "," << p.y;

@@ -179,6 +179,17 @@ inline COLORREF WindowPixel(HWND hWnd, int x, int y)
     return c;
 }
 
+// The colour of a window's client pixel on the screen now (what a
+// screenshot taken now shows).
+inline COLORREF ScreenPixel(HWND hWnd, int x, int y)
+{
+    POINT p = ScreenPoint(hWnd, x, y);
+    HDC screen = GetDC(nullptr);
+    COLORREF c = GetPixel(screen, p.x, p.y);
+    ReleaseDC(nullptr, screen);
+    return c;
+}
+
 // The colour of a window's client pixel on a screenshot.
 inline COLORREF ClientPixel(const testshots::ScreenPixels& screen, HWND hWnd, int x, int y)
 {

@@ -241,6 +241,40 @@ TEST(MnemonicsTest, AmpersandsAreStripped)
     StripMnemonicsInPlace(LPSTR_TEXTCALLBACKW);
 }
 
+TEST(TextHelpersTest, DeletingCharactersStaysInsideTheString)
+{
+    struct Case {
+        int index, count;
+        const wchar_t* result;
+    } cases[] = {{0, 2, L"llo"}, {3, 5, L"Hel"}, {4, 1, L"Hell"}, {5, 1, L"Hello"}, {-1, 2, L"Hello"}, {1, 0, L"Hello"}};
+    for (const Case& c : cases) {
+        CString text = L"Hello";
+        CStringDeleteChars(text, c.index, c.count);
+        EXPECT_STREQ(c.result, text) << c.index << " " << c.count;
+    }
+}
+
+TEST(BlendPixelColorTest, TheRimMixesWithTheFillInsideAndThePixelOutside)
+{
+    Canvas canvas(2, 1, RGB(0, 0, 200));
+    // Negative factor: the rim colour mixed with the given colour.
+    BlendPixelColor(&canvas.dc, 0, 0, RGB(200, 0, 0), RGB(0, 100, 0), -0.25);
+    EXPECT_EQ(RGB(150, 25, 0), canvas.Pixel(0, 0));
+    // Positive factor: with the pixel as it is.
+    BlendPixelColor(&canvas.dc, 1, 0, RGB(200, 0, 0), RGB(0, 100, 0), 0.5);
+    EXPECT_EQ(RGB(100, 0, 100), canvas.Pixel(1, 0));
+}
+
+TEST(NonClientMetricsTest, TheClassicRecordIsFilled)
+{
+    NONCLIENTMETRICSW metrics;
+    ASSERT_TRUE(NonClientMetricsInit(&metrics));
+    EXPECT_EQ(500u, metrics.cbSize);
+    EXPECT_NE(0, metrics.lfMenuFont.lfHeight);
+    EXPECT_NE(L'\0', metrics.lfMenuFont.lfFaceName[0]);
+    EXPECT_NE(L'\0', metrics.lfStatusFont.lfFaceName[0]);
+}
+
 TEST(WindowHelpersTest, ArrowKeysRectanglesAndText)
 {
     CWnd ltr, rtl;

@@ -4,6 +4,7 @@
 
 #include "platform/mfc/Afx.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -611,6 +612,143 @@ TEST(FrameTest, ParentFrameSkipsPlainWindowsAndDialogTabOrderIsAsked)
     EXPECT_EQ(bar.GetParentFrame(), &floating);
     EXPECT_EQ(floating.GetParentFrame(), &frame);
     floating.DestroyWindow();
+    frame.DestroyWindow();
+}
+
+// --------------------------------------------------- command-update pass
+
+// Records what a handler says of the command.
+class RecordingCmdUI : public CCmdUI {
+public:
+    int enabled = -1;
+    int checked = -1;
+    void Enable(BOOL on) override
+    {
+        enabled = on;
+        CCmdUI::Enable(on);
+    }
+    void SetCheck(int check) override { checked = check; }
+};
+
+std::vector<std::string> g_updates;
+
+class RoutingView : public CView {
+public:
+    afx_msg void OnUpdateShared(CCmdUI* ui)
+    {
+        g_updates.push_back("view");
+        ui->SetCheck(1);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(RoutingView, CView)
+    ON_UPDATE_COMMAND_UI(3001, &RoutingView::OnUpdateShared)
+END_MESSAGE_MAP()
+
+class RoutingFrame : public CFrameWnd {
+public:
+    int layouts = 0;
+    void RecalcLayout(BOOL notify) override
+    {
+        ++layouts;
+        CFrameWnd::RecalcLayout(notify);
+    }
+    afx_msg void OnUpdateShared(CCmdUI*) { g_updates.push_back("frame 3001"); }
+    afx_msg void OnUpdatePassOn(CCmdUI* ui)
+    {
+        g_updates.push_back("frame 3002");
+        ui->ContinueRouting();
+    }
+    afx_msg void OnCommandWithoutUpdate() { g_updates.push_back("command 3003"); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(RoutingFrame, CFrameWnd)
+    ON_UPDATE_COMMAND_UI(3001, &RoutingFrame::OnUpdateShared)
+    ON_UPDATE_COMMAND_UI(3002, &RoutingFrame::OnUpdatePassOn)
+    ON_COMMAND(3003, &RoutingFrame::OnCommandWithoutUpdate)
+END_MESSAGE_MAP()
+
+class RoutingApp : public CWinApp {
+public:
+    RoutingApp() : CWinApp(L"OrvelaRoutingTest") {}
+    afx_msg void OnUpdatePassedOn(CCmdUI* ui)
+    {
+        g_updates.push_back("app 3002");
+        ui->Enable(FALSE);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(RoutingApp, CWinApp)
+    ON_UPDATE_COMMAND_UI(3002, &RoutingApp::OnUpdatePassedOn)
+END_MESSAGE_MAP()
+
+// Updates go to the active view, then the frame, then the application; a
+// handler may pass the id on. Without an update handler an item is enabled
+// when a command handler exists (which is not run).
+TEST(CommandUpdateTest, RoutesThroughViewFrameAndApplication)
+{
+    RoutingApp app;
+    RoutingFrame frame;
+    ASSERT_TRUE(frame.Create(nullptr, L"Routing", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
+    auto* view = new RoutingView;
+    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &frame, AFX_IDW_PANE_FIRST));
+    frame.SetActiveView(view, FALSE);
+    g_updates.clear();
+
+    RecordingCmdUI shared;
+    shared.m_nID = 3001;
+    EXPECT_TRUE(shared.DoUpdate(&frame, TRUE));
+    EXPECT_EQ(1, shared.checked);
+    EXPECT_EQ(0, shared.enabled);  // it did not enable it, and no command handler exists
+    RecordingCmdUI passed;
+    passed.m_nID = 3002;
+    EXPECT_TRUE(passed.DoUpdate(&frame, TRUE));
+    EXPECT_EQ(0, passed.enabled);
+    RecordingCmdUI command, nothing;
+    command.m_nID = 3003;
+    nothing.m_nID = 3004;
+    EXPECT_FALSE(command.DoUpdate(&frame, TRUE));
+    EXPECT_EQ(1, command.enabled);
+    EXPECT_FALSE(nothing.DoUpdate(&frame, TRUE));
+    EXPECT_EQ(0, nothing.enabled);
+    RecordingCmdUI kept;
+    kept.m_nID = 3004;
+    kept.DoUpdate(&frame, FALSE);
+    EXPECT_EQ(-1, kept.enabled);
+    EXPECT_EQ((std::vector<std::string>{"view", "frame 3002", "app 3002"}), g_updates);
+
+    // The frame's child windows: a push button without any handler is
+    // disabled, an automatic check box is left alone.
+    CButton push, check;
+    ASSERT_TRUE(push.Create(L"Push", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 20, 60, 40), &frame, 3004));
+    ASSERT_TRUE(check.Create(L"Check", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(0, 40, 60, 60), &frame, 3005));
+    frame.UpdateDialogControls(&frame, TRUE);
+    EXPECT_FALSE(push.IsWindowEnabled());
+    EXPECT_TRUE(check.IsWindowEnabled());
+
+    // A delayed layout is done by the idle pass of the main window.
+    frame.ShowWindow(SW_SHOW);
+    app.m_pMainWnd = &frame;
+    frame.layouts = 0;
+    frame.DelayRecalcLayout();
+    EXPECT_EQ(0, frame.layouts);
+    EXPECT_TRUE(app.OnIdle(0));
+    EXPECT_EQ(1, frame.layouts);
+    EXPECT_EQ(0u, frame.m_nIdleFlags);
+    EXPECT_FALSE(app.OnIdle(1));
+
+    // Prompts into the status bar.
+    CWnd status;
+    ASSERT_TRUE(status.Create(L"STATIC", L"", WS_CHILD | WS_VISIBLE, CRect(0, 60, 100, 80), &frame, AFX_IDW_STATUS_BAR));
+    frame.SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(L"Ready to go"));
+    CString text;
+    status.GetWindowText(text);
+    EXPECT_STREQ(L"Ready to go", text);
+    frame.SendMessage(WM_POPMESSAGESTRING, 16, 0);
+    status.GetWindowText(text);
+    EXPECT_STREQ(L"Sixteen", text);
+    EXPECT_EQ(16u, frame.m_nIDLastMessage);
+    app.m_pMainWnd = nullptr;
     frame.DestroyWindow();
 }
 

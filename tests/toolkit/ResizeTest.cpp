@@ -110,7 +110,7 @@ TEST(ResizeTest, ChildrenReturnExactlyToTheirRectangles)
         SendMouse(MOUSEEVENTF_MOVE, at.x + 30, at.y + 20);
         SendMouse(MOUSEEVENTF_MOVE, at.x + 60, at.y + 40);
     });
-    Pump(200);
+    PumpUntil([&] { return ClientSizeOf(&dialog).cx > start.cx + 40; }, 2000);
     CSize dragged = ClientSizeOf(&dialog);
     EXPECT_GT(dragged.cx, start.cx + 40);
     EXPECT_GT(dragged.cy, start.cy + 25);

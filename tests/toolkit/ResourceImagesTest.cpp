@@ -117,10 +117,16 @@ TEST_F(NinePartTest, CornersKeepTheirSizeEdgesAndCentreStretch)
             ASSERT_EQ(50, GetBValue(c)) << x << "," << y;  // frame 1
             CPoint s = SourceOf(c);
             CPoint expected(x < 4 ? x : x >= 96 ? x - 78 : -1, y < 4 ? y : y >= 26 ? y - 8 : -1);
-            if (expected.x >= 0) EXPECT_EQ(expected.x, s.x) << x << "," << y;
-            else EXPECT_TRUE(s.x >= 4 && s.x <= 17) << x << "," << y << " from " << s.x;
-            if (expected.y >= 0) EXPECT_EQ(expected.y, s.y) << x << "," << y;
-            else EXPECT_TRUE(s.y >= 4 && s.y <= 17) << x << "," << y << " from " << s.y;
+            if (expected.x >= 0) {
+                EXPECT_EQ(expected.x, s.x) << x << "," << y;
+            } else {
+                EXPECT_TRUE(s.x >= 4 && s.x <= 17) << x << "," << y << " from " << s.x;
+            }
+            if (expected.y >= 0) {
+                EXPECT_EQ(expected.y, s.y) << x << "," << y;
+            } else {
+                EXPECT_TRUE(s.y >= 4 && s.y <= 17) << x << "," << y << " from " << s.y;
+            }
             EXPECT_GE(s.x, lastX);
             lastX = s.x;
         }
@@ -136,10 +142,16 @@ TEST_F(NinePartTest, SmallTargetsScaleTheMargins)
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 6; ++x) {
             CPoint s = SourceOf(canvas.Pixel(x, y));
-            if (x < 3) EXPECT_TRUE(s.x >= 0 && s.x <= 3) << x << "," << y;
-            else EXPECT_TRUE(s.x >= 18 && s.x <= 21) << x << "," << y;
-            if (y < 2) EXPECT_TRUE(s.y >= 0 && s.y <= 3) << x << "," << y;
-            else EXPECT_EQ(y + 16, s.y) << x << "," << y;
+            if (x < 3) {
+                EXPECT_TRUE(s.x >= 0 && s.x <= 3) << x << "," << y;
+            } else {
+                EXPECT_TRUE(s.x >= 18 && s.x <= 21) << x << "," << y;
+            }
+            if (y < 2) {
+                EXPECT_TRUE(s.y >= 0 && s.y <= 3) << x << "," << y;
+            } else {
+                EXPECT_EQ(y + 16, s.y) << x << "," << y;
+            }
         }
     // Margins 4 above and 3 below over 6 rows: three rows each.
     Canvas uneven(22, 6);

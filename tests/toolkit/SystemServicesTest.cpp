@@ -5,6 +5,7 @@
 // library.
 #include <gtest/gtest.h>
 
+#include "tests/common/WaitUntil.h"
 #include "tests/toolkit/DrawingSupport.h"
 #include "toolkit/common/Accessible.h"
 #include "toolkit/common/SystemServices.h"
@@ -196,8 +197,7 @@ void CountingPlay(LPCWSTR alias, DWORD flags)
 
 bool WaitFor(const std::atomic<int>& value, int wanted)
 {
-    for (int i = 0; i < 400 && value != wanted; ++i) Sleep(5);
-    return value == wanted;
+    return WaitUntil([&] { return value == wanted; }, 2000);
 }
 
 TEST(MenuSoundPlayerTest, ARequestWhilePlayingIsDroppedOneWhileWaitingIsPlayedOnce)
@@ -207,16 +207,15 @@ TEST(MenuSoundPlayerTest, ARequestWhilePlayingIsDroppedOneWhileWaitingIsPlayedOn
     g_played = 0;
     g_holdSound = true;
     player.Play(MenuSoundPlayer::MenuPopup);
-    for (int i = 0; i < 400 && !g_playing; ++i) Sleep(5);
-    ASSERT_TRUE(g_playing);
+    ASSERT_TRUE(WaitUntil([] { return g_playing.load(); }, 2000));
     player.Play(MenuSoundPlayer::MenuCommand);  // while the first plays
     g_holdSound = false;
     EXPECT_TRUE(WaitFor(g_played, 1));
-    Sleep(100);
+    Sleep(100);  // the dropped request would play meanwhile
     EXPECT_EQ(1, g_played);
     player.Play(MenuSoundPlayer::MenuCommand);  // while the worker waits
     EXPECT_TRUE(WaitFor(g_played, 2));
-    Sleep(100);
+    Sleep(100);  // and no third one
     EXPECT_EQ(2, g_played);
 
     MenuSoundPlayer silent;
@@ -254,6 +253,19 @@ TEST(WinThemeWrapperTest, AnswersAsTheVisualStylesOfThePrefix)
     EXPECT_EQ(themed, wrapper.GetHandle() != nullptr);
     wrapper.CloseThemeData();
     EXPECT_EQ(nullptr, wrapper.GetHandle());
+}
+
+TEST(WinThemeWrapperTest, CompositionAnswersNothingWhileTheDesktopDoesNotCompose)
+{
+    // Wine's desktop never composes (whatever its library says to the
+    // calls themselves).
+    CTKWinThemeWrapper wrapper;
+    HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    LRESULT result = 12345;
+    EXPECT_FALSE(wrapper.DwmDefWindowProc(window, WM_NCHITTEST, 0, 0, &result));
+    EXPECT_EQ(12345, result);
+    EXPECT_EQ(E_FAIL, wrapper.DwmExtendFrameIntoClientArea(window, 0, 0, 30, 0));
+    DestroyWindow(window);
 }
 
 TEST(WinThemeWrapperTest, WithoutTheLibraryEveryCallAnswersNeutrally)

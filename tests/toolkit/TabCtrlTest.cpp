@@ -642,7 +642,7 @@ TEST(TabCtrl, NoCurrentTabOrNoPopupIsSkipped)
     f.tabs.CTKTabExBase::SetMenu(29500, 0);
     ::SetTimer(nullptr, 0, 150, EndMenuFromTimer);
     f.tabs.PostMessage(WM_RBUTTONDOWN, MK_RBUTTON, at);
-    Pump(400);
+    PumpUntil([&] { return f.frame.popups == 1; }, 2000);
     EXPECT_EQ(f.frame.popups, 1);
 }
 

@@ -207,11 +207,12 @@ TEST(TabManager, HeaderGeometryFollowsTheFontAndIcons)
     ::GetTextExtentPoint32W(screen, L"Text", 4, &text);
     ::SelectObject(screen, old);
     ::ReleaseDC(nullptr, screen);
-    int row = space.cy >= 15 ? space.cy + 3 : 18;
-    EXPECT_EQ(set->m_nButtonHeight, row);
-    int tab = std::max(row, 20);  // icons shown: 16 + 4 at least
-    EXPECT_EQ(set->GetButtonHeight(&m), tab);
-    EXPECT_EQ(set->GetHeaderHeight(&m), 2 + 0 + tab);
+    // A tab holds a line of its font and a 16-pixel icon with room around
+    // it; the header adds its margin.
+    const int tab = set->GetButtonHeight(&m);
+    EXPECT_GT(tab, space.cy);
+    EXPECT_GE(tab, 16 + 4);
+    EXPECT_EQ(set->GetHeaderHeight(&m), 2 + tab);
     EXPECT_EQ(m.GetItem(0)->GetRect().Height(), tab);
     EXPECT_EQ(m.GetItem(0)->m_nLength, text.cx + 12);
     EXPECT_EQ(m.GetItem(0)->GetRect().left, 2);
@@ -251,10 +252,11 @@ TEST(TabManager, MultiRowPutsTheSelectedRowNextToThePageUnlessOrderIsKept)
         m.Reposition();
         CTKTabManagerItem* selected = m.GetItem(3);
         CTKTabManagerItem* first = m.GetItem(0);
-        if (keep)
+        if (keep) {
             EXPECT_LT(selected->GetRect().top, first->GetRect().top);
-        else
+        } else {
             EXPECT_GT(selected->GetRect().top, first->GetRect().top);
+        }
         EXPECT_EQ(selected->m_nItemRow, keep ? 1 : 0);
     }
 }

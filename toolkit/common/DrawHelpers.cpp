@@ -4,6 +4,8 @@
 #include "toolkit/resources/ResourceManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <vector>
 
 namespace {
@@ -409,6 +411,16 @@ COLORREF HSLtoRGB(DWORD hsl)
     return RGB(channel(h + 85), channel(h), channel(h - 85));
 }
 
+void BlendPixelColor(CDC* dc, int x, int y, COLORREF a, COLORREF b, double factor)
+{
+    COLORREF other = factor < 0 ? b : dc->GetPixel(x, y);
+    double f = std::fabs(factor);
+    auto channel = [f](int from, int to) { return static_cast<int>(from + f * (to - from)); };
+    dc->SetPixel(x, y,
+                 RGB(channel(GetRValue(a), GetRValue(other)), channel(GetGValue(a), GetGValue(other)),
+                     channel(GetBValue(a), GetBValue(other))));
+}
+
 void ExcludeCornerPixels(HDC dc, int left, int top, int right, int bottom)
 {
     ::ExcludeClipRect(dc, left, top, left + 1, top + 1);
@@ -476,6 +488,14 @@ BOOL IsTopParentActive(HWND hWnd)
     return top && ::GetLastActivePopup(top) == ::GetForegroundWindow();
 }
 
+BOOL NonClientMetricsInit(NONCLIENTMETRICSW* metrics)
+{
+    static_assert(offsetof(NONCLIENTMETRICSW, iPaddedBorderWidth) == 500, "the classic record");
+    ZeroMemory(metrics, sizeof(NONCLIENTMETRICSW));
+    metrics->cbSize = 500;
+    return ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics->cbSize, metrics, 0);
+}
+
 BOOL GetIconTitleLogFont(LOGFONTW* font)
 {
     ::SystemParametersInfoW(SPI_GETICONTITLELOGFONT, sizeof(LOGFONTW), font, 0);
@@ -498,6 +518,12 @@ void StripMnemonics(CString& text)
 {
     for (int i = 0; i < text.GetLength(); ++i)
         if (text[i] == L'&') text.Delete(i);
+}
+
+void CStringDeleteChars(CString& text, int index, int count)
+{
+    if (index < 0 || count <= 0 || index >= text.GetLength()) return;
+    text.Delete(index, count);
 }
 
 void GetWindowTextDefault(HWND hWnd, CString& text)

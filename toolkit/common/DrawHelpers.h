@@ -193,6 +193,11 @@ COLORREF BlendColors(COLORREF a, COLORREF b, double ratio);
 DWORD RGBtoHSL(COLORREF color);
 COLORREF HSLtoRGB(DWORD hsl);
 
+// Sets the pixel to a + |factor| x (other - a) per channel, the other
+// colour being b when the factor is negative, else the pixel as it is (the
+// anti-aliased rim of a round shape).
+void BlendPixelColor(CDC* dc, int x, int y, COLORREF a, COLORREF b, double factor);
+
 // Excludes the four corner pixels of the rectangle from the clip region.
 void ExcludeCornerPixels(HDC dc, int left, int top, int right, int bottom);
 // A triangle with the DC's current pen and brush.
@@ -216,12 +221,18 @@ void MirrorArrowKeyForRTL(CWnd* wnd, UINT& key);
 BOOL IsTopParentActive(HWND hWnd);
 // The icon title font with the character set of the selected language.
 BOOL GetIconTitleLogFont(LOGFONTW* font);
+// The system's non-client metrics (menu, status and caption fonts) in the
+// record of 500 bytes, without the padded border, that every system answers.
+BOOL NonClientMetricsInit(NONCLIENTMETRICSW* metrics);
 
 // Removes mnemonic ampersands in place ("&&" becomes "&"); null and
 // LPSTR_TEXTCALLBACK are left alone.
 void StripMnemonicsInPlace(LPWSTR text);
 // Deletes every "&", keeping the character after it unexamined.
 void StripMnemonics(CString& text);
+// Deletes `count` characters at `index` (what lies outside the string is
+// left alone).
+void CStringDeleteChars(CString& text, int index, int count);
 // The window text as DefWindowProc gives it, bypassing the window's handler.
 void GetWindowTextDefault(HWND hWnd, CString& text);
 // Whether a font family of that name is installed.

@@ -31,15 +31,27 @@ const wchar_t kThemeLibrary[] = L"UXTHEME.DLL";
 // The composition entries, bound once; "dwmapi.dll" stays loaded.
 struct CompositionEntries {
     HMODULE module;
-    HRESULT(WINAPI* defWindowProc)(HWND, UINT, WPARAM, LPARAM, LRESULT*);
+    BOOL(WINAPI* defWindowProc)(HWND, UINT, WPARAM, LPARAM, LRESULT*);
     HRESULT(WINAPI* extendFrame)(HWND, const MARGINS*);
-    CompositionEntries() : module(::LoadLibraryW(L"dwmapi.dll")), defWindowProc(nullptr), extendFrame(nullptr)
+    HRESULT(WINAPI* isCompositionEnabled)(BOOL*);
+    CompositionEntries()
+        : module(::LoadLibraryW(L"dwmapi.dll")), defWindowProc(nullptr), extendFrame(nullptr),
+          isCompositionEnabled(nullptr)
     {
         if (!module) return;
-        defWindowProc = reinterpret_cast<HRESULT(WINAPI*)(HWND, UINT, WPARAM, LPARAM, LRESULT*)>(
+        isCompositionEnabled = reinterpret_cast<HRESULT(WINAPI*)(BOOL*)>(
+            reinterpret_cast<void*>(::GetProcAddress(module, "DwmIsCompositionEnabled")));
+        defWindowProc = reinterpret_cast<BOOL(WINAPI*)(HWND, UINT, WPARAM, LPARAM, LRESULT*)>(
             reinterpret_cast<void*>(::GetProcAddress(module, "DwmDefWindowProc")));
         extendFrame = reinterpret_cast<HRESULT(WINAPI*)(HWND, const MARGINS*)>(
             reinterpret_cast<void*>(::GetProcAddress(module, "DwmExtendFrameIntoClientArea")));
+    }
+    // Composition answers only while the desktop composes: a system that
+    // has the library with composition off has nothing to say.
+    bool Composing() const
+    {
+        BOOL on = FALSE;
+        return isCompositionEnabled && SUCCEEDED(isCompositionEnabled(&on)) && on;
     }
 };
 
@@ -221,17 +233,17 @@ BOOL CTKWinThemeWrapper::IsAppThemeReady()
     return IsThemeActive() && HIWORD(Table().comCtlVersion) > 5;
 }
 
-HRESULT CTKWinThemeWrapper::DwmDefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+BOOL CTKWinThemeWrapper::DwmDefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     CompositionEntries& dwm = Composition();
-    if (!dwm.defWindowProc) return E_FAIL;
+    if (!dwm.defWindowProc || !dwm.Composing()) return FALSE;
     return dwm.defWindowProc(hWnd, message, wParam, lParam, result);
 }
 
 HRESULT CTKWinThemeWrapper::DwmExtendFrameIntoClientArea(HWND hWnd, int left, int right, int top, int bottom)
 {
     CompositionEntries& dwm = Composition();
-    if (!dwm.extendFrame) return E_FAIL;
+    if (!dwm.extendFrame || !dwm.Composing()) return E_FAIL;
     MARGINS margins = {left, right, top, bottom};
     return dwm.extendFrame(hWnd, &margins);
 }

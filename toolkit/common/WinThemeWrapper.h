@@ -39,7 +39,10 @@ public:
     // Visual styles are active and the program runs with common controls 6.
     BOOL IsAppThemeReady();
 
-    HRESULT DwmDefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // Desktop composition: FALSE and E_FAIL while the desktop does not
+    // compose (or has no composition at all). Margins in the order left,
+    // right, top, bottom.
+    BOOL DwmDefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     HRESULT DwmExtendFrameIntoClientArea(HWND hWnd, int left, int right, int top, int bottom);
 
     // Makes both entry tables use another library in place of "UXTHEME.DLL"

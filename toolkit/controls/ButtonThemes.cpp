@@ -19,15 +19,6 @@ void Frame(CDC* dc, const CRect& r, COLORREF color)
     dc->Draw3dRect(r, color, color);
 }
 
-// Per channel rim + |f| x (other - rim).
-COLORREF BlendPixelColor(COLORREF rim, COLORREF other, double f)
-{
-    double a = std::fabs(f);
-    auto channel = [a](int r, int o) { return static_cast<int>(r + a * (o - r)); };
-    return RGB(channel(GetRValue(rim), GetRValue(other)), channel(GetGValue(rim), GetGValue(other)),
-               channel(GetBValue(rim), GetBValue(other)));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -199,9 +190,7 @@ void CTKButtonUltraFlatTheme::DrawSmoothCircle(CDC* dc, int left, int top, int r
         for (int i = left; i < right; ++i) {
             double d = std::sqrt((i - cx) * (i - cx) + (j - cy) * (j - cy));
             if (d >= radius - 1 && d <= radius + 1) {
-                double f = d - radius;
-                COLORREF other = f < 0 ? fill : dc->GetPixel(i, j);
-                dc->SetPixel(i, j, BlendPixelColor(rim, other, f));
+                BlendPixelColor(dc, i, j, rim, fill, d - radius);
             } else if (d < radius - 1) {
                 dc->SetPixel(i, j, fill);
             }

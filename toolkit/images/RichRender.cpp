@@ -1,4 +1,5 @@
 #include "toolkit/images/RichRender.h"
+#include "toolkit/common/DrawHelpers.h"
 
 #include <cstddef>
 
@@ -32,11 +33,9 @@ END_INTERFACE_MAP()
 
 CTKRichRender::CTKRichRender() : m_pTextServices(nullptr), m_charFormat(), m_paraFormat(), m_hModule(nullptr)
 {
-    // The message font of the non-client metrics (the form without the
-    // padded border, which every system answers).
-    NONCLIENTMETRICSW metrics = {};
-    metrics.cbSize = offsetof(NONCLIENTMETRICSW, iPaddedBorderWidth);
-    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0);
+    // The message font of the non-client metrics.
+    NONCLIENTMETRICSW metrics;
+    NonClientMetricsInit(&metrics);
     HDC screen = ::GetDC(nullptr);
     int pixelsPerInch = ::GetDeviceCaps(screen, LOGPIXELSY);
     ::ReleaseDC(nullptr, screen);

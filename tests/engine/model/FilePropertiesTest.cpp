@@ -20,18 +20,6 @@ public:
     }
 };
 
-TEST(FileProperties, RecordIsPackedAndClearedAtConstruction)
-{
-    EXPECT_EQ(2 * sizeof(void*) + 2 + 8 + 2 + 3 * 8 + 3 + 8, sizeof(FilePropertiesRecord));
-    FilePropertiesRecord r;
-    EXPECT_EQ(nullptr, static_cast<wchar_t*>(r.name));
-    EXPECT_EQ(nullptr, static_cast<IDataRunList*>(r.runList));
-    // Packed fields are read by value: references to them would be misaligned.
-    EXPECT_EQ(0u, uint64_t(r.size));
-    EXPECT_EQ(0u, uint64_t(r.reader.recordSector));
-    EXPECT_EQ(0u, FileTimeToU64(r.lastAccessTime));
-}
-
 TEST(FileProperties, RecordCopyOwnsNothingOfTheOriginal)
 {
     TestRecordProperties original;

@@ -396,7 +396,9 @@ TEST(NtfsStructureSearch, ProgressWhileReadingAndCancelInTheFirstChunk)
     EXPECT_EQ(nullptr, scanned.search.BuildTree(c, &scanned.device, 0, nullptr, nullptr, &cancelling));
     ASSERT_FALSE(cancelling.stepsAtBegin.empty());
     EXPECT_LE(cancelling.steps, 2) << "no chunk read after the cancel";
-    if (cancelling.stepsAtBegin.size() > 1) EXPECT_EQ(1, cancelling.stepsAtBegin[1]);
+    if (cancelling.stepsAtBegin.size() > 1) {
+        EXPECT_EQ(1, cancelling.stepsAtBegin[1]);
+    }
 }
 
 TEST(NtfsStructureSearch, CopiesOfOneFolderAreBounded)

@@ -59,10 +59,11 @@ std::vector<std::string> Assemble(const std::vector<Rec>& recs, CFileSystemNode*
         // folders carry none.
         const auto* info = static_cast<const CCommonFileRecordInfo*>(kv.second->GetSourceRecord());
         const auto* p = static_cast<const CNTFSFileProperties*>(kv.second->GetProperties());
-        if (info)
+        if (info) {
             EXPECT_EQ(uint64_t(1000 + 2 * info->RecordNumber()), p->GetRecordSector()) << kv.first;
-        else
+        } else {
             EXPECT_EQ(0u, p->GetRecordSector()) << kv.first;
+        }
     }
     const std::vector<std::string> paths = Keys(nodes);
     if (keep)

@@ -12,6 +12,7 @@
 #include "engine/log/Log.h"
 #include "engine/recover/RecoveryWriter.h"
 #include "tests/common/MemoryDevice.h"
+#include "tests/common/OnCi.h"
 #include "tests/engine/recover/RecoverTestSupport.h"
 
 using namespace recovertest;
@@ -138,7 +139,7 @@ TEST(RecoveryWriterOnDisk, ATargetThatFillsUpFailsTheFilesThatDoNotFit)
 {
     ULARGE_INTEGER freeBytes, totalBytes;
     if (!GetDiskFreeSpaceExW(L"T:\\", &freeBytes, &totalBytes, nullptr) || totalBytes.QuadPart > (4u << 20))
-        GTEST_SKIP() << "no small target drive T: (scripts/small-target.sh)";
+        ORVELA_SKIP_UNLESS_CI("no small target drive T: (scripts/small-target.sh)");
 
     const int files = 8;
     const uint64_t size = 100 * 1024;

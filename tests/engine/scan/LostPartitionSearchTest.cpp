@@ -397,7 +397,9 @@ TEST(LostPartitionSearch, NtfsRecordSizes)
         SearchRun run;
         Search(run, &disk, 0, 0);
         ASSERT_EQ(c.found ? 1u : 0u, run.callback.found.size()) << c.size;
-        if (c.found) EXPECT_STREQ(L"DISK", run.callback.found[0].label) << c.size;
+        if (c.found) {
+            EXPECT_STREQ(L"DISK", run.callback.found[0].label) << c.size;
+        }
     }
 }
 

@@ -348,10 +348,11 @@ TEST_F(TiffAnalysers, RawWalkReadsEachDirectoryOnceAndWithinABudget)
         for (uint32_t l = 0; l < leaves; ++l) TiffIfd(t, leafArea + 20 * l, {{279, kLong, 1, 1}});
         t.bytes.resize(leafArea + 20 * leaves + 8192, 0);
         const uint64_t size = RawWalk(t.bytes);
-        if (leaves == 2048)
+        if (leaves == 2048) {
             EXPECT_EQ(size, kTiffWalkFailed);
-        else
+        } else {
             EXPECT_NE(size, kTiffWalkFailed);
+        }
     }
 }
 

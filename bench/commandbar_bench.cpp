@@ -1,0 +1,105 @@
+// Benchmark of the command bars' layouts with the default theme measuring
+// real captions:
+// - a floating tool bar of 300 captioned buttons fitted to 100 widths
+//   (80 to 1070 pixels), as while a user drags the bar's edge;
+// - LoadMenu of a menu of 1,000 items into a popup bar (controls made,
+//   site messages, removal of the previous ones);
+// - the popup layout of those 1,000 items into columns of a 700-pixel
+//   height.
+//
+//   commandbar_bench.exe --layout [--iterations N]
+//
+// One line "OP name=.. ms=.." per operation (milliseconds per operation,
+// the mean of N runs after a first one), then "RESULT worst_ms=..
+// target_ms=16" (one frame at 60 Hz).
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cwchar>
+#include <functional>
+
+#include "platform/mfc/Afx.h"
+#include "toolkit/commandbars/CommandBar.h"
+#include "toolkit/commandbars/Control.h"
+#include "toolkit/commandbars/Controls.h"
+#include "toolkit/commandbars/PopupBar.h"
+#include "toolkit/themes/PaintManager.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The mean milliseconds of `iterations` runs after a first one.
+double Measure(int iterations, const std::function<void()>& run)
+{
+    run();
+    Clock::time_point start = Clock::now();
+    for (int i = 0; i < iterations; ++i) run();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / iterations;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    bool layout = false;
+    int iterations = 5;
+    for (int i = 1; i < argc; ++i) {
+        if (wcscmp(argv[i], L"--layout") == 0) layout = true;
+        else if (wcscmp(argv[i], L"--iterations") == 0 && i + 1 < argc) iterations = std::max(1, _wtoi(argv[++i]));
+    }
+    if (!layout) {
+        std::fwprintf(stderr, L"usage: commandbar_bench.exe --layout [--iterations N]\n");
+        return 2;
+    }
+    HDC screen = GetDC(nullptr);
+    CDC* dc = CDC::FromHandle(screen);
+    CTKPaintManager::GetGlobalInstance();
+    double worst = 0;
+    auto report = [&worst](const char* name, double ms) {
+        std::printf("OP name=%s ms=%.3f\n", name, ms);
+        worst = std::max(worst, ms);
+    };
+
+    // A floating bar of 300 buttons, fitted at 100 widths.
+    auto* bar = new CTKCommandBar;
+    CTKControls* controls = bar->GetControls();
+    for (int i = 0; i < 300; ++i) {
+        CTKControl* control = controls->Add(1, 20000 + i);
+        wchar_t caption[32];
+        _snwprintf(caption, 32, L"Cmd %d", i);
+        control->SetCaption(caption);
+        control->SetBeginGroup(i % 7 == 0);
+    }
+    CRect borders = bar->GetBorders();
+    double fit = Measure(iterations, [&] {
+        for (int width = 80; width < 1080; width += 10) {
+            DWORD flags = LM_HORZ | LM_COMMIT;
+            controls->CalcLayout(dc, width, flags, borders);
+        }
+    });
+    report("toolbar_fit_300_buttons", fit / 100);
+
+    // A menu of 1,000 items loaded into a popup bar, then laid out.
+    CMenu menu;
+    menu.CreatePopupMenu();
+    for (int i = 0; i < 1000; ++i) {
+        wchar_t text[48];
+        _snwprintf(text, 48, L"Menu item %d\tCtrl+%d", i, i % 10);
+        if (i % 25 == 24) menu.AppendMenu(MF_SEPARATOR);
+        menu.AppendMenu(MF_STRING, 30000 + i, text);
+    }
+    CTKPopupBar* popup = CTKPopupBar::CreatePopupBar(nullptr);
+    report("load_menu_1000_items", Measure(iterations, [&] { popup->LoadMenu(&menu, TRUE); }));
+    report("popup_layout_1000_items", Measure(iterations, [&] {
+               popup->GetControls()->CalcPopupLayout(dc, 700, 0, CRect(3, 3, 3, 3));
+           }));
+
+    popup->InternalRelease();
+    bar->InternalRelease();
+    ReleaseDC(nullptr, screen);
+    std::printf("RESULT worst_ms=%.3f target_ms=16\n", worst);
+    return 0;
+}

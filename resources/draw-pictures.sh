@@ -1,0 +1,57 @@
+#!/bin/bash
+# Renders the pictures of the main window, its pages and the list control
+# from their SVG sources in lists/ and pages/ into OUT/lists and OUT/pages,
+# under the names the resource scripts (lists.rc, pages.rc) embed. The build
+# runs it (rsvg-convert; ImageMagick packs icons and the bitmap strip).
+#   draw-pictures.sh OUT
+set -euo pipefail
+SRC=$(cd "$(dirname "$0")" && pwd)
+OUT=${1:?usage: draw-pictures.sh OUT}
+mkdir -p "$OUT/lists" "$OUT/pages"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A PNG with alpha, at the size the source gives. Without the background
+# chunk (bKGD) that rsvg-convert writes: the PNG loader would put the
+# picture on that colour instead of keeping its alpha.
+png() {  # source, output
+  rsvg-convert "$SRC/$1" -o "$work/picture.png"
+  convert "$work/picture.png" -define png:exclude-chunks=bKGD,date,tIME PNG32:"$OUT/$2"
+}
+
+# An icon of one or more square sizes, each rendered from the source.
+icon() {  # source, output, sizes...
+  local src=$1 out=$2 frames=()
+  shift 2
+  for size in "$@"; do
+    rsvg-convert -w "$size" -h "$size" "$SRC/$src" -o "$work/$size.png"
+    frames+=("$work/$size.png")
+  done
+  convert "${frames[@]}" "$OUT/$out"
+}
+
+# A 24-bit bitmap (the source draws its own opaque background).
+bitmap() {  # source, output
+  rsvg-convert "$SRC/$1" -o "$work/bitmap.png"
+  convert "$work/bitmap.png" -alpha off -type TrueColor BMP3:"$OUT/$2"
+}
+
+# The drive list, its check boxes, the tool strip, a group's button.
+png lists/DiskTypeIcon.svg lists/DiskTypeIcon.png
+png lists/LISTCTRLCHKBOX.svg lists/LISTCTRLCHKBOX.PNG
+png lists/tool-158.svg lists/tool-158.png
+png lists/tool-159.svg lists/tool-159.png
+icon lists/collapse.svg lists/collapse.ico 16
+icon lists/expand.svg lists/expand.ico 16
+
+# The program's icon, the prompt bar's close button, the modes' pictures.
+icon pages/program.svg pages/program.ico 48 32 16
+bitmap pages/close-button.svg pages/close-button.bmp
+png pages/UNDELETE.svg pages/UNDELETE.PNG
+for mode in DamagedRecoverySmall LostRecoverySmall MediaRecoverySmall AndroidRecoverySmall; do
+  png "pages/$mode.svg" "pages/$mode.png"
+done
+
+# The check boxes of the error report's contents list header.
+mkdir -p "$OUT/report"
+bitmap report/checkboxes.svg report/checkboxes.bmp

@@ -1,0 +1,117 @@
+// The owner of the command bars of one frame window (the site): it gives
+// its bars the site, the shared paint manager, image manager, tooltip
+// context and options, keeps the actions of the command ids and the state of
+// customising and keyboard cues.
+//
+// This declares what the bars read of the manager; docking, tracking, key
+// tips and the saved layout build on it.
+#pragma once
+#include "platform/mfc/Afx.h"
+
+class CTKCommandBar;
+class CTKControl;
+class CTKControlAction;
+class CTKControlActions;
+class CTKImageManager;
+class CTKPaintManager;
+class CTKToolTipContext;
+
+// The options of a manager that its bars read.
+struct CTKCommandBarsOptions {
+    BOOL bAlwaysShowFullMenus = TRUE;
+    BOOL bShowFullAfterDelay = TRUE;
+    BOOL bAltDragCustomization = TRUE;
+    BOOL bDirty = FALSE;                   // the user changed the layout
+    BOOL bShowContextMenuAccelerators = FALSE;  // shortcut texts in context menus
+    int nAnimationType = 0;
+    BOOL bAutoUpdateShortcuts = TRUE;      // shortcut texts are filled at all
+    int nKeyboardCuesUse = 0;              // accelerator mode
+    BOOL bShowStatusBarDescriptions = TRUE;  // the hot control's description goes to the status bar
+    BOOL bUseNumericKeypadAccelerators = FALSE;
+    BOOL bDisableCommandIfNoHandler = TRUE;
+    BOOL bShowKeyboardTips = FALSE;
+    BOOL bPopupSaveBits = FALSE;
+    BOOL bPopupColumns = FALSE;
+    BOOL bToolBarScreenTips = TRUE;        // tooltips on bars
+    BOOL bShowPopupBarToolTips = FALSE;    // tooltips inside popup bars
+    BOOL bToolBarAccelTips = FALSE;        // shortcuts in tooltips
+    BOOL bLargeIcons = FALSE;
+    BOOL bShowTextBelowIcons = FALSE;
+    CSize szIcons = CSize(0, 0);           // 0, 0: the paint manager's
+    CSize szLargeIcons = CSize(0, 0);
+    CSize szPopupIcons = CSize(0, 0);
+    CMap<UINT, UINT, BOOL, BOOL> mapUsedCommands;
+};
+
+class CTKCommandBarManager : public CCmdTarget {
+    DECLARE_DYNAMIC(CTKCommandBarManager)
+public:
+    CTKCommandBarManager();
+    ~CTKCommandBarManager() override;
+
+    // The frame window that owns the bars.
+    void SetSite(CWnd* site) { m_pSite = site; }
+    CWnd* GetSite() const { return m_pSite; }
+    CTKCommandBarsOptions* GetOptions() { return &m_options; }
+
+    // The bars (each holds one reference).
+    void AddCommandBar(CTKCommandBar* bar);
+    INT_PTR GetCount() const { return m_arrBars.GetSize(); }
+    CTKCommandBar* GetBarAt(INT_PTR index) const;
+    INT_PTR FindBarIndex(const CTKCommandBar* bar) const;
+    CTKCommandBar* FindBarById(UINT id) const;
+
+    // Own, else the global instance.
+    CTKPaintManager* GetPaintManager() const;
+    // Own, else the toolkit's.
+    CTKImageManager* GetImageManager() const;
+    // Each takes a reference on the object (null: none of its own).
+    void SetPaintManager(CTKPaintManager* paintManager);
+    void SetImageManager(CTKImageManager* imageManager);
+    void SetToolTipContext(CTKToolTipContext* context);
+    CTKToolTipContext* GetToolTipContext() const { return m_pToolTipContext; }
+
+    // Actions: when enabled the manager keeps one per command id.
+    void EnableActions(BOOL enable = TRUE);
+    BOOL IsActionsEnabled() const { return m_pActions != nullptr; }
+    CTKControlAction* FindAction(int id) const;
+    CTKControlAction* CreateAction(int id);
+    CTKControlActions* GetActions() const { return m_pActions; }
+
+    // Customising: a non-null context while the user customises.
+    void SetCustomizeMode(CObject* context);
+    CObject* GetCustomizeContext() const { return m_pCustomizeContext; }
+    BOOL IsCustomizeMode() const { return m_pCustomizeContext != nullptr; }
+    CTKControl* GetDragControl() const { return m_pDragControl; }
+    void SetDragControl(CTKControl* control);
+
+    BOOL IsKeyboardCuesVisible() const { return m_bKeyboardCuesVisible; }
+    void SetKeyboardCuesVisible(BOOL visible) { m_bKeyboardCuesVisible = visible; }
+    BOOL IsLayoutRTL() const;
+    void SetHelpId(UINT id) { m_nHelpId = id; }
+    UINT GetHelpId() const { return m_nHelpId; }
+
+    // --- Overridable operations the bars call. ---
+    // The resource id of the document template of the site's active
+    // document, 0 when there is none.
+    virtual UINT GetActiveDocTemplate();
+    // The key text of a command's shortcut; FALSE when it has none.
+    virtual BOOL FindShortcutText(int id, CString& text) const;
+    // A command the user ran (popup menus show it from then on).
+    virtual void MarkCommandUsed(int id);
+
+    CTKCommandBarsOptions m_options;
+    BOOL m_bRightToLeft;
+
+private:
+    CWnd* m_pSite;
+    CTKPaintManager* m_pPaintManager;
+    CTKImageManager* m_pImageManager;
+    CTKToolTipContext* m_pToolTipContext;
+    CTKControlActions* m_pActions;
+    CObject* m_pCustomizeContext;
+    CTKControl* m_pDragControl;
+    BOOL m_bKeyboardCuesVisible;
+    UINT m_nHelpId;
+    CArray<CTKCommandBar*, CTKCommandBar*> m_arrBars;
+};
