@@ -232,7 +232,7 @@ TEST_F(CrashReportTest, TheReportOfACrashMailsTheChosenFiles)
     SetEnvironmentVariableW(L"ORVELA_CRASH_TEST", L"window,5");
     Program supervisor;
     ASSERT_TRUE(supervisor.Start(L"", nullptr, At(kImage)));
-    HWND report = WaitForDialog(0, L"Orvela Photo Recovery", 90000);
+    HWND report = WaitForDialog(0, L"Orvela Photo Recovery", kCrashMs);
     ASSERT_NE(nullptr, report) << "no report dialog";
     DWORD reporter = 0;
     GetWindowThreadProcessId(report, &reporter);

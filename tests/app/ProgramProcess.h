@@ -131,6 +131,10 @@ inline std::vector<ProcessEntry> Processes()
     return list;
 }
 
+// How long a test waits for what follows a crash: Wine's MiniDumpWriteDump
+// takes from a few seconds to most of a minute on a loaded machine.
+constexpr DWORD kCrashMs = 240000;
+
 // A crash that no filter ends would wait in Wine's crash dialog: the
 // prefix shows none.
 inline void TurnOffWinesCrashDialog()

@@ -30,9 +30,6 @@ using namespace programtest;
 const wchar_t kCrashEvent[] = L"{fb5cecde-724d-40f9-acac-4a31c1afd39e}";
 const wchar_t kRestartEvent[] = L"{AAD5E1ED-2DC0-44e5-8333-9C63A9D285E9}";
 const wchar_t kImage[] = L"OrvelaPhotoRecovery.exe";
-// Wine's MiniDumpWriteDump takes from a few seconds to most of a minute
-// on a loaded machine.
-const DWORD kCrashMs = 240000;
 
 std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
