@@ -70,6 +70,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchPaths.h"
 #include "engine/devices/DiskDev.h"
 #include "engine/devices/VolumeDev.h"
 #include "engine/exfat/ExfatTree.h"
@@ -120,16 +121,6 @@ std::vector<std::wstring> SplitList(const std::wstring& s)
         start = comma + 1;
     }
     return out;
-}
-
-std::wstring WindowsPath(std::wstring p)
-{
-    if (!p.empty() && p[0] == L'/') {
-        for (wchar_t& c : p)
-            if (c == L'/') c = L'\\';
-        p = L"Z:" + p;
-    }
-    return p;
 }
 
 // Progress of the full scan on standard error, about once a second.

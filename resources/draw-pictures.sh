@@ -1,13 +1,14 @@
 #!/bin/bash
-# Renders the pictures of the main window, its pages and the list control
-# from their SVG sources in lists/ and pages/ into OUT/lists and OUT/pages,
-# under the names the resource scripts (lists.rc, pages.rc) embed. The build
+# Renders the pictures of the main window, its pages, the list control and
+# the progress dialogs from their SVG sources in lists/, pages/ and
+# progress/ into OUT/lists, OUT/pages and OUT/progress, under the names the
+# resource scripts (lists.rc, pages.rc, progress.rc) embed. The build
 # runs it (rsvg-convert; ImageMagick packs icons and the bitmap strip).
 #   draw-pictures.sh OUT
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")" && pwd)
 OUT=${1:?usage: draw-pictures.sh OUT}
-mkdir -p "$OUT/lists" "$OUT/pages"
+mkdir -p "$OUT/lists" "$OUT/pages" "$OUT/progress"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -51,6 +52,11 @@ png pages/UNDELETE.svg pages/UNDELETE.PNG
 for mode in DamagedRecoverySmall LostRecoverySmall MediaRecoverySmall AndroidRecoverySmall; do
   png "pages/$mode.svg" "pages/$mode.png"
 done
+
+# The full-scan dialog's details button: a chevron down while the details
+# are folded away, up while they show.
+png progress/details-hidden.svg progress/details-hidden.png
+png progress/details-shown.svg progress/details-shown.png
 
 # The check boxes of the error report's contents list header.
 mkdir -p "$OUT/report"

@@ -3,9 +3,11 @@
 #include "app/DRConfig.h"
 #include "app/ModeController.h"
 #include "app/UiLanguage.h"
+#include "app/pages/FoundTreeEdits.h"
 #include "app/pages/PartitionPageNext.h"
 #include "engine/log/Log.h"
 #include "engine/model/FileNode.h"
+#include "engine/model/FileProperties.h"
 #include "engine/model/FsKinds.h"
 #include "engine/model/ResString.h"
 #include "toolkit/common/DrawHelpers.h"
@@ -51,6 +53,21 @@ void LayoutPage(CBasePage* page, CWnd* header, int cx, int cy)
     }
 }
 
+// "OnScanResult: trees=.. files=.. bytes=.. first=.." at level 3, from the
+// root's statistics.
+void LogScanResult(CFileSystemNode* root)
+{
+    int trees = 0;
+    for (CFileNode* c = root->GetFirstChild(); c; c = c->GetNextSibling()) ++trees;
+    FileNodeStatistics statistics = {};
+    root->GetStatistics(statistics);
+    const IFileProperties* first = root->GetFirstChild()->GetProperties();
+    // The Windows printf of wide log lines: %s is wide, %I64u 64 bits.
+    LogLevel3W(L"OnScanResult: trees=%d files=%u bytes=%I64u first=%s", trees, statistics.files,
+               static_cast<unsigned long long>(statistics.totalSize),
+               first && first->GetName() ? first->GetName() : L"");
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -73,7 +90,8 @@ BEGIN_MESSAGE_MAP(CDRPartiRecPage, CBasePage)
 END_MESSAGE_MAP()
 
 CDRPartiRecPage::CDRPartiRecPage(CWizardBtnGroup* buttons)
-    : CBasePage(buttons), m_pList(nullptr), m_pModel(nullptr), m_pHeader(new CDlgHeader), m_pToolbar(new CDRToolbar)
+    : CBasePage(buttons), m_pList(nullptr), m_pModel(nullptr), m_pHeader(new CDlgHeader), m_pToolbar(new CDRToolbar),
+      m_nRunningRequests(0)
 {
 }
 
@@ -144,20 +162,9 @@ void CDRPartiRecPage::BuildPartitionModel(BOOL skipUnknown)
 
 CString CDRPartiRecPage::JoinDiskPartitionCaptions(IStorageDev* disk)
 {
-    auto* d = dynamic_cast<CDiskDev*>(disk);
-    const int number = d ? d->GetDriveNumber() : -1;
     CString text;
-    for (const PartitionListEntry& e : m_devices) {
-        for (int i = 0; i < kMaxEntryExtents && e.extents[i].disk; ++i) {
-            auto* other = dynamic_cast<CDiskDev*>(e.extents[i].disk);
-            // Image disks carry no number: the same device stands for itself.
-            const bool same = number >= 0 ? other && other->GetDriveNumber() == number : e.extents[i].disk == disk;
-            if (same) {
-                text += FormatPartitionCaption(e) + L"; ";
-                break;
-            }
-        }
-    }
+    for (const PartitionListEntry& e : m_devices)
+        if (FindExtentOnDisk(e, disk)) text += FormatPartitionCaption(e) + L"; ";
     if (text.GetLength() >= 3) text = text.Left(text.GetLength() - 2);
     return text;
 }
@@ -268,12 +275,17 @@ void CDRPartiRecPage::OnScanResult(CFileSystemNode* root, IStorageDev*, Partitio
     if (!root) return;
     if (root->GetFirstChild()) {
         // The browser page of found files comes with the browser.
-        LogLevel3A("OnScanResult: the browser page is not part of the program yet");
+        LogScanResult(root);
         FreeFileTree(root);
         return;
     }
     FreeFileTree(root);
     MessageBox(Text(kNoFilesFound), nullptr, MB_OK | MB_ICONINFORMATION);
+}
+
+BOOL CDRPartiRecPage::CanLeavePage()
+{
+    return IsRequestRunning() ? FALSE : CBasePage::CanLeavePage();
 }
 
 void CDRPartiRecPage::SearchLostPartitions(IStorageDev*)

@@ -36,10 +36,20 @@ public:
     PartitionListEntries& GetDevices() { return m_devices; }
 
     // The result of the media scan: opens the browser page of a root with
-    // children, else frees the root and shows "No files found".
+    // children, else frees the root and shows "No files found". Until the
+    // browser page is part of the program, a root with children is written
+    // to the log (trees, files and bytes, and the first tree's name) and
+    // freed.
     virtual void OnScanResult(CFileSystemNode* root, IStorageDev* device, PartitionListEntry* entry);
     // The lost-partition search of the selected disk (mode 2).
     virtual void SearchLostPartitions(IStorageDev* disk);
+
+    // While a request (the media scan) runs over the page, the page cannot
+    // be left and the program cannot be closed: the request reads the
+    // page's devices.
+    BOOL CanLeavePage() override;
+    void SetRequestRunning(bool running) { m_nRunningRequests += running ? 1 : -1; }
+    bool IsRequestRunning() const { return m_nRunningRequests > 0; }
 
     // Makes the list over `rect` with the model (the page's when null).
     void CreateDiskList(IListModel* model, CWnd* page, const CRect& rect);
@@ -89,6 +99,7 @@ protected:
     PartitionListEntries m_devices;
     CDlgHeader* m_pHeader;
     CDRToolbar* m_pToolbar;
+    int m_nRunningRequests;
 };
 
 class CPhotoPartiPage : public CDRPartiRecPage {

@@ -5,16 +5,25 @@
 // arguments the program starts its worker. The main window shows the drive
 // page (its header, language label and wizard buttons, drawn in Wine's own
 // fonts), Next answers the real pointer and shows its tooltip, and the frame
-// cannot be dragged smaller than 610 x 480. Screenshots of the main window
-// are saved into the build tree's test-output folder; the first is read
-// back: it shows the window's header and the first disk's drawn icon.
+// cannot be dragged smaller than 610 x 480. Next on the memory card, as a
+// partition and as a disk, scans it under the "Full Scan" and "Building
+// directory tree" dialogs and hands the card's tree over (the worker's log,
+// held here as the supervisor holds it, tells what arrived); Cancel on a
+// large empty drive asks first, then ends with "No files found".
+// Screenshots of the main window and the dialogs are saved into the build
+// tree's test-output folder; the first is read back: it shows the window's
+// header and the first disk's drawn icon.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <gdiplus.h>
 
+#include <tlhelp32.h>
+
+#include "engine/log/LogSinks.h"
 #include "resources/resource.h"
 #include "tests/app/ProgramProcess.h"
+#include "tests/common/ImageDrives.h"
 #include "tests/common/PictureMarkers.h"
 #include "tests/common/Screenshot.h"
 #include "tests/common/WaitUntil.h"
@@ -24,15 +33,22 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <atomic>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using programtest::ClassOf;
 using programtest::FindTopLevel;
+using programtest::MatchWindow;
 using programtest::Program;
 using programtest::TextOf;
+using programtest::WindowSearch;
+using testshots::PathFromEnv;
 using testshots::SaveScreenshot;
 
 std::wstring ExpectedTitle()
@@ -529,6 +545,437 @@ TEST(MainWindowTest, WithoutArgumentsTheProgramStartsItsWorker)
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(0u, supervisor.WaitForExit(20000));
     EXPECT_EQ(nullptr, FindTopLevel(L"KEXOWnd", 0, 0, 0));
+}
+
+// The worker's log, held as the supervisor holds it: the shared section is
+// made here, so the worker ("-run") writes into it; its text is drained into
+// a file and read from there.
+class WorkerLog {
+public:
+    WorkerLog() : m_log(0)
+    {
+        wchar_t dir[MAX_PATH];
+        GetTempPathW(MAX_PATH, dir);
+        m_path = std::wstring(dir) + L"orvela-worker-log.txt";
+        m_file = CreateFileW(m_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
+    }
+    ~WorkerLog()
+    {
+        CloseHandle(m_file);
+        DeleteFileW(m_path.c_str());
+    }
+    bool Ready() const { return m_log.HasView() && m_file != INVALID_HANDLE_VALUE; }
+    // Everything written since the log was made.
+    std::string Text()
+    {
+        m_log.SaveAsFile(m_file);
+        std::ifstream in(m_path.c_str(), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    // The first line that starts with `prefix` after `from` characters,
+    // waited for up to `ms`; empty when none came.
+    std::string WaitForLine(const std::string& prefix, size_t from, DWORD ms)
+    {
+        const DWORD start = GetTickCount();
+        do {
+            const std::string text = Text();
+            size_t at = text.find(prefix, from);
+            if (at != std::string::npos) {
+                size_t end = text.find_first_of("\r\n", at);
+                if (end != std::string::npos) return text.substr(at, end - at);
+            }
+            Sleep(100);
+        } while (GetTickCount() - start < ms);
+        return std::string();
+    }
+
+private:
+    CFMappingLog m_log;
+    std::wstring m_path;
+    HANDLE m_file;
+};
+
+int ThreadsOf(DWORD pid)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return -1;
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    int count = 0;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == pid) ++count;
+    CloseHandle(snapshot);
+    return count;
+}
+
+// The worker's thread count comes back to `expected` within `ms`.
+bool ThreadsComeBackTo(DWORD pid, int expected, DWORD ms)
+{
+    const DWORD start = GetTickCount();
+    while (ThreadsOf(pid) != expected) {
+        if (GetTickCount() - start > ms) return false;
+        Sleep(50);
+    }
+    return true;
+}
+
+// Dialog boxes of the worker while they show, looked for every millisecond
+// by a thread of this test: the first sight of each records the main
+// window's state; for a photograph the program's threads but its
+// interface's are held a moment (SuspendThread) while it paints. A dialog of
+// a few milliseconds (a small card's tree build) may show between two
+// looks; an out-of-context event hook counts the dialogs made all the same.
+struct ShownDialog {
+    std::wstring title;
+    bool mainEnabled;
+};
+
+class DialogWatch {
+public:
+    DialogWatch(DWORD pid, HWND main, std::vector<std::pair<std::wstring, std::wstring>> shots)
+        : m_pid(pid), m_main(main), m_shots(std::move(shots)), m_thread([this] { Run(); })
+    {
+        s_current = this;
+        m_hook = SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_CREATE, nullptr, &DialogWatch::OnCreate, pid, 0,
+                                 WINEVENT_OUTOFCONTEXT);
+    }
+    ~DialogWatch()
+    {
+        Stop();
+        UnhookWinEvent(m_hook);
+        s_current = nullptr;
+    }
+    void Stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+    }
+    // Dialogs the program made (this thread must pump for the count).
+    int Made() const { return m_made; }
+    // After Stop.
+    const std::vector<ShownDialog>& Shown() const { return m_shown; }
+    bool Saw(const std::wstring& title) const
+    {
+        for (const ShownDialog& d : m_shown)
+            if (d.title == title) return true;
+        return false;
+    }
+    // Every dialog with the title that was seen showed over a disabled main
+    // window.
+    bool NeverOverEnabledMain(const std::wstring& title) const
+    {
+        for (const ShownDialog& d : m_shown)
+            if (d.title == title && d.mainEnabled) return false;
+        return true;
+    }
+
+private:
+    static void CALLBACK OnCreate(HWINEVENTHOOK, DWORD, HWND hwnd, LONG object, LONG, DWORD, DWORD)
+    {
+        if (s_current && object == OBJID_WINDOW && ClassOf(hwnd) == L"#32770") ++s_current->m_made;
+    }
+    void Run()
+    {
+        // A new dialog may get the handle of one gone before it.
+        std::vector<std::pair<HWND, std::wstring>> known;
+        while (!m_stop) {
+            WindowSearch s = {L"#32770", m_pid, 0, nullptr};
+            EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&s));
+            const std::pair<HWND, std::wstring> seen(s.found, s.found ? TextOf(s.found) : std::wstring());
+            if (s.found && std::find(known.begin(), known.end(), seen) == known.end()) {
+                known.push_back(seen);
+                // The main window's state counts only while the dialog still
+                // shows after it was read: a dialog seen in its last instant
+                // may be gone, and the main window enabled again, by then.
+                const bool mainEnabled = IsWindowEnabled(m_main) != FALSE;
+                if (!IsWindowVisible(s.found)) continue;
+                m_shown.push_back({seen.second, mainEnabled});
+                for (const auto& shot : m_shots)
+                    if (shot.first == seen.second) Photograph(shot.second.c_str());
+            }
+            Sleep(1);
+        }
+    }
+    void Photograph(const wchar_t* name)
+    {
+        const DWORD ui = GetWindowThreadProcessId(m_main, nullptr);
+        std::vector<HANDLE> held;
+        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+        THREADENTRY32 entry = {};
+        entry.dwSize = sizeof entry;
+        for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+            if (entry.th32OwnerProcessID != m_pid || entry.th32ThreadID == ui) continue;
+            HANDLE t = OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID);
+            if (t && SuspendThread(t) != static_cast<DWORD>(-1))
+                held.push_back(t);
+            else if (t)
+                CloseHandle(t);
+        }
+        CloseHandle(snapshot);
+        Sleep(300);
+        std::wcout << L"screenshot: " << SaveScreenshot(name) << std::endl;
+        for (HANDLE t : held) {
+            ResumeThread(t);
+            CloseHandle(t);
+        }
+    }
+
+    static DialogWatch* s_current;
+    DWORD m_pid;
+    HWND m_main;
+    std::vector<std::pair<std::wstring, std::wstring>> m_shots;
+    std::vector<ShownDialog> m_shown;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    HWINEVENTHOOK m_hook;
+    int m_made = 0;
+};
+DialogWatch* DialogWatch::s_current = nullptr;
+
+// The files= of the FOUND lines of scan_image.exe over a fixture image.
+uint64_t FilesFoundByTheBench(const std::string& image)
+{
+    const std::wstring exe = PathFromEnv("ORVELA_SCAN_IMAGE");
+    const char* fixtures = getenv("ORVELA_FIXTURES");
+    if (exe.empty() || !fixtures) return 0;
+    wchar_t dir[MAX_PATH];
+    GetTempPathW(MAX_PATH, dir);
+    const std::wstring out = std::wstring(dir) + L"orvela-scan-image.txt";
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE file = CreateFileW(out.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    const std::string path = std::string(fixtures) + "/" + image;
+    std::wstring line = L"\"" + exe + L"\" " + std::wstring(path.begin(), path.end());
+    std::vector<wchar_t> buffer(line.begin(), line.end());
+    buffer.push_back(0);
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = file;
+    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION pi = {};
+    uint64_t files = 0;
+    if (CreateProcessW(exe.c_str(), buffer.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+        WaitForSingleObject(pi.hProcess, 120000);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+    }
+    CloseHandle(file);
+    std::ifstream in(out.c_str());
+    std::string text;
+    while (std::getline(in, text)) {
+        if (text.rfind("FOUND ", 0) != 0) continue;
+        const size_t at = text.find(" files=");
+        if (at != std::string::npos) files += std::stoull(text.substr(at + 7));
+    }
+    DeleteFileW(out.c_str());
+    return files;
+}
+
+// Clicks the drive list's first row, then moves the selection with the
+// arrow keys: `down` rows down (the last row when it is more than the list
+// has), then `up` rows up.
+void SelectRow(HWND page, int down, int up)
+{
+    MovePointer(page, 300, 100 + 24 + 24);
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    MouseButton(MOUSEEVENTF_LEFTUP);
+    Sleep(200);
+    auto press = [](WORD vk) {
+        INPUT keys[2] = {};
+        keys[0].type = keys[1].type = INPUT_KEYBOARD;
+        keys[0].ki.wVk = keys[1].ki.wVk = vk;
+        keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        SendInput(2, keys, sizeof keys[0]);
+        Sleep(30);
+    };
+    for (int i = 0; i < down; ++i) press(VK_DOWN);
+    for (int i = 0; i < up; ++i) press(VK_UP);
+    Sleep(200);
+}
+
+void ClickCentre(HWND h)
+{
+    RECT r = ClientOf(h);
+    MovePointer(h, r.right / 2, r.bottom / 2);
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    MouseButton(MOUSEEVENTF_LEFTUP);
+}
+
+TEST(MainWindowTest, NextScansTheChosenDriveAndHandsOverTheFoundFiles)
+{
+    const uint64_t expectedFiles = FilesFoundByTheBench("fat32.img");
+    ASSERT_GT(expectedFiles, 0u) << "scan_image.exe found no files on fat32.img";
+    WorkerLog log;
+    ASSERT_TRUE(log.Ready());
+    Program worker;
+    ASSERT_TRUE(worker.Start(L"-run"));
+    HWND main = FindTopLevel(L"KEXOWnd", worker.Id(), 0, 30000);
+    ASSERT_NE(nullptr, main);
+    SetForegroundWindow(main);
+    Sleep(1000);
+    HWND page = GetWindow(main, GW_CHILD);
+    HWND next = FindChild(page, 7003);
+    ASSERT_TRUE(page && next);
+
+    // The card's partition row is the list's last; its disk the row above.
+    struct Step {
+        const char* row;
+        int up;
+        const wchar_t* fullScanShot;
+        const wchar_t* buildShot;
+    } steps[] = {{"CARD(S:\\, FAT32)", 0, L"next-full-scan.png", L"next-building-tree.png"},
+                 {"Disk image S: USB Device", 1, L"next-full-scan-disk.png", L"next-building-tree-disk.png"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.row);
+        const size_t logged = log.Text().size();
+        const int threads = ThreadsOf(worker.Id());
+        SelectRow(page, 60, step.up);
+        DialogWatch watch(worker.Id(), main,
+                          {{L"Full Scan", step.fullScanShot}, {L"Building directory tree", step.buildShot}});
+        ClickCentre(next);
+        std::string result;
+        const DWORD start = GetTickCount();
+        while (result.empty() && GetTickCount() - start < 60000) {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+            result = log.WaitForLine("OnScanResult:", logged, 0);
+            Sleep(20);
+        }
+        Sleep(200);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        watch.Stop();
+        ASSERT_FALSE(result.empty()) << "no OnScanResult line in the worker's log";
+        std::cout << result << std::endl;
+        for (const ShownDialog& d : watch.Shown())
+            std::wcout << L"shown: " << d.title << (d.mainEnabled ? L" (main enabled)" : L"") << std::endl;
+        // The full scan and the tree build, each under its dialog over the
+        // disabled main window (the tree build of the card may be too quick
+        // to be seen; the scan tests in the test program hold one).
+        EXPECT_GE(watch.Made(), 1);
+        EXPECT_TRUE(watch.Saw(L"Full Scan"));
+        EXPECT_TRUE(watch.NeverOverEnabledMain(L"Full Scan"));
+        EXPECT_TRUE(watch.NeverOverEnabledMain(L"Building directory tree"));
+        EXPECT_NE(std::string::npos, result.find("trees=1 "));
+        EXPECT_NE(std::string::npos, result.find(" first=1 FAT32"));
+        EXPECT_NE(std::string::npos, result.find(" files=" + std::to_string(expectedFiles) + " "))
+            << "scan_image.exe found " << expectedFiles;
+        EXPECT_TRUE(IsWindowEnabled(main));
+        EXPECT_EQ(nullptr, FindTopLevel(L"#32770", worker.Id(), 0, 0)) << "a dialog stayed";
+        EXPECT_TRUE(ThreadsComeBackTo(worker.Id(), threads, 5000)) << ThreadsOf(worker.Id()) << " threads";
+    }
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, worker.WaitForExit(20000));
+}
+
+// A question box of the worker saying `text`, answered by a click on the
+// button; its caption.
+std::wstring AnswerQuestion(DWORD pid, const wchar_t* text, const wchar_t* button)
+{
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 10000) {
+        WindowSearch s = {L"#32770", pid, 0, nullptr};
+        EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&s));
+        for (HWND h = s.found; h; h = nullptr) {
+            std::wstring said;
+            HWND answer = nullptr;
+            for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+                if (ClassOf(c) == L"Static") said += TextOf(c);
+                if (TextOf(c) == button) answer = c;
+            }
+            if (said == text && answer) {
+                const std::wstring caption = TextOf(h);
+                ClickCentre(answer);
+                return caption;
+            }
+        }
+        Sleep(50);
+    }
+    return std::wstring();
+}
+
+TEST(MainWindowTest, CancelOnALargeEmptyDriveAsksFirstThenFindsNothing)
+{
+    const char* fixtures = getenv("ORVELA_FIXTURES");
+    ASSERT_NE(nullptr, fixtures);
+    const std::string dir(fixtures);
+    // 1 GiB of nothing, linked as drive W: while the program runs.
+    const std::wstring image = PathFromEnv("ORVELA_FIXTURES") + L"\\cancel-sparse.img";
+    HANDLE file = CreateFileW(image.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    LARGE_INTEGER size;
+    size.QuadPart = 1ll << 30;
+    SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
+    SetEndOfFile(file);
+    CloseHandle(file);
+
+    Program worker;
+    ASSERT_TRUE(worker.Start(L"-run"));
+    HWND main = FindTopLevel(L"KEXOWnd", worker.Id(), 0, 30000);
+    ASSERT_NE(nullptr, main);
+    SetForegroundWindow(main);
+    Sleep(1000);
+    HWND page = GetWindow(main, GW_CHILD);
+    HWND next = FindChild(page, 7003);
+    HWND refresh = FindChild(page, 158);
+    ASSERT_TRUE(page && next && refresh);
+    const bool linked = DefineImageDrive(L'W', dir + "/mnt", dir + "/cancel-sparse.img");
+    if (!linked) {
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        worker.WaitForExit(20000);
+        DeleteFileW(image.c_str());
+        GTEST_SKIP() << "the mount manager links no drive here";
+    }
+    ClickCentre(refresh);
+    Sleep(1000);
+    // W: is the last disk: its rows are the list's last.
+    SelectRow(page, 60, 0);
+    const int threads = ThreadsOf(worker.Id());
+    ClickCentre(next);
+    HWND scan = FindTopLevel(L"#32770", worker.Id(), 0, 10000);
+    ASSERT_NE(nullptr, scan);
+    EXPECT_EQ(L"Full Scan", TextOf(scan));
+    EXPECT_FALSE(IsWindowEnabled(main));
+    SaveScreenshot(L"cancel-full-scan.png");
+    HWND cancel = FindChild(scan, IDCANCEL);
+    ASSERT_NE(nullptr, cancel);
+
+    // No: the scan goes on as it was.
+    ClickCentre(cancel);
+    EXPECT_EQ(L"Searching", AnswerQuestion(worker.Id(), L"Do you want to stop searching?", L"&No"));
+    Sleep(200);
+    EXPECT_EQ(L"Full Scan", TextOf(scan));
+    EXPECT_TRUE(IsWindowEnabled(cancel));
+    // Yes: "Cancelling...", Cancel disabled, and then nothing found.
+    ClickCentre(cancel);
+    HWND box = nullptr;
+    {
+        const DWORD start = GetTickCount();
+        while (!box && GetTickCount() - start < 10000) {
+            WindowSearch s = {L"#32770", worker.Id(), 0, nullptr};
+            EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&s));
+            if (s.found && TextOf(s.found) == L"Searching") box = s.found;
+            Sleep(30);
+        }
+    }
+    ASSERT_NE(nullptr, box);
+    HWND yes = FindChild(box, IDYES);
+    ASSERT_NE(nullptr, yes);
+    ClickCentre(yes);
+    Sleep(100);
+    if (IsWindow(scan)) {
+        EXPECT_EQ(L"Cancelling...", TextOf(scan));
+        EXPECT_FALSE(IsWindowEnabled(cancel));
+    }
+    EXPECT_EQ(L"OrvelaPhotoRecovery", AnswerQuestion(worker.Id(), L"No files found", L"OK"));
+    EXPECT_TRUE(IsWindowEnabled(main));
+    EXPECT_TRUE(ThreadsComeBackTo(worker.Id(), threads, 5000)) << ThreadsOf(worker.Id()) << " threads";
+
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, worker.WaitForExit(20000));
+    DefineImageDrive(L'W', dir + "/mnt", dir + "/no-such-image.img");
+    DefineImageDrive(L'W', "", "");
+    DeleteFileW(image.c_str());
 }
 
 }  // namespace

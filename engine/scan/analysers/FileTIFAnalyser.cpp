@@ -186,6 +186,9 @@ uint64_t FileTIFAnalyser::WalkFirstIfd(RawSectorWindow& window, bool bigEndian, 
     // Where the directory and the values it points at end: the file must
     // hold them too, also when they come after the image data.
     uint64_t extent = ifd + 2 + uint64_t(entries) * kTiffEntryBytes + 4;
+    const uint64_t deviceSectors = window.Device()->GetSectorCount();
+    const uint64_t deviceBytes =
+        deviceSectors > window.BaseSector() ? (deviceSectors - window.BaseSector()) * kSectorSize : 0;
     StripField offsets, counts;
     for (uint32_t k = 0; k < entries; ++k) {
         uint8_t e[kTiffEntryBytes];
@@ -204,8 +207,12 @@ uint64_t FileTIFAnalyser::WalkFirstIfd(RawSectorWindow& window, bool bigEndian, 
             f.type = type;
             f.count = count;
             memcpy(f.value, e + 8, 4);
-            // An array longer than the largest file there may be is not read.
-            if (count > 1 && uint64_t(count) * (type == kTypeShort ? 2 : 4) > maxSize) return 0;
+            // An array longer than the largest file there may be, or one
+            // that runs past the device's end, is not read.
+            if (count > 1) {
+                const uint64_t arrayBytes = uint64_t(count) * (type == kTypeShort ? 2 : 4);
+                if (arrayBytes > maxSize || valueOffset + arrayBytes > deviceBytes) return 0;
+            }
             break;
         }
         case kTiffTagMake:
@@ -222,30 +229,32 @@ uint64_t FileTIFAnalyser::WalkFirstIfd(RawSectorWindow& window, bool bigEndian, 
     }
 
     // The strips with both an offset and a byte count, read a piece at a
-    // time; both arrays must be readable whole.
+    // time. Values of the longer array past them count for nothing, but the
+    // array must still be readable to its end.
     const uint32_t strips = offsets.present && counts.present ? std::min(offsets.count, counts.count) : 0;
-    const uint32_t longest = std::max(offsets.present ? offsets.count : 0, counts.present ? counts.count : 0);
+    if (strips == 0) return 0;  // no strip has both its place and its length
+    const StripField& longer = offsets.count >= counts.count ? offsets : counts;
+    if (longer.count > strips) {
+        const uint64_t lastByte =
+            uint64_t(U32(longer.value, bigEndian)) + uint64_t(longer.count) * (longer.type == kTypeShort ? 2 : 4) - 1;
+        if (!window.At(lastByte)) return 0;
+    }
     uint64_t sum = 0, end = 0;
     std::vector<uint64_t> o, c;
     const uint32_t size = offsets.type == kTypeShort ? 2 : 4;
-    if (memo && strips == longest && strips > 1 && (counts.type == kTypeShort ? 2 : 4) == size &&
+    if (memo && strips > 1 && (counts.type == kTypeShort ? 2 : 4) == size &&
         uint64_t(strips) * size >= kMemoArrayBytes) {
         // Long arrays: summed a sector at a time with what earlier starts
         // of the pass read.
         if (!memo->Sum(reader, U32(offsets.value, bigEndian), U32(counts.value, bigEndian), strips, size, sum, end))
             return 0;
     }
-    for (uint32_t first = 0, n = 0; first < longest && !(memo && memo->Used()); first += n) {
-        n = std::min(kPieceValues, longest - first);
-        if (offsets.present && first < offsets.count &&
-            !reader.Values(offsets, first, std::min(n, offsets.count - first), o))
-            return 0;
-        if (counts.present && first < counts.count &&
-            !reader.Values(counts, first, std::min(n, counts.count - first), c))
-            return 0;
-        for (uint32_t i = first; i < strips && i < first + n; ++i) {
-            sum += c[i - first];
-            end = std::max(end, o[i - first] + c[i - first]);
+    for (uint32_t first = 0, n = 0; first < strips && !(memo && memo->Used()); first += n) {
+        n = std::min(kPieceValues, strips - first);
+        if (!reader.Values(offsets, first, n, o) || !reader.Values(counts, first, n, c)) return 0;
+        for (uint32_t i = 0; i < n; ++i) {
+            sum += c[i];
+            end = std::max(end, o[i] + c[i]);
         }
     }
     const uint64_t length = std::max(sum, end);
