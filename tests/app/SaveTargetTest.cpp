@@ -7,6 +7,7 @@
 // folder that does not exist yet, and the report of what was saved.
 #include <gtest/gtest.h>
 
+#include <windows.h>
 #include <tlhelp32.h>
 
 #include "engine/devices/PartitionDevice.h"
@@ -22,6 +23,7 @@
 #include "ui/save/DestinationChecks.h"
 #include "ui/save/RecoveringDlg.h"
 #include "ui/save/SelPathSaveFilesDlg.h"
+#include "ui/save/VolumeText.h"
 
 #include <atomic>
 #include <fstream>
@@ -34,6 +36,19 @@ namespace {
 
 using namespace pagetest;
 using recovertest::TestProperties;
+
+// The texts of a box's static controls.
+std::wstring StaticTexts(HWND box)
+{
+    std::wstring text;
+    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        wchar_t cls[32] = {}, t[512] = {};
+        GetClassNameW(c, cls, 32);
+        GetWindowTextW(c, t, 512);
+        if (_wcsicmp(cls, L"Static") == 0 && t[0]) text += t;
+    }
+    return text;
+}
 
 // Message boxes of this process answered with a button from another
 // thread; their texts in order.
@@ -80,19 +95,6 @@ private:
     std::vector<std::wstring> m_texts;
     std::thread m_thread;
 };
-
-// The texts of a box's static controls.
-std::wstring StaticTexts(HWND box)
-{
-    std::wstring text;
-    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        wchar_t cls[32] = {}, t[512] = {};
-        GetClassNameW(c, cls, 32);
-        GetWindowTextW(c, t, 512);
-        if (_wcsicmp(cls, L"Static") == 0 && t[0]) text += t;
-    }
-    return text;
-}
 
 // The volume query answers what the test says.
 DWORD g_volumeError = 0;
@@ -177,7 +179,7 @@ struct SavedTree {
         for (const wchar_t* name : {L"a.jpg", L"b.jpg", L"c.jpg"}) {
             CFileNode* node = new CFileNode;
             auto* p = new TestProperties(name, size, 0x20);
-            p->Runs({{sector, int64_t((size + 511) / 512)}});
+            p->Runs({{sector, (size + 511) / 512}});
             node->SetProperties(p);
             files.push_back(dcim->AppendChild(node));
             sector += int64_t((size + 511) / 512);
@@ -269,7 +271,7 @@ TEST_F(SaveTargetTest, PathsAreCheckedInOrder)
 
     // The messages of the codes.
     AnsweredBoxes boxes;
-    for (int code : {kPathTooLong, kPathBad, kPathNotDriveOrNetwork, kPathNotWritable, 144}) ShowDestinationPathError(code, nullptr);
+    for (int code : {int(kPathTooLong), int(kPathBad), int(kPathNotDriveOrNetwork), int(kPathNotWritable), 144}) ShowDestinationPathError(code, nullptr);
     ShowDestinationPathError(kPathOk, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return boxes.Texts().size() >= 5; }, 10000));
     EXPECT_EQ((std::vector<std::wstring>{L"Path is too long!", L"Invalid path!", L"Invalid path!",
@@ -499,24 +501,6 @@ void PressKey(WORD vk)
     SendInput(2, keys, sizeof keys[0]);
 }
 
-HWND FindSavingDialog()
-{
-    HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND h, LPARAM p) -> BOOL {
-            wchar_t text[64] = {};
-            GetWindowTextW(h, text, 64);
-            if (IsWindowVisible(h) && (wcscmp(text, L"Saving files") == 0 || wcscmp(text, L"Aborting...") == 0)) {
-                *reinterpret_cast<HWND*>(p) = h;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
 TEST_F(SaveTargetTest, SavingShowsProgressAndCancelAsksFirst)
 {
     TempFolder target("save-progress");
@@ -584,8 +568,8 @@ TEST_F(SaveTargetTest, ATypedFolderIsMadeAndTheReportCountsWhatWasWritten)
     SavedTree tree;
     const std::wstring typed = target.path + L"\\new\\deeper";
     CheckedSaveDialog dialog(tree, typed);
-    // One file cannot be read: two of the three are saved.
-    tree.device.failWhen = [&](uint64_t first, uint64_t) { return first >= 100 && first < 110; };
+    // One file's data lies past the device's end: two of the three are saved.
+    static_cast<TestProperties*>(tree.files[0]->GetProperties())->Runs({{1000000, 10}});
     const int result = dialog.RunSave();
     EXPECT_EQ(1, result);
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(typed.c_str()));
@@ -622,7 +606,9 @@ HINSTANCE WINAPI RecordShellOpen(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR, LPCW
 
 TEST_F(SaveTargetTest, TheReportLinksTheFolderAfterItsLine)
 {
-    EXPECT_EQ(L"C:\\saved\\abcdefghijklmnopqrstu", std::wstring(CSaveCompleteDlg::LinkText(L"C:\\saved\\abcdefghijklmnopqrstu").GetString()));
+    const CString of29 = L"C:\\saved\\abcdefghijklmnopqrst";
+    ASSERT_EQ(29, of29.GetLength());
+    EXPECT_EQ(of29, CSaveCompleteDlg::LinkText(of29));
     const CString of31 = L"C:\\saved\\abcdefghijklmnopqrstuv";
     ASSERT_EQ(31, of31.GetLength());
     EXPECT_EQ(L"C:\\saved\\abcdefghijklmnopqrstu...", std::wstring(CSaveCompleteDlg::LinkText(of31).GetString()));

@@ -121,7 +121,7 @@ void CShellTreeCtrl::Refresh()
     SHFILEINFOW info = {};
     HIMAGELIST icons = reinterpret_cast<HIMAGELIST>(::SHGetFileInfoW(
         reinterpret_cast<LPCWSTR>(desktop), 0, &info, sizeof info, SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
-    if (icons) Send(TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(icons));
+    if (icons) SetImageList(icons, TVSIL_NORMAL);
     // The root keeps a copy made with the control's allocator.
     LPITEMIDLIST root = Concat(desktop, nullptr);
     ::CoTaskMemFree(desktop);
