@@ -2,7 +2,6 @@
 // tools, opening a folder or previewing a file from a view, the right-click
 // menu of a file (save it alone, preview it, locate a search result) and
 // the keys the views pass on, with the queries the find dialog walks by.
-#include "app/DRConfig.h"
 #include "app/ModeController.h"
 #include "app/pages/FileBrowserPage.h"
 #include "engine/log/Log.h"
@@ -12,6 +11,7 @@
 #include "engine/recover/RecoveryWriter.h"
 #include "toolkit/resources/ResourceManager.h"
 #include "ui/save/DestinationChecks.h"
+#include "ui/save/SaveEnvironment.h"
 #include "ui/save/SelPathSaveFilesDlg.h"
 
 #include <shellapi.h>
@@ -26,13 +26,6 @@ const UINT kNothingChecked = 229, kLocateEntry = 230, kCannotPreview = 231, kPre
            kSearchCaptionCut = 326, kOnScannedDevice = 328, kRecoverCompleted = 329, kNoSpace = 257;
 const UINT kFileMenu = 149, kMenuRecoverFile = 32772, kMenuPreviewFile = 32774, kMenuLocate = 6974;
 const uint64_t kPreviewLimit = 83886080;  // 80 MiB
-
-CString ProductName()
-{
-    CString name;
-    if (CDRConfig* config = GetConfig()) config->GetProductName(name);
-    return name;
-}
 
 int CurrentMode()
 {
@@ -288,7 +281,7 @@ bool CDRFileBrowserPage::CanPreviewFile(CWnd* page, CFileNode* node)
         else if ((valid & kValidSize) && p->GetSize() > kPreviewLimit) refusal = kPreviewTooBig;
     }
     if (!refusal) return true;
-    SaveMessageBox(page, SaveText(refusal), ProductName(), MB_OK | MB_ICONINFORMATION);
+    SaveMessageBox(page, SaveText(refusal), SaveProductName(), MB_OK | MB_ICONINFORMATION);
     return false;
 }
 
@@ -355,7 +348,7 @@ void CDRFileBrowserPage::RecoverOneFile(CFileNode* node)
     uint64_t available = 0, total = 0, totalFree = 0;
     if (!QueryDestinationSpace(path, available, total, totalFree)) LogLevel3A("GetDiskFreeSpaceEx is failed.");
     if (totalFree < p->GetSize()) {
-        SaveMessageBox(this, SaveText(kNoSpace), ProductName(), MB_OK | MB_ICONEXCLAMATION);
+        SaveMessageBox(this, SaveText(kNoSpace), SaveProductName(), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
 
@@ -367,5 +360,5 @@ void CDRFileBrowserPage::RecoverOneFile(CFileNode* node)
         return;
     }
     ::SetCurrentDirectoryW(savedDirectory);
-    SaveMessageBox(this, SaveText(kRecoverCompleted), ProductName(), MB_OK | MB_ICONINFORMATION);
+    SaveMessageBox(this, SaveText(kRecoverCompleted), SaveProductName(), MB_OK | MB_ICONINFORMATION);
 }
