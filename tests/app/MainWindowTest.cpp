@@ -1260,6 +1260,16 @@ void RemoveTree(const std::wstring& folder)
     RemoveDirectoryW(folder.c_str());
 }
 
+// An edit control's text (another process's: WM_GETTEXT, which the system
+// carries across).
+std::wstring EditText(HWND edit)
+{
+    wchar_t text[512] = {};
+    DWORD_PTR got = 0;
+    SendMessageTimeoutW(edit, WM_GETTEXT, 511, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &got);
+    return text;
+}
+
 // The path edit of the save-target dialog cleared and given a text.
 void TypeTargetPath(HWND dialog, const std::wstring& path)
 {
@@ -1270,7 +1280,7 @@ void TypeTargetPath(HWND dialog, const std::wstring& path)
     PressKey(VK_HOME, true);
     PressKey(VK_BACK);
     TypeText(path);
-    ASSERT_TRUE(WaitUntil([&] { return TextOf(edit) == path; }, 3000)) << "the edit holds \"" << TextOf(edit) << "\"";
+    ASSERT_TRUE(WaitUntil([&] { return EditText(edit) == path; }, 3000)) << "the edit holds \"" << EditText(edit) << "\"";
 }
 
 // The save step after browsing the card: "1 FAT32" checked, "Save >", the
@@ -1348,8 +1358,8 @@ void SaveTheCard(const Program& worker, HWND main, WorkerLog& log)
     ASSERT_NE(nullptr, desktop);
     shellTree.ClickLabel(desktop);
     TypeText(L"SAV");
-    ASSERT_TRUE(WaitUntil([&] { return TextOf(FindChild(dialog, 1001)) == L"O:\\"; }, 5000))
-        << "the edit holds \"" << TextOf(FindChild(dialog, 1001)) << "\", the tree's caret \""
+    ASSERT_TRUE(WaitUntil([&] { return EditText(FindChild(dialog, 1001)) == L"O:\\"; }, 5000))
+        << "the edit holds \"" << EditText(FindChild(dialog, 1001)) << "\", the tree's caret \""
         << shellTree.Text(shellTree.Caret()) << "\"";
     EXPECT_EQ(L"SAVED (O:)", shellTree.Text(shellTree.Caret()));
     SaveScreenshot(L"save-target.png");

@@ -98,7 +98,7 @@ private:
 
 // The volume query answers what the test says.
 DWORD g_volumeError = 0;
-BOOL FailingVolumeQuery(const wchar_t*, DWORD* error)
+BOOL WINAPI FailingVolumeQuery(const wchar_t*, DWORD* error)
 {
     *error = g_volumeError;
     return FALSE;
@@ -106,7 +106,7 @@ BOOL FailingVolumeQuery(const wchar_t*, DWORD* error)
 
 uint64_t g_freeBytes = 0;
 std::wstring g_spaceName;
-BOOL FixedSpace(const wchar_t* name, ULARGE_INTEGER* available, ULARGE_INTEGER* total, ULARGE_INTEGER* free)
+BOOL WINAPI FixedSpace(const wchar_t* name, ULARGE_INTEGER* available, ULARGE_INTEGER* total, ULARGE_INTEGER* free)
 {
     g_spaceName = name;
     available->QuadPart = free->QuadPart = g_freeBytes;

@@ -19,7 +19,7 @@ const wchar_t kProbeName[] = L"@k_e_x_o_1_2_3_4.try";
 const wchar_t kForbidden[] = L"/*?:\"<>|";
 const uint64_t k4GiB = 0x100000000ULL;
 
-BOOL SystemVolumeQuery(const wchar_t* root, DWORD* error)
+BOOL WINAPI SystemVolumeQuery(const wchar_t* root, DWORD* error)
 {
     wchar_t volumeName[MAX_PATH + 1] = {}, fsName[MAX_PATH + 1] = {};
     if (::GetVolumeInformationW(root, volumeName, MAX_PATH, nullptr, nullptr, nullptr, fsName, MAX_PATH)) return TRUE;

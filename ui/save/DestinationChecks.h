@@ -33,9 +33,9 @@ enum DestinationPathCode : int {
 
 // The volume query: TRUE when the volume at `root` answers, else FALSE with
 // the error in `*error`.
-typedef BOOL (*DestinationVolumeQuery)(const wchar_t* root, DWORD* error);
+typedef BOOL(WINAPI* DestinationVolumeQuery)(const wchar_t* root, DWORD* error);
 // The free-space query (GetDiskFreeSpaceExW's three counts) of `name`.
-typedef BOOL (*DestinationSpaceQuery)(const wchar_t* name, ULARGE_INTEGER* available, ULARGE_INTEGER* total,
+typedef BOOL(WINAPI* DestinationSpaceQuery)(const wchar_t* name, ULARGE_INTEGER* available, ULARGE_INTEGER* total,
                                       ULARGE_INTEGER* totalFree);
 // Null restores the system's; each returns the one used before.
 DestinationVolumeQuery SetDestinationVolumeQuery(DestinationVolumeQuery query);
