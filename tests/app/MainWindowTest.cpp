@@ -1407,7 +1407,9 @@ void LeaveTheBrowserPage(const Program& worker, HWND main, HWND drivePage)
     HWND page = TopPage(main);
     ASSERT_TRUE(page && page != drivePage) << "no browser page";
     ClickButton(page, 7002);
-    EXPECT_FALSE(AnswerQuestion(worker.Id(), kLeaveQuestion, L"&Yes").empty()) << "no question on Back";
+    const bool asked = !AnswerQuestion(worker.Id(), kLeaveQuestion, L"&Yes").empty();
+    if (!asked) SaveScreenshot(L"leave-not-asked.png");
+    EXPECT_TRUE(asked) << "no question on Back";
     EXPECT_TRUE(WaitUntil([&] { return TopPage(main) == drivePage && !IsWindow(page); }, 5000));
 }
 
