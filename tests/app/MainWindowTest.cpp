@@ -1180,40 +1180,35 @@ void PressKey(WORD vk, bool shift = false)
     Sleep(50);
 }
 
+// A visible dialog of the process with the caption.
+struct CaptionedDialog {
+    DWORD pid;
+    const wchar_t* caption;
+    HWND hit;
+};
+BOOL CALLBACK MatchCaptionedDialog(HWND h, LPARAM p)
+{
+    auto* look = reinterpret_cast<CaptionedDialog*>(p);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(h, &owner);
+    if (owner == look->pid && ClassOf(h) == L"#32770" && TextOf(h) == look->caption && IsWindowVisible(h)) {
+        look->hit = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // A dialog of the worker with the caption, waited for.
 HWND WaitForDialog(DWORD pid, const wchar_t* caption, DWORD ms)
 {
-    HWND found = nullptr;
+    CaptionedDialog look = {pid, caption, nullptr};
     WaitUntil(
         [&] {
-            found = FindTopLevel(L"#32770", pid, 0, 0);
-            for (HWND h = found; h; h = nullptr)
-                if (TextOf(h) != caption || !IsWindowVisible(h)) found = nullptr;
-            if (!found) {
-                // Another dialog may be first in the z-order.
-                struct Look {
-                    DWORD pid;
-                    const wchar_t* caption;
-                    HWND hit;
-                } look = {pid, caption, nullptr};
-                EnumWindows(
-                    [](HWND h, LPARAM p) -> BOOL {
-                        auto* l = reinterpret_cast<Look*>(p);
-                        DWORD owner = 0;
-                        GetWindowThreadProcessId(h, &owner);
-                        if (owner == l->pid && ClassOf(h) == L"#32770" && TextOf(h) == l->caption && IsWindowVisible(h)) {
-                            l->hit = h;
-                            return FALSE;
-                        }
-                        return TRUE;
-                    },
-                    reinterpret_cast<LPARAM>(&look));
-                found = look.hit;
-            }
-            return found != nullptr;
+            EnumWindows(MatchCaptionedDialog, reinterpret_cast<LPARAM>(&look));
+            return look.hit != nullptr;
         },
         ms);
-    return found;
+    return look.hit;
 }
 
 // The files below a folder (Windows path), as paths relative to it.
