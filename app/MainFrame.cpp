@@ -1,11 +1,33 @@
 #include "app/MainFrame.h"
 
+#include "app/DRConfig.h"
 #include "app/ModeController.h"
 #include "app/pages/DrivePage.h"
+#include "ui/ProgressDialogSupport.h"
+#include "ui/save/SaveEnvironment.h"
 
 namespace {
 
 const UINT kProgramIcon = 128;
+
+HWND* FrameMinimisedDialog()
+{
+    CDRMainFrame* frame = dynamic_cast<CDRMainFrame*>(AfxGetMainWnd());
+    return frame ? &frame->m_hMinimizedDialog : nullptr;
+}
+
+CString ConfiguredProductName()
+{
+    CString name;
+    if (CDRConfig* config = GetConfig()) config->GetProductName(name);
+    return name;
+}
+
+int ControllerMode()
+{
+    CDRRecModeController* controller = GetModeController();
+    return controller ? controller->GetMode() : 0;
+}
 
 }  // namespace
 
@@ -22,7 +44,16 @@ BEGIN_MESSAGE_MAP(CPhotoMainFrame, CDRMainFrame)
     ON_WM_CREATE()
 END_MESSAGE_MAP()
 
-CDRMainFrame::CDRMainFrame() : m_hMinimizedDialog(nullptr), m_pModeController(nullptr), m_hLastFocus(nullptr) {}
+CDRMainFrame::CDRMainFrame() : m_hMinimizedDialog(nullptr), m_pModeController(nullptr), m_hLastFocus(nullptr)
+{
+    // The progress and save dialogs reach the frame and the configuration
+    // through these.
+    SetMinimisedDialogSlot(&FrameMinimisedDialog);
+    SaveEnvironment environment;
+    environment.productName = &ConfiguredProductName;
+    environment.currentMode = &ControllerMode;
+    SetSaveEnvironment(environment);
+}
 
 CDRMainFrame::~CDRMainFrame()
 {

@@ -96,6 +96,13 @@ BEGIN_MESSAGE_MAP(CDRFileBrowserPage, CBasePage)
     ON_COMMAND(IDC_BROWSER_THUMBNAILS, &CDRFileBrowserPage::OnToggleThumbnails)
     ON_COMMAND(IDC_WIZARD_HOME, &CDRFileBrowserPage::OnHome)
     ON_COMMAND(IDC_WIZARD_BACK, &CDRFileBrowserPage::OnBack)
+    ON_COMMAND(IDC_WIZARD_NEXT, &CDRFileBrowserPage::OnRecover)
+    ON_COMMAND(IDC_BROWSER_SEARCH, &CDRFileBrowserPage::OnSearchFiles)
+    ON_COMMAND(IDC_BROWSER_FIND, &CDRFileBrowserPage::OnFind)
+    ON_MESSAGE(WM_LIST_ROW_ACTIVATED, &CDRFileBrowserPage::OnItemActivated)
+    ON_MESSAGE(WM_LIST_ENTER, &CDRFileBrowserPage::OnItemEnter)
+    ON_MESSAGE(WM_LIST_BACKSPACE, &CDRFileBrowserPage::OnBackspace)
+    ON_MESSAGE(WM_LIST_RIGHT_CLICK, &CDRFileBrowserPage::OnContextMenu)
 END_MESSAGE_MAP()
 
 CDRFileBrowserPage::CDRFileBrowserPage(CWizardBtnGroup* buttons, CFileSystemNode* root, IStorageDev* device,

@@ -19,6 +19,10 @@
 #include "ui/controls/TabCtrlMini.h"
 #include "ui/lists/DiskListCtrl.h"
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 class CDRToolbar;
 class CFileNode;
 class CFileSystemNode;
@@ -96,6 +100,27 @@ public:
     // The status strip below the tab strip (page client coordinates).
     CRect GetStatusStripRect() const;
     BOOL IsThumbnailMode() const;
+    CDiskListCtrl* GetSearchList() const { return m_pSearchList; }
+    ThumbThreadCache* GetSearchGrid() const { return m_pSearchGrid; }
+
+    // ---- commands on found files (FileBrowserCommands.cpp) ----
+    // The node at a view's row or cell: the "Files" list (6873) and grid
+    // (6874), the search list (6972) and grid (6973); null for others.
+    CFileNode* GetNodeOfControlRow(UINT id, int index);
+    // Whether the file can be previewed; otherwise its message is shown.
+    static bool CanPreviewFile(CWnd* page, CFileNode* node);
+    // Reads the file into memory and shows it in the preview.
+    void PreviewFile(CFileNode* node);
+    // The "Recover file" entry: a save-as dialog, the target checks, then
+    // the single-file save.
+    void RecoverOneFile(CFileNode* node);
+    // The tree item that shows the folder node, or null.
+    HTREEITEM FindTreeItemOfNode(CFileNode* node);
+    // The find dialog's walk over the active tab's shown view.
+    int GetSelectedItem();
+    CFileNode* GetItemNode(int index);
+    int GetNextItem(int index);
+    void SelectItem(int index);
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCTW cs);
@@ -113,7 +138,31 @@ protected:
     afx_msg void OnToggleThumbnails();
     afx_msg void OnHome();
     afx_msg void OnBack();
+    // Save (the forward button): the save-target dialog over the checked
+    // files, or string 229 when none is checked.
+    afx_msg void OnRecover();
+    afx_msg void OnSearchFiles();
+    afx_msg void OnFind();
+    afx_msg LRESULT OnItemActivated(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnItemEnter(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnBackspace(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
+
+    // The dialogs that the commands open, each one small function to be
+    // replaced by its dialog: until then each writes a line to the log.
+    // The find dialog over this page.
+    virtual INT_PTR RunFindDialog();
+    // The search dialog from `start`: IDOK with the found nodes and the
+    // caption of what was searched (the name mask or the type).
+    virtual INT_PTR RunSearchDialog(CFileNode* start, std::vector<CFileNode*>& results, CString& caption);
+    // The preview of a file read into memory (the dialog takes the buffer).
+    virtual INT_PTR RunPreviewDialog(std::unique_ptr<uint8_t[]> buffer, uint32_t size, const CString& name);
+    // The single-file save to `path`: 1 written, 2 aborted or failed.
+    virtual INT_PTR RunRecoverFileDialog(CFileNode* node, const CString& path);
+    CFileNode* NodeOfTreeItem(HTREEITEM item);
+    // Shows the search results in the search tab (made on the first search).
+    void ShowSearchResults(const std::vector<CFileNode*>& results, const CString& caption);
 
     // Shows the folder: the list and the grid get models of its children
     // (bound first, the old ones deleted after).

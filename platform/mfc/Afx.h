@@ -12,6 +12,7 @@
 #include "platform/mfc/CCmdTarget.h"
 #include "platform/mfc/CDialog.h"
 #include "platform/mfc/CFile.h"
+#include "platform/mfc/CFileDialog.h"
 #include "platform/mfc/CInternetSession.h"
 #include "platform/mfc/CListCtrl.h"
 #include "platform/mfc/CMenu.h"

@@ -24,6 +24,9 @@ public:
     // The label editor's window (a temporary object), or null.
     CWnd* EditLabel(HTREEITEM item);
     BOOL SortChildren(HTREEITEM item) { return Send(TVM_SORTCHILDREN, 0, reinterpret_cast<LPARAM>(item)) != 0; }
+    // Sorts the children of sort->hParent with sort->lpfnCompare over their
+    // item data.
+    BOOL SortChildrenCB(LPTVSORTCB sort) { return Send(TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(sort)) != 0; }
 
     // Navigation.
     HTREEITEM GetNextItem(HTREEITEM item, UINT code) const

@@ -288,8 +288,96 @@ TEST_F(FileBrowserPageTest, UpShowsTheParentFolder)
     ClickTool(page, IDC_BROWSER_UP);
     ClickTool(page, IDC_BROWSER_UP);
     EXPECT_EQ(page->GetTree().GetRootItem(), page->GetTree().GetSelectedItem());
-    // Backspace in the grid goes up as well... once the browser's commands
-    // come; here the grid only tells the page.
+}
+
+// The first message box of this process: its text, answered with OK.
+void AnswerBoxLater(std::atomic<bool>* done, std::wstring* text)
+{
+    std::thread([done, text] {
+        for (int i = 0; i < 200 && !*done; ++i) {
+            Sleep(25);
+            if (HWND box = FindOwnDialog()) {
+                for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+                    wchar_t cls[32] = {}, t[512] = {};
+                    GetClassNameW(c, cls, 32);
+                    GetWindowTextW(c, t, 512);
+                    if (_wcsicmp(cls, L"Static") == 0) *text += t;
+                }
+                ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+                break;
+            }
+        }
+        *done = true;
+    }).detach();
+}
+
+TEST_F(FileBrowserPageTest, KeysAndSaveReachTheirCommands)
+{
+    TestFrame<CPhotoMainFrame> frame;
+    auto* tree = new SampleTree;
+    CPhotoFileBrowserPage* page = Open(frame, tree->root, &tree->device);
+    ASSERT_TRUE(page);
+    ShowFolder(page, tree->canon);
+    // Enter on a folder's cell opens it; Backspace goes up again.
+    int sub = -1;
+    for (int i = 0; i < page->GetFolderModel()->GetRowCount(); ++i)
+        if (page->GetFolderModel()->GetNode(i) == tree->sub) sub = i;
+    ASSERT_GE(sub, 0);
+    page->SendMessage(WM_LIST_ENTER, IDC_BROWSER_FILE_GRID, sub);
+    EXPECT_EQ(ItemOf(page, tree->sub), page->GetTree().GetSelectedItem());
+    page->SendMessage(WM_LIST_BACKSPACE, IDC_BROWSER_FILE_GRID, 0);
+    EXPECT_EQ(ItemOf(page, tree->canon), page->GetTree().GetSelectedItem());
+    page->SendMessage(WM_LIST_BACKSPACE, IDC_BROWSER_SEARCH_LIST, 0);
+    EXPECT_EQ(ItemOf(page, tree->canon), page->GetTree().GetSelectedItem());
+    // A folder has no menu.
+    EXPECT_EQ(0, page->SendMessage(WM_LIST_RIGHT_CLICK, IDC_BROWSER_FILE_LIST, sub));
+    Pump(100);
+    EXPECT_FALSE(MenuShown());
+    // Save with only folders checked: the files must be checked first.
+    tree->root->SetCheckState(tree->empty, 0, kCheckAll);
+    tree->root->RecountStatistics();
+    std::atomic<bool> done{false};
+    std::wstring said;
+    AnswerBoxLater(&done, &said);
+    page->SendMessage(WM_COMMAND, IDC_WIZARD_NEXT);
+    EXPECT_TRUE(PumpUntil([&] { return done.load(); }, 6000));
+    EXPECT_EQ(L"Please check the files that you want to save", said);
+}
+
+TEST_F(FileBrowserPageTest, PreviewIsRefusedWithItsReason)
+{
+    TestFrame<CPhotoMainFrame> frame;
+    const uint64_t limit = 80ull << 20;
+    struct Case {
+        uint64_t size;
+        uint16_t attributes;
+        uint32_t valid;
+        const wchar_t* message;  // null: allowed
+    } cases[] = {
+        {limit, 0x20, 0xFF, nullptr},
+        {limit + 1, 0x20, 0xFF, L"The file is too big to preview. (Max size: 80M)"},
+        // The limit holds also without known attributes.
+        {limit + 1, 0x20, 0xFF & ~kValidAttributes, L"The file is too big to preview. (Max size: 80M)"},
+        {100, kFileAttrFolder, 0xFF, L"Cannot preview directory."},
+        {100, kFileAttrEncrypted, 0xFF, L"Cannot preview encrypted file."},
+        {0, 0x20, 0xFF, L"Cannot preview this file."},
+    };
+    for (const Case& c : cases) {
+        CFileNode node;
+        auto* p = new TestProperties(L"x.jpg", c.size, c.attributes);
+        p->validMask = c.valid;
+        node.SetProperties(p);
+        std::atomic<bool> done{false};
+        std::wstring said;
+        if (c.message) AnswerBoxLater(&done, &said);
+        EXPECT_EQ(c.message == nullptr, CDRFileBrowserPage::CanPreviewFile(frame.frame.get(), &node)) << c.size;
+        if (c.message) {
+            EXPECT_TRUE(PumpUntil([&] { return done.load(); }, 6000));
+            EXPECT_EQ(c.message, said);
+        }
+        delete p;
+        node.SetProperties(nullptr);
+    }
 }
 
 // Answers the leave question: the first message box of this process gets

@@ -1148,13 +1148,263 @@ void BrowseTheCard(const Program& worker, HWND main, HWND drivePage)
     EXPECT_EQ(page, TopPage(main));
 }
 
+// Keys typed into the focused window of the program.
+void TypeText(const std::wstring& text)
+{
+    for (wchar_t c : text) {
+        INPUT keys[2] = {};
+        keys[0].type = keys[1].type = INPUT_KEYBOARD;
+        keys[0].ki.wScan = keys[1].ki.wScan = c;
+        keys[0].ki.dwFlags = KEYEVENTF_UNICODE;
+        keys[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+        SendInput(2, keys, sizeof keys[0]);
+        Sleep(30);
+    }
+}
+
+void PressKey(WORD vk, bool shift = false)
+{
+    INPUT keys[4] = {};
+    int n = 0;
+    auto add = [&](WORD key, DWORD flags) {
+        keys[n].type = INPUT_KEYBOARD;
+        keys[n].ki.wVk = key;
+        keys[n].ki.dwFlags = flags;
+        ++n;
+    };
+    if (shift) add(VK_SHIFT, 0);
+    add(vk, 0);
+    add(vk, KEYEVENTF_KEYUP);
+    if (shift) add(VK_SHIFT, KEYEVENTF_KEYUP);
+    SendInput(n, keys, sizeof keys[0]);
+    Sleep(50);
+}
+
+// A visible dialog of the process with the caption.
+struct CaptionedDialog {
+    DWORD pid;
+    const wchar_t* caption;
+    HWND hit;
+};
+BOOL CALLBACK MatchCaptionedDialog(HWND h, LPARAM p)
+{
+    auto* look = reinterpret_cast<CaptionedDialog*>(p);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(h, &owner);
+    if (owner == look->pid && ClassOf(h) == L"#32770" && TextOf(h) == look->caption && IsWindowVisible(h)) {
+        look->hit = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A dialog of the worker with the caption, waited for.
+HWND WaitForDialog(DWORD pid, const wchar_t* caption, DWORD ms)
+{
+    CaptionedDialog look = {pid, caption, nullptr};
+    WaitUntil(
+        [&] {
+            EnumWindows(MatchCaptionedDialog, reinterpret_cast<LPARAM>(&look));
+            return look.hit != nullptr;
+        },
+        ms);
+    return look.hit;
+}
+
+// The files below a folder (Windows path), as paths relative to it.
+void ListFiles(const std::wstring& folder, const std::wstring& relative, std::vector<std::wstring>& out)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const std::wstring rel = relative.empty() ? name : relative + L"\\" + name;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            ListFiles(folder + L"\\" + name, rel, out);
+        else
+            out.push_back(rel);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+}
+
+std::string FileBytesOf(const std::wstring& path)
+{
+    std::ifstream in(path.c_str(), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void RemoveTree(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = data.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::wstring path = folder + L"\\" + name;
+            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(path);
+            else
+                DeleteFileW(path.c_str());
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+// An edit control's text (another process's: WM_GETTEXT, which the system
+// carries across).
+std::wstring EditText(HWND edit)
+{
+    wchar_t text[512] = {};
+    DWORD_PTR got = 0;
+    SendMessageTimeoutW(edit, WM_GETTEXT, 511, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &got);
+    return text;
+}
+
+// The path edit of the save-target dialog cleared and given a text.
+void TypeTargetPath(HWND dialog, const std::wstring& path)
+{
+    HWND edit = FindChild(dialog, 1001);
+    ASSERT_NE(nullptr, edit);
+    ClickCentre(edit);
+    PressKey(VK_END);
+    PressKey(VK_HOME, true);
+    PressKey(VK_BACK);
+    TypeText(path);
+    ASSERT_TRUE(WaitUntil([&] { return EditText(edit) == path; }, 3000)) << "the edit holds \"" << EditText(edit) << "\"";
+}
+
+// The save step after browsing the card: "1 FAT32" checked, "Save >", the
+// drive "SAVED (O:)" (a folder of this test, named by its .windows-label)
+// chosen by typing in the shell tree, OK: the files are saved under "Saving
+// files" and reported under "Saving result", each equal to the card's own.
+// A target on the scanned card asks first (No is the default) and No
+// writes nothing.
+void SaveTheCard(const Program& worker, HWND main, WorkerLog& log)
+{
+    HWND page = TopPage(main);
+    ASSERT_TRUE(page && FindChild(page, 6874));
+    const char* fixturesA = getenv("ORVELA_FIXTURES");
+    ASSERT_NE(nullptr, fixturesA);
+    const std::string folderA = std::string(fixturesA) + "/save-target-o";
+    std::wstring folder = L"Z:";
+    for (char c : folderA) folder += c == '/' ? L'\\' : static_cast<wchar_t>(c);
+    RemoveTree(folder);
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    {
+        std::ofstream label((folder + L"\\.windows-label").c_str(), std::ios::binary);
+        label << "SAVED";
+    }
+    if (!DefineImageDrive(L'O', folderA, folderA + "/no-device")) GTEST_SKIP() << "the mount manager links no drive";
+    struct DriveGoes {
+        ~DriveGoes() { DefineImageDrive(L'O', "", ""); }
+    } driveGoes;
+
+    // "1 FAT32" checked through its box.
+    ProgramTree tree(worker.Id(), FindChild(page, 1));
+    ASSERT_TRUE(tree.Ready());
+    HTREEITEM card = tree.Child(nullptr, L"1 FAT32 (CARD)");
+    ASSERT_NE(nullptr, card);
+    const RECT label = tree.Label(card);
+    MovePointer(tree.Window(), label.left - 35 + 8, (label.top + label.bottom) / 2);
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    MouseButton(MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(WaitUntil([&] { return tree.Box(card) == 1; }, 3000)) << tree.Box(card);
+
+    // A target on the scanned card: the question, its default No.
+    ClickButton(page, 7003);
+    HWND dialog = WaitForDialog(worker.Id(), L"Select path to save files", 10000);
+    ASSERT_NE(nullptr, dialog);
+    TypeTargetPath(dialog, L"S:\\saved");
+    ClickButton(dialog, IDOK);
+    const wchar_t kOnCard[] = L"The destination path you have selected is on the source partition/disk. We stronngly "
+                              L"suggest you use another drive.\n Do you want to continue?";
+    HWND question = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            question = FindTopLevel(L"#32770", worker.Id(), 0, 0);
+            if (!question || question == dialog) return false;
+            for (HWND c = GetWindow(question, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+                if (ClassOf(c) == L"Static" && TextOf(c) == kOnCard) return true;
+            return false;
+        },
+        10000))
+        << "no question for a target on the card";
+    SaveScreenshot(L"save-on-card.png");
+    PressKey(VK_RETURN);  // the default button: No
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog) && !IsWindow(question); }, 5000));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(L"S:\\saved")) << "No wrote to the card";
+    EXPECT_EQ(page, TopPage(main));
+
+    // The drive typed into the shell tree: its path in the edit, OK.
+    const size_t logged = log.Text().size();
+    ClickButton(page, 7003);
+    dialog = WaitForDialog(worker.Id(), L"Select path to save files", 10000);
+    ASSERT_NE(nullptr, dialog);
+    HWND shell = FindChild(dialog, 1005);
+    ASSERT_NE(nullptr, shell);
+    ProgramTree shellTree(worker.Id(), shell);
+    ASSERT_TRUE(shellTree.Ready());
+    HTREEITEM desktop = shellTree.Next(nullptr, TVGN_ROOT);
+    ASSERT_NE(nullptr, desktop);
+    shellTree.ClickLabel(desktop);
+    TypeText(L"SAV");
+    ASSERT_TRUE(WaitUntil([&] { return EditText(FindChild(dialog, 1001)) == L"O:\\"; }, 5000))
+        << "the edit holds \"" << EditText(FindChild(dialog, 1001)) << "\", the tree's caret \""
+        << shellTree.Text(shellTree.Caret()) << "\"";
+    EXPECT_EQ(L"SAVED (O:)", shellTree.Text(shellTree.Caret()));
+    SaveScreenshot(L"save-target.png");
+    DialogWatch watch(worker.Id(), main, {{L"Saving files", L"save-saving.png"}});
+    ClickButton(dialog, IDOK);
+    HWND result = WaitForDialog(worker.Id(), L"Saving result", 60000);
+    ASSERT_NE(nullptr, result) << "no \"Saving result\"";
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    watch.Stop();
+    EXPECT_GE(watch.Made(), 2) << "the progress dialog was never made";
+    const std::string said = log.WaitForLine("Saving result:", logged, 5000);
+    std::cout << said << std::endl;
+    SaveScreenshot(L"save-result.png");
+    ClickButton(result, IDOK);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(result) && !IsWindow(dialog); }, 5000));
+
+    // Every photo of the card, byte for byte, under the partition's folder.
+    std::vector<std::wstring> saved;
+    ListFiles(folder, L"", saved);
+    saved.erase(std::remove(saved.begin(), saved.end(), std::wstring(L".windows-label")), saved.end());
+    std::sort(saved.begin(), saved.end());
+    const std::wstring photos = PathFromEnv("ORVELA_FIXTURES") + L"\\photos\\";
+    int equal = 0;
+    for (const std::wstring& rel : saved) {
+        const size_t slash = rel.rfind(L'\\');
+        const std::wstring name = rel.substr(slash + 1);
+        if (rel.find(L"\\DCIM\\100CANON\\IMG_000") == std::wstring::npos) continue;
+        const std::string original = FileBytesOf(photos + name);
+        ASSERT_FALSE(original.empty()) << "no source photo " << std::string(name.begin(), name.end());
+        EXPECT_TRUE(original == FileBytesOf(folder + L"\\" + rel)) << std::string(rel.begin(), rel.end());
+        ++equal;
+    }
+    EXPECT_EQ(3, equal) << saved.size() << " files saved";
+    EXPECT_NE(std::string::npos, said.find("Saving is completed.")) << said;
+    EXPECT_NE(std::string::npos, said.find(std::to_string(saved.size()) + " files have already been recovered."))
+        << said;
+    EXPECT_EQ(std::string::npos, said.find("could not be saved")) << said;
+    EXPECT_EQ(page, TopPage(main));
+}
+
 // Back on the browser page, answered Yes: the drive page again.
 void LeaveTheBrowserPage(const Program& worker, HWND main, HWND drivePage)
 {
     HWND page = TopPage(main);
     ASSERT_TRUE(page && page != drivePage) << "no browser page";
     ClickButton(page, 7002);
-    EXPECT_FALSE(AnswerQuestion(worker.Id(), kLeaveQuestion, L"&Yes").empty()) << "no question on Back";
+    const bool asked = !AnswerQuestion(worker.Id(), kLeaveQuestion, L"&Yes").empty();
+    if (!asked) SaveScreenshot(L"leave-not-asked.png");
+    EXPECT_TRUE(asked) << "no question on Back";
     EXPECT_TRUE(WaitUntil([&] { return TopPage(main) == drivePage && !IsWindow(page); }, 5000));
 }
 
@@ -1220,7 +1470,10 @@ TEST(MainWindowTest, NextScansTheChosenDriveAndHandsOverTheFoundFiles)
         EXPECT_TRUE(IsWindowEnabled(main));
         EXPECT_EQ(nullptr, FindTopLevel(L"#32770", worker.Id(), 0, 0)) << "a dialog stayed";
         // The found files on the browser page; Back (asked first) leaves it.
-        if (&step == &steps[0]) BrowseTheCard(worker, main, page);
+        if (&step == &steps[0]) {
+            BrowseTheCard(worker, main, page);
+            SaveTheCard(worker, main, log);
+        }
         LeaveTheBrowserPage(worker, main, page);
         EXPECT_TRUE(ThreadsComeBackTo(worker.Id(), threads, 5000)) << ThreadsOf(worker.Id()) << " threads";
     }

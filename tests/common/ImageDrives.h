@@ -29,8 +29,10 @@ inline std::vector<AttachedImage> AttachedImages()
 }
 
 // Wine's mount manager links a drive letter to a folder and an image file
-// (what winecfg does); an empty device removes the letter.
-inline bool DefineImageDrive(wchar_t letter, const std::string& folder, const std::string& device)
+// (what winecfg does) as a drive of the type; an empty device removes the
+// letter.
+inline bool DefineImageDrive(wchar_t letter, const std::string& folder, const std::string& device,
+                             ULONG type = DRIVE_FIXED)
 {
     struct UnixDrive {
         ULONG size;
@@ -46,7 +48,7 @@ inline bool DefineImageDrive(wchar_t letter, const std::string& folder, const st
     std::vector<char> buffer(sizeof(UnixDrive) + folder.size() + device.size() + 2, 0);
     auto* d = reinterpret_cast<UnixDrive*>(buffer.data());
     d->size = static_cast<ULONG>(buffer.size());
-    d->type = device.empty() ? DRIVE_NO_ROOT_DIR : DRIVE_FIXED;
+    d->type = device.empty() ? DRIVE_NO_ROOT_DIR : type;
     d->letter = static_cast<WCHAR>(towlower(letter));
     if (!device.empty()) {
         d->mountPoint = sizeof(UnixDrive);

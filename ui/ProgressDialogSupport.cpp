@@ -1,8 +1,7 @@
-#include "app/ProgressDialogSupport.h"
+#include "ui/ProgressDialogSupport.h"
 
 #include <atomic>
 
-#include "app/MainFrame.h"
 #include "toolkit/resources/ResourceManager.h"
 
 namespace {
@@ -28,7 +27,13 @@ HWND MainWindow()
     return main ? main->m_hWnd : nullptr;
 }
 
-CDRMainFrame* MainFrame() { return dynamic_cast<CDRMainFrame*>(AfxGetMainWnd()); }
+std::atomic<MinimisedDialogSlot> g_minimisedSlot{nullptr};
+
+HWND* RememberedDialog()
+{
+    MinimisedDialogSlot slot = g_minimisedSlot.load();
+    return slot ? slot() : nullptr;
+}
 
 }  // namespace
 
@@ -83,10 +88,12 @@ void CloseProgressDialog(CDialog& dialog)
     if (HWND main = MainWindow()) ::EnableWindow(main, TRUE);
 }
 
+void SetMinimisedDialogSlot(MinimisedDialogSlot slot) { g_minimisedSlot = slot; }
+
 void MinimiseWithMainWindow(CWnd* dialog)
 {
     dialog->ShowWindow(SW_HIDE);
-    if (CDRMainFrame* frame = MainFrame()) frame->m_hMinimizedDialog = dialog->m_hWnd;
+    if (HWND* remembered = RememberedDialog()) *remembered = dialog->m_hWnd;
     if (HWND main = MainWindow()) {
         ::EnableWindow(main, TRUE);
         ::ShowWindow(main, SW_MINIMIZE);
@@ -95,8 +102,8 @@ void MinimiseWithMainWindow(CWnd* dialog)
 
 void ForgetMinimisedDialog(HWND dialog)
 {
-    CDRMainFrame* frame = MainFrame();
-    if (frame && frame->m_hMinimizedDialog == dialog) frame->m_hMinimizedDialog = nullptr;
+    HWND* remembered = RememberedDialog();
+    if (remembered && *remembered == dialog) *remembered = nullptr;
 }
 
 namespace {
