@@ -4,6 +4,7 @@
 #include "toolkit/commandbars/Control.h"
 #include "toolkit/commandbars/ControlAction.h"
 #include "toolkit/commandbars/Controls.h"
+#include "toolkit/commandbars/TrackingLoop.h"
 #include "toolkit/common/ColorManager.h"
 #include "toolkit/common/DrawHelpers.h"
 #include "toolkit/common/SystemServices.h"
@@ -175,8 +176,51 @@ BOOL CTKCommandBar::SetTrackingMode(int mode, BOOL, BOOL)
 
 BOOL CTKCommandBar::SetSelected(int index, int method)
 {
-    m_nSelected = index >= 0 && index < GetControlCount() ? index : -1;
+    if (index == m_nSelected) return FALSE;
     m_nSelectionMethod = method;
+    if (!m_hWnd) return FALSE;
+    if (CTKControl* previous = GetControl(m_nSelected)) {
+        TKHoldReference hold(previous);
+        previous->OnMouseMove(CPoint(-1, -1));
+        previous->SetSelected(0);
+    }
+    m_nSelected = index;
+    if (index == -1) return TRUE;
+    CTKControl* control = GetControl(index);
+    if (!control) {
+        m_nSelected = -1;
+        return FALSE;
+    }
+    if (method != 0) EnsureVisible(control);
+    control->SetSelected(method == 0 ? 1 : std::max(method, 2));
+    if (m_nTrackingMode) ::NotifyWinEvent(EVENT_OBJECT_FOCUS, m_hWnd, OBJID_MENU, index + 1);
+    return TRUE;
+}
+
+BOOL CTKCommandBar::SetPopupedControl(int index, BOOL keyboard)
+{
+    if (index == m_nPopuped) return FALSE;
+    if (CTKControl* open = GetControl(m_nPopuped)) {
+        m_nPopuped = -1;
+        open->OnSetPopup(FALSE);
+    }
+    m_nPopuped = -1;
+    if (index == -1) return TRUE;
+    CTKControl* control = GetControl(index);
+    if (!control || !control->GetEnabled()) return FALSE;
+    m_nPopuped = index;
+    SetTrackingMode(2, FALSE, keyboard);
+    SetSelected(index, keyboard);
+    if (!m_nTrackingMode) {
+        SetSelected(-1, 0);
+        m_nPopuped = -1;
+        return FALSE;
+    }
+    TKHoldReference hold(this);
+    if (!control->OnSetPopup(TRUE)) {
+        m_nPopuped = -1;
+        return FALSE;
+    }
     return TRUE;
 }
 

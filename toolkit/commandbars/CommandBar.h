@@ -210,6 +210,9 @@ public:
     void PutControlStatusText(const CString& text);
     // The index of the control whose mouse press just ended.
     void SetClickedControl(int index) { m_nClickedControl = index; }
+    // Opens the popup of the control of the index (-1: closes the open one)
+    // and tracks with it; FALSE when nothing opened.
+    BOOL SetPopupedControl(int index, BOOL keyboard = FALSE);
     int GetClickedControl() const { return m_nClickedControl; }
 
     // The bar exists, has a window, is visible and not empty.

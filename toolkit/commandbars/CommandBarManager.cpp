@@ -156,3 +156,14 @@ void CTKCommandBarManager::MarkCommandUsed(int id)
     m_options.mapUsedCommands.SetAt(static_cast<UINT>(id), TRUE);
     m_options.bDirty = TRUE;
 }
+
+void CTKCommandBarManager::CloseTrackedPopups()
+{
+    for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i)
+        if (m_arrBars[i]->m_nTrackingMode) m_arrBars[i]->OnTrackLost();
+}
+
+DROPEFFECT CTKCommandBarManager::TrackCustomizeDrag(CTKControl*, BOOL)
+{
+    return 5;
+}

@@ -7,6 +7,7 @@
 // tips and the saved layout build on it.
 #pragma once
 #include "platform/mfc/Afx.h"
+#include "platform/mfc/COleDropTarget.h"
 
 class CTKCommandBar;
 class CTKControl;
@@ -99,6 +100,12 @@ public:
     virtual BOOL FindShortcutText(int id, CString& text) const;
     // A command the user ran (popup menus show it from then on).
     virtual void MarkCommandUsed(int id);
+    // Ends every tracked popup bar.
+    virtual void CloseTrackedPopups();
+    // Runs the customise drag of a control from bar to bar: DROPEFFECT_NONE
+    // when dropped outside every bar (the control goes), DROPEFFECT_COPY,
+    // DROPEFFECT_MOVE, or 5 when nothing happened.
+    virtual DROPEFFECT TrackCustomizeDrag(CTKControl* control, BOOL copyCursorAlways);
 
     CTKCommandBarsOptions m_options;
     BOOL m_bRightToLeft;
