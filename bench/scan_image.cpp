@@ -70,6 +70,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchPaths.h"
+#include "bench/BenchVolumes.h"
 #include "engine/devices/DiskDev.h"
 #include "engine/devices/VolumeDev.h"
 #include "engine/exfat/ExfatTree.h"
@@ -120,16 +122,6 @@ std::vector<std::wstring> SplitList(const std::wstring& s)
         start = comma + 1;
     }
     return out;
-}
-
-std::wstring WindowsPath(std::wstring p)
-{
-    if (!p.empty() && p[0] == L'/') {
-        for (wchar_t& c : p)
-            if (c == L'/') c = L'\\';
-        p = L"Z:" + p;
-    }
-    return p;
 }
 
 // Progress of the full scan on standard error, about once a second.
@@ -192,25 +184,13 @@ struct Searches {
 
 // Tree-build progress on standard error; the texts come from the string
 // table linked into the bench.
-class ConsoleBuildCallback : public IDIRBuildCallback {
+class ConsoleBuildCallback : public benchvolumes::SilentBuildCallback {
 public:
     int32_t Begin(const std::wstring& text, int32_t t) override
     {
         fwprintf(stderr, L"tree: %ls (%d)\n", text.c_str(), t);
-        total = t;
-        return 0;
+        return SilentBuildCallback::Begin(text, t);
     }
-    int32_t Step(int32_t) override { return 0; }
-    int32_t SetPos(int32_t) override { return 0; }
-    int32_t End() override { return 0; }
-    int32_t Poll() override { return 0; }
-    int32_t GetTotal() override { return total; }
-    void SetTotal(int32_t t) override { total = t; }
-    int32_t IsCancelled() override { return 0; }
-    std::wstring& GetText(std::wstring& out, uint32_t id) override { return out = LoadResString(id); }
-
-private:
-    int32_t total = 0;
 };
 
 // Counts the bytes read through it.
@@ -355,63 +335,12 @@ int ListPartitions(CDiskDev& disk)
     return 0;
 }
 
-// The volume readers the bench knows, asked in order whether the volume's
-// first sector is theirs.
-struct VolumeReader {
-    bool (*reads)(int fsKind);
-    // `records` gets the records walked, where the reader counts them.
-    CFileSystemNode* (*build)(IStorageDev* volume, IDIRBuildCallback* callback, uint64_t& records);
-};
-
-bool ReadsFat(int kind) { return IsFatKind(kind); }
-
-// Everything listed, both FAT copies allowed.
-CFileSystemNode* BuildFatVolume(IStorageDev* volume, IDIRBuildCallback* callback, uint64_t&)
-{
-    CFATSearchedPartitionInfo partition;
-    partition.firstSector = 0;
-    partition.flags = kFatBootEvidence | kFatCopy1Seen | kFatUseCopy1 | kFatCopy2Seen | kFatUseCopy2;
-    return BuildFatVolumeTree(callback, &partition, volume, 1, nullptr, nullptr);
-}
-
-bool ReadsExfat(int kind) { return kind == kFsKindExfat; }
-
-CFileSystemNode* BuildExfatVolume(IStorageDev* volume, IDIRBuildCallback* callback, uint64_t&)
-{
-    ExfatVolume exfat;
-    ExfatSetDevice(&exfat, volume);
-    return BuildExfatTree(&exfat, callback);
-}
-
-bool ReadsNtfs(int kind) { return kind == kFsKindNtfs; }
-
-// The whole MFT, deleted files included.
-CFileSystemNode* BuildNtfsVolume(IStorageDev* volume, IDIRBuildCallback* callback, uint64_t& records)
-{
-    NtfsVolumeTreeBuilder builder;
-    CFileNode* root = builder.BuildNtfsVolumeTree(0, volume, callback);
-    records = builder.WalkCounts().records;
-    return static_cast<CFileSystemNode*>(root);  // the builder's root is the partition's node
-}
-
-const VolumeReader kVolumeReaders[] = {
-    {ReadsFat, BuildFatVolume},
-    {ReadsExfat, BuildExfatVolume},
-    {ReadsNtfs, BuildNtfsVolume},
-};
-
 int RunVolume(CDiskDev& disk, uint64_t offset, const std::wstring& out)
 {
     CVolumeDev volume(&disk, offset);
     // The file system there, as the drive list tells it.
     FsProbeResult probe;
-    const VolumeReader* reader = nullptr;
-    if (ProbePartitionFileSystem(&probe, &volume, 0))
-        for (const VolumeReader& r : kVolumeReaders)
-            if (r.reads(probe.kind)) {
-                reader = &r;
-                break;
-            }
+    const benchvolumes::VolumeReader* reader = benchvolumes::FindVolumeReader(&volume, probe);
     if (!reader) {
         fprintf(stderr, "scan_image: no volume the bench can read at sector %llu (%s)\n",
                 (unsigned long long)offset, GetFsKindNameA(probe.kind));

@@ -44,7 +44,14 @@ bool IsImageDriveHandle(HANDLE h)
     DWORD got = 0;
     if (DeviceIoControl(h, IOCTL_DISK_GET_DRIVE_GEOMETRY, nullptr, 0, &g, sizeof g, &got, nullptr))
         return false;
-    if (GetLastError() != ERROR_NOT_SUPPORTED) return false;
+    // Wine answers a letter linked to an image through its mount manager
+    // with "not supported"; once the process has opened image files by
+    // path, such a letter may open as the plain file, which answers
+    // "invalid function". Folders (C:, Z:) are no images either way.
+    const DWORD error = GetLastError();
+    if (error != ERROR_NOT_SUPPORTED && error != ERROR_INVALID_FUNCTION) return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileInformationByHandle(h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
     LARGE_INTEGER size;
     return GetFileSizeEx(h, &size) && size.QuadPart > 0;
 }

@@ -1,13 +1,15 @@
 #!/bin/bash
-# Renders the pictures of the main window, its pages and the list control
-# from their SVG sources in lists/ and pages/ into OUT/lists and OUT/pages,
-# under the names the resource scripts (lists.rc, pages.rc) embed. The build
-# runs it (rsvg-convert; ImageMagick packs icons and the bitmap strip).
+# Renders the pictures of the main window, its pages, the list control and
+# the file browser and the progress dialogs from their SVG sources in
+# lists/, pages/, browser/ and progress/ into OUT/lists, OUT/pages,
+# OUT/browser and OUT/progress, under the names the resource scripts
+# (lists.rc, pages.rc, browser.rc, progress.rc) embed. The build runs it
+# (rsvg-convert; ImageMagick packs icons and the bitmap strips).
 #   draw-pictures.sh OUT
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")" && pwd)
 OUT=${1:?usage: draw-pictures.sh OUT}
-mkdir -p "$OUT/lists" "$OUT/pages"
+mkdir -p "$OUT/lists" "$OUT/pages" "$OUT/browser" "$OUT/progress"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -36,6 +38,15 @@ bitmap() {  # source, output
   convert "$work/bitmap.png" -alpha off -type TrueColor BMP3:"$OUT/$2"
 }
 
+# A 24-bit bitmap whose transparent pixels become the mask green
+# RGB(0, 255, 0): edges are cut at half alpha, so no pixel mixes with the
+# green.
+masked_bitmap() {  # source, output
+  rsvg-convert "$SRC/$1" -o "$work/masked.png"
+  convert "$work/masked.png" -channel A -threshold 50% +channel -background '#00ff00' -flatten \
+    -alpha off -type TrueColor BMP3:"$OUT/$2"
+}
+
 # The drive list, its check boxes, the tool strip, a group's button.
 png lists/DiskTypeIcon.svg lists/DiskTypeIcon.png
 png lists/LISTCTRLCHKBOX.svg lists/LISTCTRLCHKBOX.PNG
@@ -51,3 +62,18 @@ png pages/UNDELETE.svg pages/UNDELETE.PNG
 for mode in DamagedRecoverySmall LostRecoverySmall MediaRecoverySmall AndroidRecoverySmall; do
   png "pages/$mode.svg" "pages/$mode.png"
 done
+
+# The folder tree's check boxes and item pictures, the marks of found
+# entries, the icon legend and the browser's tool strip.
+masked_bitmap browser/tree-checks.svg browser/tree-checks.bmp
+masked_bitmap browser/tree-items.svg browser/tree-items.bmp
+png browser/ADDITIVESTATE.svg browser/ADDITIVESTATE.png
+png browser/iconlengend.svg browser/iconlengend.png
+for id in 163 164 165 167 168 169; do
+  png "browser/tool-$id.svg" "browser/tool-$id.png"
+done
+
+# The full-scan dialog's details button: a chevron down while the details
+# are folded away, up while they show.
+png progress/details-hidden.svg progress/details-hidden.png
+png progress/details-shown.svg progress/details-shown.png

@@ -17,6 +17,16 @@
 #define IDI_PROGRAM 128
 #define IDB_CLOSE_BUTTON 144
 
+// The folder tree's check boxes and item pictures, see browser.rc.
+#define IDB_TREE_CHECKS 132
+#define IDB_TREE_ITEMS 108
+
+// The full-scan dialog's details button: details shown (an up chevron) and
+// hidden (a down chevron), see progress.rc. PNG 132 and 133 are the phone
+// pages' pictures.
+#define IDP_DETAILS_SHOWN 170
+#define IDP_DETAILS_HIDDEN 171
+
 // The program's version (the configuration shows major.minor).
 #define ORVELA_VERSION_MAJOR 1
 #define ORVELA_VERSION_MINOR 0

@@ -3,9 +3,12 @@
 #include "app/DRConfig.h"
 #include "app/ModeController.h"
 #include "app/UiLanguage.h"
+#include "app/pages/FileBrowserPage.h"
+#include "app/pages/FoundTreeEdits.h"
 #include "app/pages/PartitionPageNext.h"
 #include "engine/log/Log.h"
 #include "engine/model/FileNode.h"
+#include "engine/model/FileProperties.h"
 #include "engine/model/FsKinds.h"
 #include "engine/model/ResString.h"
 #include "toolkit/common/DrawHelpers.h"
@@ -51,6 +54,21 @@ void LayoutPage(CBasePage* page, CWnd* header, int cx, int cy)
     }
 }
 
+// "OnScanResult: trees=.. files=.. bytes=.. first=.." at level 3, from the
+// root's statistics.
+void LogScanResult(CFileSystemNode* root)
+{
+    int trees = 0;
+    for (CFileNode* c = root->GetFirstChild(); c; c = c->GetNextSibling()) ++trees;
+    FileNodeStatistics statistics = {};
+    root->GetStatistics(statistics);
+    const IFileProperties* first = root->GetFirstChild()->GetProperties();
+    // The Windows printf of wide log lines: %s is wide, %I64u 64 bits.
+    LogLevel3W(L"OnScanResult: trees=%d files=%u bytes=%I64u first=%s", trees, statistics.files,
+               static_cast<unsigned long long>(statistics.totalSize),
+               first && first->GetName() ? first->GetName() : L"");
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -73,7 +91,8 @@ BEGIN_MESSAGE_MAP(CDRPartiRecPage, CBasePage)
 END_MESSAGE_MAP()
 
 CDRPartiRecPage::CDRPartiRecPage(CWizardBtnGroup* buttons)
-    : CBasePage(buttons), m_pList(nullptr), m_pModel(nullptr), m_pHeader(new CDlgHeader), m_pToolbar(new CDRToolbar)
+    : CBasePage(buttons), m_pList(nullptr), m_pModel(nullptr), m_pHeader(new CDlgHeader), m_pToolbar(new CDRToolbar),
+      m_nRunningRequests(0)
 {
 }
 
@@ -144,20 +163,9 @@ void CDRPartiRecPage::BuildPartitionModel(BOOL skipUnknown)
 
 CString CDRPartiRecPage::JoinDiskPartitionCaptions(IStorageDev* disk)
 {
-    auto* d = dynamic_cast<CDiskDev*>(disk);
-    const int number = d ? d->GetDriveNumber() : -1;
     CString text;
-    for (const PartitionListEntry& e : m_devices) {
-        for (int i = 0; i < kMaxEntryExtents && e.extents[i].disk; ++i) {
-            auto* other = dynamic_cast<CDiskDev*>(e.extents[i].disk);
-            // Image disks carry no number: the same device stands for itself.
-            const bool same = number >= 0 ? other && other->GetDriveNumber() == number : e.extents[i].disk == disk;
-            if (same) {
-                text += FormatPartitionCaption(e) + L"; ";
-                break;
-            }
-        }
-    }
+    for (const PartitionListEntry& e : m_devices)
+        if (FindExtentOnDisk(e, disk)) text += FormatPartitionCaption(e) + L"; ";
     if (text.GetLength() >= 3) text = text.Left(text.GetLength() - 2);
     return text;
 }
@@ -263,17 +271,38 @@ LRESULT CDRPartiRecPage::OnRowActivated(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-void CDRPartiRecPage::OnScanResult(CFileSystemNode* root, IStorageDev*, PartitionListEntry*)
+void CDRPartiRecPage::OnScanResult(CFileSystemNode* root, IStorageDev* device, PartitionListEntry* entry)
 {
-    if (!root) return;
+    if (HasFoundFiles(root)) ShowBrowserPage(new CDRFileBrowserPage(nullptr, root, device, entry, &m_devices));
+}
+
+bool CDRPartiRecPage::HasFoundFiles(CFileSystemNode* root)
+{
+    if (!root) return false;
     if (root->GetFirstChild()) {
-        // The browser page of found files comes with the browser.
-        LogLevel3A("OnScanResult: the browser page is not part of the program yet");
-        FreeFileTree(root);
-        return;
+        LogScanResult(root);
+        return true;
     }
     FreeFileTree(root);
     MessageBox(Text(kNoFilesFound), nullptr, MB_OK | MB_ICONINFORMATION);
+    return false;
+}
+
+void CDRPartiRecPage::ShowBrowserPage(CDRFileBrowserPage* browser)
+{
+    // The browser page owns the root: deleting it frees the tree.
+    CDRRecModeController* controller = GetModeController();
+    if (!controller ||
+        !browser->Create(nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(10, 10, 200, 200), AfxGetMainWnd(), 0)) {
+        delete browser;
+        return;
+    }
+    PushPage(browser, controller);
+}
+
+BOOL CDRPartiRecPage::CanLeavePage()
+{
+    return IsRequestRunning() ? FALSE : CBasePage::CanLeavePage();
 }
 
 void CDRPartiRecPage::SearchLostPartitions(IStorageDev*)
@@ -418,4 +447,10 @@ LRESULT CPhotoPartiPage::OnRebuildPage(WPARAM, LPARAM)
     PopPage(controller);
     PushPage(page, controller);
     return 0;
+}
+
+void CPhotoPartiPage::OnScanResult(CFileSystemNode* root, IStorageDev* device, PartitionListEntry* entry)
+{
+    if (HasFoundFiles(root))
+        ShowBrowserPage(new CPhotoFileBrowserPage(new CPhotoWizardBtns, root, device, entry, &m_devices));
 }

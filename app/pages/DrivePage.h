@@ -10,6 +10,7 @@
 #include <vector>
 
 class CDiskListCtrl;
+class CDRFileBrowserPage;
 class CDRToolbar;
 class CFileSystemNode;
 class IListModel;
@@ -36,10 +37,19 @@ public:
     PartitionListEntries& GetDevices() { return m_devices; }
 
     // The result of the media scan: opens the browser page of a root with
-    // children, else frees the root and shows "No files found".
+    // children (and writes its trees, files, bytes and first tree's name to
+    // the log), else frees the root and shows "No files found". The page
+    // owns the root from the call on.
     virtual void OnScanResult(CFileSystemNode* root, IStorageDev* device, PartitionListEntry* entry);
     // The lost-partition search of the selected disk (mode 2).
     virtual void SearchLostPartitions(IStorageDev* disk);
+
+    // While a request (the media scan) runs over the page, the page cannot
+    // be left and the program cannot be closed: the request reads the
+    // page's devices.
+    BOOL CanLeavePage() override;
+    void SetRequestRunning(bool running) { m_nRunningRequests += running ? 1 : -1; }
+    bool IsRequestRunning() const { return m_nRunningRequests > 0; }
 
     // Makes the list over `rect` with the model (the page's when null).
     void CreateDiskList(IListModel* model, CWnd* page, const CRect& rect);
@@ -59,6 +69,12 @@ public:
     IListModel* BuildModelOfMode();
 
 protected:
+    // The result hook's steps: a root without children is freed and "No
+    // files found" shown (false); a browser page made over the root is
+    // created on the main window and pushed (deleted, with the root, when
+    // that fails).
+    bool HasFoundFiles(CFileSystemNode* root);
+    void ShowBrowserPage(CDRFileBrowserPage* browser);
     // The header's texts and picture of the current mode.
     void GetHeaderTexts(CString& title, CString& subtitle, CString& icon);
 
@@ -89,6 +105,7 @@ protected:
     PartitionListEntries m_devices;
     CDlgHeader* m_pHeader;
     CDRToolbar* m_pToolbar;
+    int m_nRunningRequests;
 };
 
 class CPhotoPartiPage : public CDRPartiRecPage {
@@ -97,6 +114,9 @@ public:
     explicit CPhotoPartiPage(CWizardBtnGroup* buttons = nullptr);
 
     CPhotoTitleHead& GetTitleHead() { return m_titleHead; }
+
+    // Opens the product's browser page (thumbnail mode, its own buttons).
+    void OnScanResult(CFileSystemNode* root, IStorageDev* device, PartitionListEntry* entry) override;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCTW cs);

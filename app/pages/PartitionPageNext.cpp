@@ -2,6 +2,7 @@
 
 #include "app/ModeController.h"
 #include "app/pages/DrivePage.h"
+#include "app/pages/MediaScan.h"
 #include "engine/log/Log.h"
 #include "engine/model/ResString.h"
 #include "ui/lists/DiskListCtrl.h"
@@ -36,15 +37,9 @@ BuildRootFileNodeProc SetBuildRootFileNodeProc(BuildRootFileNodeProc proc)
     return old;
 }
 
-void BuildRootFileNode(CDRPartiRecPage*, IStorageDev* device, PartitionListEntry* entry, int)
-{
-    LogLevel3A("BuildRootFileNode: the media scan is not part of the program yet (%s of %llu sectors)",
-               entry ? "partition" : "disk", device ? static_cast<unsigned long long>(device->GetSectorCount()) : 0ULL);
-}
-
 void OnPartitionPageNext(CDRPartiRecPage* page)
 {
-    if (!page) return;
+    if (!page || page->IsRequestRunning()) return;
     CDiskListCtrl* list = page->GetList();
     const int row = list ? list->GetInner()->GetSelectedRow() : -1;
     CDRRecModeController* controller = GetModeController();

@@ -10,11 +10,8 @@ struct PartitionListEntry;
 
 void OnPartitionPageNext(CDRPartiRecPage* page);
 
-// The media scan of a device. Until the scan is part of the program it only
-// writes a level-3 log line.
-void BuildRootFileNode(CDRPartiRecPage* page, IStorageDev* device, PartitionListEntry* entry, int pruneUnselected);
-
-// What Next calls for the media scan (tests record the call); returns the
-// previous one. Null restores BuildRootFileNode.
+// What Next calls for the media scan (BuildRootFileNode, MediaScan.h; tests
+// record the call); returns the previous one. Null restores it. While a
+// request runs over the page, Next does nothing.
 typedef void (*BuildRootFileNodeProc)(CDRPartiRecPage*, IStorageDev*, PartitionListEntry*, int);
 BuildRootFileNodeProc SetBuildRootFileNodeProc(BuildRootFileNodeProc proc);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "engine/log/Log.h"
 
@@ -17,20 +18,24 @@ void OverlapSectorRanges(uint64_t aStart, uint64_t aCount, uint64_t bStart, uint
 }
 
 StorageDevCache::StorageDevCache(IStorageDev* inner_)
-    : stopFlag(false), filledCount(0), innerSectorCount(0), inner(inner_), readIndex(0),
-      writeIndex(0), readerDone(false)
+    : freeCount(kCacheRingBlocks), stopFlag(false), filledCount(0), innerSectorCount(0), inner(inner_),
+      readIndex(0), writeIndex(0), readerDone(false)
 {
-    bool allocated = true;
-    for (CacheBlock& b : blocks) {
-        b.buffer = malloc(kCacheBlockBytes);
+    for (int i = 0; i < kCacheRingBlocks; ++i) {
+        CacheBlock& b = blocks[i];
+        b.buffer = nullptr;
         b.firstSector = 0;
         b.sectorCount = 0;
-        allocated = allocated && b.buffer;
+        filledSlots[i] = 0;
+        // Block 0 on top: taken first.
+        freeSlots[i] = kCacheRingBlocks - 1 - i;
     }
     innerSectorCount = inner->GetSectorCount();
-    // Without its 60 MiB or its thread the cache delivers no block at all
-    // (never a block without a buffer): the scan then ends at once.
-    if (!allocated) {
+    // The other blocks get their memory when the reader first needs them.
+    // Without the first block's or its thread the cache delivers no block at
+    // all (never a block without a buffer): the scan then ends at once.
+    blocks[0].buffer = malloc(kCacheBlockBytes);
+    if (!blocks[0].buffer) {
         LogLevel3A("read-ahead cache: out of memory");
         readerDone = true;
         return;
@@ -48,10 +53,10 @@ StorageDevCache::~StorageDevCache()
     {
         // A cancelled scan can leave the ring full with the reader waiting
         // for a free block: wake it so that it sees the stop flag.
-        std::lock_guard<std::mutex> g(eventLock);
+        std::lock_guard<SlimMutex> g(eventLock);
         stopFlag = true;
     }
-    freeEvent.notify_all();
+    freeEvent.NotifyAll();
     if (readerThread.joinable()) readerThread.join();
     for (CacheBlock& b : blocks) free(b.buffer);
 }
@@ -60,12 +65,23 @@ void StorageDevCache::CacheReaderThread()
 {
     uint64_t start = 0;
     while (innerSectorCount != 0 && !stopFlag) {
+        int free;
         {
-            std::unique_lock<std::mutex> g(eventLock);
-            freeEvent.wait(g, [this] { return filledCount < kCacheRingBlocks || stopFlag; });
+            std::lock_guard<SlimMutex> g(eventLock);
+            freeEvent.Wait(eventLock, [this] { return freeCount > 0 || stopFlag; });
+            if (stopFlag) break;
+            free = freeSlots[--freeCount];
         }
-        if (stopFlag) break;
-        CacheBlock& slot = blocks[writeIndex];
+        CacheBlock& slot = blocks[free];
+        if (!slot.buffer) {
+            slot.buffer = malloc(kCacheBlockBytes);
+            // Without memory for it the ring does with the blocks it has
+            // (the first one always has its memory).
+            if (!slot.buffer) {
+                LogLevel3A("read-ahead cache: a block without memory is left out");
+                continue;
+            }
+        }
         // A block with an unreadable batch holds zeros in that batch's place
         // and every batch that could be read; its count is 0, so reads through
         // the cache go to the device itself for it.
@@ -73,20 +89,21 @@ void StorageDevCache::CacheReaderThread()
         if (!ReadInnerInBatches(slot.buffer, start, kCacheBlockSectors, &count)) count = 0;
         slot.firstSector = start;
         slot.sectorCount = count;
-        writeIndex = (writeIndex + 1) % kCacheRingBlocks;
         {
-            std::lock_guard<std::mutex> g(eventLock);
+            std::lock_guard<SlimMutex> g(eventLock);
+            filledSlots[writeIndex] = free;
+            writeIndex = (writeIndex + 1) % kCacheRingBlocks;
             ++filledCount;
         }
-        filledEvent.notify_one();
+        filledEvent.NotifyOne();
         start += kCacheBlockSectors;
         if (start >= innerSectorCount) break;
     }
     {
-        std::lock_guard<std::mutex> g(eventLock);
+        std::lock_guard<SlimMutex> g(eventLock);
         readerDone = true;
     }
-    filledEvent.notify_one();
+    filledEvent.NotifyOne();
 }
 
 bool StorageDevCache::ReadInnerInBatches(void* buffer, uint64_t first, uint64_t count,
@@ -107,7 +124,7 @@ bool StorageDevCache::ReadInnerInBatches(void* buffer, uint64_t first, uint64_t 
         char* at = static_cast<char*>(buffer) + done * kSectorSize;
         bool ok;
         {
-            std::lock_guard<std::mutex> g(readLock);
+            std::lock_guard<SlimMutex> g(readLock);
             ok = inner->Read(at, first + done, batch);
         }
         if (!ok) {
@@ -138,7 +155,7 @@ bool StorageDevCache::ReadThroughCache(void* buffer, uint64_t first, uint64_t co
     uint64_t covered = 0;
     int slot = readIndex;
     for (long visited = 0; visited < filled; ++visited) {
-        const CacheBlock& b = blocks[slot];
+        const CacheBlock& b = blocks[filledSlots[slot]];
         uint64_t start, n;
         OverlapSectorRanges(first, count, b.firstSector, b.sectorCount, &start, &n);
         if (n != 0) {
@@ -148,7 +165,7 @@ bool StorageDevCache::ReadThroughCache(void* buffer, uint64_t first, uint64_t co
         }
         slot = (slot + 1) % kCacheRingBlocks;
     }
-    std::lock_guard<std::mutex> g(readLock);
+    std::lock_guard<SlimMutex> g(readLock);
     return inner->Read(buffer, first, count);
 }
 
@@ -162,17 +179,18 @@ void StorageDevCache::CopyFromCacheBlock(const CacheBlock& b, void* buffer, uint
 
 bool StorageDevCache::WaitForBlock()
 {
-    std::unique_lock<std::mutex> g(eventLock);
-    filledEvent.wait(g, [this] { return filledCount >= 1 || readerDone; });
+    std::lock_guard<SlimMutex> g(eventLock);
+    filledEvent.Wait(eventLock, [this] { return filledCount >= 1 || readerDone; });
     return filledCount >= 1;
 }
 
 void StorageDevCache::ReleaseBlock()
 {
-    readIndex = (readIndex + 1) % kCacheRingBlocks;
     {
-        std::lock_guard<std::mutex> g(eventLock);
+        std::lock_guard<SlimMutex> g(eventLock);
+        freeSlots[freeCount++] = filledSlots[readIndex];
         --filledCount;
     }
-    freeEvent.notify_one();
+    readIndex = (readIndex + 1) % kCacheRingBlocks;
+    freeEvent.NotifyOne();
 }

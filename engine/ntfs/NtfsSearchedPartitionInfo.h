@@ -31,6 +31,9 @@ public:
 
     uint64_t volumeSerial = 0;
     int32_t evidenceFlags = 0;
+    // The full-scan partition page's options of the candidate (bit 0: the
+    // box of its "Options" column).
+    int32_t optionWord = 0;
     int32_t mftPositionsForTree = 0;
     int32_t mftRunsOnlyForTree = 0;
     uint64_t clusterCount = UINT64_MAX;

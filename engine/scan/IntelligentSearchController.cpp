@@ -6,6 +6,11 @@
 
 CIntelligentSearchController::CIntelligentSearchController() : stats(new SearchStatistics()) {}
 
+CIntelligentSearchController::CIntelligentSearchController(IStorageDev* device)
+    : disk(device), stats(new SearchStatistics())
+{
+}
+
 CIntelligentSearchController::~CIntelligentSearchController() { delete stats; }
 
 void CIntelligentSearchController::AddController(IFileSystemSearchController* controller)

@@ -12,6 +12,8 @@ constexpr uint32_t kScanBlockSectors = 6144;
 class CIntelligentSearchController : public IContainerofFileSystemSearchController {
 public:
     CIntelligentSearchController();
+    // Over the device to scan (not owned).
+    explicit CIntelligentSearchController(IStorageDev* device);
     ~CIntelligentSearchController() override;
 
     void AddController(IFileSystemSearchController* controller) override;

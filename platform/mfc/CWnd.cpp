@@ -643,6 +643,18 @@ void CWnd::CenterWindow(CWnd* alternateOwner)
     ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+int CWnd::GetDlgItemText(int id, CString& text) const
+{
+    text.Empty();
+    HWND item = ::GetDlgItem(m_hWnd, id);
+    if (!item) return 0;
+    const int n = ::GetWindowTextLengthW(item);
+    wchar_t* buffer = text.GetBuffer(n + 1);
+    ::GetWindowTextW(item, buffer, n + 1);
+    text.ReleaseBuffer();
+    return text.GetLength();
+}
+
 void CWnd::GetWindowText(CString& text) const
 {
     int n = ::GetWindowTextLengthW(m_hWnd);

@@ -153,6 +153,8 @@ public:
     int GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
     int SetDlgCtrlID(int id) { return static_cast<int>(::SetWindowLongPtrW(m_hWnd, GWLP_ID, id)); }
     void SetDlgItemText(int id, LPCWSTR text) { ::SetDlgItemTextW(m_hWnd, id, text); }
+    // The text of control `id` (empty when there is none); its length.
+    int GetDlgItemText(int id, CString& text) const;
     CWnd* GetWindow(UINT cmd) const { return FromHandle(::GetWindow(m_hWnd, cmd)); }
     // The scroll-bar control that stands in for the window's own bar
     // (SB_HORZ or SB_VERT), as a splitter shares one between panes; none

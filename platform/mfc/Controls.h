@@ -1,4 +1,5 @@
-// The framework objects of the system's button, static and edit controls:
+// The framework objects of the system's button, static, edit and progress
+// controls:
 // each is a CWnd created with the system's window class, with thin wrappers
 // of the control's messages.
 #pragma once
@@ -86,4 +87,31 @@ public:
     BOOL SetReadOnly(BOOL readOnly = TRUE) { return ::SendMessageW(m_hWnd, EM_SETREADONLY, readOnly, 0) != 0; }
     BOOL GetModify() const { return ::SendMessageW(m_hWnd, EM_GETMODIFY, 0, 0) != 0; }
     void SetModify(BOOL modified = TRUE) { ::SendMessageW(m_hWnd, EM_SETMODIFY, modified, 0); }
+};
+
+// The system's progress bar (class "msctls_progress32"): a range, a
+// position, and a step that StepIt adds (wrapping to the lower limit past
+// the upper one, as the control does).
+class CProgressCtrl : public CWnd {
+    DECLARE_DYNAMIC(CProgressCtrl)
+public:
+    CProgressCtrl() {}
+
+    virtual BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+
+    void SetRange(short lower, short upper) { SetRange32(lower, upper); }
+    void SetRange32(int lower, int upper) { ::SendMessageW(m_hWnd, PBM_SETRANGE32, lower, upper); }
+    void GetRange(int& lower, int& upper) const
+    {
+        PBRANGE range = {};
+        ::SendMessageW(m_hWnd, PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
+        lower = range.iLow;
+        upper = range.iHigh;
+    }
+    // Each returns the previous position (step: the previous step).
+    int SetPos(int position) { return static_cast<int>(::SendMessageW(m_hWnd, PBM_SETPOS, position, 0)); }
+    int GetPos() const { return static_cast<int>(::SendMessageW(m_hWnd, PBM_GETPOS, 0, 0)); }
+    int OffsetPos(int delta) { return static_cast<int>(::SendMessageW(m_hWnd, PBM_DELTAPOS, delta, 0)); }
+    int SetStep(int step) { return static_cast<int>(::SendMessageW(m_hWnd, PBM_SETSTEP, step, 0)); }
+    int StepIt() { return static_cast<int>(::SendMessageW(m_hWnd, PBM_STEPIT, 0, 0)); }
 };

@@ -10,6 +10,17 @@ void DDX_Control(CDataExchange* dx, int id, CWnd& control)
     if (item) control.SubclassWindow(item);
 }
 
+void DDX_Check(CDataExchange* dx, int id, int& value)
+{
+    if (!dx || !dx->m_pDlgWnd) return;
+    HWND item = ::GetDlgItem(dx->m_pDlgWnd->m_hWnd, id);
+    if (!item) return;
+    if (dx->m_bSaveAndValidate)
+        value = static_cast<int>(::SendMessageW(item, BM_GETCHECK, 0, 0));
+    else
+        ::SendMessageW(item, BM_SETCHECK, static_cast<WPARAM>(value >= 0 && value <= 2 ? value : 0), 0);
+}
+
 void CWnd::DoDataExchange(CDataExchange*) {}
 
 BOOL CWnd::UpdateData(BOOL saveAndValidate)

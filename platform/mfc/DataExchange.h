@@ -1,6 +1,6 @@
 // Data exchange between a window's controls and its members: a window's
 // DoDataExchange lists them (DDX_Control binds a control to a window object
-// by subclassing it); UpdateData runs it. A dialog's OnInitDialog runs it
+// by subclassing it, DDX_Check moves a check box's state); UpdateData runs it. A dialog's OnInitDialog runs it
 // once to bind its controls.
 #pragma once
 #include "platform/mfc/CWnd.h"
@@ -15,3 +15,6 @@ public:
 // Subclasses control `id` of the window with `control` the first time (a
 // control already bound stays as it is); a missing control is skipped.
 void DDX_Control(CDataExchange* dx, int id, CWnd& control);
+
+// A check box's state (0, 1 or 2) to `value` when saving, else from it.
+void DDX_Check(CDataExchange* dx, int id, int& value);

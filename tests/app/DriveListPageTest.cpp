@@ -8,6 +8,7 @@
 #include "app/pages/DrivePage.h"
 #include "app/pages/PartitionPageNext.h"
 #include "engine/model/FileNode.h"
+#include "tests/common/ImageDrives.h"
 #include "tests/app/PageTestSupport.h"
 #include "tests/common/OnCi.h"
 #include "tests/common/PictureMarkers.h"
@@ -17,8 +18,6 @@
 #include "ui/controls/FlatButton.h"
 #include "ui/lists/DiskListCtrl.h"
 #include "ui/lists/PartitionListModels.h"
-
-#include <winioctl.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -123,42 +122,6 @@ int Find(const std::vector<Shown>& rows, const std::wstring& name)
 CPhotoPartiPage* TopPage(TestFrame<CPhotoMainFrame>& frame)
 {
     return dynamic_cast<CPhotoPartiPage*>(frame.controller()->GetTopPage());
-}
-
-// Wine's mount manager links a drive letter to a folder and an image file
-// (what winecfg does); an empty device removes the letter.
-bool DefineImageDrive(wchar_t letter, const std::string& folder, const std::string& device)
-{
-    struct UnixDrive {
-        ULONG size;
-        ULONG type;
-        ULONG fsType;
-        DWORD serial;
-        ULONGLONG unixDev;
-        WCHAR letter;
-        USHORT mountPoint;
-        USHORT device;
-        USHORT label;
-    };
-    std::vector<char> buffer(sizeof(UnixDrive) + folder.size() + device.size() + 2, 0);
-    auto* d = reinterpret_cast<UnixDrive*>(buffer.data());
-    d->size = static_cast<ULONG>(buffer.size());
-    d->type = device.empty() ? DRIVE_NO_ROOT_DIR : DRIVE_FIXED;
-    d->letter = static_cast<WCHAR>(towlower(letter));
-    if (!device.empty()) {
-        d->mountPoint = sizeof(UnixDrive);
-        memcpy(buffer.data() + d->mountPoint, folder.c_str(), folder.size());
-        d->device = static_cast<USHORT>(d->mountPoint + folder.size() + 1);
-        memcpy(buffer.data() + d->device, device.c_str(), device.size());
-    }
-    HANDLE manager = CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (manager == INVALID_HANDLE_VALUE) return false;
-    DWORD returned = 0;
-    BOOL ok = DeviceIoControl(manager, CTL_CODE(0x6D, 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS),
-                              buffer.data(), static_cast<DWORD>(buffer.size()), nullptr, 0, &returned, nullptr);
-    CloseHandle(manager);
-    return ok != FALSE;
 }
 
 class DriveListPageTest : public ::testing::Test {

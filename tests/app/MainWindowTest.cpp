@@ -5,25 +5,45 @@
 // arguments the program starts its worker. The main window shows the drive
 // page (its header, language label and wizard buttons, drawn in Wine's own
 // fonts), Next answers the real pointer and shows its tooltip, and the frame
-// cannot be dragged smaller than 610 x 480. Screenshots of the main window
-// are saved into the build tree's test-output folder; the first is read
-// back: it shows the window's header and the first disk's drawn icon.
+// cannot be dragged smaller than 610 x 480. Next on the memory card, as a
+// partition and as a disk, scans it under the "Full Scan" and "Building
+// directory tree" dialogs and hands the card's tree over (the worker's log,
+// held here as the supervisor holds it, tells what arrived). The browser
+// page then shows the card's files: its tools, the card's tree, the three
+// photos of 100CANON as thumbnails (compared with this test's own GDI+
+// thumbnails of the source photos), check marks through a cell's box,
+// Select All and Deselect All, Up, and the question asked before the found
+// files go (on closing: No; on Back: Yes, the drive page again); Cancel on a
+// large empty drive asks first, then ends with "No files found".
+// Screenshots of the main window and the dialogs are saved into the build
+// tree's test-output folder; the first is read back: it shows the window's
+// header and the first disk's drawn icon.
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 #include <gdiplus.h>
 
+#include <tlhelp32.h>
+
+#include "engine/log/LogSinks.h"
 #include "resources/resource.h"
+#include "tests/common/ImageDrives.h"
 #include "tests/common/PictureMarkers.h"
 #include "tests/common/Screenshot.h"
 #include "tests/common/WaitUntil.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <atomic>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -604,6 +624,764 @@ TEST(MainWindowTest, WithoutArgumentsTheProgramStartsItsWorker)
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(0u, supervisor.WaitForExit(20000));
     EXPECT_EQ(nullptr, FindTopLevel(L"KEXOWnd", 0, 0, 0));
+}
+
+// The worker's log, held as the supervisor holds it: the shared section is
+// made here, so the worker ("-run") writes into it; its text is drained into
+// a file and read from there.
+class WorkerLog {
+public:
+    WorkerLog() : m_log(0)
+    {
+        wchar_t dir[MAX_PATH];
+        GetTempPathW(MAX_PATH, dir);
+        m_path = std::wstring(dir) + L"orvela-worker-log.txt";
+        m_file = CreateFileW(m_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
+    }
+    ~WorkerLog()
+    {
+        CloseHandle(m_file);
+        DeleteFileW(m_path.c_str());
+    }
+    bool Ready() const { return m_log.HasView() && m_file != INVALID_HANDLE_VALUE; }
+    // Everything written since the log was made.
+    std::string Text()
+    {
+        m_log.SaveAsFile(m_file);
+        std::ifstream in(m_path.c_str(), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    // The first line that starts with `prefix` after `from` characters,
+    // waited for up to `ms`; empty when none came.
+    std::string WaitForLine(const std::string& prefix, size_t from, DWORD ms)
+    {
+        const DWORD start = GetTickCount();
+        do {
+            const std::string text = Text();
+            size_t at = text.find(prefix, from);
+            if (at != std::string::npos) {
+                size_t end = text.find_first_of("\r\n", at);
+                if (end != std::string::npos) return text.substr(at, end - at);
+            }
+            Sleep(100);
+        } while (GetTickCount() - start < ms);
+        return std::string();
+    }
+
+private:
+    CFMappingLog m_log;
+    std::wstring m_path;
+    HANDLE m_file;
+};
+
+int ThreadsOf(DWORD pid)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return -1;
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    int count = 0;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == pid) ++count;
+    CloseHandle(snapshot);
+    return count;
+}
+
+// The worker's thread count comes back to `expected` within `ms`.
+bool ThreadsComeBackTo(DWORD pid, int expected, DWORD ms)
+{
+    const DWORD start = GetTickCount();
+    while (ThreadsOf(pid) != expected) {
+        if (GetTickCount() - start > ms) return false;
+        Sleep(50);
+    }
+    return true;
+}
+
+// Dialog boxes of the worker while they show, looked for every millisecond
+// by a thread of this test: the first sight of each records the main
+// window's state; for a photograph the program's threads but its
+// interface's are held a moment (SuspendThread) while it paints. A dialog of
+// a few milliseconds (a small card's tree build) may show between two
+// looks; an out-of-context event hook counts the dialogs made all the same.
+struct ShownDialog {
+    std::wstring title;
+    bool mainEnabled;
+};
+
+class DialogWatch {
+public:
+    DialogWatch(DWORD pid, HWND main, std::vector<std::pair<std::wstring, std::wstring>> shots)
+        : m_pid(pid), m_main(main), m_shots(std::move(shots)), m_thread([this] { Run(); })
+    {
+        s_current = this;
+        m_hook = SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_CREATE, nullptr, &DialogWatch::OnCreate, pid, 0,
+                                 WINEVENT_OUTOFCONTEXT);
+    }
+    ~DialogWatch()
+    {
+        Stop();
+        UnhookWinEvent(m_hook);
+        s_current = nullptr;
+    }
+    void Stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+    }
+    // Dialogs the program made (this thread must pump for the count).
+    int Made() const { return m_made; }
+    // After Stop.
+    const std::vector<ShownDialog>& Shown() const { return m_shown; }
+    bool Saw(const std::wstring& title) const
+    {
+        for (const ShownDialog& d : m_shown)
+            if (d.title == title) return true;
+        return false;
+    }
+    // Every dialog with the title that was seen showed over a disabled main
+    // window.
+    bool NeverOverEnabledMain(const std::wstring& title) const
+    {
+        for (const ShownDialog& d : m_shown)
+            if (d.title == title && d.mainEnabled) return false;
+        return true;
+    }
+
+private:
+    static void CALLBACK OnCreate(HWINEVENTHOOK, DWORD, HWND hwnd, LONG object, LONG, DWORD, DWORD)
+    {
+        if (s_current && object == OBJID_WINDOW && ClassOf(hwnd) == L"#32770") ++s_current->m_made;
+    }
+    void Run()
+    {
+        // A new dialog may get the handle of one gone before it.
+        std::vector<std::pair<HWND, std::wstring>> known;
+        while (!m_stop) {
+            WindowSearch s = {L"#32770", m_pid, 0, nullptr};
+            EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&s));
+            const std::pair<HWND, std::wstring> seen(s.found, s.found ? TextOf(s.found) : std::wstring());
+            if (s.found && std::find(known.begin(), known.end(), seen) == known.end()) {
+                known.push_back(seen);
+                // The main window's state counts only while the dialog still
+                // shows after it was read: a dialog seen in its last instant
+                // may be gone, and the main window enabled again, by then.
+                const bool mainEnabled = IsWindowEnabled(m_main) != FALSE;
+                if (!IsWindowVisible(s.found)) continue;
+                m_shown.push_back({seen.second, mainEnabled});
+                for (const auto& shot : m_shots)
+                    if (shot.first == seen.second) Photograph(shot.second.c_str());
+            }
+            Sleep(1);
+        }
+    }
+    void Photograph(const wchar_t* name)
+    {
+        const DWORD ui = GetWindowThreadProcessId(m_main, nullptr);
+        std::vector<HANDLE> held;
+        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+        THREADENTRY32 entry = {};
+        entry.dwSize = sizeof entry;
+        for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+            if (entry.th32OwnerProcessID != m_pid || entry.th32ThreadID == ui) continue;
+            HANDLE t = OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID);
+            if (t && SuspendThread(t) != static_cast<DWORD>(-1))
+                held.push_back(t);
+            else if (t)
+                CloseHandle(t);
+        }
+        CloseHandle(snapshot);
+        Sleep(300);
+        std::wcout << L"screenshot: " << SaveScreenshot(name) << std::endl;
+        for (HANDLE t : held) {
+            ResumeThread(t);
+            CloseHandle(t);
+        }
+    }
+
+    static DialogWatch* s_current;
+    DWORD m_pid;
+    HWND m_main;
+    std::vector<std::pair<std::wstring, std::wstring>> m_shots;
+    std::vector<ShownDialog> m_shown;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    HWINEVENTHOOK m_hook;
+    int m_made = 0;
+};
+DialogWatch* DialogWatch::s_current = nullptr;
+
+// The files= of the FOUND lines of scan_image.exe over a fixture image.
+uint64_t FilesFoundByTheBench(const std::string& image)
+{
+    const std::wstring exe = PathFromEnv("ORVELA_SCAN_IMAGE");
+    const char* fixtures = getenv("ORVELA_FIXTURES");
+    if (exe.empty() || !fixtures) return 0;
+    wchar_t dir[MAX_PATH];
+    GetTempPathW(MAX_PATH, dir);
+    const std::wstring out = std::wstring(dir) + L"orvela-scan-image.txt";
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE file = CreateFileW(out.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    const std::string path = std::string(fixtures) + "/" + image;
+    std::wstring line = L"\"" + exe + L"\" " + std::wstring(path.begin(), path.end());
+    std::vector<wchar_t> buffer(line.begin(), line.end());
+    buffer.push_back(0);
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = file;
+    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION pi = {};
+    uint64_t files = 0;
+    if (CreateProcessW(exe.c_str(), buffer.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+        WaitForSingleObject(pi.hProcess, 120000);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+    }
+    CloseHandle(file);
+    std::ifstream in(out.c_str());
+    std::string text;
+    while (std::getline(in, text)) {
+        if (text.rfind("FOUND ", 0) != 0) continue;
+        const size_t at = text.find(" files=");
+        if (at != std::string::npos) files += std::stoull(text.substr(at + 7));
+    }
+    DeleteFileW(out.c_str());
+    return files;
+}
+
+// Clicks the drive list's first row, then moves the selection with the
+// arrow keys: `down` rows down (the last row when it is more than the list
+// has), then `up` rows up.
+void SelectRow(HWND page, int down, int up)
+{
+    MovePointer(page, 300, 100 + 24 + 24);
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    MouseButton(MOUSEEVENTF_LEFTUP);
+    Sleep(200);
+    auto press = [](WORD vk) {
+        INPUT keys[2] = {};
+        keys[0].type = keys[1].type = INPUT_KEYBOARD;
+        keys[0].ki.wVk = keys[1].ki.wVk = vk;
+        keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        SendInput(2, keys, sizeof keys[0]);
+        Sleep(30);
+    };
+    for (int i = 0; i < down; ++i) press(VK_DOWN);
+    for (int i = 0; i < up; ++i) press(VK_UP);
+    Sleep(200);
+}
+
+void ClickCentre(HWND h)
+{
+    RECT r = ClientOf(h);
+    MovePointer(h, r.right / 2, r.bottom / 2);
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    MouseButton(MOUSEEVENTF_LEFTUP);
+}
+
+// A question box of the worker saying `text`, answered by a click on the
+// button; its caption.
+std::wstring AnswerQuestion(DWORD pid, const wchar_t* text, const wchar_t* button)
+{
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 10000) {
+        WindowSearch s = {L"#32770", pid, 0, nullptr};
+        EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&s));
+        for (HWND h = s.found; h; h = nullptr) {
+            std::wstring said;
+            HWND answer = nullptr;
+            for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+                if (ClassOf(c) == L"Static") said += TextOf(c);
+                if (TextOf(c) == button) answer = c;
+            }
+            if (said == text && answer) {
+                const std::wstring caption = TextOf(h);
+                ClickCentre(answer);
+                return caption;
+            }
+        }
+        Sleep(50);
+    }
+    return std::wstring();
+}
+
+// The folder tree of the browser page, seen from this process: items are
+// walked with messages that carry no pointer; texts and rectangles travel
+// through a buffer in the program's memory.
+class ProgramTree {
+public:
+    ProgramTree(DWORD pid, HWND tree) : m_tree(tree)
+    {
+        m_process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+        if (m_process)
+            m_buffer = static_cast<char*>(
+                VirtualAllocEx(m_process, nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    }
+    ~ProgramTree()
+    {
+        if (m_buffer) VirtualFreeEx(m_process, m_buffer, 0, MEM_RELEASE);
+        if (m_process) CloseHandle(m_process);
+    }
+    bool Ready() const { return m_buffer != nullptr; }
+    HWND Window() const { return m_tree; }
+
+    HTREEITEM Next(HTREEITEM item, UINT how) const
+    {
+        return reinterpret_cast<HTREEITEM>(
+            SendMessageW(m_tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
+    }
+    HTREEITEM Caret() const { return Next(nullptr, TVGN_CARET); }
+    std::wstring Text(HTREEITEM item) const
+    {
+        TVITEMW tv = {};
+        tv.mask = TVIF_TEXT | TVIF_HANDLE;
+        tv.hItem = item;
+        tv.pszText = reinterpret_cast<LPWSTR>(m_buffer + 512);
+        tv.cchTextMax = 256;
+        wchar_t text[257] = {};
+        if (!WriteProcessMemory(m_process, m_buffer, &tv, sizeof tv, nullptr) ||
+            !SendMessageW(m_tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(m_buffer)) ||
+            !ReadProcessMemory(m_process, m_buffer + 512, text, 256 * sizeof(wchar_t), nullptr))
+            return std::wstring();
+        return text;
+    }
+    // The children's texts of an item (null: the top level).
+    std::vector<std::wstring> Children(HTREEITEM parent) const
+    {
+        std::vector<std::wstring> texts;
+        for (HTREEITEM c = parent ? Next(parent, TVGN_CHILD) : Next(nullptr, TVGN_ROOT); c; c = Next(c, TVGN_NEXT))
+            texts.push_back(Text(c));
+        return texts;
+    }
+    HTREEITEM Child(HTREEITEM parent, const std::wstring& text) const
+    {
+        for (HTREEITEM c = parent ? Next(parent, TVGN_CHILD) : Next(nullptr, TVGN_ROOT); c; c = Next(c, TVGN_NEXT))
+            if (Text(c) == text) return c;
+        return nullptr;
+    }
+    bool Expanded(HTREEITEM item) const
+    {
+        return (SendMessageW(m_tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_EXPANDED) &
+                TVIS_EXPANDED) != 0;
+    }
+    // The item's label (tree client coordinates).
+    RECT Label(HTREEITEM item) const
+    {
+        RECT r = {};
+        memcpy(&r, &item, sizeof item);
+        if (!WriteProcessMemory(m_process, m_buffer, &r, sizeof r, nullptr) ||
+            !SendMessageW(m_tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(m_buffer)) ||
+            !ReadProcessMemory(m_process, m_buffer, &r, sizeof r, nullptr))
+            return RECT{};
+        return r;
+    }
+    // A click on the label (the tree holds a press there until the release).
+    void ClickLabel(HTREEITEM item) const
+    {
+        const RECT label = Label(item);
+        MovePointer(m_tree, label.left + 8, (label.top + label.bottom) / 2);
+        MouseButton(MOUSEEVENTF_LEFTDOWN);
+        MouseButton(MOUSEEVENTF_LEFTUP);
+    }
+    // The item's check box as the screen shows it (its 16 x 13 frame lies
+    // 35 pixels left of the label): 0 unchecked, 1 checked, 2 partly
+    // checked, hot or not; -1 none of them. A checked box is blue to its
+    // edge, a partly checked one only in its middle.
+    int Box(HTREEITEM item) const
+    {
+        const RECT label = Label(item);
+        const int x = label.left - 35, y = (label.top + label.bottom) / 2 - 6;
+        const COLORREF edge = PixelAt(m_tree, x + 2, y + 2), middle = PixelAt(m_tree, x + 5, y + 5);
+        auto blue = [](COLORREF c) { return GetBValue(c) > GetRValue(c) + 80; };
+        auto paper = [](COLORREF c) { return GetRValue(c) > 200 && GetGValue(c) > 200 && GetBValue(c) > 200; };
+        if (blue(edge) && blue(middle)) return 1;
+        if (paper(edge) && blue(middle)) return 2;
+        if (paper(edge) && paper(middle)) return 0;
+        return -1;
+    }
+
+private:
+    HWND m_tree;
+    HANDLE m_process = nullptr;
+    char* m_buffer = nullptr;
+};
+
+// The thumbnail grid's cell i, in grid client coordinates: 103-pixel cells
+// 133 apart from (3, 3); the grid of the browser is wide enough for four
+// in a row.
+RECT GridCell(int i)
+{
+    const int left = 3 + 133 * i, top = 3;
+    return RECT{left, top, left + 103, top + 103};
+}
+
+// A cell's check box on the screen ("LISTCTRLCHKBOX.PNG"'s box, 13 x 13 at
+// 21 pixels from the cell's bottom-right corner): 0 unchecked, 1 checked,
+// 2 partly checked, hot or not; -1 none of them.
+int GridBox(HWND grid, int i)
+{
+    const RECT cell = GridCell(i);
+    const int left = cell.right - 21, top = cell.bottom - 21;
+    for (int frame = 0; frame < 6; ++frame) {
+        const picturemarkers::Marker& m = picturemarkers::kCheckBox[frame];
+        if (Near(PixelAt(grid, left + m.x - 1, top + m.y - 1), m.colour, 3)) return frame % 3;
+    }
+    return -1;
+}
+
+// This test's own thumbnail of a source photo, as the grid's worker makes
+// it: GDI+ decodes the file and gives its thumbnail of the size that fits
+// 88 x 64 with the photo's shape.
+struct Thumbnail {
+    int w = 0, h = 0;
+    std::vector<COLORREF> pixels;
+};
+
+Thumbnail ThumbnailOf(const std::wstring& path)
+{
+    Thumbnail t;
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) return t;
+    {
+        Gdiplus::Bitmap photo(path.c_str());
+        const int w = static_cast<int>(photo.GetWidth()), h = static_cast<int>(photo.GetHeight());
+        if (photo.GetLastStatus() == Gdiplus::Ok && w > 0 && h > 0) {
+            t.w = w;
+            t.h = h;
+            if (w >= 88 || h >= 64) {
+                const float aspect = static_cast<float>(w) / static_cast<float>(h);
+                if (aspect > 88.0f / 64.0f) {
+                    t.w = 88;
+                    t.h = static_cast<int>(88.0f / aspect + 0.5f);
+                } else {
+                    t.w = static_cast<int>(64.0f * aspect + 0.5f);
+                    t.h = 64;
+                }
+            }
+            Gdiplus::Image* small =
+                photo.GetThumbnailImage(static_cast<UINT>(t.w), static_cast<UINT>(t.h), nullptr, nullptr);
+            Gdiplus::Bitmap canvas(t.w, t.h, PixelFormat32bppARGB);
+            {
+                Gdiplus::Graphics g(&canvas);
+                g.DrawImage(small, 0, 0);
+            }
+            delete small;
+            for (int y = 0; y < t.h; ++y)
+                for (int x = 0; x < t.w; ++x) {
+                    Gdiplus::Color c;
+                    canvas.GetPixel(x, y, &c);
+                    t.pixels.push_back(RGB(c.GetR(), c.GetG(), c.GetB()));
+                }
+        }
+    }
+    Gdiplus::GdiplusShutdown(token);
+    return t;
+}
+
+// How far the cell's picture lies from the thumbnail: the mean difference
+// of a colour channel, over the thumbnail centred in the cell's 88 x 64
+// picture area (6 pixels in from its top-left corner).
+double PictureDistance(const testshots::ScreenPixels& shot, HWND grid, int i, const Thumbnail& t)
+{
+    if (t.pixels.empty()) return 255;
+    const RECT cell = GridCell(i);
+    POINT origin = {cell.left + 6 + (88 - t.w) / 2, cell.top + 6 + (64 - t.h) / 2};
+    ClientToScreen(grid, &origin);
+    double sum = 0;
+    for (int y = 0; y < t.h; ++y)
+        for (int x = 0; x < t.w; ++x) {
+            const COLORREF s = shot.At(origin.x + x, origin.y + y), e = t.pixels[static_cast<size_t>(y) * t.w + x];
+            sum += std::abs(GetRValue(s) - GetRValue(e)) + std::abs(GetGValue(s) - GetGValue(e)) +
+                   std::abs(GetBValue(s) - GetBValue(e));
+        }
+    return sum / (3.0 * t.w * t.h);
+}
+
+// The page on top of the main window: its visible child.
+HWND TopPage(HWND main)
+{
+    for (HWND c = GetWindow(main, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (IsWindowVisible(c)) return c;
+    return nullptr;
+}
+
+void ClickButton(HWND page, int id)
+{
+    HWND button = FindChild(page, id);
+    ASSERT_NE(nullptr, button) << id;
+    ClickCentre(button);
+}
+
+// What the browser page asks before it lets the found files go.
+const wchar_t kLeaveQuestion[] = L"Are you sure you want to leave this interface? You'll need to do the scan again. ";
+
+// The browse step after the scan of the card: the browser page in place of
+// the drive page, the card's photos in the grid, check marks through the
+// grid, the tree and the tools, Up, and the close question.
+void BrowseTheCard(const Program& worker, HWND main, HWND drivePage)
+{
+    HWND page = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (page = TopPage(main)) != drivePage && page && FindChild(page, 6874); }, 10000))
+        << "the browser page did not replace the drive page";
+    EXPECT_FALSE(IsWindowVisible(drivePage));
+    // Six tools, "Save >", the grid shown and the list hidden.
+    const std::pair<int, const wchar_t*> tools[] = {{164, L"Search Files"}, {165, L"Find File"}, {163, L"Thumbnail"},
+                                                    {167, L"Up"}, {168, L"Select All"}, {169, L"Deselect All"}};
+    for (const auto& tool : tools) {
+        HWND button = FindChild(page, tool.first);
+        ASSERT_NE(nullptr, button) << tool.first;
+        EXPECT_EQ(tool.second, TextOf(button));
+        EXPECT_TRUE(IsWindowVisible(button));
+    }
+    EXPECT_EQ(L"Save >", TextOf(FindChild(page, 7003)));
+    HWND grid = FindChild(page, 6874), list = FindChild(page, 6873);
+    ASSERT_TRUE(grid && list);
+    EXPECT_TRUE(IsWindowVisible(grid));
+    EXPECT_FALSE(IsWindowVisible(list));
+
+    // The tree: "1 FAT32" expanded, DCIM under it.
+    ProgramTree tree(worker.Id(), FindChild(page, 1));
+    ASSERT_TRUE(tree.Ready());
+    // The card's partition, named with its volume label.
+    HTREEITEM card = tree.Child(nullptr, L"1 FAT32 (CARD)");
+    const std::vector<std::wstring> top = tree.Children(nullptr);
+    ASSERT_NE(nullptr, card) << "top level: " << top.size() << " items, the first \"" << (top.empty() ? L"" : top[0])
+                             << "\"";
+    EXPECT_TRUE(tree.Expanded(card));
+    HTREEITEM dcim = tree.Child(card, L"DCIM");
+    ASSERT_NE(nullptr, dcim);
+    SaveScreenshot(L"browse-opened.png");
+
+    // DCIM opened (a click selects it, the right arrow expands it), then
+    // 100CANON clicked: its three photos in the grid, each the picture of
+    // one of the card's source photos.
+    tree.ClickLabel(dcim);
+    ASSERT_TRUE(WaitUntil([&] { return tree.Caret() == dcim; }, 3000));
+    INPUT keys[2] = {};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = VK_RIGHT;
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, keys, sizeof keys[0]);
+    ASSERT_TRUE(WaitUntil([&] { return tree.Expanded(dcim); }, 3000));
+    HTREEITEM canon = tree.Child(dcim, L"100CANON");
+    ASSERT_NE(nullptr, canon);
+    tree.ClickLabel(canon);
+    ASSERT_TRUE(WaitUntil([&] { return tree.Caret() == canon; }, 3000));
+    std::vector<Thumbnail> photos;
+    const std::wstring fixtures = PathFromEnv("ORVELA_FIXTURES");
+    for (int i = 1; i <= 3; ++i) photos.push_back(ThumbnailOf(fixtures + L"\\photos\\IMG_000" + std::to_wstring(i) + L".JPG"));
+    for (const Thumbnail& t : photos) ASSERT_FALSE(t.pixels.empty());
+    std::vector<int> matched;  // the photo of each cell
+    auto matchCells = [&] {
+        HBITMAP shot = testshots::CaptureScreen();
+        testshots::ScreenPixels pixels(shot);
+        DeleteObject(shot);
+        matched.assign(4, -1);
+        for (int cell = 0; cell < 4; ++cell)
+            for (size_t p = 0; p < photos.size(); ++p)
+                if (PictureDistance(pixels, grid, cell, photos[p]) < 6) matched[cell] = static_cast<int>(p);
+        std::vector<int> seen(matched.begin(), matched.begin() + 3);
+        std::sort(seen.begin(), seen.end());
+        return seen == std::vector<int>{0, 1, 2} && matched[3] == -1;
+    };
+    EXPECT_TRUE(WaitUntil(matchCells, 15000)) << "cells show photos " << matched[0] << " " << matched[1] << " "
+                                               << matched[2] << " " << matched[3];
+    SaveScreenshot(L"browse-100canon.png");
+
+    // A cell's box: the folder and its ancestors partly checked.
+    const RECT first = GridCell(0);
+    MovePointer(grid, first.right - 15, first.bottom - 15);
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    MouseButton(MOUSEEVENTF_LEFTUP);
+    EXPECT_TRUE(WaitUntil([&] { return GridBox(grid, 0) == 1; }, 3000)) << GridBox(grid, 0);
+    for (HTREEITEM item : {canon, dcim, card})
+        EXPECT_TRUE(WaitUntil([&] { return tree.Box(item) == 2; }, 3000)) << tree.Text(item) << " " << tree.Box(item);
+    SaveScreenshot(L"browse-one-checked.png");
+    // Select All checks every cell and the folder; Deselect All clears them.
+    ClickButton(page, 168);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(WaitUntil([&] { return GridBox(grid, i) == 1; }, 3000)) << i;
+    EXPECT_TRUE(WaitUntil([&] { return tree.Box(canon) == 1; }, 3000)) << tree.Box(canon);
+    SaveScreenshot(L"browse-select-all.png");
+    ClickButton(page, 169);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(WaitUntil([&] { return GridBox(grid, i) == 0; }, 3000)) << i;
+    for (HTREEITEM item : {canon, dcim, card})
+        EXPECT_TRUE(WaitUntil([&] { return tree.Box(item) == 0; }, 3000)) << tree.Text(item) << " " << tree.Box(item);
+    // Up: DCIM.
+    ClickButton(page, 167);
+    EXPECT_TRUE(WaitUntil([&] { return tree.Caret() == dcim; }, 3000));
+
+    // Closing the window asks first; No keeps it and the page.
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(AnswerQuestion(worker.Id(), kLeaveQuestion, L"&No").empty()) << "no question on WM_CLOSE";
+    Sleep(300);
+    EXPECT_TRUE(IsWindow(main) && IsWindowVisible(main));
+    EXPECT_EQ(page, TopPage(main));
+}
+
+// Back on the browser page, answered Yes: the drive page again.
+void LeaveTheBrowserPage(const Program& worker, HWND main, HWND drivePage)
+{
+    HWND page = TopPage(main);
+    ASSERT_TRUE(page && page != drivePage) << "no browser page";
+    ClickButton(page, 7002);
+    EXPECT_FALSE(AnswerQuestion(worker.Id(), kLeaveQuestion, L"&Yes").empty()) << "no question on Back";
+    EXPECT_TRUE(WaitUntil([&] { return TopPage(main) == drivePage && !IsWindow(page); }, 5000));
+}
+
+TEST(MainWindowTest, NextScansTheChosenDriveAndHandsOverTheFoundFiles)
+{
+    const uint64_t expectedFiles = FilesFoundByTheBench("fat32.img");
+    ASSERT_GT(expectedFiles, 0u) << "scan_image.exe found no files on fat32.img";
+    WorkerLog log;
+    ASSERT_TRUE(log.Ready());
+    Program worker;
+    ASSERT_TRUE(worker.Start(L"-run"));
+    HWND main = FindTopLevel(L"KEXOWnd", worker.Id(), 0, 30000);
+    ASSERT_NE(nullptr, main);
+    SetForegroundWindow(main);
+    Sleep(1000);
+    HWND page = GetWindow(main, GW_CHILD);
+    HWND next = FindChild(page, 7003);
+    ASSERT_TRUE(page && next);
+
+    // The card's partition row is the list's last; its disk the row above.
+    struct Step {
+        const char* row;
+        int up;
+        const wchar_t* fullScanShot;
+        const wchar_t* buildShot;
+    } steps[] = {{"CARD(S:\\, FAT32)", 0, L"next-full-scan.png", L"next-building-tree.png"},
+                 {"Disk image S: USB Device", 1, L"next-full-scan-disk.png", L"next-building-tree-disk.png"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.row);
+        const size_t logged = log.Text().size();
+        const int threads = ThreadsOf(worker.Id());
+        SelectRow(page, 60, step.up);
+        DialogWatch watch(worker.Id(), main,
+                          {{L"Full Scan", step.fullScanShot}, {L"Building directory tree", step.buildShot}});
+        ClickCentre(next);
+        std::string result;
+        const DWORD start = GetTickCount();
+        while (result.empty() && GetTickCount() - start < 60000) {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+            result = log.WaitForLine("OnScanResult:", logged, 0);
+            Sleep(20);
+        }
+        Sleep(200);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        watch.Stop();
+        ASSERT_FALSE(result.empty()) << "no OnScanResult line in the worker's log";
+        std::cout << result << std::endl;
+        for (const ShownDialog& d : watch.Shown())
+            std::wcout << L"shown: " << d.title << (d.mainEnabled ? L" (main enabled)" : L"") << std::endl;
+        // The full scan and the tree build, each under its dialog over the
+        // disabled main window (the tree build of the card may be too quick
+        // to be seen; the scan tests in the test program hold one).
+        EXPECT_GE(watch.Made(), 1);
+        EXPECT_TRUE(watch.Saw(L"Full Scan"));
+        EXPECT_TRUE(watch.NeverOverEnabledMain(L"Full Scan"));
+        EXPECT_TRUE(watch.NeverOverEnabledMain(L"Building directory tree"));
+        EXPECT_NE(std::string::npos, result.find("trees=1 "));
+        EXPECT_NE(std::string::npos, result.find(" first=1 FAT32"));
+        EXPECT_NE(std::string::npos, result.find(" files=" + std::to_string(expectedFiles) + " "))
+            << "scan_image.exe found " << expectedFiles;
+        EXPECT_TRUE(IsWindowEnabled(main));
+        EXPECT_EQ(nullptr, FindTopLevel(L"#32770", worker.Id(), 0, 0)) << "a dialog stayed";
+        // The found files on the browser page; Back (asked first) leaves it.
+        if (&step == &steps[0]) BrowseTheCard(worker, main, page);
+        LeaveTheBrowserPage(worker, main, page);
+        EXPECT_TRUE(ThreadsComeBackTo(worker.Id(), threads, 5000)) << ThreadsOf(worker.Id()) << " threads";
+    }
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, worker.WaitForExit(20000));
+}
+
+TEST(MainWindowTest, CancelOnALargeEmptyDriveAsksFirstThenFindsNothing)
+{
+    const char* fixtures = getenv("ORVELA_FIXTURES");
+    ASSERT_NE(nullptr, fixtures);
+    const std::string dir(fixtures);
+    // 1 GiB of nothing, linked as drive W: while the program runs.
+    const std::wstring image = PathFromEnv("ORVELA_FIXTURES") + L"\\cancel-sparse.img";
+    HANDLE file = CreateFileW(image.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    LARGE_INTEGER size;
+    size.QuadPart = 1ll << 30;
+    SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
+    SetEndOfFile(file);
+    CloseHandle(file);
+
+    Program worker;
+    ASSERT_TRUE(worker.Start(L"-run"));
+    HWND main = FindTopLevel(L"KEXOWnd", worker.Id(), 0, 30000);
+    ASSERT_NE(nullptr, main);
+    SetForegroundWindow(main);
+    Sleep(1000);
+    HWND page = GetWindow(main, GW_CHILD);
+    HWND next = FindChild(page, 7003);
+    HWND refresh = FindChild(page, 158);
+    ASSERT_TRUE(page && next && refresh);
+    const bool linked = DefineImageDrive(L'W', dir + "/mnt", dir + "/cancel-sparse.img");
+    if (!linked) {
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        worker.WaitForExit(20000);
+        DeleteFileW(image.c_str());
+        GTEST_SKIP() << "the mount manager links no drive here";
+    }
+    ClickCentre(refresh);
+    Sleep(1000);
+    // W: is the last disk: its rows are the list's last.
+    SelectRow(page, 60, 0);
+    const int threads = ThreadsOf(worker.Id());
+    ClickCentre(next);
+    HWND scan = FindTopLevel(L"#32770", worker.Id(), 0, 10000);
+    ASSERT_NE(nullptr, scan);
+    EXPECT_EQ(L"Full Scan", TextOf(scan));
+    EXPECT_FALSE(IsWindowEnabled(main));
+    SaveScreenshot(L"cancel-full-scan.png");
+    HWND cancel = FindChild(scan, IDCANCEL);
+    ASSERT_NE(nullptr, cancel);
+
+    // No: the scan goes on as it was.
+    ClickCentre(cancel);
+    EXPECT_EQ(L"Searching", AnswerQuestion(worker.Id(), L"Do you want to stop searching?", L"&No"));
+    Sleep(200);
+    EXPECT_EQ(L"Full Scan", TextOf(scan));
+    EXPECT_TRUE(IsWindowEnabled(cancel));
+    // Yes: "Cancelling...", Cancel disabled, and then nothing found.
+    ClickCentre(cancel);
+    HWND box = nullptr;
+    {
+        const DWORD start = GetTickCount();
+        while (!box && GetTickCount() - start < 10000) {
+            WindowSearch s = {L"#32770", worker.Id(), 0, nullptr};
+            EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&s));
+            if (s.found && TextOf(s.found) == L"Searching") box = s.found;
+            Sleep(30);
+        }
+    }
+    ASSERT_NE(nullptr, box);
+    HWND yes = FindChild(box, IDYES);
+    ASSERT_NE(nullptr, yes);
+    ClickCentre(yes);
+    Sleep(100);
+    if (IsWindow(scan)) {
+        EXPECT_EQ(L"Cancelling...", TextOf(scan));
+        EXPECT_FALSE(IsWindowEnabled(cancel));
+    }
+    EXPECT_EQ(L"OrvelaPhotoRecovery", AnswerQuestion(worker.Id(), L"No files found", L"OK"));
+    EXPECT_TRUE(IsWindowEnabled(main));
+    EXPECT_TRUE(ThreadsComeBackTo(worker.Id(), threads, 5000)) << ThreadsOf(worker.Id()) << " threads";
+
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, worker.WaitForExit(20000));
+    DefineImageDrive(L'W', dir + "/mnt", dir + "/no-such-image.img");
+    DefineImageDrive(L'W', "", "");
+    DeleteFileW(image.c_str());
 }
 
 }  // namespace

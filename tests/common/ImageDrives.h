@@ -1,6 +1,12 @@
 // The image files that scripts/make-fixtures.sh attaches to drive letters of
-// the build tree's Wine prefix, in letter order (image-drives.txt).
+// the build tree's Wine prefix, in letter order (image-drives.txt), and
+// drives linked while a test runs.
 #pragma once
+#include <windows.h>
+#include <winioctl.h>
+
+#include <cstring>
+#include <cwctype>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -20,4 +26,40 @@ inline std::vector<AttachedImage> AttachedImages()
     while (in >> letter >> image)
         if (letter.size() == 1) out.push_back({static_cast<wchar_t>(letter[0]), image});
     return out;
+}
+
+// Wine's mount manager links a drive letter to a folder and an image file
+// (what winecfg does); an empty device removes the letter.
+inline bool DefineImageDrive(wchar_t letter, const std::string& folder, const std::string& device)
+{
+    struct UnixDrive {
+        ULONG size;
+        ULONG type;
+        ULONG fsType;
+        DWORD serial;
+        ULONGLONG unixDev;
+        WCHAR letter;
+        USHORT mountPoint;
+        USHORT device;
+        USHORT label;
+    };
+    std::vector<char> buffer(sizeof(UnixDrive) + folder.size() + device.size() + 2, 0);
+    auto* d = reinterpret_cast<UnixDrive*>(buffer.data());
+    d->size = static_cast<ULONG>(buffer.size());
+    d->type = device.empty() ? DRIVE_NO_ROOT_DIR : DRIVE_FIXED;
+    d->letter = static_cast<WCHAR>(towlower(letter));
+    if (!device.empty()) {
+        d->mountPoint = sizeof(UnixDrive);
+        memcpy(buffer.data() + d->mountPoint, folder.c_str(), folder.size());
+        d->device = static_cast<USHORT>(d->mountPoint + folder.size() + 1);
+        memcpy(buffer.data() + d->device, device.c_str(), device.size());
+    }
+    HANDLE manager = CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (manager == INVALID_HANDLE_VALUE) return false;
+    DWORD returned = 0;
+    BOOL ok = DeviceIoControl(manager, CTL_CODE(0x6D, 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS),
+                              buffer.data(), static_cast<DWORD>(buffer.size()), nullptr, 0, &returned, nullptr);
+    CloseHandle(manager);
+    return ok != FALSE;
 }

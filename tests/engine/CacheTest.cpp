@@ -163,6 +163,7 @@ TEST(StorageDevCache, FullRingWaitsAndEachReleaseFillsOneBlock)
     EXPECT_EQ(20, cache->FilledCount());
     EXPECT_EQ(20u * 6, dev.Calls().size()) << "the reader must wait with a full ring";
 
+    const void* firstBuffer = cache->CurrentBlock().buffer;
     cache->ReleaseBlock();
     ASSERT_TRUE(WaitUntil([&] { return dev.Calls().size() == 21u * 6; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -170,6 +171,15 @@ TEST(StorageDevCache, FullRingWaitsAndEachReleaseFillsOneBlock)
     EXPECT_EQ(20, cache->FilledCount());
     EXPECT_EQ(1u * kCacheBlockSectors, cache->CurrentBlock().firstSector);
     EXPECT_EQ(6u, CountCalls(dev, 20 * kCacheBlockSectors, 21 * kCacheBlockSectors));
+    // The block freed last is filled next (its memory is still in the
+    // processor's cache): block 20 lands where block 0 was.
+    for (int i = 1; i < 20; ++i) {
+        EXPECT_NE(firstBuffer, cache->CurrentBlock().buffer);
+        cache->ReleaseBlock();
+        ASSERT_TRUE(cache->WaitForBlock());
+    }
+    EXPECT_EQ(20u * kCacheBlockSectors, cache->CurrentBlock().firstSector);
+    EXPECT_EQ(firstBuffer, cache->CurrentBlock().buffer);
 
     // A cancelled scan destroys the cache with the ring full.
     auto done = std::async(std::launch::async, [cache] { delete cache; });

@@ -551,3 +551,63 @@ TEST(MarkupRender, EveryTaggedTypeInOneDocument)
         EXPECT_TRUE(r.built);
     }
 }
+
+// A character the run's font lacks (Tahoma has no triangle) is measured and
+// drawn in a font of the same size that has it, as the language label of
+// the title head draws its "EN \u25BC".
+TEST(MarkupRender, CharactersTheFontLacksComeFromAFontThatHasThem)
+{
+    LOGFONTW lf = {};
+    lf.lfHeight = -16;
+    wcscpy(lf.lfFaceName, L"Tahoma");
+    HFONT tahoma = CreateFontIndirectW(&lf);
+    wcscpy(lf.lfFaceName, L"Segoe UI Symbol");
+    HFONT symbol = CreateFontIndirectW(&lf);
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(screen, tahoma);
+    const wchar_t triangle = L'\u25BC';
+    WORD glyph = 0;
+    GetGlyphIndicesW(screen, &triangle, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS);
+    SIZE expected = {0, 0};
+    SelectObject(screen, symbol);
+    GetTextExtentPoint32W(screen, &triangle, 1, &expected);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    if (glyph != 0xFFFF) {
+        DeleteObject(tahoma);
+        DeleteObject(symbol);
+        GTEST_SKIP() << "this Tahoma has the triangle";
+    }
+
+    Canvas c(60, 40);
+    CTKMarkupContext* context = MarkupCreateContext(nullptr);
+    CTKMarkupObject* root = MarkupParseText(
+        context, L"<TextBlock FontFamily='Tahoma' FontSize='16' Foreground='Black'>\u25BC</TextBlock>");
+    ASSERT_TRUE(root);
+    RECT r = {0, 0, c.w, c.h};
+    MarkupRenderElement(root, c.dc, &r);
+    auto* block = MarkupCast<CTKMarkupTextBlock>(root);
+    ASSERT_TRUE(block);
+    ASSERT_EQ(1u, block->GetLines().size());
+    EXPECT_EQ(expected.cx, block->GetLines()[0]->fragments[0].Rect().right - block->GetLines()[0]->fragments[0].Rect().left);
+
+    // The same glyph drawn with the symbol font at the same place.
+    Canvas reference(60, 40);
+    old = SelectObject(reference.dc, symbol);
+    SetBkMode(reference.dc, TRANSPARENT);
+    TextOutW(reference.dc, 0, 0, &triangle, 1);
+    SelectObject(reference.dc, old);
+    int dark = 0, same = 0;
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            const bool a = GetRValue(c.At(x, y)) < 128, b = GetRValue(reference.At(x, y)) < 128;
+            dark += a;
+            same += a && b;
+        }
+    EXPECT_GT(dark, 10);
+    EXPECT_GE(same * 10, dark * 9);
+    MarkupReleaseElement(&root);
+    MarkupReleaseContext(&context);
+    DeleteObject(tahoma);
+    DeleteObject(symbol);
+}

@@ -10,6 +10,8 @@
 #include "toolkit/controls/ButtonThemes.h"
 #include "toolkit/controls/Edit.h"
 #include "toolkit/images/ImageManagerIcon.h"
+#include "toolkit/markup/MarkupContext.h"
+#include "toolkit/markup/MarkupVisual.h"
 
 #include <memory>
 #include <vector>
@@ -338,6 +340,46 @@ TEST(ButtonTest, UltraFlatCheckMarkAndRadioDot)
     COLORREF rim = WindowPixel(radio->m_hWnd, disc.left + 6, disc.top + 4);
     EXPECT_NE(Hex(ink), Hex(rim));
     EXPECT_NE(Hex(window), Hex(rim));
+    host.DestroyWindow();
+}
+
+// A button given a markup context parses its caption as markup: the runs
+// are laid out in the button's font and drawn in their own colours, and a
+// new caption is parsed again; a check box's caption alike.
+TEST(ButtonTest, AMarkupCaptionDrawsItsRunsColours)
+{
+    ButtonHost host;
+    ASSERT_TRUE(host.CreateAt(CRect(100, 100, 420, 260), L"Markup captions"));
+    CTKButton* push = host.Add(L"", 0, CRect(10, 10, 210, 50), 1, 0);
+    CTKButton* check = host.Add(L"", BS_AUTOCHECKBOX, CRect(10, 70, 210, 100), 2, 0);
+    ASSERT_TRUE(push && check);
+    CTKMarkupContext* context = MarkupCreateContext(nullptr);
+    push->SetMarkupContext(context);
+    check->SetMarkupContext(context);
+    MarkupReleaseContext(&context);  // the buttons keep theirs
+    push->SetWindowText(L"<TextBlock><Run Foreground='#D00000'>Red</Run> <Run Foreground='#0000D0'>Blue</Run></TextBlock>");
+    check->SetWindowText(L"<TextBlock Foreground='#00A000'>Green</TextBlock>");
+    ASSERT_TRUE(push->GetMarkupElement());
+    ASSERT_TRUE(check->GetMarkupElement());
+    MoveTo(ScreenPoint(host.m_hWnd, 300, 140));
+    Pump(150);
+    Screenshot(L"button-markup-caption");
+    auto count = [](CWnd* w, COLORREF c, int left, int right) {
+        CRect r;
+        w->GetClientRect(&r);
+        int n = 0;
+        for (int y = 0; y < r.bottom; ++y)
+            for (int x = left; x < right; ++x) n += Near(c, WindowPixel(w->m_hWnd, x, y), 60);
+        return n;
+    };
+    // The caption is centred: red left of the middle, blue right of it.
+    EXPECT_GT(count(push, RGB(208, 0, 0), 0, 100), 5);
+    EXPECT_EQ(0, count(push, RGB(208, 0, 0), 100, 200));
+    EXPECT_GT(count(push, RGB(0, 0, 208), 100, 200), 5);
+    EXPECT_GT(count(check, RGB(0, 160, 0), 0, 200), 5);
+    // Text that is not markup: nothing to draw it from, no element.
+    push->SetWindowText(L"plain <b");
+    EXPECT_EQ(nullptr, push->GetMarkupElement());
     host.DestroyWindow();
 }
 

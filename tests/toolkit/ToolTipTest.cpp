@@ -298,4 +298,48 @@ TEST(ToolTipKindsTest, AnHtmlTipWithoutAnHtmlEngineIsEmptyAndPrompt)
     OleUninitialize();
 }
 
+// The markup kind sizes its tip from the laid-out markup (a bigger font, a
+// bigger tip) and shows a text that does not parse as plain text.
+TEST(ToolTipKindsTest, AMarkupTipIsSizedFromItsMarkup)
+{
+    ToolOwner owner;
+    ASSERT_TRUE(owner.CreateAt(CRect(100, 100, 300, 200)));
+    CTKToolTipContext context;
+    context.SetStyle(CTKToolTipContext::StyleMarkup);
+    context.SetMaxTipWidth(300);
+    std::unique_ptr<CWnd> window(context.CreateToolTip(&owner));
+    auto* tip = dynamic_cast<CTKToolTipContext::CMarkupToolTip*>(window.get());
+    ASSERT_NE(nullptr, tip);
+    CTKToolTipContextToolTip::TOOLITEM tool;
+    tool.strText = L"<TextBlock>Tip</TextBlock>";
+    const CSize small = tip->CalcSize(tool);
+    EXPECT_TRUE(tip->GetElement());
+    tool.strText = L"<TextBlock FontSize='36'>Tip</TextBlock>";
+    const CSize big = tip->CalcSize(tool);
+    EXPECT_GT(big.cx, small.cx + 20);
+    EXPECT_GT(big.cy, small.cy + 20);
+    // Wrapping text keeps to the maximum width.
+    tool.strText = L"<TextBlock TextWrapping='Wrap'>A long explanation that cannot stand on one line of three hundred "
+                   L"pixels and so wraps onto further lines of the tip.</TextBlock>";
+    const CSize wrapped = tip->CalcSize(tool);
+    EXPECT_LE(wrapped.cx, 300);
+    EXPECT_GT(wrapped.cy, 2 * (small.cy - 6));
+    // Not markup: the plain tip's size, drawn as plain text.
+    tool.strText = L"plain <b";
+    const CSize plain = tip->CalcSize(tool);
+    EXPECT_EQ(nullptr, tip->GetElement());
+    CTKToolTipContext plainContext;
+    plainContext.SetStyle(CTKToolTipContext::StyleToolkit);
+    plainContext.SetMaxTipWidth(300);
+    std::unique_ptr<CWnd> plainWindow(plainContext.CreateToolTip(&owner));
+    auto* plainTip = dynamic_cast<CTKToolTipContextToolTip*>(plainWindow.get());
+    ASSERT_NE(nullptr, plainTip);
+    EXPECT_EQ(plainTip->CalcSize(tool), plain);
+    tool.strText.Empty();
+    EXPECT_EQ(CSize(0, 0), tip->CalcSize(tool));
+    plainWindow->DestroyWindow();
+    window->DestroyWindow();
+    owner.DestroyWindow();
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 #include "toolkit/controls/Edit.h"
 #include "toolkit/images/GraphicBitmapPng.h"
 #include "toolkit/images/ImageManagerIcon.h"
+#include "toolkit/markup/MarkupContext.h"
+#include "toolkit/markup/MarkupVisual.h"
 
 #include <vssym32.h>
 
@@ -44,6 +46,10 @@ CTKButton::~CTKButton()
 {
     if (m_pTheme) m_pTheme->InternalRelease();
     m_pTheme = nullptr;
+    if (m_pMarkupElement) m_pMarkupElement->Release();
+    m_pMarkupElement = nullptr;
+    if (m_pMarkupContext) m_pMarkupContext->Release();
+    m_pMarkupContext = nullptr;
     if (m_pImage) m_pImage->InternalRelease();
     m_pImage = nullptr;
     if (m_pToolTipContext) m_pToolTipContext->InternalRelease();
@@ -344,8 +350,24 @@ void CTKButton::InvalidateNow()
 
 void CTKButton::UpdateMarkup()
 {
-    // Captions are parsed as markup only with a markup context, which the
-    // program does not give its buttons yet.
+    if (!m_pMarkupContext) return;
+    if (m_pMarkupElement) m_pMarkupElement->Release();
+    m_pMarkupElement = nullptr;
+    m_pMarkupContext->SetHostWindow(m_hWnd);
+    CTKMarkupObject* parsed = m_pMarkupContext->Parse(GetButtonText());
+    m_pMarkupElement = MarkupCast<CTKMarkupUIElement>(parsed);
+    if (!m_pMarkupElement && parsed) parsed->Release();
+}
+
+void CTKButton::SetMarkupContext(CTKMarkupContext* context)
+{
+    if (context) context->AddRef();
+    if (m_pMarkupElement) m_pMarkupElement->Release();
+    m_pMarkupElement = nullptr;
+    if (m_pMarkupContext) m_pMarkupContext->Release();
+    m_pMarkupContext = context;
+    UpdateMarkup();
+    if (m_hWnd) Invalidate(FALSE);
 }
 
 // ---------------------------------------------------------------------------
@@ -354,6 +376,14 @@ void CTKButton::UpdateMarkup()
 BOOL CTKButton::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     if (message == WM_SETTINGCHANGE || message == WM_SYSCOLORCHANGE) RefreshMetrics();
+    if (m_pMarkupElement && m_pMarkupContext) {
+        m_pMarkupContext->SetHostWindow(m_hWnd);
+        LRESULT handled = 0;
+        if (m_pMarkupContext->OnWndMsg(m_pMarkupElement, message, wParam, lParam, &handled)) {
+            if (pResult) *pResult = handled;
+            return TRUE;
+        }
+    }
     if (m_pToolTipContext) m_pToolTipContext->FilterToolTipMessageEx(this, message, wParam, lParam);
     return CButton::OnWndMsg(message, wParam, lParam, pResult);
 }

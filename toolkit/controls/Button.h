@@ -93,6 +93,9 @@ public:
     void SetShowFocus(BOOL show) { m_bShowFocus = show; }
     HWND GetBuddy() const { return m_hWndBuddy; }
     void SetBuddy(HWND edit);
+    // Captions are parsed as markup once the button has a markup context
+    // (it takes a reference; null makes captions plain text again).
+    void SetMarkupContext(CTKMarkupContext* context);
     CTKMarkupContext* GetMarkupContext() const { return m_pMarkupContext; }
     CTKMarkupUIElement* GetMarkupElement() const { return m_pMarkupElement; }
 
@@ -142,8 +145,8 @@ protected:
     HWND m_hWndBuddy;
     CTKToolTipContext* m_pToolTipContext;
     CString m_strTooltip;
-    // A caption in markup; none until the program carries its markup
-    // engine, so captions are plain text.
+    // The caption in markup: the context that parses it (a reference) and
+    // the element, rebuilt whenever the text changes.
     CTKMarkupContext* m_pMarkupContext;
     CTKMarkupUIElement* m_pMarkupElement;
 };

@@ -2,6 +2,8 @@
 #include "toolkit/common/DrawHelpers.h"
 #include "toolkit/controls/Button.h"
 #include "toolkit/images/ImageManagerIcon.h"
+#include "toolkit/markup/MarkupContext.h"
+#include "toolkit/markup/MarkupVisual.h"
 
 #include <vssym32.h>
 
@@ -180,10 +182,16 @@ void CTKButtonTheme::CalcRects(CDC* dc, CTKButton* button, CRect* textRect, UINT
 
     int tw = 0, th = 0;
     if (!text.IsEmpty()) {
-        CRect calc(0, 0, std::max(available, 0), 0);
-        dc->DrawText(text, calc, flags | DT_CALCRECT);
-        tw = std::min(available, calc.Width());
-        th = calc.Height();
+        CSize measured;
+        if (MeasureMarkupCaption(button, std::max(available, 0), work.Height(), &measured)) {
+            tw = std::min<int>(available, measured.cx);
+            th = measured.cy;
+        } else {
+            CRect calc(0, 0, std::max(available, 0), 0);
+            dc->DrawText(text, calc, flags | DT_CALCRECT);
+            tw = std::min(available, calc.Width());
+            th = calc.Height();
+        }
     }
 
     DWORD imageAlign = button->GetImageAlignment();
@@ -244,8 +252,30 @@ void CTKButtonTheme::DrawButtonText(CDC* dc, CTKButton* button)
     CalcRects(dc, button, &r, &flags, nullptr);
     if (IsContentOffset(button)) r.OffsetRect(1, 1);
     dc->SetTextColor(GetTextColor(button));
+    if (RenderMarkupCaption(dc, button, r, GetTextColor(button))) return;
     if (HidesAccelerators(button)) flags |= DT_HIDEPREFIX;
     dc->DrawText(text, r, flags);
+}
+
+BOOL CTKButtonTheme::MeasureMarkupCaption(CTKButton* button, int width, int height, CSize* size)
+{
+    CTKMarkupUIElement* element = button->GetMarkupElement();
+    CTKMarkupContext* context = button->GetMarkupContext();
+    if (!element || !context) return FALSE;
+    context->SetDefaultFontFromHandle(reinterpret_cast<HFONT>(button->SendMessage(WM_GETFONT)));
+    const SIZE measured = MarkupMeasureElement(element, width, height);
+    *size = CSize(measured.cx, measured.cy);
+    return TRUE;
+}
+
+BOOL CTKButtonTheme::RenderMarkupCaption(CDC* dc, CTKButton* button, const CRect& rect, COLORREF color)
+{
+    CTKMarkupUIElement* element = button->GetMarkupElement();
+    CTKMarkupContext* context = button->GetMarkupContext();
+    if (!element || !context) return FALSE;
+    context->SetDefaultTextColor(color);
+    MarkupRenderElement(element, dc->m_hDC, rect);
+    return TRUE;
 }
 
 void CTKButtonTheme::DrawPushButtonIcon(CDC* dc, CTKButton* button)
@@ -456,9 +486,11 @@ void CTKButtonTheme::DrawButtonCaption(CDC* dc, CTKButton* button)
     } else {
         text = button->GetButtonText();
         if (text.IsEmpty()) return;
-        CRect calc(0, 0, r.Width(), 0);
-        dc->DrawText(text, calc, flags | DT_CALCRECT);
-        size = calc.Size();
+        if (!MeasureMarkupCaption(button, r.Width(), r.Height(), &size)) {
+            CRect calc(0, 0, r.Width(), 0);
+            dc->DrawText(text, calc, flags | DT_CALCRECT);
+            size = calc.Size();
+        }
     }
 
     DWORD align = button->GetTextAlignment();
@@ -480,7 +512,7 @@ void CTKButtonTheme::DrawButtonCaption(CDC* dc, CTKButton* button)
         dc->DrawState(content.TopLeft(), size, bitmap, DSS_NORMAL);
     } else if (icon) {
         dc->DrawState(content.TopLeft(), size, icon, DSS_NORMAL);
-    } else {
+    } else if (!RenderMarkupCaption(dc, button, content, dc->GetTextColor())) {
         if (button->GetExStyle() & WS_EX_RTLREADING) flags |= DT_RTLREADING;
         if (HidesAccelerators(button)) flags |= DT_HIDEPREFIX;
         CRect target = multiline ? content : r;

@@ -81,6 +81,10 @@ protected:
     BOOL DrawSharedBackground(CDC* dc, CTKButton* button);
     // Text and image move by (1, 1) while pushed or checked.
     BOOL IsContentOffset(CTKButton* button);
+    // A caption in markup: measured in the button's font, and rendered with
+    // the colour as its default text colour. FALSE for a plain caption.
+    BOOL MeasureMarkupCaption(CTKButton* button, int width, int height, CSize* size);
+    BOOL RenderMarkupCaption(CDC* dc, CTKButton* button, const CRect& rect, COLORREF color);
     // Frame 0 .. 3 of a glyph: normal, hot, hot and pushed, disabled.
     static int GlyphState(CTKButton* button);
 

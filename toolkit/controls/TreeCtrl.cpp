@@ -1020,6 +1020,7 @@ void CTKTreeBase::DoPaint(CDC* target, BOOL drawItems)
     for (UINT n = 0; item && n < count; ++n, item = GetNextVisible(item)) {
         CRect label;
         if (!GetTreeItemRect(item, &label, TRUE)) continue;
+        DrawItemDecoration(&dc, item, label, back);
         dc.FillSolidRect(CRect(label.left, label.top, client.right, label.bottom), back);
         UINT state = GetItemState(item, kCaretBit | TVIS_SELECTED | TVIS_DROPHILITED);
         if (dropTarget && item != dropTarget) state &= ~TVIS_SELECTED;

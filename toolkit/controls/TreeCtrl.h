@@ -64,6 +64,9 @@ public:
     virtual void SelectItemsInRect(const RECT& rect, UINT flags, CItemList* kept);
     virtual BOOL IsFindValid(HTREEITEM item) { return TRUE; }
     virtual void DoPaint(CDC* dc, BOOL drawItems = TRUE);
+    // What a derived tree draws left of an item's label (check boxes,
+    // marks) while DoPaint draws the visible items; nothing here.
+    virtual void DrawItemDecoration(CDC* dc, HTREEITEM item, const CRect& label, COLORREF back) {}
     virtual COLORREF GetTreeBackColor();
     virtual COLORREF GetTreeTextColor();
     virtual COLORREF GetSelectionTextColor(UINT state, BOOL focus, DWORD style, COLORREF defaultColor);

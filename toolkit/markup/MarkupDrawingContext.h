@@ -66,12 +66,21 @@ protected:
     void FillSolid(const RECT& rect, COLORREF color);
     void FillGradient(const RECT& rect, class CTKMarkupLinearGradientBrush* brush);
     void DrawTextPlaced(const wchar_t* text, int count, const RECT& rect);
+    // Characters the font selected in `dc` lacks (Tahoma has no triangle)
+    // come from a font of the same size that has them: f(start, count,
+    // font) for each run of the text, the font null for the selected one.
+    // False when the selected font has every character (no call made).
+    template <class F>
+    bool ForEachFallbackRun(HDC dc, const wchar_t* text, int count, F f);
+    HFONT FallbackFont(HDC dc);
 
     HDC m_output;
     HDC m_attribute;
     SIZE m_windowExtent;
     SIZE m_viewportExtent;
     HFONT m_savedFont = nullptr;
+    HFONT m_fallbackFont = nullptr;  // owned
+    HFONT m_fallbackFor = nullptr;   // the font it stands in for
 };
 
 class CTKMarkupGdiPlusDeviceContext : public CTKMarkupDeviceContext {

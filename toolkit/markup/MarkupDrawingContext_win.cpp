@@ -59,7 +59,46 @@ CTKMarkupDeviceContext::CTKMarkupDeviceContext(HDC output, HDC attribute) : m_ou
     }
 }
 
-CTKMarkupDeviceContext::~CTKMarkupDeviceContext() {}
+CTKMarkupDeviceContext::~CTKMarkupDeviceContext()
+{
+    if (m_fallbackFont) DeleteObject(m_fallbackFont);
+}
+
+HFONT CTKMarkupDeviceContext::FallbackFont(HDC dc)
+{
+    HFONT current = (HFONT)GetCurrentObject(dc, OBJ_FONT);
+    if (m_fallbackFont && current == m_fallbackFor) return m_fallbackFont;
+    if (m_fallbackFont) DeleteObject(m_fallbackFont);
+    m_fallbackFont = nullptr;
+    m_fallbackFor = current;
+    LOGFONTW lf = {};
+    if (!current || !GetObjectW(current, sizeof lf, &lf)) return nullptr;
+    lstrcpynW(lf.lfFaceName, L"Segoe UI Symbol", LF_FACESIZE);
+    m_fallbackFont = CreateFontIndirectW(&lf);
+    return m_fallbackFont;
+}
+
+template <class F>
+bool CTKMarkupDeviceContext::ForEachFallbackRun(HDC dc, const wchar_t* text, int count, F f)
+{
+    if (!dc || count <= 0) return false;
+    std::vector<WORD> glyphs((size_t)count);
+    if (GetGlyphIndicesW(dc, text, count, glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR) return false;
+    auto missing = [&](int i) { return glyphs[(size_t)i] == 0xFFFF; };
+    bool any = false;
+    for (int i = 0; i < count && !any; ++i) any = missing(i);
+    if (!any) return false;
+    HFONT fallback = FallbackFont(dc);
+    int start = 0;
+    while (start < count) {
+        const bool lacks = missing(start);
+        int end = start + 1;
+        while (end < count && missing(end) == lacks) ++end;
+        f(start, end - start, lacks ? fallback : nullptr);
+        start = end;
+    }
+    return true;
+}
 
 void CTKMarkupDeviceContext::OffsetViewport(POINT p)
 {
@@ -274,7 +313,16 @@ void CTKMarkupDeviceContext::DrawTextLine(const wchar_t* text, int count, const 
 {
     if (!m_output || count <= 0) return;
     if (!m_attribute || m_attribute == m_output) {
-        ExtTextOutW(m_output, r.left, r.top, 0, nullptr, text, (UINT)count, nullptr);
+        int x = r.left;
+        const bool split = ForEachFallbackRun(m_output, text, count, [&](int start, int n, HFONT font) {
+            HGDIOBJ old = font ? SelectObject(m_output, font) : nullptr;
+            ExtTextOutW(m_output, x, r.top, 0, nullptr, text + start, (UINT)n, nullptr);
+            SIZE extent = {0, 0};
+            GetTextExtentPoint32W(m_output, text + start, n, &extent);
+            x += extent.cx;
+            if (old) SelectObject(m_output, old);
+        });
+        if (!split) ExtTextOutW(m_output, r.left, r.top, 0, nullptr, text, (UINT)count, nullptr);
         return;
     }
     DrawTextPlaced(text, count, r);
@@ -348,7 +396,16 @@ void CTKMarkupDeviceContext::DrawTextPlaced(const wchar_t* text, int count, cons
 SIZE CTKMarkupDeviceContext::GetTextExtent(const wchar_t* text, int count)
 {
     SIZE size = {0, 0};
-    if (m_attribute) GetTextExtentPoint32W(m_attribute, text, count, &size);
+    if (!m_attribute) return size;
+    const bool split = ForEachFallbackRun(m_attribute, text, count, [&](int start, int n, HFONT font) {
+        HGDIOBJ old = font ? SelectObject(m_attribute, font) : nullptr;
+        SIZE extent = {0, 0};
+        GetTextExtentPoint32W(m_attribute, text + start, n, &extent);
+        size.cx += extent.cx;
+        size.cy = std::max(size.cy, extent.cy);
+        if (old) SelectObject(m_attribute, old);
+    });
+    if (!split) GetTextExtentPoint32W(m_attribute, text, count, &size);
     return size;
 }
 

@@ -1,6 +1,8 @@
 #include "toolkit/tooltips/ToolTipKinds.h"
 #include "toolkit/common/ColorManager.h"
 #include "toolkit/common/DrawHelpers.h"
+#include "toolkit/markup/MarkupContext.h"
+#include "toolkit/markup/MarkupVisual.h"
 
 #include <cwchar>
 
@@ -73,6 +75,52 @@ void CTKToolTipContext::CRichEditToolTip::DrawContent(CDC* dc, TOOLITEM&, CRect 
     CRect margin = m_pContext->GetMargin();
     rect.DeflateRect(margin.left + 3, margin.top + 3, margin.right + 3, margin.bottom + 3);
     m_render.DrawText(dc, rect);
+}
+
+// ---------------------------------------------------------------------------
+// Markup
+
+CTKToolTipContext::CMarkupToolTip::CMarkupToolTip(CTKToolTipContext* context)
+    : CTKToolTipContextToolTip(context), m_markup(new CTKMarkupContext), m_element(nullptr)
+{
+}
+
+CTKToolTipContext::CMarkupToolTip::~CMarkupToolTip()
+{
+    if (m_element) m_element->Release();
+    m_element = nullptr;
+    m_markup->Release();
+}
+
+CSize CTKToolTipContext::CMarkupToolTip::CalcSize(TOOLITEM& tool)
+{
+    if (m_element) m_element->Release();
+    m_element = nullptr;
+    if (tool.strText.IsEmpty()) return CSize(0, 0);
+    m_markup->SetHostWindow(m_hWnd);
+    m_markup->SetDefaultFontFromHandle(static_cast<HFONT>(m_pContext->GetFont()->GetSafeHandle()));
+    m_markup->SetDefaultTextColor(m_pContext->GetTipTextColor());
+    CTKMarkupObject* parsed = m_markup->Parse(tool.strText);
+    m_element = MarkupCast<CTKMarkupUIElement>(parsed);
+    if (!m_element) {
+        if (parsed) parsed->Release();
+        return CalcPlainSize(tool);
+    }
+    const CRect margin = m_pContext->GetMargin();
+    const SIZE size = MarkupMeasureElement(m_element, m_pContext->GetMaxTipWidth() - (margin.left + margin.right) - 6,
+                                           INT32_MAX);
+    return CSize(size.cx + margin.left + margin.right + 6, size.cy + margin.top + margin.bottom + 6);
+}
+
+void CTKToolTipContext::CMarkupToolTip::DrawContent(CDC* dc, TOOLITEM& tool, CRect rect)
+{
+    if (!m_element) {
+        DrawPlainContent(dc, tool, rect);
+        return;
+    }
+    const CRect margin = m_pContext->GetMargin();
+    rect.DeflateRect(margin.left + 3, margin.top + 3, margin.right + 3, margin.bottom + 3);
+    MarkupRenderElement(m_element, dc->m_hDC, rect);
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,9 @@
 #include "toolkit/images/RichRender.h"
 #include "toolkit/tooltips/ToolTipContext.h"
 
+class CTKMarkupContext;
+class CTKMarkupUIElement;
+
 #include <exdisp.h>
 #include <mshtml.h>
 #include <mshtmhst.h>
@@ -42,11 +45,22 @@ public:
     CTKRichRender m_render;
 };
 
-// Style 7: the text is markup. Until the program carries its markup engine
-// every text shows as plain text, as a text that does not parse would.
+// Style 7: the text is markup, laid out and drawn by the markup engine in
+// the context's font and tip colour. A text that does not parse shows as
+// plain text.
 class CTKToolTipContext::CMarkupToolTip : public CTKToolTipContextToolTip {
 public:
-    explicit CMarkupToolTip(CTKToolTipContext* context) : CTKToolTipContextToolTip(context) {}
+    explicit CMarkupToolTip(CTKToolTipContext* context);
+    ~CMarkupToolTip() override;
+    CSize CalcSize(TOOLITEM& tool) override;
+    void DrawContent(CDC* dc, TOOLITEM& tool, CRect rect) override;
+
+    // The parsed text of the tip shown last, or null (plain text).
+    CTKMarkupUIElement* GetElement() const { return m_element; }
+
+private:
+    CTKMarkupContext* m_markup;
+    CTKMarkupUIElement* m_element;
 };
 
 // Style 6: the text is HTML, shown by a web-browser control hosted in a

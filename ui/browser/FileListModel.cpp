@@ -2,6 +2,7 @@
 
 #include "engine/model/FileNode.h"
 #include "engine/model/FileProperties.h"
+#include "ui/browser/StateOverlay.h"
 
 #include <shellapi.h>
 
@@ -179,12 +180,7 @@ void FileThumbnailModel::GetIcon(int index, HICON* out)
 
 int FileThumbnailModel::GetOverlayIndex(int index)
 {
-    IFileProperties* p = Props(m_pList->GetNode(index));
-    const uint16_t state = p ? p->GetState() : 0;
-    if (state & 8) return 0;
-    if (state & 1) return 1;
-    if (state & (0x02 | 0x10)) return 2;
-    return -1;
+    return OverlayTileOfNode(m_pList->GetNode(index));
 }
 
 COLORREF FileThumbnailModel::GetTextColor(int index)

@@ -84,6 +84,7 @@ public:
     void SetCheckState(int index, int state) override { m_pList->SetCheckState(index, state); }
     COLORREF GetTextColor(int index) override;
     CFileNode* GetNode(int index) override { return m_pList->GetNode(index); }
+    FileListModel* GetListModel() const { return m_pList; }
 
 private:
     FileListModel* m_pList;

@@ -1,12 +1,8 @@
 // A static control that shows rich text written in the toolkit's markup
 // language: the label is its own markup context, keeps the root element of
-// its text, paints over the background its parent gives static controls and
-// passes the mouse to the markup first.
-//
-// Until the markup engine lays elements out and draws them, the label shows
-// the text of its first TextBlock as one plain line, in that block's
-// background and foreground brushes and its font size; it tracks the pointer
-// itself so that the block's IsMouseOver triggers apply.
+// its text, paints over the background its parent gives static controls
+// and lays the element out, draws it through the markup engine, and hands
+// the mouse to the markup first (hover triggers, hyperlinks).
 #pragma once
 #include "platform/mfc/Afx.h"
 #include "toolkit/markup/MarkupContext.h"
@@ -21,7 +17,7 @@ public:
     // and repaints.
     void SetMarkupText(LPCWSTR text);
     CTKMarkupObject* GetElement() const { return m_element; }
-    // The plain text the label shows for its element.
+    // The text of the element's first TextBlock, its runs joined.
     CString GetPlainText() const;
 
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
@@ -29,14 +25,8 @@ public:
 protected:
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
-    afx_msg void OnMouseMove(UINT flags, CPoint point);
-    afx_msg void OnMouseLeave();
     DECLARE_MESSAGE_MAP()
 
 private:
-    void DrawPlainText(CDC* dc, const CRect& client);
-    void SetMouseOver(bool over);
-
     CTKMarkupObject* m_element;
-    bool m_mouseOver;
 };

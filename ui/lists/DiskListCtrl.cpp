@@ -3,6 +3,7 @@
 #include "engine/model/ResString.h"
 #include "toolkit/common/DrawHelpers.h"
 #include "ui/LocalizedText.h"
+#include "ui/controls/WheelScroll.h"
 #include "ui/lists/DiskListRows.h"
 
 #include <algorithm>
@@ -763,18 +764,9 @@ BOOL CDiskListCtrlInner::OnMouseWheel(UINT, short delta, CPoint)
                         (::GetScrollBarInfo(m_hWnd, OBJID_VSCROLL, &info) &&
                          !(info.rgstate[0] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_UNAVAILABLE)));
     if (!usable) return FALSE;
-    UINT lines = 3;
-    if (!::SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0)) lines = 3;
-    int pixels;
-    if (lines == WHEEL_PAGESCROLL) {
-        // A page per notch, in the wheel's direction.
-        CRect client;
-        GetClientRect(&client);
-        pixels = ::MulDiv(delta, client.Height(), WHEEL_DELTA);
-    } else {
-        pixels = ::MulDiv(delta, static_cast<int>(lines), WHEEL_DELTA) * 12;
-    }
-    ScrollVertTo(GetScrollPos(SB_VERT) - pixels);
+    CRect client;
+    GetClientRect(&client);
+    ScrollVertTo(GetScrollPos(SB_VERT) - WheelScrollPixels(delta, 24, client.Height()));
     return TRUE;
 }
 
