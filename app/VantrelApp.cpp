@@ -5,6 +5,9 @@
 #include "app/UiLanguage.h"
 #include "engine/log/Log.h"
 #include "engine/model/ResString.h"
+#include "report/CrashCapture.h"
+#include "report/CrashTrigger.h"
+#include "report/ErrorReportDlg.h"
 #include "report/Supervisor.h"
 #include "ui/LocalizedText.h"
 
@@ -12,9 +15,6 @@
 #include <shellapi.h>
 
 #include <clocale>
-
-const UINT WM_LINKLABEL_CLICKED_MSG = RegisterWindowMessageW(L"WM_LINKLABEL_CLICKED");
-const UINT WM_CHECKLIST_CHECKBOX_CLICKED_MSG = RegisterWindowMessageW(L"WM_CHECKLIST_CHECKBOX_CLICKED");
 
 namespace {
 
@@ -74,11 +74,18 @@ BOOL CVantrelApp::RunStartup(const AppRoleConstants& constants)
     auto* args = new ShCount<LPWSTR*, HLOCAL(WINAPI*)(HLOCAL)>(argv, &LocalFree);
     BOOL result = FALSE;
     if (argc < 2) {
-        RunSupervisorRole(constants.supervisorMutex);
+        CString productName;
+        GetConfig()->GetProductName(productName);
+        SupervisorRole role = {CheckAlreadyRunning, productName, nullptr, nullptr};
+        RunSupervisorRole(constants.supervisorMutex, role);
     } else if (wcscmp(args->get()[1], L"-run") == 0) {
         result = StartWorker(constants);
     } else if (wcscmp(args->get()[1], L"-report") == 0) {
-        RunErrorReport();
+        // The support address and contact of the configuration.
+        CString mail, name;
+        GetConfig()->GetSupportMail(mail);
+        GetConfig()->GetSupportName(name);
+        RunErrorReport(mail, name);
     } else {
         LogLevel4A("Invlidate command line param.");
     }
@@ -94,6 +101,9 @@ BOOL CVantrelApp::StartWorker(const AppRoleConstants& constants)
     // 2. One worker at a time; the mutex stays held for the process's life.
     HANDLE mutex = CreateMutexW(nullptr, TRUE, constants.workerMutex);
     if (mutex && !CheckAlreadyRunning()) return FALSE;
+
+    // A crash from here on leaves a dump and tells the supervisor.
+    SetUnhandledExceptionFilter(CrashExceptionFilter);
 
     // 3. Common controls.
     INITCOMMONCONTROLSEX icc = {8, 0xFF};
@@ -139,6 +149,7 @@ BOOL CVantrelApp::StartWorker(const AppRoleConstants& constants)
         return FALSE;
     }
     m_pMainFrame->ShowWindow(SW_SHOW);
+    StartCrashTrigger();
     return TRUE;
 }
 

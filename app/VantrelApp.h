@@ -74,7 +74,3 @@ protected:
 // After CreateMutexW of a single-instance mutex: false (after telling the
 // user) when another instance holds it.
 bool CheckAlreadyRunning();
-
-// Window messages registered at start-up, sent by the report's controls.
-extern const UINT WM_LINKLABEL_CLICKED_MSG;
-extern const UINT WM_CHECKLIST_CHECKBOX_CLICKED_MSG;

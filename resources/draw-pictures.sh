@@ -77,3 +77,7 @@ done
 # are folded away, up while they show.
 png progress/details-hidden.svg progress/details-hidden.png
 png progress/details-shown.svg progress/details-shown.png
+
+# The check boxes of the error report's contents list header.
+mkdir -p "$OUT/report"
+bitmap report/checkboxes.svg report/checkboxes.bmp

@@ -17,6 +17,7 @@ PACKAGES=(
   libjpeg-turbo-progs sleuthkit sox libimage-exiftool-perl djvulibre-bin
   ffmpeg 7zip gcab libgsf-bin unar zip fp-utils-3.2.2
   clang libclang-rt-14-dev libgtest-dev
+  unzip python3 zlib1g-dev wine64-tools
 )
 
 need=()

@@ -26,7 +26,8 @@ struct SharedLogBuffer {
     uint32_t* start = nullptr;
     uint32_t capacity = kSharedLogSize;
 
-    void Attach(void* view);          // empties the section
+    // Takes the view; `empty` sets the used count to 0 (the creator does).
+    void Attach(void* view, bool empty);
     bool Append(const void* bytes, uint32_t n);
     bool WriteToFile(HANDLE file);
     uint32_t Used() const { return start ? *(volatile uint32_t*)start : 0; }

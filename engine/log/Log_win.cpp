@@ -42,11 +42,11 @@ CFileLog::~CFileLog()
 
 // ---- shared-memory section -------------------------------------------------
 
-void SharedLogBuffer::Attach(void* view)
+void SharedLogBuffer::Attach(void* view, bool empty)
 {
     start = static_cast<uint32_t*>(view);
     capacity = kSharedLogSize;
-    if (start) *start = 0;
+    if (start && empty) *start = 0;
 }
 
 bool SharedLogBuffer::Append(const void* bytes, uint32_t n)
@@ -92,7 +92,9 @@ bool CFMappingLog::InitFileMapping(int openExisting_)
         mapping = nullptr;
         return false;
     }
-    buffer.Attach(view);
+    // Only the creator empties the section: a worker that opens it (a
+    // restarted one too) keeps the lines that wait for the next save.
+    buffer.Attach(view, openExisting_ != 1);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/mfc/CDialog.h"
 #include "platform/mfc/CFile.h"
 #include "platform/mfc/CInternetSession.h"
+#include "platform/mfc/CListCtrl.h"
 #include "platform/mfc/CMenu.h"
 #include "platform/mfc/CObject.h"
 #include "platform/mfc/CString.h"

@@ -257,6 +257,11 @@ inline AFX_PMSG AfxMsgCast(T fn)
 #define ON_NOTIFY_EX(wNotifyCode, id, memberFxn) \
     {WM_NOTIFY, (WORD)(int)(wNotifyCode), (WORD)(id), (WORD)(id), AfxSigNotify_EX, \
      AFX_MSG_CAST(BOOL (CCmdTarget::*)(UINT, NMHDR*, LRESULT*), memberFxn)},
+// A notification from any control whose id lies in the range; the ids are
+// full 32-bit values (tooltip tools use large ones).
+#define ON_NOTIFY_EX_RANGE(wNotifyCode, id, idLast, memberFxn) \
+    {WM_NOTIFY, (WORD)(int)(wNotifyCode), (UINT)(id), (UINT)(idLast), AfxSigNotify_EX, \
+     AFX_MSG_CAST(BOOL (CCmdTarget::*)(UINT, NMHDR*, LRESULT*), memberFxn)},
 
 // Notifications reflected to the control that sent them.
 #define ON_NOTIFY_REFLECT(wNotifyCode, memberFxn) \

@@ -63,12 +63,21 @@ CWnd* AfxFindToolTipOwner(HWND hWnd)
     return nullptr;
 }
 
-BOOL CWinThread::PreTranslateMessage(MSG* msg)
+namespace {
+// Lets the thread's tooltip follow the mouse and keyboard messages of the
+// loop.
+void FilterToolTips(MSG* msg)
 {
     if ((msg->message >= WM_MOUSEFIRST && msg->message <= WM_MOUSELAST) || msg->message == WM_NCMOUSEMOVE ||
         (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST)) {
         if (CWnd* owner = AfxFindToolTipOwner(msg->hwnd)) owner->FilterToolTipMessage(msg);
     }
+}
+}  // namespace
+
+BOOL CWinThread::PreTranslateMessage(MSG* msg)
+{
+    FilterToolTips(msg);
     // The target window and its ancestors, then the main window.
     CWnd* main = GetMainWnd();
     HWND stop = main ? main->m_hWnd : nullptr;
@@ -144,6 +153,8 @@ BOOL AfxPreTranslateMessage(MSG* msg)
 {
     CWinThread* thread = AfxGetThread();
     if (thread) return thread->PreTranslateMessage(msg);
+    // No application object (a tool or a test): the same filter and walk.
+    FilterToolTips(msg);
     return CWnd::WalkPreTranslateTree(nullptr, msg);
 }
 

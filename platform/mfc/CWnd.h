@@ -102,6 +102,10 @@ public:
         return ::RedrawWindow(m_hWnd, rect, rgn, flags);
     }
     void SetRedraw(BOOL redraw = TRUE) { ::SendMessageW(m_hWnd, WM_SETREDRAW, redraw, 0); }
+    // Stops (and UnlockWindowUpdate resumes) drawing in this window; one
+    // window of the system at a time.
+    BOOL LockWindowUpdate() { return ::LockWindowUpdate(m_hWnd); }
+    static void UnlockWindowUpdate() { ::LockWindowUpdate(nullptr); }
 
     // Geometry.
     void GetClientRect(LPRECT rect) const { ::GetClientRect(m_hWnd, rect); }

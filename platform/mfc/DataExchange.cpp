@@ -1,6 +1,7 @@
 #include "platform/mfc/DataExchange.h"
 
 #include "platform/mfc/CDialog.h"
+#include "platform/mfc/CString.h"
 #include "platform/mfc/Gdi.h"
 
 void DDX_Control(CDataExchange* dx, int id, CWnd& control)
@@ -19,6 +20,23 @@ void DDX_Check(CDataExchange* dx, int id, int& value)
         value = static_cast<int>(::SendMessageW(item, BM_GETCHECK, 0, 0));
     else
         ::SendMessageW(item, BM_SETCHECK, static_cast<WPARAM>(value >= 0 && value <= 2 ? value : 0), 0);
+}
+
+void DDX_Text(CDataExchange* dx, int id, CString& value)
+{
+    if (!dx || !dx->m_pDlgWnd) return;
+    HWND item = ::GetDlgItem(dx->m_pDlgWnd->m_hWnd, id);
+    if (!item) return;
+    int length = ::GetWindowTextLengthW(item);
+    CString current;
+    if (length > 0) {
+        ::GetWindowTextW(item, current.GetBuffer(length + 1), length + 1);
+        current.ReleaseBuffer();
+    }
+    if (dx->m_bSaveAndValidate)
+        value = current;
+    else if (current != value)
+        ::SetWindowTextW(item, value);
 }
 
 void CWnd::DoDataExchange(CDataExchange*) {}

@@ -1,8 +1,10 @@
 // Data exchange between a window's controls and its members: a window's
 // DoDataExchange lists them (DDX_Control binds a control to a window object
-// by subclassing it, DDX_Check moves a check box's state); UpdateData runs it. A dialog's OnInitDialog runs it
-// once to bind its controls.
+// by subclassing it, DDX_Check moves a check box's state, DDX_Text a
+// control's text); UpdateData runs it. A dialog's OnInitDialog runs it once
+// to bind its controls.
 #pragma once
+#include "platform/mfc/CString.h"
 #include "platform/mfc/CWnd.h"
 
 class CDataExchange {
@@ -18,3 +20,10 @@ void DDX_Control(CDataExchange* dx, int id, CWnd& control);
 
 // A check box's state (0, 1 or 2) to `value` when saving, else from it.
 void DDX_Check(CDataExchange* dx, int id, int& value);
+
+// A control's text to `value` when saving, else from it. A control whose
+// text already equals `value` is left alone, so a handler of the control's
+// own EN_CHANGE may run UpdateData(FALSE) without starting itself again or
+// moving the caret.
+
+void DDX_Text(CDataExchange* dx, int id, CString& value);

@@ -103,6 +103,27 @@ BOOL CImageList::Create(int cx, int cy, UINT flags, int initial, int grow)
     return Attach(ImageList_Create(cx, cy, flags, initial, grow));
 }
 
+BOOL CImageList::Create(UINT bitmapId, int cx, int grow, COLORREF mask)
+{
+    HINSTANCE module = AfxFindResourceHandle(MAKEINTRESOURCEW(bitmapId), MAKEINTRESOURCEW(2) /* RT_BITMAP */);
+    // A DIB section keeps the bitmap's own colours (a device bitmap would
+    // give the list the default 16-colour depth).
+    HBITMAP bitmap = static_cast<HBITMAP>(
+        ::LoadImageW(module, MAKEINTRESOURCEW(bitmapId), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    if (!bitmap || cx <= 0) {
+        if (bitmap) ::DeleteObject(bitmap);
+        return FALSE;
+    }
+    BITMAP bm = {};
+    ::GetObjectW(bitmap, sizeof bm, &bm);
+    UINT flags = ILC_COLOR24 | (mask != CLR_NONE ? ILC_MASK : 0);
+    BOOL ok = Attach(ImageList_Create(cx, bm.bmHeight, flags, bm.bmWidth / cx, grow));
+    if (ok) ok = (mask != CLR_NONE ? ImageList_AddMasked(m_hImageList, bitmap, mask) : ImageList_Add(m_hImageList, bitmap, nullptr)) >= 0;
+    ::DeleteObject(bitmap);
+    if (!ok) DeleteImageList();
+    return ok;
+}
+
 BOOL CImageList::Attach(HIMAGELIST list)
 {
     DeleteImageList();

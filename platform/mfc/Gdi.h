@@ -95,6 +95,9 @@ public:
     ~CImageList() override { DeleteImageList(); }
 
     BOOL Create(int cx, int cy, UINT flags, int initial, int grow);
+    // A list of `cx`-wide images cut from bitmap resource `bitmapId`; pixels
+    // of the `mask` colour become transparent (CLR_NONE: none).
+    BOOL Create(UINT bitmapId, int cx, int grow, COLORREF mask);
     BOOL Attach(HIMAGELIST list);
     HIMAGELIST Detach();
     BOOL DeleteImageList();
@@ -116,6 +119,9 @@ public:
     // A new icon of the image; the caller destroys it.
     HICON ExtractIcon(int image) { return ImageList_GetIcon(m_hImageList, image, ILD_NORMAL); }
     BOOL Draw(class CDC* dc, int image, POINT pt, UINT style);
+    // The colour drawn under transparent pixels (CLR_NONE: none); the old one.
+    COLORREF SetBkColor(COLORREF color) { return ImageList_SetBkColor(m_hImageList, color); }
+    COLORREF GetBkColor() const { return ImageList_GetBkColor(m_hImageList); }
 
     // The drag image (one at a time per thread).
     BOOL BeginDrag(int image, CPoint hotSpot) { return ImageList_BeginDrag(m_hImageList, image, hotSpot.x, hotSpot.y); }
@@ -132,6 +138,10 @@ class CDC : public CObject {
 public:
     CDC() : m_hDC(nullptr) {}
     ~CDC() override;
+
+    // Whether the context draws for the printer (set by whoever prints).
+    BOOL IsPrinting() const { return m_bPrinting; }
+    BOOL m_bPrinting = FALSE;
 
     BOOL Attach(HDC dc);
     HDC Detach();

@@ -28,6 +28,7 @@
 
 #include "engine/log/LogSinks.h"
 #include "resources/resource.h"
+#include "tests/app/ProgramProcess.h"
 #include "tests/common/ImageDrives.h"
 #include "tests/common/PictureMarkers.h"
 #include "tests/common/Screenshot.h"
@@ -48,6 +49,12 @@
 
 namespace {
 
+using programtest::ClassOf;
+using programtest::FindTopLevel;
+using programtest::MatchWindow;
+using programtest::Program;
+using programtest::TextOf;
+using programtest::WindowSearch;
 using testshots::PathFromEnv;
 using testshots::SaveScreenshot;
 
@@ -55,93 +62,6 @@ std::wstring ExpectedTitle()
 {
     return L"Orvela Photo Recovery " + std::to_wstring(ORVELA_VERSION_MAJOR) + L"." +
            std::to_wstring(ORVELA_VERSION_MINOR);
-}
-
-// A process of the program that this test started; one left running at the
-// end of a test is ended, so that no process stays behind.
-class Program {
-public:
-    ~Program()
-    {
-        if (m_pi.hProcess) {
-            if (WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT) {
-                TerminateProcess(m_pi.hProcess, 1);
-                WaitForSingleObject(m_pi.hProcess, 5000);
-            }
-            CloseHandle(m_pi.hProcess);
-            CloseHandle(m_pi.hThread);
-        }
-    }
-
-    bool Start(const std::wstring& arguments, const wchar_t* folder = nullptr)
-    {
-        std::wstring path = PathFromEnv("ORVELA_PROGRAM");
-        std::wstring line = L"\"" + path + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
-        std::vector<wchar_t> buffer(line.begin(), line.end());
-        buffer.push_back(0);
-        STARTUPINFOW si = {};
-        si.cb = sizeof si;
-        return CreateProcessW(path.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &si, &m_pi) !=
-               FALSE;
-    }
-
-    DWORD Id() const { return m_pi.dwProcessId; }
-
-    // The exit code, or STILL_ACTIVE when it did not end in time.
-    DWORD WaitForExit(DWORD ms)
-    {
-        if (WaitForSingleObject(m_pi.hProcess, ms) != WAIT_OBJECT_0) return STILL_ACTIVE;
-        DWORD code = STILL_ACTIVE;
-        GetExitCodeProcess(m_pi.hProcess, &code);
-        return code;
-    }
-    bool Running() { return WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT; }
-
-private:
-    PROCESS_INFORMATION m_pi = {};
-};
-
-std::wstring ClassOf(HWND h)
-{
-    wchar_t name[256] = {};
-    GetClassNameW(h, name, 256);
-    return name;
-}
-
-std::wstring TextOf(HWND h)
-{
-    wchar_t text[512] = {};
-    GetWindowTextW(h, text, 512);
-    return text;
-}
-
-struct WindowSearch {
-    const wchar_t* cls;
-    DWORD pid, notPid;
-    HWND found;
-};
-
-BOOL CALLBACK MatchWindow(HWND h, LPARAM p)
-{
-    auto* s = reinterpret_cast<WindowSearch*>(p);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(h, &owner);
-    if ((s->pid && owner != s->pid) || (s->notPid && owner == s->notPid)) return TRUE;
-    if (ClassOf(h) != s->cls || !IsWindowVisible(h)) return TRUE;
-    s->found = h;
-    return FALSE;
-}
-
-// The first visible top-level window of the class; of the process when
-// `pid` is given, of any other process when `notPid` is given.
-HWND FindTopLevel(const wchar_t* cls, DWORD pid, DWORD notPid, DWORD timeoutMs)
-{
-    WindowSearch s = {cls, pid, notPid, nullptr};
-    WaitUntil([&] {
-        EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&s));
-        return s.found != nullptr;
-    }, static_cast<int>(timeoutMs));
-    return s.found;
 }
 
 // Children of a window (deep), by control id and class.
@@ -593,17 +513,25 @@ TEST(MainWindowTest, OtherArgumentsEndWithoutAWindow)
     std::wstring log = folder + L"\\DefaultLog.log";
 
     // An unknown first argument leaves one line in the default log; the
-    // error report (nothing to report) leaves none.
+    // error report shows its dialog, which "Don't Send" ends, and logs
+    // nothing.
     struct Case {
         const wchar_t* args;
         const char* logged;
-    } cases[] = {{L"-Run", "Invlidate command line param.\r\n"},
-                 {L"\"-run \"", "Invlidate command line param.\r\n"},
-                 {L"-report", ""}};
+        bool report;
+    } cases[] = {{L"-Run", "Invlidate command line param.\r\n", false},
+                 {L"\"-run \"", "Invlidate command line param.\r\n", false},
+                 {L"-report", "", true}};
     for (const Case& c : cases) {
         DeleteFileW(log.c_str());
         Program p;
         ASSERT_TRUE(p.Start(c.args, folder.c_str()));
+        if (c.report) {
+            HWND report = FindTopLevel(L"#32770", p.Id(), 0, 20000);
+            ASSERT_NE(nullptr, report);
+            EXPECT_EQ(L"Orvela Photo Recovery", TextOf(report));
+            PostMessageW(GetDlgItem(report, 1010), BM_CLICK, 0, 0);
+        }
         EXPECT_EQ(0u, p.WaitForExit(20000)) << c.args;
         EXPECT_EQ(nullptr, FindTopLevel(L"KEXOWnd", p.Id(), 0, 0));
         std::ifstream in(log.c_str(), std::ios::binary);

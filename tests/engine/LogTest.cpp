@@ -51,7 +51,7 @@ TEST(SharedLogBuffer, LinesThatDoNotFitAreDroppedWhole)
 {
     std::vector<uint32_t> section(kSharedLogSize / 4, 0xFFFFFFFFu);
     SharedLogBuffer buf;
-    buf.Attach(section.data());
+    buf.Attach(section.data(), true);
     EXPECT_EQ(0u, buf.Used()) << "attaching empties the section";
     EXPECT_FALSE(buf.Append(nullptr, 3));
     EXPECT_FALSE(buf.Append("x", 0));
@@ -114,6 +114,20 @@ TEST(CFMappingLog, DrainEmptiesEvenWhenTheWriteFails)
     EXPECT_FALSE(supervisor.SaveAsFile(r));
     CloseHandle(r);
     EXPECT_EQ(0u, supervisor.GetUsedBytes());
+}
+
+TEST(CFMappingLog, AWorkerThatOpensTheSectionKeepsItsText)
+{
+    // A restarted worker opens the section while the lines of the one
+    // before still wait for the supervisor's next save.
+    CFMappingLog supervisor(0);
+    ASSERT_TRUE(supervisor.HasView());
+    ASSERT_TRUE(supervisor.Write("first\r\n", 7));
+    CFMappingLog worker(1);
+    ASSERT_TRUE(worker.HasView());
+    EXPECT_EQ(7u, worker.GetUsedBytes());
+    ASSERT_TRUE(worker.Write("second\r\n", 8));
+    EXPECT_EQ(15u, supervisor.GetUsedBytes());
 }
 
 TEST(CFMappingLog, WorkerWithoutSupervisorLogsNothing)

@@ -483,6 +483,54 @@ TEST(DialogTest, ModalFromTheResourcesAndModeless)
     EXPECT_EQ(nullptr, modeless.m_hWnd);
 }
 
+// A dialog moving its static's text through DDX_Text; the static counts the
+// texts it is given.
+class CTextExchangeDialog : public CDialog {
+public:
+    CString text;
+    void DoDataExchange(CDataExchange* dx) override { DDX_Text(dx, 300, text); }
+};
+
+int g_textsSet = 0;
+WNDPROC g_staticProc = nullptr;
+LRESULT CALLBACK CountingStaticProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_SETTEXT) ++g_textsSet;
+    return ::CallWindowProcW(g_staticProc, wnd, msg, wp, lp);
+}
+
+TEST(DialogTest, TextExchangeBothWaysAndAnUnchangedTextIsLeftAlone)
+{
+    std::vector<WORD> t = MakeTemplate(L"Exchange");
+    CTextExchangeDialog dlg;
+    dlg.text = L"From the member";  // OnInitDialog puts it in the control
+    ASSERT_TRUE(dlg.CreateIndirect(reinterpret_cast<LPCDLGTEMPLATE>(t.data())));
+    HWND label = ::GetDlgItem(dlg.m_hWnd, 300);
+    g_staticProc = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrW(label, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingStaticProc)));
+    g_textsSet = 0;
+
+    dlg.text.Empty();
+    ASSERT_TRUE(dlg.UpdateData(TRUE));
+    EXPECT_STREQ(L"From the member", dlg.text);
+    dlg.UpdateData(FALSE);
+    EXPECT_EQ(0, g_textsSet);
+
+    dlg.text = L"Changed";
+    dlg.UpdateData(FALSE);
+    EXPECT_EQ(1, g_textsSet);
+    CString shown;
+    dlg.GetDlgItem(300)->GetWindowText(shown);
+    EXPECT_STREQ(L"Changed", shown);
+
+    ::SetWindowTextW(label, L"");
+    dlg.UpdateData(TRUE);
+    EXPECT_TRUE(dlg.text.IsEmpty());
+
+    ::SetWindowLongPtrW(label, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_staticProc));
+    dlg.DestroyWindow();
+}
+
 // -------------------------------------------------------------- menus
 
 TEST(MenuTest, BuildsAndReadsAPopup)

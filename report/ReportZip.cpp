@@ -1,0 +1,33 @@
+#include "report/ErrorReportDlg.h"
+
+#include "report/zip/ZipArchive.h"
+
+#include <shlwapi.h>
+
+int ZipReportFiles(CDlg& dialog)
+{
+    wchar_t modulePath[260] = {};
+    ::GetModuleFileNameW(nullptr, modulePath, 260);
+    dialog.m_zipPath = ReportZipPath(dialog.m_programFolder, ::PathFindFileNameW(modulePath));
+
+    ZipArchive* archive = nullptr;
+    bool creationFailed = false;
+    int added = 0;
+    for (ReportFileEntry* entry : dialog.m_files) {
+        if (entry->send == 0 || ::GetFileAttributesW(entry->path) == INVALID_FILE_ATTRIBUTES) continue;
+        if (!archive) {
+            if (creationFailed) break;
+            archive = ZipCreateArchive(dialog.m_zipPath);
+            if (!archive) {
+                creationFailed = true;
+                break;
+            }
+        }
+        if (ZipAddFileW(archive, FileNameOfPath(entry->path), entry->path) == 0) ++added;
+    }
+    if (archive) {
+        ZipCloseArchive(archive->writer);
+        delete archive;
+    }
+    return added;
+}
