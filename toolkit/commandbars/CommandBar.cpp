@@ -4,6 +4,8 @@
 #include "toolkit/commandbars/Control.h"
 #include "toolkit/commandbars/ControlAction.h"
 #include "toolkit/commandbars/Controls.h"
+#include "toolkit/commandbars/KeyboardManager.h"
+#include "toolkit/commandbars/MouseManager.h"
 #include "toolkit/commandbars/TrackingLoop.h"
 #include "toolkit/common/ColorManager.h"
 #include "toolkit/common/DrawHelpers.h"
@@ -112,6 +114,10 @@ CTKCommandBar::~CTKCommandBar()
     ReplaceReference(m_pImageManager, static_cast<CTKImageManager*>(nullptr));
     ReplaceReference(m_pToolTipContext, static_cast<CTKToolTipContext*>(nullptr));
     delete m_pAnimation;
+    // Nothing that watches for bars may keep this one.
+    if (CTKMouseManager* mouse = CTKMouseManager::GetThreadInstance(FALSE)) mouse->RemoveBar(this);
+    if (CTKKeyboardManager* keyboard = CTKKeyboardManager::GetThreadInstance(FALSE)) keyboard->UnhookKeyboard(this);
+    CTKHookManager::GetInstance()->RemoveHookAll(this);
     --g_liveBars;
 }
 
@@ -171,7 +177,16 @@ void CTKCommandBar::DelayRedraw()
 BOOL CTKCommandBar::SetTrackingMode(int mode, BOOL, BOOL)
 {
     m_nTrackingMode = mode;
+    CTKMouseManager* mouse = GetThreadMouseManager();
+    if (mode) mouse->SetTrack(this);
+    else mouse->RemoveTrack(this);
     return TRUE;
+}
+
+CTKMouseManager* CTKCommandBar::GetThreadMouseManager() const
+{
+    CTKCommandBarManager* manager = GetCommandBarManager();
+    return manager ? manager->GetMouseManager() : CTKMouseManager::GetThreadInstance();
 }
 
 BOOL CTKCommandBar::SetSelected(int index, int method)

@@ -25,6 +25,7 @@ class CTKCommandBarManager;
 class CTKControl;
 class CTKControls;
 class CTKImageManager;
+class CTKMouseManager;
 class CTKPaintManager;
 class CTKPropExchange;
 class CTKToolTipContext;
@@ -152,6 +153,8 @@ public:
     CTKCommandBar* GetRootParent() const;
     // Own manager, else the first parent bar's.
     CTKCommandBarManager* GetCommandBarManager() const;
+    // The mouse manager of the bar's manager, else of the thread.
+    CTKMouseManager* GetThreadMouseManager() const;
     void SetCommandBarManager(CTKCommandBarManager* manager) { m_pCommandBarManager = manager; }
     CObject* GetCustomizeContext() const;
     BOOL IsCustomizeMode() const { return GetCustomizeContext() != nullptr; }

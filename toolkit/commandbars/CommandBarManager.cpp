@@ -1,4 +1,6 @@
 #include "toolkit/commandbars/CommandBarManager.h"
+#include "toolkit/commandbars/KeyboardManager.h"
+#include "toolkit/commandbars/MouseManager.h"
 #include "toolkit/commandbars/CommandBar.h"
 #include "toolkit/commandbars/Control.h"
 #include "toolkit/commandbars/ControlAction.h"
@@ -11,7 +13,7 @@ IMPLEMENT_DYNAMIC(CTKCommandBarManager, CCmdTarget)
 CTKCommandBarManager::CTKCommandBarManager()
     : m_bRightToLeft(FALSE), m_pSite(nullptr), m_pPaintManager(nullptr), m_pImageManager(nullptr),
       m_pToolTipContext(nullptr), m_pActions(nullptr), m_pCustomizeContext(nullptr), m_pDragControl(nullptr),
-      m_bKeyboardCuesVisible(TRUE), m_nHelpId(0)
+      m_bKeyboardCuesVisible(TRUE), m_nHelpId(0), m_pMouseManager(nullptr), m_pKeyboardManager(nullptr)
 {
 }
 
@@ -159,8 +161,19 @@ void CTKCommandBarManager::MarkCommandUsed(int id)
 
 void CTKCommandBarManager::CloseTrackedPopups()
 {
-    for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i)
-        if (m_arrBars[i]->m_nTrackingMode) m_arrBars[i]->OnTrackLost();
+    GetMouseManager()->SendTrackLostRecurse();
+}
+
+CTKMouseManager* CTKCommandBarManager::GetMouseManager()
+{
+    if (!m_pMouseManager) m_pMouseManager = CTKMouseManager::GetThreadInstance();
+    return m_pMouseManager;
+}
+
+CTKKeyboardManager* CTKCommandBarManager::GetKeyboardManager()
+{
+    if (!m_pKeyboardManager) m_pKeyboardManager = CTKKeyboardManager::GetThreadInstance();
+    return m_pKeyboardManager;
 }
 
 DROPEFFECT CTKCommandBarManager::TrackCustomizeDrag(CTKControl*, BOOL)

@@ -14,6 +14,8 @@ class CTKControl;
 class CTKControlAction;
 class CTKControlActions;
 class CTKImageManager;
+class CTKKeyboardManager;
+class CTKMouseManager;
 class CTKPaintManager;
 class CTKToolTipContext;
 
@@ -102,6 +104,10 @@ public:
     virtual void MarkCommandUsed(int id);
     // Ends every tracked popup bar.
     virtual void CloseTrackedPopups();
+
+    // The mouse and keyboard managers of the thread that made the bars.
+    CTKMouseManager* GetMouseManager();
+    CTKKeyboardManager* GetKeyboardManager();
     // Runs the customise drag of a control from bar to bar: DROPEFFECT_NONE
     // when dropped outside every bar (the control goes), DROPEFFECT_COPY,
     // DROPEFFECT_MOVE, or 5 when nothing happened.
@@ -121,4 +127,6 @@ private:
     BOOL m_bKeyboardCuesVisible;
     UINT m_nHelpId;
     CArray<CTKCommandBar*, CTKCommandBar*> m_arrBars;
+    CTKMouseManager* m_pMouseManager;
+    CTKKeyboardManager* m_pKeyboardManager;
 };
