@@ -10,9 +10,30 @@
 
 #include <windowsx.h>
 
+#include <map>
+
 namespace {
 
 using namespace commandbartest;
+
+// A thread timer running a plain function (lambdas cannot take the system's
+// calling convention on 32-bit Windows).
+std::map<UINT_PTR, void (*)(UINT_PTR)>& TestTimers()
+{
+    static std::map<UINT_PTR, void (*)(UINT_PTR)> timers;
+    return timers;
+}
+void CALLBACK TestTimerProc(HWND, UINT, UINT_PTR id, DWORD)
+{
+    auto it = TestTimers().find(id);
+    if (it != TestTimers().end()) it->second(id);
+}
+UINT_PTR SetTestTimer(UINT ms, void (*run)(UINT_PTR))
+{
+    UINT_PTR id = SetTimer(nullptr, 0, ms, TestTimerProc);
+    TestTimers()[id] = run;
+    return id;
+}
 
 // A button whose mouse press runs the press tracking (the button kinds do
 // this once they exist) and whose width may be dragged while customising.
@@ -217,7 +238,7 @@ TEST_F(BehaviourTest, AWidthDragKeepsTheMinimumAndEscapeKeepsTheWidth)
     MoveTo(edge);
     PendingDuringPress() = nullptr;
     PressReleased() = false;
-    SetTimer(nullptr, 0, 60, [](HWND, UINT, UINT_PTR id, DWORD) {
+    SetTestTimer(60, [](UINT_PTR id) {
         KillTimer(nullptr, id);
         POINT p;
         GetCursorPos(&p);
@@ -235,7 +256,7 @@ TEST_F(BehaviourTest, AWidthDragKeepsTheMinimumAndEscapeKeepsTheWidth)
     bar->OnRecalcLayout();
     rect = control->GetRect();
     ASSERT_EQ(width, rect.Width());
-    SetTimer(nullptr, 0, 60, [](HWND, UINT, UINT_PTR id, DWORD) {
+    SetTestTimer(60, [](UINT_PTR id) {
         KillTimer(nullptr, id);
         POINT p;
         GetCursorPos(&p);
@@ -250,7 +271,7 @@ TEST_F(BehaviourTest, AWidthDragKeepsTheMinimumAndEscapeKeepsTheWidth)
     Pump(30);
 
     // Losing the capture ends the drag as Escape does.
-    SetTimer(nullptr, 0, 60, [](HWND, UINT, UINT_PTR id, DWORD) {
+    SetTestTimer(60, [](UINT_PTR id) {
         KillTimer(nullptr, id);
         POINT p;
         GetCursorPos(&p);
@@ -269,7 +290,7 @@ TEST_F(BehaviourTest, AQuitPostedWhilePressingOrResizingReachesTheOuterLoop)
 {
     // Pressing: the quit ends the press without a click.
     MoveTo(Middle(0));
-    SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
+    SetTestTimer(50, [](UINT_PTR id) {
         KillTimer(nullptr, id);
         PostQuitMessage(41);
     });
@@ -300,7 +321,7 @@ TEST_F(BehaviourTest, AQuitPostedWhilePressingOrResizingReachesTheOuterLoop)
     bar->SetCommandBarManager(manager);
     CTKControl* control = bar->GetControl(0);
     CRect rect = control->GetRect();
-    SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
+    SetTestTimer(50, [](UINT_PTR id) {
         KillTimer(nullptr, id);
         PostQuitMessage(42);
     });
