@@ -199,6 +199,22 @@ SPLIT_H = [
     "     ##  ##     ",
 ]
 
+# Resizing a control's width while customising: a bar with an arrow to
+# each side.
+RESIZE_WIDTH = [
+    "       ###       ",
+    "       #o#       ",
+    "   #   #o#   #   ",
+    "  ##   #o#   ##  ",
+    " #o#####o#####o# ",
+    "#ooooooooooooooo#",
+    " #o#####o#####o# ",
+    "  ##   #o#   ##  ",
+    "   #   #o#   #   ",
+    "       #o#       ",
+    "       ###       ",
+]
+
 HAND = [
     "     ##",
     "    #oo#",
@@ -376,6 +392,7 @@ def main():
     write_cur(os.path.join(cursors, "no-drop.cur"), grid, hotspot)
     write_cur(os.path.join(cursors, "split-horizontal.cur"), cursor_grid((SPLIT_H, 8, 10)), (15, 15))
     write_cur(os.path.join(cursors, "split-vertical.cur"), cursor_grid((transpose(SPLIT_H), 10, 8)), (15, 15))
+    write_cur(os.path.join(cursors, "resize-width.cur"), cursor_grid((RESIZE_WIDTH, 7, 10)), (15, 15))
     write_cur(os.path.join(cursors, "hand.cur"), cursor_grid((HAND, 6, 0)), (11, 0))
 
 

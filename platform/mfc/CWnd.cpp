@@ -303,11 +303,7 @@ LRESULT CALLBACK CWnd::AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM
 {
     CWnd* wnd = FromHandlePermanent(hWnd);
     if (!wnd) return ::DefWindowProcW(hWnd, message, wParam, lParam);
-    MSG saved = t_lastSentMsg;
-    t_lastSentMsg.hwnd = hWnd;
-    t_lastSentMsg.message = message;
-    t_lastSentMsg.wParam = wParam;
-    t_lastSentMsg.lParam = lParam;
+    AfxCurrentMessageScope current(hWnd, message, wParam, lParam);
     LRESULT result = 0;
     // No exception may cross the system's window procedure frames.
     try {
@@ -320,8 +316,21 @@ LRESULT CALLBACK CWnd::AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM
         // A class that replaced OnNcDestroy without calling ours.
         wnd->CleanUpAfterNcDestroy();
     }
-    t_lastSentMsg = saved;
     return result;
+}
+
+AfxCurrentMessageScope::AfxCurrentMessageScope(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+    : m_saved(t_lastSentMsg)
+{
+    t_lastSentMsg.hwnd = hWnd;
+    t_lastSentMsg.message = message;
+    t_lastSentMsg.wParam = wParam;
+    t_lastSentMsg.lParam = lParam;
+}
+
+AfxCurrentMessageScope::~AfxCurrentMessageScope()
+{
+    t_lastSentMsg = m_saved;
 }
 
 const MSG* CWnd::GetCurrentMessage()

@@ -302,6 +302,20 @@ private:
     void CleanUpAfterNcDestroy();
 };
 
+// Makes a message the thread's current one (CWnd::GetCurrentMessage) for
+// its lifetime and puts the previous one back when it ends: window
+// procedures that run MFC code outside AfxWndProc (subclassing hooks) use it.
+class AfxCurrentMessageScope {
+public:
+    AfxCurrentMessageScope(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+    ~AfxCurrentMessageScope();
+    AfxCurrentMessageScope(const AfxCurrentMessageScope&) = delete;
+    AfxCurrentMessageScope& operator=(const AfxCurrentMessageScope&) = delete;
+
+private:
+    MSG m_saved;
+};
+
 class CScrollBar : public CWnd {
     DECLARE_DYNAMIC(CScrollBar)
 public:

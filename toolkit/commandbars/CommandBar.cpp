@@ -4,6 +4,9 @@
 #include "toolkit/commandbars/Control.h"
 #include "toolkit/commandbars/ControlAction.h"
 #include "toolkit/commandbars/Controls.h"
+#include "toolkit/commandbars/KeyboardManager.h"
+#include "toolkit/commandbars/MouseManager.h"
+#include "toolkit/commandbars/TrackingLoop.h"
 #include "toolkit/common/ColorManager.h"
 #include "toolkit/common/DrawHelpers.h"
 #include "toolkit/common/SystemServices.h"
@@ -111,6 +114,10 @@ CTKCommandBar::~CTKCommandBar()
     ReplaceReference(m_pImageManager, static_cast<CTKImageManager*>(nullptr));
     ReplaceReference(m_pToolTipContext, static_cast<CTKToolTipContext*>(nullptr));
     delete m_pAnimation;
+    // Nothing that watches for bars may keep this one.
+    if (CTKMouseManager* mouse = CTKMouseManager::GetThreadInstance(FALSE)) mouse->RemoveBar(this);
+    if (CTKKeyboardManager* keyboard = CTKKeyboardManager::GetThreadInstance(FALSE)) keyboard->UnhookKeyboard(this);
+    CTKHookManager::GetInstance()->RemoveHookAll(this);
     --g_liveBars;
 }
 
@@ -170,13 +177,65 @@ void CTKCommandBar::DelayRedraw()
 BOOL CTKCommandBar::SetTrackingMode(int mode, BOOL, BOOL)
 {
     m_nTrackingMode = mode;
+    CTKMouseManager* mouse = GetThreadMouseManager();
+    if (mode) mouse->SetTrack(this);
+    else mouse->RemoveTrack(this);
     return TRUE;
+}
+
+CTKMouseManager* CTKCommandBar::GetThreadMouseManager() const
+{
+    CTKCommandBarManager* manager = GetCommandBarManager();
+    return manager ? manager->GetMouseManager() : CTKMouseManager::GetThreadInstance();
 }
 
 BOOL CTKCommandBar::SetSelected(int index, int method)
 {
-    m_nSelected = index >= 0 && index < GetControlCount() ? index : -1;
+    if (index == m_nSelected) return FALSE;
     m_nSelectionMethod = method;
+    if (!m_hWnd) return FALSE;
+    if (CTKControl* previous = GetControl(m_nSelected)) {
+        TKHoldReference hold(previous);
+        previous->OnMouseMove(CPoint(-1, -1));
+        previous->SetSelected(0);
+    }
+    m_nSelected = index;
+    if (index == -1) return TRUE;
+    CTKControl* control = GetControl(index);
+    if (!control) {
+        m_nSelected = -1;
+        return FALSE;
+    }
+    if (method != 0) EnsureVisible(control);
+    control->SetSelected(method == 0 ? 1 : std::max(method, 2));
+    if (m_nTrackingMode) ::NotifyWinEvent(EVENT_OBJECT_FOCUS, m_hWnd, OBJID_MENU, index + 1);
+    return TRUE;
+}
+
+BOOL CTKCommandBar::SetPopupedControl(int index, BOOL keyboard)
+{
+    if (index == m_nPopuped) return FALSE;
+    if (CTKControl* open = GetControl(m_nPopuped)) {
+        m_nPopuped = -1;
+        open->OnSetPopup(FALSE);
+    }
+    m_nPopuped = -1;
+    if (index == -1) return TRUE;
+    CTKControl* control = GetControl(index);
+    if (!control || !control->GetEnabled()) return FALSE;
+    m_nPopuped = index;
+    SetTrackingMode(2, FALSE, keyboard);
+    SetSelected(index, keyboard);
+    if (!m_nTrackingMode) {
+        SetSelected(-1, 0);
+        m_nPopuped = -1;
+        return FALSE;
+    }
+    TKHoldReference hold(this);
+    if (!control->OnSetPopup(TRUE)) {
+        m_nPopuped = -1;
+        return FALSE;
+    }
     return TRUE;
 }
 

@@ -25,6 +25,7 @@ class CTKCommandBarManager;
 class CTKControl;
 class CTKControls;
 class CTKImageManager;
+class CTKMouseManager;
 class CTKPaintManager;
 class CTKPropExchange;
 class CTKToolTipContext;
@@ -152,6 +153,8 @@ public:
     CTKCommandBar* GetRootParent() const;
     // Own manager, else the first parent bar's.
     CTKCommandBarManager* GetCommandBarManager() const;
+    // The mouse manager of the bar's manager, else of the thread.
+    CTKMouseManager* GetThreadMouseManager() const;
     void SetCommandBarManager(CTKCommandBarManager* manager) { m_pCommandBarManager = manager; }
     CObject* GetCustomizeContext() const;
     BOOL IsCustomizeMode() const { return GetCustomizeContext() != nullptr; }
@@ -210,6 +213,9 @@ public:
     void PutControlStatusText(const CString& text);
     // The index of the control whose mouse press just ended.
     void SetClickedControl(int index) { m_nClickedControl = index; }
+    // Opens the popup of the control of the index (-1: closes the open one)
+    // and tracks with it; FALSE when nothing opened.
+    BOOL SetPopupedControl(int index, BOOL keyboard = FALSE);
     int GetClickedControl() const { return m_nClickedControl; }
 
     // The bar exists, has a window, is visible and not empty.

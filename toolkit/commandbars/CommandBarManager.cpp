@@ -1,4 +1,6 @@
 #include "toolkit/commandbars/CommandBarManager.h"
+#include "toolkit/commandbars/KeyboardManager.h"
+#include "toolkit/commandbars/MouseManager.h"
 #include "toolkit/commandbars/CommandBar.h"
 #include "toolkit/commandbars/Control.h"
 #include "toolkit/commandbars/ControlAction.h"
@@ -11,7 +13,7 @@ IMPLEMENT_DYNAMIC(CTKCommandBarManager, CCmdTarget)
 CTKCommandBarManager::CTKCommandBarManager()
     : m_bRightToLeft(FALSE), m_pSite(nullptr), m_pPaintManager(nullptr), m_pImageManager(nullptr),
       m_pToolTipContext(nullptr), m_pActions(nullptr), m_pCustomizeContext(nullptr), m_pDragControl(nullptr),
-      m_bKeyboardCuesVisible(TRUE), m_nHelpId(0)
+      m_bKeyboardCuesVisible(TRUE), m_nHelpId(0), m_pMouseManager(nullptr), m_pKeyboardManager(nullptr)
 {
 }
 
@@ -155,4 +157,26 @@ void CTKCommandBarManager::MarkCommandUsed(int id)
     if (id <= 0) return;
     m_options.mapUsedCommands.SetAt(static_cast<UINT>(id), TRUE);
     m_options.bDirty = TRUE;
+}
+
+void CTKCommandBarManager::CloseTrackedPopups()
+{
+    GetMouseManager()->SendTrackLostRecurse();
+}
+
+CTKMouseManager* CTKCommandBarManager::GetMouseManager()
+{
+    if (!m_pMouseManager) m_pMouseManager = CTKMouseManager::GetThreadInstance();
+    return m_pMouseManager;
+}
+
+CTKKeyboardManager* CTKCommandBarManager::GetKeyboardManager()
+{
+    if (!m_pKeyboardManager) m_pKeyboardManager = CTKKeyboardManager::GetThreadInstance();
+    return m_pKeyboardManager;
+}
+
+DROPEFFECT CTKCommandBarManager::TrackCustomizeDrag(CTKControl*, BOOL)
+{
+    return 5;
 }

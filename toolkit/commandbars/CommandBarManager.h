@@ -7,12 +7,15 @@
 // tips and the saved layout build on it.
 #pragma once
 #include "platform/mfc/Afx.h"
+#include "platform/mfc/COleDropTarget.h"
 
 class CTKCommandBar;
 class CTKControl;
 class CTKControlAction;
 class CTKControlActions;
 class CTKImageManager;
+class CTKKeyboardManager;
+class CTKMouseManager;
 class CTKPaintManager;
 class CTKToolTipContext;
 
@@ -99,6 +102,16 @@ public:
     virtual BOOL FindShortcutText(int id, CString& text) const;
     // A command the user ran (popup menus show it from then on).
     virtual void MarkCommandUsed(int id);
+    // Ends every tracked popup bar.
+    virtual void CloseTrackedPopups();
+
+    // The mouse and keyboard managers of the thread that made the bars.
+    CTKMouseManager* GetMouseManager();
+    CTKKeyboardManager* GetKeyboardManager();
+    // Runs the customise drag of a control from bar to bar: DROPEFFECT_NONE
+    // when dropped outside every bar (the control goes), DROPEFFECT_COPY,
+    // DROPEFFECT_MOVE, or 5 when nothing happened.
+    virtual DROPEFFECT TrackCustomizeDrag(CTKControl* control, BOOL copyCursorAlways);
 
     CTKCommandBarsOptions m_options;
     BOOL m_bRightToLeft;
@@ -114,4 +127,6 @@ private:
     BOOL m_bKeyboardCuesVisible;
     UINT m_nHelpId;
     CArray<CTKCommandBar*, CTKCommandBar*> m_arrBars;
+    CTKMouseManager* m_pMouseManager;
+    CTKKeyboardManager* m_pKeyboardManager;
 };

@@ -2,13 +2,19 @@
 #include "toolkit/commandbars/CommandBar.h"
 #include "toolkit/commandbars/CommandBarManager.h"
 #include "toolkit/commandbars/ControlAction.h"
+#include "toolkit/commandbars/ControlPopup.h"
 #include "toolkit/commandbars/Controls.h"
+#include "toolkit/commandbars/PopupBar.h"
+#include "toolkit/commandbars/TrackingLoop.h"
 #include "toolkit/common/DrawHelpers.h"
 #include "toolkit/common/SystemServices.h"
 #include "toolkit/images/ImageManager.h"
 #include "toolkit/resources/ResourceManager.h"
 #include "toolkit/themes/PaintManager.h"
 
+#include <windowsx.h>
+
+#include <algorithm>
 #include <atomic>
 
 IMPLEMENT_SERIAL(CTKControl, CCmdTarget, VERSIONABLE_SCHEMA | 38)
@@ -27,6 +33,14 @@ HRESULT ReturnText(const CString& text, BSTR* out)
     if (!out) return E_POINTER;
     *out = text.IsEmpty() ? nullptr : ::SysAllocString(text);
     return text.IsEmpty() ? S_FALSE : S_OK;
+}
+
+// Closes the popup chain a control was chosen in: a recursive popup menu ends
+// its own tracking, else every tracked popup closes.
+void CloseMenuChain(CTKCommandBar* root, CTKCommandBarManager* manager)
+{
+    if (root && root->m_bRecursePopup) root->OnTrackLost();
+    else if (manager) manager->CloseTrackedPopups();
 }
 
 }  // namespace
@@ -345,27 +359,108 @@ void CTKControl::SetDefaultItem(BOOL defaultItem)
 void CTKControl::OnExecute()
 {
     GetMenuSoundPlayer()->Play(MenuSoundPlayer::MenuCommand);
+    // The command may remove the control from its bar or release the bar:
+    // both live through the call, and afterwards only what still shows the
+    // control is touched.
     CTKCommandBar* parent = m_pParent;
+    TKHoldReference holdControl(this);
+    TKHoldReference holdParent(parent);
     m_nPressed = parent && parent->GetPosition() != tkbpPopup ? 2 : 0;
     CTKCommandBar* root = parent ? parent->GetRootParent() : nullptr;
     CTKCommandBarManager* manager = GetCommandBarManager();
-    if (manager && m_nId != 0) manager->MarkCommandUsed(m_nId);
+    if (manager) {
+        if (m_nId != 0) manager->MarkCommandUsed(m_nId);
+        CTKPopupBar* popup = DYNAMIC_DOWNCAST(CTKPopupBar, parent);
+        if (popup && popup->m_pControlPopup && popup->m_pControlPopup->m_nId != 0)
+            manager->MarkCommandUsed(popup->m_pControlPopup->m_nId);
+    }
     if (root && root->m_pReturnCmd) {
         // A menu tracked for its choice: the chosen id is returned, nothing
         // runs.
-        *root->m_pReturnCmd = m_nId;
+        int* slot = root->m_pReturnCmd;
+        CloseMenuChain(root, manager);
+        *slot = m_nId;
         m_nPressed = 0;
         return;
     }
-    // The command may delete the bar; the control lives through the call.
-    InternalAddRef();
-    if (m_nId != 0) ExecuteCommand();
-    if ((!m_bCloseSubMenuOnClick || m_nPressed) && m_pParent && m_pParent->m_hWnd) {
+    if (m_bCloseSubMenuOnClick) CloseMenuChain(root, manager);
+    if (m_nId != 0) ExecuteCommand(parent && parent->m_hWnd ? parent->GetOwnerSite() : nullptr);
+    if ((!m_bCloseSubMenuOnClick || m_nPressed) && parent && m_pParent == parent && parent->m_hWnd) {
         m_nPressed = 0;
-        m_pParent->OnIdleUpdateCmdUI(TRUE, 0);
+        parent->OnIdleUpdateCmdUI(TRUE, 0);
         RedrawParent(TRUE);
     }
-    InternalRelease();
+}
+
+BOOL CTKControl::IsCursorOver() const
+{
+    if (!m_pParent || !m_pParent->m_hWnd) return FALSE;
+    CPoint point;
+    ::GetCursorPos(&point);
+    m_pParent->ScreenToClient(&point);
+    return m_rcRect.PtInRect(point);
+}
+
+void CTKControl::TrackPress(CRect rect)
+{
+    CTKCommandBar* bar = m_pParent;
+    if (!bar || !bar->m_hWnd) return;
+    if (rect.IsRectEmpty()) rect = m_rcRect;
+    // The command may release the bar or take the control off it: both are
+    // held until the press is over.
+    TKHoldReference holdControl(this);
+    TKHoldReference holdBar(bar);
+    HWND hwnd = bar->m_hWnd;
+    bar->SetPopupedControl(-1, FALSE);
+    bar->SetSelected(m_nIndex, 0);
+    m_nPressed = 1;
+    RedrawParent(TRUE);
+
+    const BOOL repeat = m_nExecuteOnPressInterval > 0;
+    ::SetCapture(hwnd);
+    if (repeat) {
+        ::SetTimer(hwnd, TimerExecuteOnPress, static_cast<UINT>(m_nExecuteOnPressInterval), nullptr);
+        ExecuteCommand(bar->GetOwnerSite());
+    }
+    BOOL click = FALSE;
+    BOOL moved = FALSE;
+    CPoint last(0, 0);
+    TKTrackingMessageLoop loop(hwnd);
+    MSG msg;
+    while (loop.Next(msg)) {
+        if (!::IsWindow(hwnd) || m_pParent != bar) {
+            ::DispatchMessageW(&msg);
+            break;
+        }
+        if (msg.message == WM_LBUTTONUP) {
+            click = m_nSelected && (!moved || rect.PtInRect(last));
+            break;
+        }
+        if (msg.message == WM_TIMER && msg.hwnd == hwnd && msg.wParam == TimerExecuteOnPress && m_nSelected)
+            ExecuteCommand(bar->GetOwnerSite());
+        if (msg.message == WM_MOUSEMOVE && msg.hwnd == hwnd) {
+            last = CPoint(GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam));
+            moved = TRUE;
+            SetSelected(rect.PtInRect(last) ? 1 : 0);
+            continue;
+        }
+        ::DispatchMessageW(&msg);
+    }
+    if (repeat && ::IsWindow(hwnd)) ::KillTimer(hwnd, TimerExecuteOnPress);
+    const BOOL stillShown = m_pParent == bar && bar->m_hWnd;
+    m_nPressed = click && !repeat && stillShown && bar->GetPosition() != tkbpPopup ? 2 : 0;
+    if (::GetCapture() == hwnd) ::ReleaseCapture();
+    if (m_nSelected && stillShown) {
+        bar->ClearSelection();
+        bar->SetClickedControl(m_nIndex);
+    }
+    m_nSelected = 0;
+    if (click && !repeat && stillShown) {
+        OnExecute();
+        if (m_nPressed == 0) return;
+        m_nPressed = 0;
+    }
+    RedrawParent(TRUE);
 }
 
 void CTKControl::ExecuteCommand(CWnd* site)
@@ -598,11 +693,12 @@ BOOL CTKControl::OnLButtonDblClk(CPoint point)
 
 void CTKControl::OnMouseMove(CPoint) {}
 
-void CTKControl::OnMouseHover() {}
-
 BOOL CTKControl::SetSelected(int selected)
 {
     if (m_nSelected == selected) return FALSE;
+    if ((selected == 2 || selected == 3) && m_pParent && m_pParent->m_nPopuped != -1 &&
+        m_pParent->m_nPopuped != m_nIndex)
+        m_pParent->SetPopupedControl(-1, FALSE);
     m_nSelected = selected;
     if (m_pParent) m_pParent->OnControlSelected(selected != 0, this);
     if (!GetEnabled() && selected != 0 && selected != 2 && selected != 3) return TRUE;
@@ -610,11 +706,109 @@ BOOL CTKControl::SetSelected(int selected)
     return TRUE;
 }
 
-void CTKControl::CustomizeStartDrag(CPoint) {}
-
-BOOL CTKControl::CustomizeStartResize(CPoint)
+void CTKControl::OnMouseHover()
 {
-    return FALSE;
+    CTKCommandBar* parent = m_pParent;
+    if (!parent || parent->m_nPopuped == -1) return;
+    parent->SetPopupedControl(-1, FALSE);
+    if (!parent->IsPopupBar() && parent->m_nTrackingMode == 2) parent->SetTrackingMode(0, FALSE, FALSE);
+}
+
+void CTKControl::CustomizeStartDrag(CPoint point)
+{
+    CTKCommandBar* parent = m_pParent;
+    if (parent && parent->m_nPopuped != -1 && parent->m_nPopuped != m_nIndex) {
+        parent->SetPopupedControl(-1, FALSE);
+        parent->ClearSelection();
+    }
+    CTKCommandBarManager* manager = GetCommandBarManager();
+    if (!manager) return;
+    if (manager->GetDragControl() == this && IsCustomizeResizeAllow() && CustomizeStartResize(point)) return;
+    manager->SetDragControl(this);
+    if (m_dwFlags & tkcfNoMovable) return;
+
+    TKHoldReference holdControl(this);
+    TKHoldReference holdParent(parent);
+    DROPEFFECT effect = manager->TrackCustomizeDrag(this, FALSE);
+    if ((effect == DROPEFFECT_NONE || effect == DROPEFFECT_MOVE) && m_pControls) {
+        // Dropped outside every bar (deleted) or moved elsewhere: the control
+        // leaves its place.
+        if (parent && m_pParent == parent) {
+            parent->SetPopupedControl(-1, FALSE);
+            parent->ClearSelection();
+        }
+        if (manager->GetDragControl() == this) manager->SetDragControl(nullptr);
+        CTKControls* controls = m_pControls;
+        CTKControl* next = controls->GetAt(m_nIndex + 1);
+        if (m_bBeginGroup && next) next->SetBeginGroup(TRUE);
+        if (m_nIndex == 0 && next) next->SetBeginGroup(FALSE);
+        controls->Remove(this);
+        if (parent && parent->m_hWnd) parent->OnRecalcLayout();
+    }
+    // Repaints the control that stays the drag control.
+    if (CTKControl* current = manager->GetDragControl()) current->RedrawParent(FALSE);
+}
+
+BOOL CTKControl::CustomizeStartResize(CPoint point)
+{
+    CTKCommandBar* parent = m_pParent;
+    if (!parent || !parent->m_hWnd || !m_rcRect.PtInRect(point)) return FALSE;
+    if (!(point.x - m_rcRect.left < 3 || m_rcRect.right - point.x <= 2)) return FALSE;
+    TKHoldReference holdControl(this);
+    TKHoldReference holdParent(parent);
+    CTKCommandBarManager* manager = GetCommandBarManager();
+    if (manager) manager->SetDragControl(nullptr);
+    parent->Redraw(nullptr, FALSE);
+    parent->UpdateWindow();
+
+    HWND hwnd = parent->m_hWnd;
+    CRect rect = m_rcRect;
+    parent->ClientToScreen(&rect);
+    ::SetCapture(hwnd);
+    ::SetCursor(GetResourceManager()->LoadCursor(9972));
+    TKDesktopDragFrame frame(rect);
+
+    const BOOL rightEdge = point.x - m_rcRect.left > 2;
+    const int minWidth = GetCustomizeMinWidth();
+    CPoint screenPoint = point;
+    parent->ClientToScreen(&screenPoint);
+    const int offset = (rightEdge ? rect.right : rect.left) - screenPoint.x;
+    CRect moved = rect;
+    BOOL accept = FALSE;
+    TKTrackingMessageLoop loop(hwnd);
+    MSG msg;
+    while (loop.Next(msg)) {
+        if (msg.message == WM_MOUSEMOVE && msg.hwnd == hwnd) {
+            CPoint at(GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam));
+            ::ClientToScreen(hwnd, &at);
+            CRect next = moved;
+            if (rightEdge) next.right = std::max(at.x + offset, next.left + minWidth);
+            else next.left = std::min(at.x + offset, next.right - minWidth);
+            if (next != moved) {
+                moved = next;
+                frame.MoveTo(moved);
+            }
+            continue;
+        }
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) break;
+        if (msg.message == WM_LBUTTONUP) {
+            accept = TRUE;
+            break;
+        }
+        ::DispatchMessageW(&msg);
+    }
+    frame.End();
+    if (::GetCapture() == hwnd) ::ReleaseCapture();
+    if (manager) manager->SetDragControl(this);
+    if (m_pParent != parent || !parent->m_hWnd) return TRUE;
+    if (accept && moved.Width() != rect.Width()) {
+        int width = moved.Width();
+        if (parent->IsPopupBar()) width -= GetPaintManager()->GetPopupBarGripperWidth(parent);
+        SetWidth(width);
+        parent->OnRecalcLayout();
+    }
+    parent->Redraw(nullptr, FALSE);
+    return TRUE;
 }
 
 void CTKControl::OnCustomizeDragOver(CTKControl*, CPoint, DROPEFFECT&)
@@ -823,5 +1017,39 @@ HRESULT CTKControl::get_accParent(IDispatch** parent)
     if (!m_pParent) return E_FAIL;
     *parent = m_pParent->GetAccessible();
     (*parent)->AddRef();
+    return S_OK;
+}
+
+HRESULT CTKControl::get_accChildCount(long* count)
+{
+    if (!count) return E_POINTER;
+    *count = GetCommandBar() ? 1 : 0;
+    return S_OK;
+}
+
+HRESULT CTKControl::get_accChild(VARIANT child, IDispatch** dispatch)
+{
+    if (!dispatch) return E_POINTER;
+    *dispatch = nullptr;
+    CTKCommandBar* popup = GetCommandBar();
+    if (!popup || GetChildIdFromVariant(&child) != 1) return E_INVALIDARG;
+    *dispatch = popup->GetAccessible();
+    (*dispatch)->AddRef();
+    return S_OK;
+}
+
+HRESULT CTKControl::accDoDefaultAction(VARIANT child)
+{
+    if (GetChildIdFromVariant(&child) != CHILDID_SELF) return E_INVALIDARG;
+    OnClick(TRUE, CPoint(0, 0));
+    return S_OK;
+}
+
+HRESULT CTKControl::accSelect(long, VARIANT child)
+{
+    if (GetChildIdFromVariant(&child) != CHILDID_SELF) return E_INVALIDARG;
+    if (!m_pParent) return E_FAIL;
+    m_pParent->SetTrackingMode(1, FALSE, TRUE);
+    m_pParent->SetSelected(m_nIndex, 1);
     return S_OK;
 }

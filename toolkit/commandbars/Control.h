@@ -185,6 +185,16 @@ public:
     LRESULT NotifySite(UINT code);
     // The command to the site: notification 100, else WM_COMMAND with the id.
     void ExecuteCommand(CWnd* site = nullptr);
+    // The cursor lies over the control's rectangle in its bar.
+    BOOL IsCursorOver() const;
+    // Tracks a mouse press on the control (or on `rect` of it, e.g. the
+    // button part of a split button) until the button comes up: the command
+    // runs on a release inside, or repeatedly while pressed when the control
+    // executes on press (ExecuteOnPressInterval).
+    void TrackPress(CRect rect = CRect(0, 0, 0, 0));
+    // The timer of a control that executes while pressed (on its bar).
+    enum { TimerExecuteOnPress = 4269 };
+
     // Repaints the control in its bar (with a fade when `animate`).
     void RedrawParent(BOOL animate = TRUE);
     // The parent bar lays itself out at its next idle update.
@@ -201,6 +211,10 @@ public:
     HRESULT accLocation(long* left, long* top, long* width, long* height, VARIANT child) override;
     HRESULT accHitTest(long left, long top, VARIANT* child) override;
     HRESULT get_accParent(IDispatch** parent) override;
+    HRESULT get_accChildCount(long* count) override;
+    HRESULT get_accChild(VARIANT child, IDispatch** dispatch) override;
+    HRESULT accDoDefaultAction(VARIANT child) override;
+    HRESULT accSelect(long flags, VARIANT child) override;
     CCmdTarget* GetAccessibleTarget() override { return this; }
     // The accessible name: the caption without mnemonics, with a tab and the
     // shortcut when there is one; the tooltip for an empty caption.

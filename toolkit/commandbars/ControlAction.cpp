@@ -21,7 +21,16 @@ CTKControlAction::CTKControlAction(CTKControlActions* actions)
 
 CTKControlAction::~CTKControlAction()
 {
-    // Controls hold references on their action, so none is bound now.
+    // Controls hold references on their action; one destroyed all the same
+    // lets its controls go first, so that none points at it afterwards.
+    while (m_arrControls.GetSize() > 0) {
+        CTKControl* control = m_arrControls[m_arrControls.GetSize() - 1];
+        m_arrControls.RemoveAt(m_arrControls.GetSize() - 1);
+        if (control->m_pAction != this) continue;
+        control->m_pAction = nullptr;
+        control->m_nEnabled = 1;
+        control->m_nChecked = 0;
+    }
     if (m_pTarget) m_pTarget->InternalRelease();
     --g_liveActions;
 }

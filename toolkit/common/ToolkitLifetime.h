@@ -28,7 +28,9 @@ struct ResourceManagerHolder {
 extern ResourceManagerHolder g_resourceManagerHolder;
 
 // Registered at start-up: the clipboard formats "Toolkit ToolBar Image" and
-// "Alpha Bitmap Image" and the window message "TKNotificationSinkMTOnEvent".
+// "Alpha Bitmap Image" and the window messages "TKNotificationSinkMTOnEvent"
+// and "WM_HOOKMANAGER_SINKREMOVED" (see commandbars/HookManager.h).
 extern const CLIPFORMAT g_cfToolBarImage;
 extern const CLIPFORMAT g_cfAlphaBitmapImage;
 extern const UINT g_nNotificationSinkMessage;
+extern const UINT WM_HOOKMANAGER_SINKREMOVED;
