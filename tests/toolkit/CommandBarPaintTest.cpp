@@ -248,10 +248,11 @@ TEST_F(CommandBarPaintTest, ToolBarsAndPopupsInTheNewerLooks)
         auto* pm = static_cast<CTKOffice2003Theme*>(themes[static_cast<size_t>(i)]->get());
         const CRect hot = tools[static_cast<size_t>(i)]->GetControl(1)->GetRect();
         const COLORREF inside = At(tools[static_cast<size_t>(i)], hot.CenterPoint().x, hot.top + 1);
-        if (pm->m_bLunaColorsApplied)
+        if (pm->m_bLunaColorsApplied) {
             EXPECT_TRUE(Near(inside, pm->m_grcHot.clrLight.GetColor(), 24)) << ids[i] << " " << Hex(inside);
-        else
+        } else {
             EXPECT_EQ(Hex(pm->GetColor(31)), Hex(inside)) << ids[i];
+        }
     }
     for (auto* theme : themes) delete theme;
     GetColorManager()->SetLunaTheme(CTKColorManager::ThemeAuto);

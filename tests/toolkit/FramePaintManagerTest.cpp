@@ -168,7 +168,9 @@ TEST_F(FramePaintTest, FrameRegionByBorderAndSize)
         EXPECT_LE(box.bottom, size) << size;
         for (int y = -2; y < size + 2; ++y)
             for (int x = -2; x < size + 2; ++x)
-                if (x < 0 || y < 0 || x >= size || y >= size) EXPECT_FALSE(PtInRegion(region, x, y)) << size;
+                if (x < 0 || y < 0 || x >= size || y >= size) {
+                    EXPECT_FALSE(PtInRegion(region, x, y)) << size;
+                }
         DeleteObject(region);
     }
     window.ModifyStyle(0, WS_MAXIMIZE);

@@ -272,8 +272,11 @@ TEST_F(ThemesTest, Office2003ExpandButtonByStateAndScheme)
             // The inner edge keeps what lay behind; the outer corners too.
             EXPECT_EQ(Hex(kPaper), Hex(canvas.Pixel(108, 10)));
             EXPECT_EQ(Hex(kPaper), Hex(canvas.Pixel(119, 1)));
-            if (scheme == 0) EXPECT_EQ(Hex(s.flat), Hex(canvas.Pixel(110, 3))) << s.popuped;
-            else EXPECT_TRUE(Near(canvas.Pixel(110, 2), s.gradient->clrLight.GetColor(), 20)) << s.popuped;
+            if (scheme == 0) {
+                EXPECT_EQ(Hex(s.flat), Hex(canvas.Pixel(110, 3))) << s.popuped;
+            } else {
+                EXPECT_TRUE(Near(canvas.Pixel(110, 2), s.gradient->clrLight.GetColor(), 20)) << s.popuped;
+            }
         }
         expand->SetSelected(FALSE);
         expand->popuped = FALSE;
@@ -494,7 +497,9 @@ TEST_F(ThemesTest, NativeLookIsClassicWithoutStylesAndNativeWithThem)
         Canvas drawn(90, 26, kPaper), expected(90, 26, kPaper);
         native->FillCommandBar(&drawn.dc, bar);
         classic->FillCommandBar(&expected.dc, bar);
-        if (!themed) EXPECT_TRUE(same(drawn, expected, 90, 26)) << position;
+        if (!themed) {
+            EXPECT_TRUE(same(drawn, expected, 90, 26)) << position;
+        }
         CSize a = native->DrawCommandBarGripper(&drawn.dc, bar, TRUE), b = classic->DrawCommandBarGripper(&expected.dc, bar, TRUE);
         if (!themed) {
             EXPECT_EQ(b, a);

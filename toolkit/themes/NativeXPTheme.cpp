@@ -17,11 +17,6 @@ const int kEdgeHighlightColorProperty = 3805;  // TMT_EDGEHIGHLIGHTCOLOR
 const int kEdgeShadowColorProperty = 3806;     // TMT_EDGESHADOWCOLOR
 const DWORD kDockedTopStyle = 0x1000;          // kDockedTopStyle
 
-BOOL IsKeyboardState(int value)
-{
-    return value == 2 || value == 3;
-}
-
 HWND MainWindow()
 {
     CWnd* main = AfxGetMainWnd();

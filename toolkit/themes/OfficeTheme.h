@@ -32,9 +32,3 @@ protected:
     // corners (floating bars).
     void DrawFloatingFrame(CDC* dc, CRect client, COLORREF frame);
 };
-
-// Whether a selected or pressed value came from the keyboard (2 or 3).
-inline BOOL IsKeyboardState(int value)
-{
-    return value == 2 || value == 3;
-}
