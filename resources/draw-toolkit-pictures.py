@@ -374,6 +374,138 @@ def ribbon_groups():
     return framed(32, 32, (160, 170, 190), (243, 245, 250), round_top=False)
 
 
+# ---------------------------------------------------------------------------
+# The skinned frame's caption and edges (two frames each: active, inactive).
+# Probe pixels that tell the frames apart (x, y within a frame):
+# FRAMETOPLEFT and FRAMETOPRIGHT (6, 15), FRAMETOPCENTER (4, 15),
+# FRAMEBOTTOMLEFT and FRAMEBOTTOMRIGHT (4, 3), FRAMECAPTIONBUTTON and
+# FRAMECAPTIONCLOSEBUTTON (12, 10), the glyphs their centre pixel.
+CAPTION_TOP = [((227, 236, 248), (191, 210, 235)), ((235, 237, 240), (214, 219, 226))]
+FRAME_EDGE = [(59, 90, 130), (150, 160, 175)]    # outermost line
+FRAME_LIGHT = [(245, 249, 255), (248, 248, 250)]  # line inside it
+CAPTION_BASE = [(160, 185, 220), (195, 200, 210)]  # caption's bottom line
+
+
+def caption_column(width, frame, round_side):
+    """A caption-high column; round_side 'left' or 'right' rounds that top
+    corner (magenta outside), None keeps it square."""
+    top, bottom = CAPTION_TOP[frame]
+    rows = canvas(width, 30)
+    for y in range(30):
+        colour = blend(top, bottom, y / 29)
+        for x in range(width):
+            rows[y][x] = colour
+        rows[y] = list(rows[y])
+    for x in range(width):
+        rows[0][x] = FRAME_EDGE[frame]
+        rows[1][x] = FRAME_LIGHT[frame]
+        rows[29][x] = CAPTION_BASE[frame]
+    if round_side:
+        # The outer corner: 4, 2, 1, 1 pixels cut on the first four rows.
+        for y, cut in enumerate((4, 2, 1, 1)):
+            for i in range(cut):
+                x = i if round_side == "left" else width - 1 - i
+                rows[y][x] = MAGENTA
+            edge = cut if round_side == "left" else width - 1 - cut
+            rows[y][edge] = FRAME_EDGE[frame]
+        for y in range(4, 29):
+            x = 0 if round_side == "left" else width - 1
+            rows[y][x] = FRAME_EDGE[frame]
+            rows[y][1 if round_side == "left" else width - 2] = FRAME_LIGHT[frame]
+    return rows
+
+
+def frame_top(width, round_side):
+    return caption_column(width, 0, round_side) + caption_column(width, 1, round_side)
+
+
+def frame_bottom(right):
+    rows = []
+    for frame in range(2):
+        f = canvas(8, 8, blend(FRAME_LIGHT[frame], CAPTION_BASE[frame], 0.5))
+        for y in range(8):
+            for x in range(8):
+                ox = 7 - x if right else x
+                if ox + (7 - y) < 3:
+                    f[y][x] = MAGENTA
+                elif ox + (7 - y) == 3 or ox == 0 or y == 7:
+                    f[y][x] = FRAME_EDGE[frame]
+        rows += f
+    return rows
+
+
+def status_edge(light):
+    top, bottom = ((250, 252, 255), (214, 226, 242)) if light else ((196, 212, 234), (150, 172, 204))
+    return [[blend(top, bottom, y / 22) for _ in range(16)] for y in range(23)]
+
+
+def caption_button_face(close):
+    rows = []
+    faces = [((255, 246, 190), (255, 214, 120)), ((250, 180, 90), (240, 140, 60))]
+    if close:
+        faces = [((240, 120, 100), (200, 40, 30)), ((190, 50, 40), (150, 20, 15))]
+    for top, bottom in faces:
+        f = canvas(25, 21)
+        for y in range(21):
+            for x in range(25):
+                corner = (x in (0, 24)) and (y in (0, 20))
+                if corner:
+                    continue
+                edge = x in (0, 24) or y in (0, 20)
+                gloss = blend(top, (255, 255, 255), 0.35) if y < 10 else bottom
+                f[y][x] = blend(top, bottom, 0.8) if edge else blend(gloss, bottom, y / 40)
+        rows += f
+    return rows
+
+
+# Glyph colours of the five frames: normal, hot (or pressed outside),
+# pressed, disabled, and a spare one the frame never asks for.
+GLYPH_COLOURS = [(40, 60, 90), (20, 40, 120), (10, 20, 60), (160, 165, 175), (0, 0, 0)]
+
+
+def caption_glyph(kind, size):
+    rows = []
+    m = size // 4  # margin
+    for colour in GLYPH_COLOURS:
+        f = canvas(size, size)
+        lo, hi = m, size - 1 - m
+        thick = max(1, size // 8)
+
+        def dot(x, y):
+            if 0 <= x < size and 0 <= y < size:
+                f[y][x] = colour
+
+        if kind == "CLOSE":
+            for i in range(lo, hi + 1):
+                for t in range(thick + 1):
+                    dot(i + t, i)
+                    dot(hi - (i - lo) + t, i)
+        elif kind == "MINIMIZE":
+            for x in range(lo, hi + 1):
+                for t in range(thick + 1):
+                    dot(x, hi - t)
+        elif kind == "MAXIMIZE":
+            for i in range(lo, hi + 1):
+                dot(i, lo)
+                dot(i, lo + thick)
+                dot(i, hi)
+                dot(lo, i)
+                dot(hi, i)
+        else:  # RESTORE: two boxes
+            d = max(2, size // 6)
+            for i in range(lo + d, hi + 1):
+                dot(i, lo)
+                dot(hi, i - d)
+            for i in range(lo, hi - d + 1):
+                dot(i, lo + d)
+                dot(i, lo + d + thick)
+                dot(i, hi)
+                dot(lo, i + d)
+                dot(hi - d, i + d)
+        rows += f
+    return rows
+
+
 def main():
     theme = os.path.join(HERE, "theme")
     write_png(os.path.join(theme, "RibbonTab.png"), ribbon_tab())
@@ -384,6 +516,18 @@ def main():
     write_png(os.path.join(theme, "ToolbarButtonCheckBox.png"), check_box())
     write_png(os.path.join(theme, "ToolbarButtonRadioButton.png"), radio_button())
     write_png(os.path.join(theme, "TooltipFrame.png"), tooltip_frame())
+    write_png(os.path.join(theme, "FrameTopLeft.png"), frame_top(12, "left"))
+    write_png(os.path.join(theme, "FrameTopRight.png"), frame_top(12, "right"))
+    write_png(os.path.join(theme, "FrameTopCenter.png"), frame_top(8, None))
+    write_png(os.path.join(theme, "FrameBottomLeft.png"), frame_bottom(False))
+    write_png(os.path.join(theme, "FrameBottomRight.png"), frame_bottom(True))
+    write_png(os.path.join(theme, "StatusBarLight.png"), status_edge(True))
+    write_png(os.path.join(theme, "StatusBarDark.png"), status_edge(False))
+    write_png(os.path.join(theme, "FrameCaptionButton.png"), caption_button_face(False))
+    write_png(os.path.join(theme, "FrameCaptionCloseButton.png"), caption_button_face(True))
+    for kind in ("CLOSE", "MINIMIZE", "MAXIMIZE", "RESTORE"):
+        for size in (13, 17, 23):
+            write_png(os.path.join(theme, "FrameCaption%s%d.png" % (kind.capitalize(), size)), caption_glyph(kind, size))
 
     cursors = os.path.join(HERE, "cursors")
     write_cur(os.path.join(cursors, "drag-copy.cur"), cursor_grid((ARROW, 0, 0), (BOX_PLUS, 12, 18)), (0, 0))

@@ -123,6 +123,9 @@ public:
         MoveWindow(r->left, r->top, r->right - r->left, r->bottom - r->top, repaint);
     }
     BOOL SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT flags);
+    // The window region: the system owns a region once it is set.
+    int SetWindowRgn(HRGN region, BOOL redraw) { return ::SetWindowRgn(m_hWnd, region, redraw); }
+    int GetWindowRgn(HRGN region) const { return ::GetWindowRgn(m_hWnd, region); }
     void CenterWindow(CWnd* alternateOwner = nullptr);
     void BringWindowToTop() { ::BringWindowToTop(m_hWnd); }
     BOOL SetForegroundWindow() { return ::SetForegroundWindow(m_hWnd); }

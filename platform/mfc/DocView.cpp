@@ -197,6 +197,11 @@ BOOL CFrameWnd::Create(LPCWSTR className, LPCWSTR title, DWORD style, const RECT
     return CreateEx(exStyle, className, title, style, rect, parent, 0);
 }
 
+CDocument* CFrameWnd::GetActiveDocument()
+{
+    return m_pViewActive ? m_pViewActive->GetDocument() : nullptr;
+}
+
 void CFrameWnd::SetActiveView(CView* view, BOOL notify)
 {
     CView* old = m_pViewActive;

@@ -22,6 +22,12 @@ class CView;
 #define AFX_IDW_PANE_FIRST 0xE900
 #endif
 
+// Frame style: the caption shows the document's title after the
+// application's name ("Program - Document").
+#ifndef FWS_PREFIXTITLE
+#define FWS_PREFIXTITLE 0x00004000L
+#endif
+
 // What a new view or frame is created with.
 struct CCreateContext {
     CRuntimeClass* m_pNewViewClass = nullptr;
@@ -44,11 +50,15 @@ public:
     POSITION GetFirstViewPosition() const { return m_viewList.GetHeadPosition(); }
     CView* GetNextView(POSITION& pos) const { return m_viewList.GetNext(pos); }
     INT_PTR GetViewCount() const { return m_viewList.GetCount(); }
+    // The document's title, as frames show it.
+    const CString& GetTitle() const { return m_strTitle; }
+    virtual void SetTitle(LPCWSTR title) { m_strTitle = title ? title : L""; }
 
     CDocTemplate* m_pDocTemplate;
 
 protected:
     CList<CView*, CView*> m_viewList;
+    CString m_strTitle;
 };
 
 class CView : public CWnd {
@@ -91,6 +101,8 @@ public:
                 DWORD exStyle = 0);
 
     CView* GetActiveView() const { return m_pViewActive; }
+    // The active view's document, else null.
+    virtual CDocument* GetActiveDocument();
     // Makes `view` (or none) the active view; with `notify` the old and the
     // new view are told (OnActivateView).
     virtual void SetActiveView(CView* view, BOOL notify = TRUE);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/toolkit/PaintManagerSupport.h"
+#include "toolkit/themes/Office2003Theme.h"
 
 namespace {
 
@@ -220,6 +221,41 @@ TEST_F(CommandBarPaintTest, ToolBarsAndPopupsInTheClassicLooks)
         CRect view = bar->GetControl(5)->GetRect();
         EXPECT_EQ(Hex(classic->GetColor(COLOR_BTNTEXT)), Hex(At(bar, view.right - 11, view.CenterPoint().y)));
     }
+}
+
+// The Office 2003 (blue), Whidbey, Visual Studio 2008 and 2010 and native
+// looks on the same bars, a screenshot of them all; the hot button shows
+// each look's hot face.
+TEST_F(CommandBarPaintTest, ToolBarsAndPopupsInTheNewerLooks)
+{
+    GetColorManager()->SetLunaTheme(CTKColorManager::ThemeBlue);
+    const int ids[] = {2, 4, 7, 9, 3};
+    std::vector<Owned<CTKPaintManager>*> themes;
+    std::vector<GripperBar*> tools;
+    for (int i = 0; i < 5; ++i) {
+        themes.push_back(new Owned<CTKPaintManager>(CTKPaintManager::CreateTheme(ids[i])));
+        themes.back()->get()->RefreshMetrics();
+        tools.push_back(ToolBar(*themes.back(), CPoint(10, 10 + 35 * i)));
+    }
+    Popup(*themes[0], CPoint(10, 190));
+    Popup(*themes[2], CPoint(200, 190));
+    Popup(*themes[3], CPoint(390, 190));
+    frame.UpdateWindow();
+    PumpIdle(150);
+    controlstest::Screenshot(L"commandbar-office-themes");
+
+    for (int i = 0; i < 4; ++i) {
+        auto* pm = static_cast<CTKOffice2003Theme*>(themes[static_cast<size_t>(i)]->get());
+        const CRect hot = tools[static_cast<size_t>(i)]->GetControl(1)->GetRect();
+        const COLORREF inside = At(tools[static_cast<size_t>(i)], hot.CenterPoint().x, hot.top + 1);
+        if (pm->m_bLunaColorsApplied) {
+            EXPECT_TRUE(Near(inside, pm->m_grcHot.clrLight.GetColor(), 24)) << ids[i] << " " << Hex(inside);
+        } else {
+            EXPECT_EQ(Hex(pm->GetColor(31)), Hex(inside)) << ids[i];
+        }
+    }
+    for (auto* theme : themes) delete theme;
+    GetColorManager()->SetLunaTheme(CTKColorManager::ThemeAuto);
 }
 
 }  // namespace

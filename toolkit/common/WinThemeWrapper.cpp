@@ -50,9 +50,11 @@ struct CompositionEntries {
     // has the library with composition off has nothing to say.
     bool Composing() const
     {
+        if (forced >= 0) return forced != 0;
         BOOL on = FALSE;
         return isCompositionEnabled && SUCCEEDED(isCompositionEnabled(&on)) && on;
     }
+    int forced = -1;  // the test's answer, -1 none
 };
 
 CompositionEntries& Composition()
@@ -238,6 +240,16 @@ BOOL CTKWinThemeWrapper::DwmDefWindowProc(HWND hWnd, UINT message, WPARAM wParam
     CompositionEntries& dwm = Composition();
     if (!dwm.defWindowProc || !dwm.Composing()) return FALSE;
     return dwm.defWindowProc(hWnd, message, wParam, lParam, result);
+}
+
+BOOL CTKWinThemeWrapper::IsCompositionEnabled()
+{
+    return Composition().Composing();
+}
+
+void CTKWinThemeWrapper::SetCompositionForTesting(int composing)
+{
+    Composition().forced = composing;
 }
 
 HRESULT CTKWinThemeWrapper::DwmExtendFrameIntoClientArea(HWND hWnd, int left, int right, int top, int bottom)

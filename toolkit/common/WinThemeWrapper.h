@@ -44,6 +44,11 @@ public:
     // right, top, bottom.
     BOOL DwmDefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     HRESULT DwmExtendFrameIntoClientArea(HWND hWnd, int left, int right, int top, int bottom);
+    // Whether the desktop composes (DwmIsCompositionEnabled).
+    static BOOL IsCompositionEnabled();
+    // Makes the composition answer 1 (composing) or 0 for the tests of glass
+    // frames; -1 asks the system again.
+    static void SetCompositionForTesting(int composing);
 
     // Makes both entry tables use another library in place of "UXTHEME.DLL"
     // (a name that does not exist stands for a system without it); null

@@ -10,15 +10,6 @@
 
 IMPLEMENT_DYNAMIC(CTKDefaultTheme, CTKPaintManager)
 
-namespace {
-
-BOOL IsKeyboardSelected(int selected)
-{
-    return selected == 2 || selected == 3;
-}
-
-}  // namespace
-
 CTKDefaultTheme::CTKDefaultTheme() : m_nNormalTextColorIndex(COLOR_BTNTEXT)
 {
     m_bFadedIcons = FALSE;
@@ -71,7 +62,7 @@ void CTKDefaultTheme::DrawStateRectangle(CDC* dc, CRect rect, BOOL selected, BOO
         }
     }
     if (!enabled) {
-        if (checked || IsKeyboardSelected(selected)) Draw3dRect(dc, rect, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
+        if (checked || IsKeyboardState(selected)) Draw3dRect(dc, rect, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
         return;
     }
     if (checked) {
@@ -79,7 +70,7 @@ void CTKDefaultTheme::DrawStateRectangle(CDC* dc, CRect rect, BOOL selected, BOO
         Draw3dRect(dc, rect, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
         return;
     }
-    if (popuped || IsKeyboardSelected(pressed) || (selected && pressed))
+    if (popuped || IsKeyboardState(pressed) || (selected && pressed))
         Draw3dRect(dc, rect, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
     else if (selected || pressed)
         Draw3dRect(dc, rect, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
@@ -410,7 +401,7 @@ void CTKDefaultTheme::DrawControlEditFrame(CDC* dc, CRect rect, BOOL enabled, in
         Draw3dRect(dc, rect, COLOR_BTNFACE, COLOR_BTNFACE);
     } else {
         rect.DeflateRect(1, 1);
-        const int index = IsKeyboardSelected(selected) ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT;
+        const int index = IsKeyboardState(selected) ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT;
         Draw3dRect(dc, rect, index, index);
     }
 }

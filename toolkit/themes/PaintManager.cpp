@@ -10,6 +10,9 @@
 #include "toolkit/images/ImageManagerIcon.h"
 #include "toolkit/resources/ResourceManager.h"
 #include "toolkit/themes/DefaultTheme.h"
+#include "toolkit/themes/NativeXPTheme.h"
+#include "toolkit/themes/VisualStudio2010Theme.h"
+#include "toolkit/themes/WhidbeyTheme.h"
 
 #include <algorithm>
 #include <atomic>
@@ -123,9 +126,18 @@ CTKPaintManager* CTKPaintManager::GetGlobalInstance()
 
 CTKPaintManager* CTKPaintManager::CreateTheme(int id)
 {
-    // The looks beyond the classic ones come with their own classes; until
-    // then their ids make the default theme.
-    CTKPaintManager* paintManager = id == 8 ? new CTKVisualStudio6Theme : new CTKDefaultTheme;
+    // The looks still to come (Office, Office 2007, ribbon) make the default
+    // theme until then, keeping the id asked for.
+    CTKPaintManager* paintManager;
+    switch (id) {
+    case 2: paintManager = new CTKOffice2003Theme; break;
+    case 3: paintManager = new CTKNativeXPTheme; break;
+    case 4: paintManager = new CTKWhidbeyTheme; break;
+    case 7: paintManager = new CTKVisualStudio2008Theme; break;
+    case 8: paintManager = new CTKVisualStudio6Theme; break;
+    case 9: paintManager = new CTKVisualStudio2010Theme; break;
+    default: paintManager = new CTKDefaultTheme; break;
+    }
     paintManager->m_nThemeId = id;
     return paintManager;
 }

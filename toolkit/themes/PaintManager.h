@@ -54,6 +54,13 @@ enum TKSpecialControl {
     tkscCustomizeButton = 3  // the customise button of a floating bar's title
 };
 
+// Whether a control's selected or pressed value came from the keyboard (2
+// or 3).
+inline BOOL IsKeyboardState(int value)
+{
+    return value == 2 || value == 3;
+}
+
 // Kinds of AnimatePopup.
 enum TKPopupAnimation { tkpaNone = 0, tkpaSlide = 2, tkpaUnfold = 3, tkpaFade = 4 };
 

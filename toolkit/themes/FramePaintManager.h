@@ -1,0 +1,48 @@
+// The non-client area of a skinned top-level frame, drawn from theme images
+// and the theme INI's [Window] colours: border columns and rows, the caption
+// band with the window icon, the caption buttons and the title, the
+// status-bar edges and rounded bottom corners; and the window region that
+// rounds the frame's top corners. The frame skin hook drives it.
+#pragma once
+#include "toolkit/themes/PaintManager.h"
+
+class CTKFrameSkinHook;
+class CTKResourceImage;
+
+class CTKFramePaintManager {
+public:
+    explicit CTKFramePaintManager(CTKPaintManager* paintManager);
+    virtual ~CTKFramePaintManager();
+
+    // A new region for the frame at that size (the caller owns it), null for
+    // a maximised window.
+    virtual HRGN CreateFrameRegion(CTKFrameSkinHook* hook, int width, int height);
+    // The whole non-client area into the window's device context.
+    virtual void DrawFrame(CDC* dc, CTKFrameSkinHook* hook);
+    virtual void DrawFrameCaptionButton(CDC* dc, CRect rect, int id, BOOL hot, BOOL pressed, BOOL enabled);
+    virtual void RefreshMetrics();
+    virtual void DrawCaptionText(CDC* dc, CRect rect, CWnd* frame, BOOL active);
+
+    // The icon of the caption (null for none) and the large icon.
+    HICON GetFrameSmallIcon(CWnd* frame);
+    HICON GetFrameLargeIcon(CWnd* frame);
+    int GetCaptionHeight() const { return m_nCaptionHeight; }
+    // The glyph size of a caption button of that width: 13, 17 or 23.
+    static int GetCaptionGlyphSize(int buttonWidth);
+
+    BOOL m_bFrameStatusBar;
+    BOOL m_bRoundBottomCorners;
+    CTKPaintManagerFont m_fontCaption;
+    int m_nCaptionHeight;
+    COLORREF m_clrBorderActive[4];
+    COLORREF m_clrBorderInactive[4];
+    COLORREF m_clrCaptionTextActive;
+    COLORREF m_clrCaptionTextInactive;
+    COLORREF m_clrCaptionTitleActive;
+    CTKPaintManager* m_pPaintManager;
+    int m_nFlatFrame;
+
+protected:
+    // The theme image of that name, null when missing.
+    static CTKResourceImage* Image(LPCWSTR name);
+};
