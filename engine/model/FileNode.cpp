@@ -56,8 +56,8 @@ FileNodeStatistics CollectSubtree(CFileNode* node, bool apply, uint8_t state)
     return s;
 }
 
-}  // namespace
-
+// The mark of a folder from its direct children: 0 when none is marked, 2
+// when all are checked, else 1. Children without properties do not count.
 uint8_t TriStateOfChildren(const CFileNode* folder)
 {
     uint32_t n = 0, all = 0, partly = 0;
@@ -73,6 +73,8 @@ uint8_t TriStateOfChildren(const CFileNode* folder)
     if (all == 0 && partly == 0) return kCheckNone;
     return all < n ? kCheckPartial : kCheckAll;
 }
+
+}  // namespace
 
 // ---- CFileNode
 

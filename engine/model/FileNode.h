@@ -124,10 +124,6 @@ private:
 // node that is not a folder is left alone).
 int UpdateFolderCheckStates(CFileNode* node);
 
-// The mark of a folder from its direct children: 0 when none is marked, 2
-// when all are checked, else 1. Children without properties do not count.
-uint8_t TriStateOfChildren(const CFileNode* folder);
-
 // Frees a whole tree breadth-first: each node's properties (and with them
 // their names and run lists), then the node. A node that still has a parent
 // is unlinked from it first.

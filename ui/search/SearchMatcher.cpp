@@ -105,6 +105,22 @@ bool SizeMatches(const IFileProperties* p, const SearchSizeBlock& size)
     return false;
 }
 
+// The mark a node takes from its direct children, as the tree's own
+// toggle sets it: 0 when none is marked, 2 when all are checked, else 1.
+uint8_t MarkOfChildren(const CFileNode* node)
+{
+    uint32_t n = 0, all = 0, partly = 0;
+    for (const CFileNode* c = node->GetFirstChild(); c; c = c->GetNextSibling()) {
+        if (!c->GetProperties()) continue;
+        ++n;
+        const uint8_t state = c->GetProperties()->GetCheckState();
+        all += state == kCheckAll;
+        partly += state == kCheckPartial;
+    }
+    if (all == 0 && partly == 0) return kCheckNone;
+    return all < n ? kCheckPartial : kCheckAll;
+}
+
 // The next node of a pre-order walk of the subtree below `top`, or null.
 CFileNode* NextInPreOrder(CFileNode* node, const CFileNode* top)
 {
@@ -169,7 +185,7 @@ void SearchFileTree(CFileNode* folder, CFileSystemNode* root, const SearchMatche
     std::vector<CFileSystemNode*> recount;
     auto refresh = [&](CFileNode* node) {
         if (!stale.count(node)) return;
-        if (node->GetProperties()) node->GetProperties()->SetCheckState(TriStateOfChildren(node));
+        if (node->GetProperties()) node->GetProperties()->SetCheckState(MarkOfChildren(node));
         if (node->IsFileSystemNode()) recount.push_back(static_cast<CFileSystemNode*>(node));
         stale.insert(node->GetParent());
     };
