@@ -1,5 +1,6 @@
 #include "platform/mfc/DataExchange.h"
 
+#include "platform/mfc/AfxResources.h"
 #include "platform/mfc/CDialog.h"
 #include "platform/mfc/CString.h"
 #include "platform/mfc/Gdi.h"

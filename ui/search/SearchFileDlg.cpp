@@ -165,13 +165,15 @@ void CSearchFileTypeDlg::OnGetDispInfo(NMHDR* header, LRESULT* result)
     item.iIndent = 0;
     if (index <= 1) {
         text = key.size() > 3 ? key.substr(3) : LoadResString(index == 0 ? 204 : 205);
-        item.mask = index == 0 ? CBEIF_TEXT | CBEIF_INDENT : CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE | CBEIF_INDENT;
+        item.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE | CBEIF_INDENT;
     } else {
         shell.szTypeName[sizeof shell.szTypeName / sizeof shell.szTypeName[0] - 1] = 0;
         text = shell.szTypeName[0] ? shell.szTypeName : LoadResString(206);
         item.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE | CBEIF_INDENT;
     }
-    item.iImage = item.iSelectedImage = shell.iIcon;
+    // "(All Files)" shows no icon; it is stored as none, so that the
+    // control does not ask again on every paint.
+    item.iImage = item.iSelectedImage = index == 0 ? I_IMAGENONE : shell.iIcon;
     // What the control asked for, within the room it gave.
     if ((info->ceItem.mask & CBEIF_TEXT) && info->ceItem.pszText && info->ceItem.cchTextMax > 0) {
         const size_t room = static_cast<size_t>(info->ceItem.cchTextMax) - 1;
@@ -182,6 +184,7 @@ void CSearchFileTypeDlg::OnGetDispInfo(NMHDR* header, LRESULT* result)
     if (info->ceItem.mask & CBEIF_IMAGE) info->ceItem.iImage = item.iImage;
     if (info->ceItem.mask & CBEIF_SELECTEDIMAGE) info->ceItem.iSelectedImage = item.iSelectedImage;
     if (info->ceItem.mask & CBEIF_INDENT) info->ceItem.iIndent = 0;
+    info->ceItem.mask |= CBEIF_DI_SETITEM;
     // Stored in the item, so that it is asked only once.
     item.pszText = const_cast<wchar_t*>(text.c_str());
     m_types.SetItem(&item);
@@ -346,6 +349,8 @@ BOOL CSearchFileDlg::OnInitDialog()
                                   static_cast<CSearchFilePage*>(&m_checkOther), static_cast<CSearchFilePage*>(&m_doSearch)})
         page->CreatePage(this);
     ApplyLayout();
+    // Centred at its first full height (the template is only the frame).
+    CenterWindow();
     SetWindowText(ResText(200));
     if (CWnd* name = m_basic.GetDlgItem(IDC_SEARCH_NAME)) name->SetFocus();
     return FALSE;
@@ -377,7 +382,16 @@ void CSearchFileDlg::ApplyLayout()
     GetWindowRect(&window);
     GetClientRect(&client);
     const int frame = window.Height() - client.Height();
-    SetWindowPos(nullptr, 0, 0, window.Width(), frame + shownHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const int height = frame + shownHeight;
+    // It keeps its place unless that would put its buttons off the screen.
+    int top = window.top;
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        if (top + height > monitor.rcWork.bottom) top = monitor.rcWork.bottom - height;
+        if (top < monitor.rcWork.top) top = monitor.rcWork.top;
+    }
+    SetWindowPos(nullptr, window.left, top, window.Width(), height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CSearchFileDlg::OnTogglePage(UINT id)
