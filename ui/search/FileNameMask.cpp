@@ -99,8 +99,12 @@ bool CompiledMask::Match(const wchar_t* name, size_t length) const
             return false;
         }
     }
-    for (const MaskBranch& branch : branches)
-        if (MatchBranch(branch, name, length)) return true;
+    try {
+        for (const MaskBranch& branch : branches)
+            if (MatchBranch(branch, name, length)) return true;
+    } catch (...) {
+        // No memory for the states: as a failed match.
+    }
     return false;
 }
 
