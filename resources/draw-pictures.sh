@@ -54,6 +54,9 @@ png lists/tool-158.svg lists/tool-158.png
 png lists/tool-159.svg lists/tool-159.png
 icon lists/collapse.svg lists/collapse.ico 16
 icon lists/expand.svg lists/expand.ico 16
+# The partition layout map: the disk and a partition.
+png lists/diskicon.svg lists/diskicon.png
+icon lists/partition.svg lists/partition.ico 16
 
 # The program's icon, the prompt bar's close button, the modes' pictures.
 icon pages/program.svg pages/program.ico 48 32 16

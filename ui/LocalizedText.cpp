@@ -8,6 +8,8 @@
 #include "toolkit/images/ImageManager.h"
 #include "toolkit/resources/ResourceManager.h"
 
+#include <gdiplus.h>
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -170,6 +172,27 @@ PngResourceStream::~PngResourceStream()
 {
     if (m_stream) m_stream->Release();
     if (m_copy) GlobalFree(m_copy);
+}
+
+// A copy of a "PNG" resource of the program as a GDI+ bitmap that owns its
+// pixels; null when it is missing or cannot be decoded.
+Gdiplus::Bitmap* LoadPngBitmap(LPCWSTR name)
+{
+    PngResourceStream stream(::GetModuleHandleW(nullptr), name);
+    if (!stream.GetStream()) return nullptr;
+    Gdiplus::Bitmap* decoded = Gdiplus::Bitmap::FromStream(stream.GetStream());
+    if (!decoded || decoded->GetLastStatus() != Gdiplus::Ok || !decoded->GetWidth() || !decoded->GetHeight()) {
+        delete decoded;
+        return nullptr;
+    }
+    auto* copy = new Gdiplus::Bitmap(static_cast<INT>(decoded->GetWidth()), static_cast<INT>(decoded->GetHeight()),
+                            PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics g(copy);
+        g.DrawImage(decoded, 0, 0, static_cast<INT>(decoded->GetWidth()), static_cast<INT>(decoded->GetHeight()));
+    }
+    delete decoded;
+    return copy;
 }
 
 BOOL PreTranslateUpParentChain(HWND hWnd, MSG* msg)

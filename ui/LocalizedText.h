@@ -56,6 +56,13 @@ private:
     IStream* m_stream;
 };
 
+namespace Gdiplus {
+class Bitmap;
+}
+// A copy of a "PNG" resource of the program as a GDI+ bitmap that owns its
+// pixels; null when it is missing or cannot be decoded.
+Gdiplus::Bitmap* LoadPngBitmap(LPCWSTR name);
+
 class CTKImageManager;
 class CTKImageManagerIcon;
 

@@ -3,6 +3,7 @@
 #include "app/DRConfig.h"
 #include "app/ModeController.h"
 #include "app/UiLanguage.h"
+#include "app/pages/AdvanceSettingDlg.h"
 #include "app/pages/FileBrowserPage.h"
 #include "app/pages/FoundTreeEdits.h"
 #include "app/pages/PartitionPageNext.h"
@@ -255,7 +256,8 @@ void CDRPartiRecPage::OnRefresh()
 
 void CDRPartiRecPage::OnAdvancedSettings()
 {
-    // The advanced settings dialog comes with the settings.
+    CAdvanceSettingMasterDlg dialog;
+    dialog.DoModal();
 }
 
 void CDRPartiRecPage::OnNext()
@@ -382,10 +384,17 @@ BEGIN_MESSAGE_MAP(CPhotoPartiPage, CDRPartiRecPage)
     ON_WM_CREATE()
     ON_WM_SIZE()
     ON_COMMAND(IDC_LANGUAGE_LABEL, &CPhotoPartiPage::OnLanguageMenu)
+    ON_COMMAND(IDC_ADVANCED_SETTINGS, &CPhotoPartiPage::OnAdvancedSettings)
     ON_MESSAGE(WM_REBUILD_PAGE, &CPhotoPartiPage::OnRebuildPage)
 END_MESSAGE_MAP()
 
 CPhotoPartiPage::CPhotoPartiPage(CWizardBtnGroup* buttons) : CDRPartiRecPage(buttons) {}
+
+void CPhotoPartiPage::OnAdvancedSettings()
+{
+    CPhotoAdvanceSetDlg dialog;
+    dialog.DoModal();
+}
 
 int CPhotoPartiPage::OnCreate(LPCREATESTRUCTW cs)
 {

@@ -124,6 +124,8 @@ protected:
     // The language menu from the title head's label; after a new language
     // the page replaces itself by a new one once the handlers returned.
     afx_msg void OnLanguageMenu();
+    // The product's settings dialog, with the Graphics and Multimedia types.
+    afx_msg void OnAdvancedSettings();
     afx_msg LRESULT OnRebuildPage(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 

@@ -10,6 +10,7 @@
 
 #include "engine/partitions/DeviceEnumeration.h"
 #include "engine/scan/PartitionChoice.h"
+#include "ui/controls/PartitionLayoutMap.h"
 
 class CFATDataRunList;
 class CFileNode;
@@ -78,16 +79,6 @@ uint32_t CeilClusterCount(uint64_t fileSize, uint32_t sectorsPerCluster);
 // IMG_0001.JPG with "#2" gives IMG_0001#2.JPG; a name without '.' is kept.
 std::wstring InsertBeforeExtension(const std::wstring& name, const std::wstring& insert);
 
-// A found partition as the full-scan partition page and its layout map
-// show it.
-struct FoundPartitionRow {
-    wchar_t name[260];
-    int32_t kind;
-    uint64_t start;
-    uint64_t end;
-    double score;
-    int32_t value;
-};
 // Every field zeroed, then filled: start is the first sector (the anchor
 // for NTFS), end start + the sector count.
 void FoundPartitionRowInfo(FoundPartitionRow& row, const CSearchedPartitionInfo* candidate, int32_t value,

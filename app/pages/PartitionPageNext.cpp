@@ -1,6 +1,7 @@
 #include "app/pages/PartitionPageNext.h"
 
 #include "app/ModeController.h"
+#include "app/pages/DeletedFilesBuild.h"
 #include "app/pages/DrivePage.h"
 #include "app/pages/MediaScan.h"
 #include "engine/log/Log.h"
@@ -51,9 +52,9 @@ void OnPartitionPageNext(CDRPartiRecPage* page)
             auto* model = dynamic_cast<CDRPartiListModel*>(page->GetModel());
             PartitionListEntry* entry = model ? model->GetPartitionRecord(row) : nullptr;
             if (!entry) return;
-            if (mode == CDRRecModeController::ModeDamaged && !entry->device) return TellNoDevice(page);
-            LogLevel3A("Next: the %s of a partition is not part of the program yet",
-                       mode == CDRRecModeController::ModeDeleted ? "deleted-file build" : "full scan");
+            if (mode == CDRRecModeController::ModeDeleted) return BuildDeletedFilesTree(page, entry);
+            if (!entry->device) return TellNoDevice(page);
+            LogLevel3A("Next: the full scan of a partition is not part of the program yet");
             return;
         }
         case CDRRecModeController::ModeLostPartition: {

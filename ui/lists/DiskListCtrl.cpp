@@ -16,27 +16,6 @@ namespace {
 
 const UINT kNoItemText = 374;
 
-// A copy of a "PNG" resource of the program as a GDI+ bitmap that owns its
-// pixels; null when it is missing or cannot be decoded.
-Bitmap* LoadPngBitmap(LPCWSTR name)
-{
-    PngResourceStream stream(::GetModuleHandleW(nullptr), name);
-    if (!stream.GetStream()) return nullptr;
-    Bitmap* decoded = Bitmap::FromStream(stream.GetStream());
-    if (!decoded || decoded->GetLastStatus() != Ok || !decoded->GetWidth() || !decoded->GetHeight()) {
-        delete decoded;
-        return nullptr;
-    }
-    auto* copy = new Bitmap(static_cast<INT>(decoded->GetWidth()), static_cast<INT>(decoded->GetHeight()),
-                            PixelFormat32bppARGB);
-    {
-        Graphics g(copy);
-        g.DrawImage(decoded, 0, 0, static_cast<INT>(decoded->GetWidth()), static_cast<INT>(decoded->GetHeight()));
-    }
-    delete decoded;
-    return copy;
-}
-
 int Sign(int64_t v)
 {
     return v < 0 ? -1 : v > 0 ? 1 : 0;

@@ -57,17 +57,6 @@ SearchCriteria CopyOf(const SearchCriteria& criteria)
     return copy;
 }
 
-// The attribute filter of the search: with mask -1 every file whose
-// attributes are valid, otherwise files that share one of the known
-// attribute bits with the mask.
-bool AttributesAccepted(const IFileProperties* p, int32_t mask)
-{
-    if (!(p->GetValidMask() & kValidAttributes)) return false;
-    if (mask == -1) return true;
-    const uint32_t known = 0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x20 | 0x40 | 0x400 | 0x800;
-    return (static_cast<uint32_t>(mask) & p->GetAttributes() & known) != 0;
-}
-
 bool DateMatches(const IFileProperties* p, const SearchDateBlock& date)
 {
     FILETIME t = {};
@@ -137,7 +126,7 @@ CFileNode* NextInPreOrder(CFileNode* node, const CFileNode* top)
 SearchMatcher::SearchMatcher(const SearchCriteria& criteria)
     : m_criteria(CopyOf(criteria)), m_nameMask(m_criteria.name, m_criteria.caseSensitive != 0, false, 2),
       m_date(m_criteria.date), m_size(m_criteria.size), m_extensions(m_criteria.extensions),
-      m_attributeMask(m_criteria.includeEncrypted ? -1 : 0x40)
+      m_attributes(m_criteria.includeEncrypted ? -1 : 0x40)
 {
 }
 
@@ -146,7 +135,7 @@ bool MatchesSearchCriteria(const CFileNode* node, const SearchMatcher& matcher)
     const IFileProperties* p = node ? node->GetProperties() : nullptr;
     if (!p) return false;
     const SearchCriteria& c = matcher.GetCriteria();
-    if ((c.flags & kSearchOtherParameters) && !c.includeEncrypted && AttributesAccepted(p, matcher.GetAttributeMask()))
+    if ((c.flags & kSearchOtherParameters) && !c.includeEncrypted && matcher.GetAttributeFilter().Accept(p))
         return false;
     if (!NameMatches(p, matcher.GetNameMask())) return false;
     if ((c.flags & kSearchByType) && !NameMatches(p, matcher.GetExtensionPattern())) return false;

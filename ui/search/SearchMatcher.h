@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/model/FileTime.h"
+#include "ui/filters/FileFilter.h"
 #include "ui/search/FileNameMask.h"
 
 class CFileNode;
@@ -71,9 +72,9 @@ public:
     const ExtensionPattern& GetExtensionPattern() const { return m_extensions; }
     const SearchDateBlock& GetDate() const { return m_date; }
     const SearchSizeBlock& GetSize() const { return m_size; }
-    // The mask of the attribute filter: -1 (every file with valid
-    // attributes) when encrypted files count, else 0x40 (encrypted ones).
-    int32_t GetAttributeMask() const { return m_attributeMask; }
+    // The attribute filter: mask -1 (every file with valid attributes) when
+    // encrypted files count, else 0x40 (the encrypted ones).
+    const CFileAttributeFilter& GetAttributeFilter() const { return m_attributes; }
 
 private:
     SearchCriteria m_criteria;
@@ -81,7 +82,7 @@ private:
     const SearchDateBlock& m_date;
     const SearchSizeBlock& m_size;
     ExtensionPattern m_extensions;
-    int32_t m_attributeMask;
+    CFileAttributeFilter m_attributes;
 };
 
 bool MatchesSearchCriteria(const CFileNode* node, const SearchMatcher& matcher);

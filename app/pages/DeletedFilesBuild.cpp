@@ -1,0 +1,191 @@
+#include "app/pages/DeletedFilesBuild.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "app/BuildDirectoryDlg.h"
+#include "app/ModeController.h"
+#include "app/pages/DrivePage.h"
+#include "app/pages/FileBrowserPage.h"
+#include "app/pages/FoundTreeEdits.h"
+#include "engine/exfat/ExfatTree.h"
+#include "engine/exfat/ExfatVolume.h"
+#include "engine/fat/FatSearchedPartitionInfo.h"
+#include "engine/fat/FatVolumeTree.h"
+#include "engine/model/FileNode.h"
+#include "engine/model/FsKinds.h"
+#include "engine/model/ResString.h"
+#include "engine/model/SearchSettings.h"
+#include "engine/ntfs/NtfsVolumeTreeBuilder.h"
+#include "ui/filters/FileFilter.h"
+#include "ui/filters/FilteredTreeCopy.h"
+
+namespace {
+
+const UINT kUnknownFileSystem = 280;  // "The file system cannot be recognized."
+
+// Flags of the FAT description: the boot-sector kinds and the FAT copies.
+const uint32_t kFat32Kinds = 12;
+const uint32_t kFat1216Kinds = 3;
+const uint32_t kFirstFatCopy = 0xC0;
+const uint32_t kSecondFatCopy = 0x300;
+
+// The files whose state says they were deleted, under "Deleted Files"; the
+// scanned tree is consumed.
+CFileNode* KeepDeletedEntries(CFileNode* tree)
+{
+    if (!tree) return nullptr;
+    const CFileStateFilter filter(7);
+    FilteredCopyContext context;
+    context.filter = &filter;
+    CreateDeletedFilesRoot(context);
+    return CopyFilteredTree(tree, context);
+}
+
+// The exFAT build's dialog: when the worker ended before the window
+// existed, the dialog closes itself as soon as it opens.
+class CExfatBuildDlg : public CBuildDirectoryDlg {
+public:
+    std::atomic<bool> finished{false};
+    BOOL OnInitDialog() override
+    {
+        const BOOL result = CBuildDirectoryDlg::OnInitDialog();
+        if (finished.load()) PostMessage(WM_COMMAND, IDOK, 0);
+        return result;
+    }
+};
+
+class CExfatProgress : public CRecoverProgressImpl {
+public:
+    explicit CExfatProgress(CExfatBuildDlg* dialog) : CRecoverProgressImpl(dialog), m_dialog(dialog) {}
+    int32_t End() override
+    {
+        m_dialog->finished = true;
+        return CRecoverProgressImpl::End();
+    }
+
+private:
+    CExfatBuildDlg* m_dialog;
+};
+
+struct ExfatBuildBlock {
+    IStorageDev* device;
+    IDIRBuildCallback* callback;
+    CFileSystemNode* root;
+};
+
+DWORD WINAPI ExfatBuildThread(LPVOID parameter)
+{
+    auto* block = static_cast<ExfatBuildBlock*>(parameter);
+    ExfatVolume volume;
+    ExfatSetDevice(&volume, block->device);
+    block->root = BuildExfatTree(&volume, block->callback);
+    // The root goes back through the block: an exit code cannot carry a
+    // 64-bit pointer.
+    return block->root ? 1 : 0;
+}
+
+}  // namespace
+
+CFileSystemNode* WrapInRootNode(CFileNode* tree)
+{
+    CFileSystemNode* root = CreateRootNode();
+    if (!root) {
+        FreeFileTree(tree);
+        return nullptr;
+    }
+    uint8_t block[kFsBlockSize];
+    root->GetFsBlock(block);
+    const uint32_t two = 2;
+    memcpy(block + 4, &two, sizeof two);
+    root->SetFsBlock(block);
+    uint64_t start = 0;
+    int32_t spc = 0;
+    tree->GetFsInfo(start, spc);
+    root->SetFsInfo(start, spc);
+    root->SetFsKind(tree->GetFsKind());
+    root->AppendChild(tree);
+    root->RecountStatistics();
+    return root;
+}
+
+CFileNode* BuildNtfsDeletedTree(PartitionListEntry* entry)
+{
+    if (!entry || !entry->device) return nullptr;
+    NtfsVolumeTreeBuilder builder;
+    CBuildDirectoryDlg dialog;
+    CDIRBuildCallback callback(&dialog);
+    OpenProgressDialog(dialog, IDD_BUILD_DIRECTORY);
+    CFileNode* tree = builder.BuildNtfsVolumeTree(0, entry->device, &callback);
+    if (dialog.RefreshAndCheckCancel() == -1) {
+        FreeFileTree(tree);
+        tree = nullptr;
+    }
+    CloseProgressDialog(dialog);
+    return KeepDeletedEntries(tree);
+}
+
+CFileNode* BuildFatDeletedTree(PartitionListEntry* entry)
+{
+    if (!entry || !entry->device) return nullptr;
+    const SearchSettings& settings = GetSearchSettings();
+    CFATSearchedPartitionInfo description;
+    description.firstSector = 0;
+    uint32_t flags = entry->fsKind == kFsKindFat32 ? kFat32Kinds : kFat1216Kinds;
+    if (settings.useFirstFatCopy) flags |= kFirstFatCopy;
+    if (settings.useSecondFatCopy) flags |= kSecondFatCopy;
+    description.flags = flags;
+    CBuildDirectoryDlg dialog;
+    CDIRBuildCallback callback(&dialog);
+    OpenProgressDialog(dialog, IDD_BUILD_DIRECTORY);
+    CFileNode* tree = BuildFatVolumeTree(&callback, &description, entry->device, 0, nullptr, nullptr);
+    if (dialog.RefreshAndCheckCancel() == -1) {
+        FreeFileTree(tree);
+        tree = nullptr;
+    }
+    CloseProgressDialog(dialog);
+    return KeepDeletedEntries(tree);
+}
+
+CFileNode* BuildExfatTreeModal(PartitionListEntry* entry)
+{
+    if (!entry || !entry->device) return nullptr;
+    CExfatBuildDlg dialog;
+    CExfatProgress progress(&dialog);
+    progress.SetTotal(1);
+    ExfatBuildBlock block{entry->device, &progress, nullptr};
+    HANDLE thread = ::CreateThread(nullptr, 0, ExfatBuildThread, &block, 0, nullptr);
+    if (!thread) return nullptr;
+    dialog.DoModal();
+    ::WaitForSingleObject(thread, INFINITE);
+    ::CloseHandle(thread);
+    return block.root;
+}
+
+void BuildDeletedFilesTree(CDRPartiRecPage* page, PartitionListEntry* entry)
+{
+    if (!page || !entry) return;
+    CFileNode* tree = nullptr;
+    switch (entry->fsKind) {
+        case kFsKindFat12:
+        case kFsKindFat16:
+        case kFsKindFat32: tree = BuildFatDeletedTree(entry); break;
+        case kFsKindNtfs: tree = BuildNtfsDeletedTree(entry); break;
+        case kFsKindExfat: tree = BuildExfatTreeModal(entry); break;
+        default:
+            page->MessageBox(CString(LoadResString(kUnknownFileSystem).c_str()), nullptr, MB_OK | MB_ICONINFORMATION);
+            return;
+    }
+    if (!tree) return;
+    CFileSystemNode* root = WrapInRootNode(tree);
+    if (!root) return;
+    // The browser page owns the root from here on.
+    auto* browser = new CDRFileBrowserPage(nullptr, root, entry->device, entry, &page->GetDevices());
+    CDRRecModeController* controller = GetModeController();
+    if (!controller ||
+        !browser->Create(nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 10, 10), page->GetParent(), 0)) {
+        delete browser;
+        return;
+    }
+    PushPage(browser, controller);
+}

@@ -1,0 +1,26 @@
+// The drive page's Next in the deleted-files mode: the selected volume's
+// tree is read directly by the NTFS, FAT or exFAT reader under the
+// tree-build dialog, reduced to its deleted entries under "Deleted Files"
+// (exFAT's reader lists only those already) and shown in the browser page.
+#pragma once
+
+class CDRPartiRecPage;
+class CFileNode;
+class CFileSystemNode;
+struct PartitionListEntry;
+
+// Builds the tree of the row's volume and pushes the browser page over it;
+// string 280 for a file system that none of the readers knows.
+void BuildDeletedFilesTree(CDRPartiRecPage* page, PartitionListEntry* entry);
+
+// The deleted entries of the volume under a "Deleted Files" root; null when
+// the build failed or the user cancelled.
+CFileNode* BuildNtfsDeletedTree(PartitionListEntry* entry);
+CFileNode* BuildFatDeletedTree(PartitionListEntry* entry);
+// The exFAT reader on a worker while the tree-build dialog runs modally; the
+// dialog closes also when the worker ends before the dialog's window exists.
+CFileNode* BuildExfatTreeModal(PartitionListEntry* entry);
+
+// A new "Root" above the tree, with the tree's file-system facts; null (the
+// tree freed) when out of memory.
+CFileSystemNode* WrapInRootNode(CFileNode* tree);
