@@ -13,9 +13,9 @@
 #include "platform/mfc/CWnd.h"
 #include "platform/mfc/Exceptions.h"
 
-// The framework's prompts of data exchange (string table; English texts
-// when the program's table lacks them). The range prompts name the limits
-// as %1 and %2.
+// The framework's prompts of data exchange: from the string table when a
+// program carries them, else the framework's English texts. The range
+// prompts name the limits as %1 and %2.
 enum : UINT {
     AFX_IDP_PARSE_INT = 0xF110,  // "Please enter an integer."
     AFX_IDP_PARSE_INT_RANGE = 0xF112,  // "Please enter an integer between %1 and %2."
