@@ -42,6 +42,11 @@ else()
   target_link_libraries(orvela_gtest INTERFACE GTest::gtest GTest::gmock)
 endif()
 
+# Boost.Regex, header-only: a folder that holds only the link to Boost's
+# headers (scripts/setup.sh), so that no other system header is reachable.
+add_library(orvela_boost INTERFACE)
+target_include_directories(orvela_boost SYSTEM INTERFACE ${ORVELA_DEPS_DIR}/boost-include)
+
 # The host configuration that CI runs besides Wine: the portable engine and
 # its tests with AddressSanitizer and UndefinedBehaviorSanitizer. Under clang
 # the code also carries the coverage hooks of the fuzz targets (tests/fuzz).

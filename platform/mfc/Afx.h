@@ -9,6 +9,7 @@
 
 #include "platform/mfc/AfxResources.h"
 #include "platform/mfc/CArchive.h"
+#include "platform/mfc/CComboBox.h"
 #include "platform/mfc/CCmdTarget.h"
 #include "platform/mfc/CDialog.h"
 #include "platform/mfc/CFile.h"
@@ -16,6 +17,7 @@
 #include "platform/mfc/CInternetSession.h"
 #include "platform/mfc/CListCtrl.h"
 #include "platform/mfc/CMenu.h"
+#include "platform/mfc/CSpinButtonCtrl.h"
 #include "platform/mfc/CObject.h"
 #include "platform/mfc/CString.h"
 #include "platform/mfc/CToolTipCtrl.h"

@@ -1,0 +1,520 @@
+// The find and search dialogs under real typing and clicks: Find Next over
+// a small hand-made tree shown by a page of this test (a real folder tree,
+// a list of the selected folder's entries), the search results wrapping,
+// the messages that end a pass; the search dialog growing by its pages,
+// its range messages and a refused name; the extension map over classes
+// registered for the test.
+#include <gtest/gtest.h>
+
+#include "engine/model/ResString.h"
+#include "tests/app/PageTestSupport.h"
+#include "tests/app/ScanTestSupport.h"
+#include "tests/common/WaitUntil.h"
+#include "tests/search/SearchTestSupport.h"
+#include "ui/search/ExtensionTypeMap.h"
+#include "ui/search/FindFileDlg.h"
+#include "ui/search/SearchFileDlg.h"
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace pagetest;
+using namespace scantest;
+using searchtest::AddFile;
+using searchtest::AddFolder;
+using searchtest::NameOf;
+
+// A page with a folder tree beside a list of the selected folder's entries
+// (tab 0), or a fixed list of search results (tab 1).
+class FakeBrowser : public CWnd, public IFindFilePage {
+public:
+    CTreeCtrl tree;
+    int tab = 0;
+    std::vector<CFileNode*> results;
+    int selected = -1;
+
+    BOOL CreateHost()
+    {
+        if (!CreateEx(0, nullptr, L"Find host", WS_POPUP | WS_VISIBLE, 60, 60, 300, 300, nullptr, nullptr, nullptr))
+            return FALSE;
+        tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASLINES | TVS_SHOWSELALWAYS, CRect(0, 0, 300, 300), this, 1);
+        SetForegroundWindow();
+        Pump(100);
+        return TRUE;
+    }
+    HTREEITEM AddItem(CFileNode* folder, HTREEITEM parent)
+    {
+        HTREEITEM item = tree.InsertItem(NameOf(folder).c_str(), parent);
+        tree.SetItemData(item, reinterpret_cast<DWORD_PTR>(folder));
+        tree.Expand(parent, TVE_EXPAND);
+        return item;
+    }
+    std::vector<CFileNode*> Rows()
+    {
+        if (tab == 1) return results;
+        std::vector<CFileNode*> rows;
+        HTREEITEM item = tree.GetSelectedItem();
+        if (item != m_listed) {
+            m_listed = item;
+            selected = -1;  // a new folder listed: nothing selected
+        }
+        auto* folder = item ? reinterpret_cast<CFileNode*>(tree.GetItemData(item)) : nullptr;
+        for (CFileNode* c = folder ? folder->GetFirstChild() : nullptr; c; c = c->GetNextSibling()) rows.push_back(c);
+        return rows;
+    }
+    std::wstring SelectedName()
+    {
+        std::vector<CFileNode*> rows = Rows();
+        return selected >= 0 && selected < static_cast<int>(rows.size()) ? NameOf(rows[selected]) : L"";
+    }
+
+    int GetActiveTab() override { return tab; }
+    int GetItemCount() override { return static_cast<int>(Rows().size()); }
+    int GetSelectedItem() override
+    {
+        Rows();
+        return selected;
+    }
+    int GetNextItem(int item) override { return item < 0 ? 0 : item + 1; }
+    CFileNode* GetItemNode(int item) override
+    {
+        std::vector<CFileNode*> rows = Rows();
+        return item >= 0 && item < static_cast<int>(rows.size()) ? rows[item] : nullptr;
+    }
+    void SelectItem(int item) override
+    {
+        Rows();
+        selected = item;
+    }
+    CTreeCtrl* GetFolderTree() override { return tab == 0 ? &tree : nullptr; }
+
+private:
+    HTREEITEM m_listed = nullptr;
+};
+
+// Types the text with the keys a user would press.
+void TypeKeys(const std::wstring& text)
+{
+    for (wchar_t c : text) {
+        const SHORT scan = VkKeyScanW(c);
+        const bool shift = (scan >> 8) & 1;
+        if (shift) Key(VK_SHIFT, false);
+        Key(LOBYTE(scan), false);
+        Key(LOBYTE(scan), true);
+        if (shift) Key(VK_SHIFT, true);
+        Sleep(15);
+    }
+}
+
+void ClickItem(HWND dialog, int id) { ClickFromHelper(GetDlgItem(dialog, id)); }
+
+// Replaces the text of a dialog's edit by typing.
+void RetypeEdit(HWND dialog, int id, const std::wstring& text)
+{
+    ClickItem(dialog, id);
+    Key(VK_CONTROL, false);
+    Key('A', false);
+    Key('A', true);
+    Key(VK_CONTROL, true);
+    Key(VK_END, false);
+    Key(VK_END, true);
+    for (int i = 0; i < 40; ++i) {
+        Key(VK_BACK, false);
+        Key(VK_BACK, true);
+    }
+    TypeKeys(text);
+    Sleep(50);
+}
+
+// Waits for a message box saying `text` and clicks its OK; whether it came.
+bool AnswerBox(const std::wstring& text)
+{
+    HWND box = nullptr;
+    if (!WaitUntil([&] { return (box = FindOwnMessageBox(text)) != nullptr; }, 5000)) return false;
+    HWND ok = DialogButton(box, L"OK");
+    if (ok) ClickFromHelper(ok);
+    return WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5000);
+}
+
+std::wstring Res(UINT id) { return LoadResString(id); }
+
+// Runs the dialog modally here while `act` works on it from a helper thread;
+// DoModal's result.
+template <class Dialog>
+INT_PTR RunWith(Dialog& dialog, const wchar_t* caption, std::function<void(HWND)> act)
+{
+    std::atomic<bool> done{false};
+    std::thread helper([&] {
+        HWND box = WaitForOwnWindow(caption, 5000);
+        if (box) {
+            SetForegroundWindow(box);
+            Sleep(150);
+            act(box);
+            // Whatever the steps left open ends here, so that a failed step
+            // cannot hold the test.
+            Sleep(200);
+            for (HWND other : OwnDialogs())
+                if (other != box) PostMessageW(other, WM_COMMAND, IDCANCEL, 0);
+            if (IsWindow(box)) PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+        }
+        done = true;
+    });
+    const INT_PTR result = dialog.DoModal();
+    helper.join();
+    EXPECT_TRUE(done);
+    return result;
+}
+
+// Card: a1.jpg x.txt Sub(a2.jpg b.png) Sub2(a3.jpg)
+struct FindTree {
+    CFileSystemNode* root = searchtest::MakeRoot();
+    CFileNode* card = AddFolder(root, L"Card", true);
+    CFileNode* a1 = AddFile(card, L"a1.jpg", 1);
+    CFileNode* x = AddFile(card, L"x.txt", 1);
+    CFileNode* sub = AddFolder(card, L"Sub");
+    CFileNode* a2 = AddFile(sub, L"a2.jpg", 1);
+    CFileNode* b = AddFile(sub, L"b.png", 1);
+    CFileNode* sub2 = AddFolder(card, L"Sub2");
+    CFileNode* a3 = AddFile(sub2, L"a3.jpg", 1);
+    ~FindTree() { FreeFileTree(root); }
+};
+
+TEST(FindFileDlgTest, FindNextWalksTheListThenTheFoldersAndEndsAtTheFirstMatch)
+{
+    TestApp();
+    FindTree t;
+    FakeBrowser page;
+    ASSERT_TRUE(page.CreateHost());
+    HTREEITEM card = page.AddItem(t.card, TVI_ROOT);
+    page.AddItem(t.sub, card);
+    page.AddItem(t.sub2, card);
+    page.tree.SelectItem(card);
+
+    std::vector<std::wstring> seen;
+    std::vector<std::wstring> treeSeen;
+    bool ended = false;
+    CFindFileDlg dialog(&page, &page);
+    INT_PTR result = RunWith(dialog, Res(184).c_str(), [&](HWND box) {
+        ClickItem(box, IDC_FIND_NAME);
+        TypeKeys(L"a*");
+        for (int i = 0; i < 3; ++i) {
+            ClickItem(box, IDC_FIND_NEXT);
+            Sleep(150);
+            seen.push_back(page.SelectedName());
+            HTREEITEM item = page.tree.GetSelectedItem();
+            treeSeen.push_back(NameOf(reinterpret_cast<CFileNode*>(page.tree.GetItemData(item))));
+        }
+        ClickItem(box, IDC_FIND_NEXT);
+        ended = AnswerBox(Res(105));
+    });
+    EXPECT_EQ(IDCANCEL, result);
+    EXPECT_TRUE(ended) << "No more files found.";
+    EXPECT_EQ((std::vector<std::wstring>{L"a1.jpg", L"a2.jpg", L"a3.jpg"}), seen);
+    EXPECT_EQ((std::vector<std::wstring>{L"Card", L"Sub", L"Sub2"}), treeSeen);
+
+    // A name no file can have ends at once; an empty mask takes the next file.
+    page.tree.SelectItem(card);
+    page.SelectItem(0);
+    CFindFileDlg refused(&page, &page);
+    result = RunWith(refused, Res(184).c_str(), [&](HWND box) {
+        ClickItem(box, IDC_FIND_NAME);
+        TypeKeys(L"a:b");
+        ClickItem(box, IDC_FIND_NEXT);
+        ended = AnswerBox(Res(106));
+    });
+    EXPECT_EQ(IDCANCEL, result);
+    EXPECT_TRUE(ended) << "No files found";
+    EXPECT_EQ(L"a1.jpg", page.SelectedName());
+
+    CFindFileDlg any(&page, &page);
+    std::wstring next;
+    result = RunWith(any, Res(184).c_str(), [&](HWND box) {
+        ClickItem(box, IDC_FIND_NEXT);
+        Sleep(150);
+        next = page.SelectedName();
+        ClickItem(box, IDCANCEL);
+    });
+    EXPECT_EQ(L"x.txt", next);
+    page.DestroyWindow();
+}
+
+TEST(FindFileDlgTest, TheSearchTabWrapsAndAOneFolderTreeRestartsItsList)
+{
+    TestApp();
+    FindTree t;
+    FakeBrowser page;
+    ASSERT_TRUE(page.CreateHost());
+    page.tab = 1;
+    page.results = {t.a1, t.x, t.a2, t.a3};
+    page.SelectItem(2);
+    std::vector<std::wstring> seen;
+    bool ended = false;
+    CFindFileDlg dialog(&page, &page);
+    INT_PTR result = RunWith(dialog, Res(184).c_str(), [&](HWND box) {
+        ClickItem(box, IDC_FIND_NAME);
+        TypeKeys(L"a?.jpg");
+        for (int i = 0; i < 3; ++i) {
+            ClickItem(box, IDC_FIND_NEXT);
+            Sleep(150);
+            seen.push_back(page.SelectedName());
+        }
+        ClickItem(box, IDC_FIND_NEXT);
+        ended = AnswerBox(Res(105));
+    });
+    EXPECT_EQ(IDCANCEL, result);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ((std::vector<std::wstring>{L"a3.jpg", L"a1.jpg", L"a2.jpg"}), seen);
+
+    // One folder in the tree: past its last match the list starts again.
+    page.tab = 0;
+    HTREEITEM sub = page.AddItem(t.sub, TVI_ROOT);
+    page.tree.SelectItem(sub);
+    page.SelectItem(0);
+    CFindFileDlg again(&page, &page);
+    std::vector<std::wstring> found;
+    result = RunWith(again, Res(184).c_str(), [&](HWND box) {
+        ClickItem(box, IDC_FIND_NAME);
+        TypeKeys(L"*.png");
+        ClickItem(box, IDC_FIND_NEXT);
+        Sleep(150);
+        found.push_back(page.SelectedName());
+        ClickItem(box, IDC_FIND_NEXT);
+        ended = AnswerBox(Res(105));
+    });
+    EXPECT_EQ(IDCANCEL, result);
+    EXPECT_EQ((std::vector<std::wstring>{L"b.png"}), found);
+    EXPECT_TRUE(ended);
+    page.DestroyWindow();
+}
+
+int WindowHeight(HWND h)
+{
+    RECT r;
+    GetWindowRect(h, &r);
+    return r.bottom - r.top;
+}
+
+bool InsideClient(HWND dialog, HWND control)
+{
+    RECT client, r;
+    GetClientRect(dialog, &client);
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    return IsWindowVisible(control) && r.left >= client.left && r.top >= client.top && r.right <= client.right &&
+           r.bottom <= client.bottom;
+}
+
+HWND PageOf(HWND dialog, int controlId)
+{
+    for (HWND page = GetWindow(dialog, GW_CHILD); page; page = GetWindow(page, GW_HWNDNEXT))
+        if (GetDlgItem(page, controlId)) return page;
+    return nullptr;
+}
+
+TEST(SearchFileDlgTest, PagesGrowTheDialogAndWrongValuesKeepItOpen)
+{
+    TestApp();
+    FindTree t;
+    SearchResultHolder holder;
+    std::vector<int> heights;
+    std::vector<bool> buttonsInside;
+    bool enterIgnored = false, rangeShown = false, sizeShown = false;
+    CSearchFileDlg dialog(t.sub, t.root, &holder);
+    INT_PTR result = RunWith(dialog, Res(200).c_str(), [&](HWND box) {
+        auto record = [&] {
+            Sleep(150);
+            heights.push_back(WindowHeight(box));
+            HWND buttons = PageOf(box, IDOK);
+            buttonsInside.push_back(buttons && InsideClient(box, GetDlgItem(buttons, IDOK)) &&
+                                    InsideClient(box, GetDlgItem(buttons, IDCANCEL)));
+        };
+        record();
+        for (int id : {IDC_SEARCH_CHECK_TYPE, IDC_SEARCH_CHECK_DATE, IDC_SEARCH_CHECK_SIZE, IDC_SEARCH_CHECK_OTHER}) {
+            ClickFromHelper(GetDlgItem(PageOf(box, id), id));
+            record();
+        }
+        controlstest::Screenshot(L"search-dialog-all-pages");
+        // Enter and Escape in the name field do nothing.
+        HWND basic = PageOf(box, IDC_SEARCH_NAME);
+        ClickFromHelper(GetDlgItem(basic, IDC_SEARCH_NAME));
+        Key(VK_RETURN, false);
+        Key(VK_RETURN, true);
+        Key(VK_ESCAPE, false);
+        Key(VK_ESCAPE, true);
+        Sleep(300);
+        enterIgnored = IsWindowVisible(box) && !FindOwnMessageBox(Res(201));
+        // 121 months: the range message, no search.
+        RetypeEdit(PageOf(box, IDC_SEARCH_MONTHS), IDC_SEARCH_MONTHS, L"121");
+        ClickFromHelper(GetDlgItem(PageOf(box, IDOK), IDOK));
+        rangeShown = AnswerBox(L"Please enter an integer between 1 and 120.");
+        RetypeEdit(PageOf(box, IDC_SEARCH_MONTHS), IDC_SEARCH_MONTHS, L"1");
+        RetypeEdit(PageOf(box, IDC_SEARCH_SIZE), IDC_SEARCH_SIZE, L"2000000000");
+        ClickFromHelper(GetDlgItem(PageOf(box, IDOK), IDOK));
+        sizeShown = AnswerBox(L"Please enter an integer between 0 and 1000000000.");
+        ClickFromHelper(GetDlgItem(PageOf(box, IDCANCEL), IDCANCEL));
+    });
+    EXPECT_EQ(IDCANCEL, result);
+    EXPECT_TRUE(enterIgnored);
+    EXPECT_TRUE(rangeShown);
+    EXPECT_TRUE(sizeShown);
+    EXPECT_EQ(0u, holder.count) << "no search ran";
+    ASSERT_EQ(5u, heights.size());
+    for (size_t i = 1; i < heights.size(); ++i) EXPECT_GT(heights[i], heights[i - 1]) << i;
+    for (size_t i = 0; i < buttonsInside.size(); ++i) EXPECT_TRUE(buttonsInside[i]) << i;
+}
+
+TEST(SearchFileDlgTest, ANameWithAForbiddenCharacterIsRefusedAndAMaskFindsItsFiles)
+{
+    TestApp();
+    FindTree t;
+    SearchResultHolder holder;
+    bool refused = false;
+    CSearchFileDlg dialog(t.sub, t.root, &holder);
+    INT_PTR result = RunWith(dialog, Res(200).c_str(), [&](HWND box) {
+        RetypeEdit(PageOf(box, IDC_SEARCH_NAME), IDC_SEARCH_NAME, L"a|b");
+        ClickFromHelper(GetDlgItem(PageOf(box, IDOK), IDOK));
+        refused = AnswerBox(Res(201));
+    });
+    EXPECT_EQ(IDCANCEL, result);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(0u, holder.count);
+
+    CSearchFileDlg search(t.sub, t.root, &holder);
+    std::vector<std::wstring> locations;
+    result = RunWith(search, Res(200).c_str(), [&](HWND box) {
+        HWND basic = PageOf(box, IDC_SEARCH_NAME);
+        HWND combo = GetDlgItem(basic, IDC_SEARCH_LOCATION);
+        const int n = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < n; ++i) {
+            wchar_t text[128] = {};
+            SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+            locations.push_back(text);
+        }
+        RetypeEdit(basic, IDC_SEARCH_NAME, L"*.JPG");
+        ClickFromHelper(GetDlgItem(basic, IDC_SEARCH_AUTO_SELECT));
+        ClickFromHelper(GetDlgItem(PageOf(box, IDOK), IDOK));
+    });
+    EXPECT_EQ(IDOK, result);
+    EXPECT_EQ((std::vector<std::wstring>{Res(324), L"Card", L"Card\\Sub"}), locations);
+    ASSERT_EQ(3u, holder.count);
+    EXPECT_EQ(L"a1.jpg", NameOf(holder.nodes[0]));
+    EXPECT_EQ(L"a3.jpg", NameOf(holder.nodes[2]));
+    EXPECT_EQ(L"*.JPG", std::wstring(search.GetNamePattern().GetString()));
+    for (CFileNode* n : holder.nodes) EXPECT_EQ(kCheckAll, n->GetProperties()->GetCheckState());
+    EXPECT_EQ(kCheckPartial, t.card->GetProperties()->GetCheckState());
+}
+
+// Classes registered for the test, removed again at its end.
+class TestClasses {
+public:
+    TestClasses()
+    {
+        for (const auto& c : kClasses) {
+            if (c.progId) Set(c.ext, c.progId);
+            else Set(c.ext, nullptr);
+            if (c.progId && c.description) Set(c.progId, c.description);
+        }
+    }
+    ~TestClasses()
+    {
+        for (const auto& c : kClasses) {
+            RegDeleteKeyW(HKEY_CLASSES_ROOT, c.ext);
+            if (c.progId) RegDeleteKeyW(HKEY_CLASSES_ROOT, c.progId);
+        }
+    }
+
+private:
+    struct Class {
+        const wchar_t* ext;
+        const wchar_t* progId;
+        const wchar_t* description;
+    };
+    static constexpr Class kClasses[] = {
+        {L".zqa", L"zqtest.picture", L"Zq picture"},
+        {L".zqb", L"zqtest.picture", nullptr},
+        {L".zqc", L"zqtest.picture", nullptr},
+        {L".zql", L"zqtest.lower", L"zq lower type"},
+        {L".zqp", L"zqtest.paren", L"(zq paren type)"},
+        {L".zqe", nullptr, nullptr},
+        {L".zqf", L"zqtest.folder", L"FOLDER File"},
+    };
+    static void Set(const wchar_t* key, const wchar_t* value)
+    {
+        HKEY k = nullptr;
+        if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr) != 0) return;
+        if (value) RegSetValueExW(k, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                       static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t)));
+        RegCloseKey(k);
+    }
+};
+
+TEST(ExtensionTypeMapTest, RegisteredClassesGroupByDescription)
+{
+    TestApp();
+    TestClasses classes;
+    ExtensionTypeMap& map = ExtensionTypeMap::Instance();
+    map.Clear();
+    map.Build();
+    EXPECT_EQ(L".zqa;.zqb;.zqc", map.ListOf(L"Zq picture"));
+    EXPECT_EQ(L".zql", map.ListOf(L"Zq lower type"));
+    EXPECT_EQ(L"", map.ListOf(L"zq lower type"));
+    EXPECT_EQ(L".zqp", map.ListOf(L"(zq paren type)"));
+    EXPECT_EQ(L"", map.ListOf(L"FOLDER File"));
+    for (const auto& entry : map.Entries()) {
+        EXPECT_EQ(std::wstring::npos, entry.second.find(L".zqe")) << "an empty description is left out";
+        EXPECT_EQ(std::wstring::npos, entry.second.find(L".zqf"));
+        EXPECT_EQ(std::wstring::npos, entry.second.find(L".Folder"));
+    }
+    ASSERT_GE(map.Entries().size(), 3u);
+    auto it = map.Entries().begin();
+    EXPECT_EQ(L"(zq paren type)", it->first) << "\"(\" sorts before the entries of all files";
+    EXPECT_EQ(L".00(All Files)", (++it)->first);
+    EXPECT_EQ(L"*", it->second);
+    EXPECT_EQ(0u, (++it)->first.find(L".01"));
+    EXPECT_EQ(L"*", it->second);
+
+    // The type page lists them; each item is asked for its text once.
+    FindTree t;
+    SearchResultHolder holder;
+    CSearchFileDlg dialog(t.sub, t.root, &holder);
+    std::vector<std::wstring> texts;
+    std::vector<int> asked;
+    RunWith(dialog, Res(200).c_str(), [&](HWND box) {
+        ClickFromHelper(GetDlgItem(PageOf(box, IDC_SEARCH_CHECK_TYPE), IDC_SEARCH_CHECK_TYPE));
+        HWND combo = GetDlgItem(PageOf(box, IDC_SEARCH_TYPE), IDC_SEARCH_TYPE);
+        ClickFromHelper(combo);
+        Sleep(300);
+        Key(VK_ESCAPE, false);
+        Key(VK_ESCAPE, true);
+        Sleep(100);
+        for (int i = 0; i < 3; ++i) {
+            wchar_t text[80] = {};
+            COMBOBOXEXITEMW item = {};
+            item.mask = CBEIF_TEXT;
+            item.iItem = i;
+            item.pszText = text;
+            item.cchTextMax = 80;
+            SendMessageW(combo, CBEM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+            texts.push_back(text);
+        }
+        controlstest::Screenshot(L"search-dialog-types");
+        ClickFromHelper(GetDlgItem(PageOf(box, IDCANCEL), IDCANCEL));
+    });
+    ASSERT_EQ(3u, texts.size());
+    EXPECT_EQ(L"(All Files)", texts[1]);
+    asked = static_cast<CSearchFileTypeDlg*>(dialog.GetPage(CSearchFileDlg::kType))->GetAskCounts();
+    ASSERT_GE(asked.size(), 2u);
+    EXPECT_EQ(1, asked[1]);
+    // Stored after the first answer, so the control does not ask on every
+    // paint. Wine asks for the selected item once more (measured: item 0
+    // twice, every other item once).
+    for (size_t i = 0; i < asked.size(); ++i) EXPECT_LE(asked[i], i == 0 ? 2 : 1) << "item " << i << " asked again";
+    map.Clear();
+}
+
+}  // namespace
