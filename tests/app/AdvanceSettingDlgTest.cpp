@@ -99,10 +99,14 @@ struct Open {
         CRect box = dialog->GetPage()->GetTree().GetCheckBoxRect(item);
         POINT p = {box.CenterPoint().x, box.CenterPoint().y};
         ClientToScreen(Tree(), &p);
+        const int before = Mark(item);
         MoveTo(p.x, p.y, 0);
         SendMouse(MOUSEEVENTF_LEFTDOWN);
         SendMouse(MOUSEEVENTF_LEFTUP);
-        Sleep(150);
+        // A click always turns the box's mark; wait for it, as a message
+        // posted next would otherwise overtake a click still in the queue.
+        WaitUntil([&] { return Mark(item) != before; });
+        Sleep(50);
     }
     void ClickControl(HWND h) const
     {
