@@ -385,10 +385,11 @@ TEST_F(SaveTargetTest, BigAndEncryptedFilesNeedTheRightFileSystem)
     TempFolder folder("save-fat32");
     const wchar_t letter = FreeLetter();
     ASSERT_NE(0, letter);
-    // A FAT32 image kept in the drive's own folder makes it a FAT32 drive.
+    // A FAT32 card image linked as a FAT32 drive: the mount manager takes the
+    // file system from the caller rather than from the image.
     const std::wstring image = folder.path + L"\\card.img";
     ASSERT_TRUE(CopyFileW(testpaths::FixtureW("fat32.img").c_str(), image.c_str(), FALSE));
-    if (!DefineImageDrive(letter, folder.unix, folder.unix + "/card.img")) GTEST_SKIP() << "no drive linked";
+    if (!DefineImageDrive(letter, folder.unix, folder.unix + "/card.img", DRIVE_FIXED, 2)) GTEST_SKIP() << "no drive linked";
     const std::wstring fat = std::wstring(1, letter) + L":\\saved";
     ASSERT_EQ(2, GetVolumeFileSystemKind((std::wstring(1, letter) + L":\\").c_str()));
 

@@ -30,9 +30,10 @@ inline std::vector<AttachedImage> AttachedImages()
 
 // Wine's mount manager links a drive letter to a folder and an image file
 // (what winecfg does) as a drive of the type; an empty device removes the
-// letter.
+// letter. The file system it reports is the one given here (0 NTFS, 1 FAT,
+// 2 FAT32), not the one on the image.
 inline bool DefineImageDrive(wchar_t letter, const std::string& folder, const std::string& device,
-                             ULONG type = DRIVE_FIXED)
+                             ULONG type = DRIVE_FIXED, ULONG fsType = 0)
 {
     struct UnixDrive {
         ULONG size;
@@ -49,6 +50,7 @@ inline bool DefineImageDrive(wchar_t letter, const std::string& folder, const st
     auto* d = reinterpret_cast<UnixDrive*>(buffer.data());
     d->size = static_cast<ULONG>(buffer.size());
     d->type = device.empty() ? DRIVE_NO_ROOT_DIR : type;
+    d->fsType = fsType;
     d->letter = static_cast<WCHAR>(towlower(letter));
     if (!device.empty()) {
         d->mountPoint = sizeof(UnixDrive);
