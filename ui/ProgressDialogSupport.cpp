@@ -153,6 +153,22 @@ void CProgressDialog::RefreshTextsSoon()
     if (!m_textsPending.exchange(true)) ::PostMessageW(m_hWnd, WM_PROGRESS_TEXTS, 0, 0);
 }
 
+void CProgressDialog::PumpOwnThread()
+{
+    if (!m_hWnd || ::GetWindowThreadProcessId(m_hWnd, nullptr) != ::GetCurrentThreadId()) return;
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            ::PostQuitMessage(int(msg.wParam));
+            break;
+        }
+        if (!PreTranslateMessage(&msg)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+    }
+}
+
 LRESULT CProgressDialog::OnWriteTexts(WPARAM, LPARAM)
 {
     m_textsPending = false;

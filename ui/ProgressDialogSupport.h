@@ -85,6 +85,10 @@ protected:
     void RefreshTextsSoon();
     // Writes the dialog's texts into their controls (the dialog's thread).
     virtual void WriteTexts() {}
+    // On the dialog's own thread: each waiting message is offered to
+    // PreTranslateMessage, then dispatched (a quit is put back and ends the
+    // pumping). Elsewhere nothing: only the dialog's thread has anything.
+    void PumpOwnThread();
 
     afx_msg void OnSysCommand(UINT id, LPARAM lParam);
     afx_msg LRESULT OnTaskbarProgress(WPARAM wParam, LPARAM lParam);

@@ -10,7 +10,9 @@
 #include "engine/model/ResString.h"
 #include "engine/recover/RecoveryWriter.h"
 #include "toolkit/resources/ResourceManager.h"
+#include "ui/browser/FilePreviewDlg.h"
 #include "ui/save/DestinationChecks.h"
+#include "ui/save/RecoverFileDlg.h"
 #include "ui/save/SaveEnvironment.h"
 #include "ui/save/SelPathSaveFilesDlg.h"
 
@@ -285,10 +287,10 @@ bool CDRFileBrowserPage::CanPreviewFile(CWnd* page, CFileNode* node)
     return false;
 }
 
-INT_PTR CDRFileBrowserPage::RunPreviewDialog(std::unique_ptr<uint8_t[]>, uint32_t size, const CString& name)
+INT_PTR CDRFileBrowserPage::RunPreviewDialog(std::unique_ptr<uint8_t[]> buffer, uint32_t size, const CString& name)
 {
-    LogLevel3W(L"browser: the preview is not part of the program yet (%s, %u bytes)", name.GetString(), size);
-    return IDCANCEL;
+    DRFilePreviewDlg dialog(std::move(buffer), size, name, this);
+    return dialog.DoModal();
 }
 
 void CDRFileBrowserPage::PreviewFile(CFileNode* node)
@@ -315,10 +317,10 @@ void CDRFileBrowserPage::PreviewFile(CFileNode* node)
 // ---------------------------------------------------------------------------
 // One file saved alone
 
-INT_PTR CDRFileBrowserPage::RunRecoverFileDialog(CFileNode*, const CString& path)
+INT_PTR CDRFileBrowserPage::RunRecoverFileDialog(CFileNode* node, const CString& path)
 {
-    LogLevel3W(L"browser: the single-file save is not part of the program yet (%s)", path.GetString());
-    return 2;
+    CRBClickRecoverFileDlg dialog(m_pDevice, node, path, this);
+    return dialog.DoModal();
 }
 
 void CDRFileBrowserPage::RecoverOneFile(CFileNode* node)

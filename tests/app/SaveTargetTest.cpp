@@ -21,10 +21,12 @@
 #include "tests/engine/recover/RecoverTestSupport.h"
 #include "ui/controls/ShellTreeCtrl.h"
 #include "ui/save/DestinationChecks.h"
+#include "ui/save/RecoverFileDlg.h"
 #include "ui/save/RecoveringDlg.h"
 #include "ui/save/SelPathSaveFilesDlg.h"
 #include "ui/save/VolumeText.h"
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <mutex>
@@ -645,3 +647,123 @@ TEST_F(SaveTargetTest, TheReportLinksTheFolderAfterItsLine)
 }
 
 }  // namespace
+
+// The single-file dialog, with what it shows when its copy is over.
+class WatchedRecoverFileDlg : public CRBClickRecoverFileDlg {
+public:
+    using CRBClickRecoverFileDlg::CRBClickRecoverFileDlg;
+    BOOL OnInitDialog() override
+    {
+        const BOOL result = CRBClickRecoverFileDlg::OnInitDialog();
+        wchar_t text[128] = {};
+        ::GetWindowTextW(m_hWnd, text, 128);
+        caption = text;
+        ::GetDlgItemTextW(m_hWnd, IDC_RECOVER_FILE_REMAINING, text, 128);
+        remaining = text;
+        bar = int(::SendDlgItemMessageW(m_hWnd, IDC_RECOVER_FILE_PROGRESS, PBM_GETPOS, 0, 0));
+        return result;
+    }
+    std::wstring caption, remaining;
+    int bar = -1;
+};
+
+std::vector<char> FileBytes(const std::wstring& path)
+{
+    std::vector<char> bytes;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return bytes;
+    LARGE_INTEGER size = {};
+    GetFileSizeEx(file, &size);
+    bytes.resize(size_t(size.QuadPart));
+    DWORD read = 0;
+    if (!bytes.empty()) ReadFile(file, bytes.data(), DWORD(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+    return bytes;
+}
+
+TEST_F(SaveTargetTest, OneFileAbortsWithoutAQuestionAndEnterOrEscapeAbortNothing)
+{
+    TempFolder target("save-one-slow");
+    SavedTree tree(2 * 1024 * 1024);
+    tree.device.failWhen = [](uint64_t, uint64_t) {
+        Sleep(40);
+        return false;
+    };
+    AnsweredBoxes boxes;
+    const int threads = ThreadCount();
+    std::atomic<int> step{0};
+    std::wstring caption;
+    bool abortEnabled = true, visibleAfterKeys = false;
+    std::thread watcher([&] {
+        HWND dialog = nullptr;
+        if (!WaitUntil([&] { return (dialog = FindOwnDialog()) != nullptr; }, 10000)) return;
+        SetForegroundWindow(dialog);
+        PressKey(VK_RETURN);
+        PressKey(VK_ESCAPE);
+        Sleep(300);
+        visibleAfterKeys = IsWindowVisible(dialog) != FALSE;
+        // A real click on Abort.
+        RECT button;
+        GetWindowRect(GetDlgItem(dialog, IDCANCEL), &button);
+        SetCursorPos((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+        mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+        mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+        WaitUntil([&] { return !IsWindowEnabled(GetDlgItem(dialog, IDCANCEL)); }, 5000);
+        wchar_t title[64] = {};
+        GetWindowTextW(dialog, title, 64);
+        caption = title;
+        abortEnabled = IsWindowEnabled(GetDlgItem(dialog, IDCANCEL)) != FALSE;
+        step = 2;
+    });
+    const std::wstring path = target.path + L"\\a.jpg";
+    CRBClickRecoverFileDlg dialog(&tree.device, tree.files[0], path.c_str(), nullptr);
+    const INT_PTR result = dialog.DoModal();
+    watcher.join();
+    EXPECT_EQ(2, step.load());
+    EXPECT_TRUE(visibleAfterKeys) << "Enter or Escape aborted";
+    EXPECT_EQ(2, result);
+    EXPECT_EQ(L"Aborting...", caption);
+    EXPECT_FALSE(abortEnabled);
+    EXPECT_TRUE(boxes.Texts().empty()) << "Abort asks nothing";
+    EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threads; }, 5000)) << ThreadCount() << " " << threads;
+}
+
+TEST_F(SaveTargetTest, OneFileCopiedQuicklyOrEmptyEndsWithOneAndTheFullBar)
+{
+    TempFolder target("save-one");
+    for (uint64_t size : {uint64_t(0), uint64_t(5000)}) {
+        SCOPED_TRACE(size);
+        SavedTree tree(size);
+        const std::wstring path = target.path + L"\\b" + std::to_wstring(size) + L".jpg";
+        WatchedRecoverFileDlg dialog(&tree.device, tree.files[1], path.c_str(), nullptr);
+        EXPECT_EQ(1, dialog.DoModal());
+        EXPECT_EQ(100, dialog.bar);
+        // Under 500 ms: no time left shown, the caption as the copy began.
+        EXPECT_EQ(L"Recover", dialog.caption);
+        EXPECT_EQ(L"", dialog.remaining);
+        const std::vector<char> written = FileBytes(path);
+        ASSERT_EQ(size, written.size());
+        const size_t at = size_t(100 + (size + 511) / 512) * 512;
+        EXPECT_TRUE(std::equal(written.begin(), written.end(), tree.device.bytes.begin() + at));
+    }
+}
+
+TEST_F(SaveTargetTest, OneFileThatCannotBeWrittenSaysSoAndEndsWithTwo)
+{
+    SavedTree tree;
+    AnsweredBoxes boxes;
+    CRBClickRecoverFileDlg dialog(&tree.device, tree.files[0], L"C:\\no such folder here\\a.jpg", nullptr);
+    EXPECT_EQ(2, dialog.DoModal());
+    ASSERT_TRUE(PumpUntil([&] { return boxes.Texts().size() >= 1; }, 10000));
+    EXPECT_EQ(L"Failed to recover this file.", boxes.Texts()[0]);
+}
+
+TEST(RecoverFileDlg, TheTimeLeftFollowsTheRateFrom500Ms)
+{
+    TestApp();
+    EXPECT_EQ(L"Calculating...", std::wstring(CRBClickRecoverFileDlg::RemainingText(1000, 500, 499).GetString()));
+    EXPECT_EQ(L"00:00:00", std::wstring(CRBClickRecoverFileDlg::RemainingText(1000, 0, 500).GetString()));
+    // 900 left at 100 a second: 9 s, plus one.
+    EXPECT_EQ(L"00:00:10", std::wstring(CRBClickRecoverFileDlg::RemainingText(1000, 100, 1000).GetString()));
+    EXPECT_EQ(L"01:01:02", std::wstring(CRBClickRecoverFileDlg::RemainingText(3662000, 1000, 1000).GetString()));
+}

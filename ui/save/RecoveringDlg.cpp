@@ -137,19 +137,7 @@ BOOL CRecoveringDlg::PreTranslateMessage(MSG* msg)
 
 int CRecoveringDlg::Pump()
 {
-    if (m_hWnd && ::GetWindowThreadProcessId(m_hWnd, nullptr) == ::GetCurrentThreadId()) {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                ::PostQuitMessage(int(msg.wParam));
-                break;
-            }
-            if (!PreTranslateMessage(&msg)) {
-                ::TranslateMessage(&msg);
-                ::DispatchMessageW(&msg);
-            }
-        }
-    }
+    PumpOwnThread();
     return IsCancelled() ? -1 : 0;
 }
 

@@ -1,0 +1,558 @@
+// The preview's pages as windows under real input: the hex dump and the
+// text lines compared with the test's own drawing of what they must show
+// (same face, size and colours on white), their scroll bars dragged, keyed
+// and wheeled; the picture's placement; and the preview dialog itself
+// opening on the right tab, moving the focus and stretching its tabs.
+#include "tests/ui/UiTestSupport.h"
+#include "ui/browser/FilePreviewDlg.h"
+
+#include <gtest/gtest.h>
+#include <gdiplus.h>
+#include <shlwapi.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace uitest;
+
+namespace {
+
+const int kRow = 18;
+
+// A font as the views ask for it.
+HFONT MakeFont(const wchar_t* face, BYTE pitch)
+{
+    LOGFONTW lf = {};
+    lf.lfHeight = 12;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfPitchAndFamily = pitch;
+    lstrcpynW(lf.lfFaceName, face, LF_FACESIZE);
+    return CreateFontIndirectW(&lf);
+}
+
+// Pixels of a width x height area: a window's client as it shows now, or
+// the test's own drawing on white.
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<uint32_t> bits;
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+
+    Pixels(int w, int h) : width(w), height(h)
+    {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = w;
+        info.bmiHeader.biHeight = -h;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* raw = nullptr;
+        dc = CreateCompatibleDC(nullptr);
+        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &raw, nullptr, 0);
+        old = SelectObject(dc, bitmap);
+        RECT all = {0, 0, w, h};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        SetBkMode(dc, TRANSPARENT);
+        (void)raw;
+    }
+    ~Pixels()
+    {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    static std::unique_ptr<Pixels> Of(HWND window, int w, int h)
+    {
+        UpdateWindow(window);
+        auto p = std::make_unique<Pixels>(w, h);
+        HDC source = GetDC(window);
+        BitBlt(p->dc, 0, 0, w, h, source, 0, 0, SRCCOPY);
+        ReleaseDC(window, source);
+        return p;
+    }
+    uint32_t At(int x, int y) const
+    {
+        GdiFlush();
+        BITMAP b;
+        GetObject(bitmap, sizeof b, &b);
+        return static_cast<const uint32_t*>(b.bmBits)[y * width + x] & 0xFFFFFF;
+    }
+    void Text(HFONT font, COLORREF colour, const std::wstring& text, int left, int top, int right)
+    {
+        HGDIOBJ was = SelectObject(dc, font);
+        SetTextColor(dc, colour);
+        RECT r = {left, top, right, top + kRow};
+        DrawTextW(dc, text.c_str(), -1, &r, DT_SINGLELINE | DT_BOTTOM | DT_NOPREFIX);
+        SelectObject(dc, was);
+    }
+};
+
+// Rows [first, last) of two drawings that differ; empty when none does.
+std::string DifferentRows(const Pixels& shown, const Pixels& expected, int firstRow, int lastRow)
+{
+    std::string rows;
+    for (int r = firstRow; r < lastRow; ++r)
+        for (int y = r * kRow; y < (r + 1) * kRow && y < shown.height; ++y) {
+            bool same = true;
+            for (int x = 0; x < shown.width && same; ++x) same = shown.At(x, y) == expected.At(x, y);
+            if (!same) {
+                rows += std::to_string(r) + " ";
+                break;
+            }
+        }
+    return rows;
+}
+
+int CharWidthOf(HFONT font)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ was = SelectObject(dc, font);
+    INT w = 0;
+    GetCharWidth32W(dc, L'M', L'M', &w);
+    SelectObject(dc, was);
+    DeleteDC(dc);
+    return w;
+}
+
+// The hex dump the Part's layout gives, drawn by the test: the header and
+// line `line` (from 1) of `bytes` in row `row`.
+struct HexDrawing {
+    HFONT font = MakeFont(L"Courier New", FIXED_PITCH | FF_MODERN);
+    int W = CharWidthOf(font);
+    ~HexDrawing() { DeleteObject(font); }
+
+    void Header(Pixels& p)
+    {
+        p.Text(font, RGB(31, 64, 139), L"  OFFSET", 0, 0, 72 * W + 48);
+        p.Text(font, RGB(31, 64, 139), L" 0  1  2  3  4  5  6  7   8  9  A  B  C  D  E  F", 8 * W + 24, 0,
+               72 * W + 48);
+    }
+    void Line(Pixels& p, int row, uint32_t offset, const std::vector<uint8_t>& bytes)
+    {
+        wchar_t text[16];
+        _snwprintf(text, 16, L"%08X", offset);
+        p.Text(font, RGB(100, 100, 100), text, 0, row * kRow, 72 * W + 48);
+        std::wstring hex, chars;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            wchar_t pair[8];
+            _snwprintf(pair, 8, L"%02X ", bytes[i]);
+            hex += pair;
+            if (i == 7) hex += L" ";
+            char c = bytes[i] < 0x1E ? '.' : char(bytes[i]);
+            wchar_t wide = 0;
+            MultiByteToWideChar(CP_ACP, MB_USEGLYPHCHARS, &c, 1, &wide, 1);
+            chars += wide;
+        }
+        p.Text(font, RGB(50, 50, 50), hex, 8 * W + 24, row * kRow, 72 * W + 48);
+        p.Text(font, RGB(50, 50, 50), chars, 56 * W + 48, row * kRow, 72 * W + 48);
+    }
+};
+
+struct ViewHost {
+    HostWindow host;
+    CRect client;
+    explicit ViewHost(int w = 700, int h = 200)
+    {
+        host.CreateAt(CRect(40, 40, 40 + w, 40 + h), L"Preview pages");
+        host.GetClientRect(&client);
+    }
+};
+
+void Wheel(int delta)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    in.mi.mouseData = DWORD(delta);
+    SendInput(1, &in, sizeof in);
+    Pump(60);
+}
+
+SCROLLINFO BarOf(HWND window)
+{
+    SCROLLINFO info = {};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    GetScrollInfo(window, SB_VERT, &info);
+    return info;
+}
+
+}  // namespace
+
+TEST(HexViewer, RowsAreTheHeaderThenSixteenBytesEachInTheirColumns)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<uint8_t> controls;
+    for (int b = 0; b < 0x20; ++b) controls.push_back(uint8_t(b));
+    controls.push_back('&');
+    controls.push_back(0x7F);
+    controls.push_back(0xE9);
+    std::vector<uint8_t> seventeen;
+    for (int b = 0; b < 17; ++b) seventeen.push_back(uint8_t(0x41 + b));
+    const Case cases[] = {{"one byte", {0x41}}, {"seventeen bytes", seventeen}, {"control bytes", controls}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewHost h;
+        std::vector<uint8_t> data = c.bytes;
+        DRHexViewer view;
+        ASSERT_TRUE(view.Create(uint32_t(data.size()), h.client, &h.host, data.data()));
+        Pump(50);
+        EXPECT_FALSE(view.GetStyle() & WS_VSCROLL) << "all lines fit";
+        CRect client;
+        view.GetClientRect(&client);
+        auto shown = Pixels::Of(view.m_hWnd, client.Width(), client.Height());
+        Pixels expected(client.Width(), client.Height());
+        HexDrawing draw;
+        draw.Header(expected);
+        const size_t lines = (data.size() + 15) / 16;
+        for (size_t n = 0; n < lines; ++n) {
+            std::vector<uint8_t> part(data.begin() + n * 16, data.begin() + std::min(data.size(), n * 16 + 16));
+            draw.Line(expected, int(n + 1), uint32_t(n * 16), part);
+        }
+        EXPECT_EQ(DifferentRows(*shown, expected, 0, client.Height() / kRow), "");
+        Screenshot(L"hex-viewer-rows");
+    }
+}
+
+TEST(HexViewer, EightyMebibytesScrollToTheirLastLineByKeysAndWheel)
+{
+    const uint32_t size = 80u << 20;
+    std::vector<uint8_t> data(size, 0);
+    ViewHost h(700, 240);
+    DRHexViewer view;
+    ASSERT_TRUE(view.Create(size, h.client, &h.host, data.data()));
+    Pump(50);
+    ASSERT_TRUE(view.GetStyle() & WS_VSCROLL);
+    EXPECT_EQ(view.GetLineCount(), 5242880u);
+    SCROLLINFO bar = BarOf(view.m_hWnd);
+    EXPECT_EQ(bar.nMax, 5242881);
+    const int last = bar.nMax - int(bar.nPage) + 1;
+
+    // End goes to the last position, past the 16 bits of a scroll message.
+    view.SetFocus();
+    Press(VK_END);
+    EXPECT_EQ(view.GetPosition(), last);
+
+    CRect client;
+    view.GetClientRect(&client);
+    auto shown = Pixels::Of(view.m_hWnd, client.Width(), client.Height());
+    Pixels expected(client.Width(), client.Height());
+    HexDrawing draw;
+    draw.Header(expected);
+    const int rows = client.Height() / kRow;
+    for (int r = 1; r < rows; ++r) {
+        const uint64_t n = uint64_t(r) + uint64_t(last);
+        if (n <= 5242880u) draw.Line(expected, r, uint32_t((n - 1) * 16), std::vector<uint8_t>(16, 0));
+    }
+    EXPECT_EQ(DifferentRows(*shown, expected, 0, rows), "");
+    EXPECT_EQ(uint64_t(last) + uint64_t(rows - 2), 5242880u) << "\"04FFFFF0\" is the last line, one empty row below";
+    Screenshot(L"hex-viewer-bottom");
+
+    // Keys and the wheel.
+    Press(VK_HOME);
+    EXPECT_EQ(view.GetPosition(), 0);
+    Press(VK_DOWN);
+    EXPECT_EQ(view.GetPosition(), 1);
+    Press(VK_NEXT);
+    EXPECT_EQ(view.GetPosition(), 1 + int(bar.nPage));
+    Press(VK_UP);
+    EXPECT_EQ(view.GetPosition(), int(bar.nPage));
+    Press(VK_END);
+    EXPECT_EQ(view.GetPosition(), last);
+    MoveTo(ScreenPoint(view.m_hWnd, 100, 100));
+    UINT lines = 3;
+    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    Wheel(WHEEL_DELTA);
+    EXPECT_EQ(view.GetPosition(), last - int(lines));
+    Wheel(-WHEEL_DELTA);
+    EXPECT_EQ(view.GetPosition(), last);
+}
+
+TEST(HexViewer, AStepThatDoesNotMovePaintsNothing)
+{
+    std::vector<uint8_t> data(4096, 0x55);
+    ViewHost h;
+    DRHexViewer view;
+    ASSERT_TRUE(view.Create(uint32_t(data.size()), h.client, &h.host, data.data()));
+    Pump(50);
+    view.SetFocus();
+    Press(VK_HOME);
+    // A mark only a repaint would remove.
+    HDC dc = GetDC(view.m_hWnd);
+    SetPixel(dc, 5, 5 * kRow + 3, RGB(255, 0, 0));
+    ReleaseDC(view.m_hWnd, dc);
+    Press(VK_UP);
+    Press(VK_PRIOR);
+    Wheel(WHEEL_DELTA);
+    EXPECT_EQ(view.GetPosition(), 0);
+    EXPECT_EQ(WindowPixel(view.m_hWnd, 5, 5 * kRow + 3), RGB(255, 0, 0));
+    Press(VK_DOWN);
+    EXPECT_EQ(view.GetPosition(), 1);
+    EXPECT_EQ(WindowPixel(view.m_hWnd, 5, 5 * kRow + 3), RGB(255, 255, 255));
+}
+
+TEST(TextViewer, LinesEndAtLineFeedsThatFollowNoHighByte)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<uint32_t> starts;
+        std::vector<uint32_t> lengths;
+    };
+    std::string acrossChunks(DRTextViewer::ChunkBytes, 'a');
+    acrossChunks[DRTextViewer::ChunkBytes - 1] = char(0x80);
+    acrossChunks += "\nb\nc";
+    const uint32_t chunk = DRTextViewer::ChunkBytes;
+    const Case cases[] = {
+        {"no line feed", "abc", {0}, {3}},
+        {"a final line feed", "ab\n", {0, 3}, {2, 0}},
+        {"CRLF keeps its 0x0D", "a\r\nbc", {0, 3}, {2, 2}},
+        {"a line feed after 0x80 joins", "x\x80\ny\nz", {0, 5}, {4, 1}},
+        {"only line feeds", "\n\n", {0, 1, 2}, {0, 0, 0}},
+        {"0x80 ends the first chunk", acrossChunks, {0, chunk + 3}, {chunk + 2, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewHost h;
+        std::vector<uint8_t> data(c.bytes.begin(), c.bytes.end());
+        DRTextViewer view;
+        ASSERT_TRUE(view.Create(uint32_t(data.size()), h.client, &h.host, data.data()));
+        ASSERT_EQ(view.GetLineCount(), c.starts.size());
+        for (size_t k = 0; k < c.starts.size(); ++k) {
+            EXPECT_EQ(view.GetLineStart(k), c.starts[k]) << k;
+            EXPECT_EQ(view.GetLineLength(k), c.lengths[k]) << k;
+        }
+    }
+}
+
+TEST(TextViewer, DrawsTheLinesAndEndsWithTheLastLineAsTheBottomRow)
+{
+    std::string text = "Hello & welcome\r\n\xE9t\xE9\r\n";
+    for (int n = 2; n < 100; ++n) text += "line " + std::to_string(n) + "\n";
+    text += std::string(1500, 'w');
+    std::vector<uint8_t> data(text.begin(), text.end());
+    ViewHost h(500, 200);
+    DRTextViewer view;
+    ASSERT_TRUE(view.Create(uint32_t(data.size()), h.client, &h.host, data.data()));
+    Pump(50);
+    ASSERT_EQ(view.GetLineCount(), 101u);
+    ASSERT_TRUE(view.GetStyle() & WS_VSCROLL);
+    CRect client;
+    view.GetClientRect(&client);
+    HFONT font = MakeFont(L"Arial", DEFAULT_PITCH);
+    auto drawLines = [&](Pixels& p, size_t first) {
+        HGDIOBJ was = SelectObject(p.dc, font);
+        SetTextColor(p.dc, RGB(0, 0, 0));
+        for (int r = 0; r <= client.Height() / kRow && first + r < view.GetLineCount(); ++r) {
+            const uint32_t start = view.GetLineStart(first + r);
+            const int count = int(std::min<uint32_t>(view.GetLineLength(first + r), 1024));
+            RECT row = {0, r * kRow, client.right, (r + 1) * kRow};
+            DrawTextA(p.dc, reinterpret_cast<const char*>(data.data() + start), count, &row,
+                      DT_SINGLELINE | DT_BOTTOM | DT_NOPREFIX);
+        }
+        SelectObject(p.dc, was);
+    };
+    {
+        auto shown = Pixels::Of(view.m_hWnd, client.Width(), client.Height());
+        Pixels expected(client.Width(), client.Height());
+        drawLines(expected, 0);
+        EXPECT_EQ(DifferentRows(*shown, expected, 0, client.Height() / kRow), "");
+    }
+    view.SetFocus();
+    Press(VK_END);
+    const int page = client.Height() / kRow;
+    EXPECT_EQ(view.GetPosition(), 101 - page);
+    {
+        auto shown = Pixels::Of(view.m_hWnd, client.Width(), client.Height());
+        Pixels expected(client.Width(), client.Height());
+        drawLines(expected, size_t(101 - page));
+        EXPECT_EQ(DifferentRows(*shown, expected, 0, page), "") << "the 1,500-byte line is the bottom row";
+    }
+    Screenshot(L"text-viewer-end");
+    DeleteObject(font);
+}
+
+TEST(TextViewer, EightyMebibytesOpenAndScrollToTheirEnd)
+{
+    const uint32_t size = 80u << 20;
+    std::vector<uint8_t> data(size, 'a');
+    for (uint32_t i = 99; i < size; i += 100) data[i] = '\n';
+    ViewHost h;
+    DRTextViewer view;
+    ASSERT_TRUE(view.Create(size, h.client, &h.host, data.data()));
+    Pump(50);
+    EXPECT_EQ(view.GetLineCount(), size_t(size / 100 + 1));
+    view.SetFocus();
+    Press(VK_END);
+    const SCROLLINFO bar = BarOf(view.m_hWnd);
+    EXPECT_EQ(view.GetPosition(), bar.nMax - int(bar.nPage) + 1);
+    EXPECT_GT(view.GetPosition(), 0xFFFF);
+}
+
+TEST(TextViewer, NoMemoryForTheIndexKeepsTheLinesFoundSoFar)
+{
+    std::string text = "one\ntwo\nthree\nfour\nfive\n";
+    std::vector<uint8_t> data(text.begin(), text.end());
+    ViewHost h;
+    DRTextViewer::SetIndexLimitForTest(3);
+    DRTextViewer view;
+    const BOOL made = view.Create(uint32_t(data.size()), h.client, &h.host, data.data());
+    DRTextViewer::SetIndexLimitForTest(0);
+    ASSERT_TRUE(made);
+    ASSERT_EQ(view.GetLineCount(), 3u);
+    EXPECT_EQ(view.GetLineStart(2), 8u);
+    // The last indexed line runs to the end.
+    EXPECT_EQ(view.GetLineLength(2), uint32_t(data.size() - 8));
+    Pump(50);
+}
+
+TEST(ImageWindow, PicturesKeepTheirSizeWhenSmallerElseFitCentred)
+{
+    struct Case {
+        CSize image;
+        CRect placed;
+    };
+    const CRect client(0, 0, 400, 300);
+    const Case cases[] = {
+        {CSize(100, 50), CRect(150, 125, 250, 175)},
+        {CSize(400, 100), CRect(0, 100, 400, 200)},   // as wide as the client
+        {CSize(2000, 100), CRect(0, 140, 400, 160)},  // fitted to the width
+        {CSize(100, 2000), CRect(193, 0, 208, 300)},  // fitted to the height
+        {CSize(0, 0), CRect(200, 150, 200, 150)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CImageWindow::PlaceImage(c.image, client), c.placed) << c.image.cx << " x " << c.image.cy;
+}
+
+namespace {
+
+// A PNG of w x h: red, with a blue square in its top left corner.
+std::vector<uint8_t> MakePng(int w, int h)
+{
+    Gdiplus::Bitmap bitmap(w, h, PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics g(&bitmap);
+        g.Clear(Gdiplus::Color(255, 255, 0, 0));
+        Gdiplus::SolidBrush blue(Gdiplus::Color(255, 0, 0, 255));
+        g.FillRectangle(&blue, 0, 0, 10, 10);
+    }
+    CLSID png = {0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+    IStream* stream = SHCreateMemStream(nullptr, 0);
+    bitmap.Save(stream, &png, nullptr);
+    STATSTG stat = {};
+    stream->Stat(&stat, STATFLAG_NONAME);
+    std::vector<uint8_t> bytes(size_t(stat.cbSize.QuadPart));
+    LARGE_INTEGER zero = {};
+    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+    ULONG read = 0;
+    stream->Read(bytes.data(), ULONG(bytes.size()), &read);
+    stream->Release();
+    return bytes;
+}
+
+// The dialog under test and what runs once it is up.
+DRFilePreviewDlg* g_running;
+const std::function<void(DRFilePreviewDlg&)>* g_inside;
+bool g_done;
+
+void CALLBACK WhenShown(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (g_done || !g_running->m_hWnd || !IsWindowVisible(g_running->m_hWnd)) return;
+    g_done = true;
+    (*g_inside)(*g_running);
+    g_running->EndDialog(IDCANCEL);
+}
+
+// Runs the dialog modally over `bytes`; `inside` runs once it is up, then
+// the dialog is closed.
+void RunPreview(const std::vector<uint8_t>& bytes, const wchar_t* name,
+                const std::function<void(DRFilePreviewDlg&)>& inside)
+{
+    std::unique_ptr<uint8_t[]> data(new uint8_t[bytes.size()]);
+    memcpy(data.get(), bytes.data(), bytes.size());
+    DRFilePreviewDlg dialog(std::move(data), uint32_t(bytes.size()), name, nullptr);
+    g_running = &dialog;
+    g_inside = &inside;
+    g_done = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 200, &WhenShown);
+    dialog.DoModal();
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(g_done);
+}
+
+}  // namespace
+
+TEST(FilePreviewDlg, APictureOpensOnThePictureTabAtItsSizeCentred)
+{
+    RunPreview(MakePng(40, 30), L"red.png", [](DRFilePreviewDlg& d) {
+        Pump(150);
+        CString caption;
+        d.GetWindowText(caption);
+        EXPECT_EQ(std::wstring(caption.GetString()), L"File Preview - red.png");
+        EXPECT_EQ(d.GetTabs().GetCurSel(), int(DRFilePreviewDlg::TabPicture));
+        EXPECT_EQ(GetFocus(), d.GetPictureView().m_hWnd);
+        CRect client;
+        d.GetPictureView().GetClientRect(&client);
+        const int x = client.Width() / 2 - 20, y = client.Height() / 2 - 15;
+        auto shot = Screenshot(L"preview-picture");
+        HWND view = d.GetPictureView().m_hWnd;
+        EXPECT_EQ(ClientPixel(*shot, view, x + 2, y + 2), RGB(0, 0, 255));
+        EXPECT_EQ(ClientPixel(*shot, view, x + 30, y + 20), RGB(255, 0, 0));
+        EXPECT_EQ(ClientPixel(*shot, view, x - 2, y + 20), RGB(255, 255, 255));
+        EXPECT_EQ(ClientPixel(*shot, view, x + 42, y + 20), RGB(255, 255, 255));
+
+        // A click on the Hex tab moves the focus there.
+        const CRect tab = d.GetTabs().GetItem(DRFilePreviewDlg::TabHex)->GetRect();
+        Click(ScreenPoint(d.GetTabs().m_hWnd, tab.CenterPoint().x, tab.CenterPoint().y), 150);
+        EXPECT_EQ(d.GetTabs().GetCurSel(), int(DRFilePreviewDlg::TabHex));
+        EXPECT_EQ(GetFocus(), d.GetHexView().m_hWnd);
+
+        // Resizing stretches the tabs over the whole client area.
+        CRect window;
+        d.GetWindowRect(&window);
+        d.SetWindowPos(nullptr, 0, 0, window.Width() + 120, window.Height() + 80, SWP_NOMOVE | SWP_NOZORDER);
+        Pump(100);
+        CRect dialogClient, tabs;
+        d.GetClientRect(&dialogClient);
+        tabs = RectIn(d.GetTabs(), d);
+        EXPECT_EQ(tabs, dialogClient);
+        CRect hex;
+        ::GetWindowRect(d.GetHexView().m_hWnd, &hex);
+        CRect tabsClient;
+        ::GetClientRect(d.GetTabs().m_hWnd, &tabsClient);
+        EXPECT_GT(hex.Width(), tabsClient.Width() - 20) << "the pages follow the tabs";
+    });
+}
+
+TEST(FilePreviewDlg, TextOpensOnTheTextTabAndThePictureTabSaysItIsNoPicture)
+{
+    const std::string text = "Just some text\r\nover two lines\r\n";
+    RunPreview(std::vector<uint8_t>(text.begin(), text.end()), L"NOTES.TXT", [](DRFilePreviewDlg& d) {
+        Pump(150);
+        EXPECT_EQ(d.GetTabs().GetCurSel(), int(DRFilePreviewDlg::TabText));
+        EXPECT_EQ(GetFocus(), d.GetTextView().m_hWnd);
+        EXPECT_FALSE(d.GetPictureView().HasImage());
+        d.GetTabs().SetCurSel(DRFilePreviewDlg::TabPicture);
+        Pump(150);
+        CRect client;
+        d.GetPictureView().GetClientRect(&client);
+        auto shot = Screenshot(L"preview-no-picture");
+        HWND view = d.GetPictureView().m_hWnd;
+        // White, with the message's dark pixels on its middle line only.
+        int dark = 0, darkOff = 0;
+        for (int y = 0; y < client.Height(); y += 2)
+            for (int x = 0; x < client.Width(); x += 2) {
+                const COLORREF c = ClientPixel(*shot, view, x, y);
+                if (GetRValue(c) < 128) (std::abs(y - client.Height() / 2) < 10 ? dark : darkOff)++;
+            }
+        EXPECT_GT(dark, 20);
+        EXPECT_EQ(darkOff, 0);
+    });
+}
