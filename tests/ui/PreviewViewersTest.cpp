@@ -12,7 +12,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -221,7 +223,7 @@ TEST(HexViewer, RowsAreTheHeaderThenSixteenBytesEachInTheirColumns)
     }
 }
 
-TEST(HexViewer, EightyMebibytesScrollToTheirLastLineByKeysAndWheel)
+TEST(HexViewer, EightyMebibytesScrollToTheirLastLineByThumbKeysAndWheel)
 {
     const uint32_t size = 80u << 20;
     std::vector<uint8_t> data(size, 0);
@@ -235,10 +237,31 @@ TEST(HexViewer, EightyMebibytesScrollToTheirLastLineByKeysAndWheel)
     EXPECT_EQ(bar.nMax, 5242881);
     const int last = bar.nMax - int(bar.nPage) + 1;
 
-    // End goes to the last position, past the 16 bits of a scroll message.
-    view.SetFocus();
-    Press(VK_END);
-    EXPECT_EQ(view.GetPosition(), last);
+    // The thumb dragged to the bottom with the mouse (kept within the bar:
+    // far outside it the thumb goes back). The bar holds the press in a loop
+    // of its own, so the moves and the release come from another thread.
+    SCROLLBARINFO info = {};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetScrollBarInfo(view.m_hWnd, OBJID_VSCROLL, &info));
+    const POINT thumb = {(info.rcScrollBar.left + info.rcScrollBar.right) / 2,
+                         info.rcScrollBar.top + (info.xyThumbTop + info.xyThumbBottom) / 2};
+    const LONG bottom = info.rcScrollBar.bottom - 2;
+    MoveTo(thumb);
+    std::atomic<bool> released{false};
+    std::thread hand([&] {
+        Sleep(150);
+        for (int i = 1; i <= 6; ++i) {
+            SendMouse(MOUSEEVENTF_MOVE, thumb.x, thumb.y + (bottom - thumb.y) * i / 6);
+            Sleep(40);
+        }
+        SendMouse(MOUSEEVENTF_LEFTUP);
+        released = true;
+    });
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    PumpUntil([&] { return released.load(); }, 5000);
+    hand.join();
+    Pump(100);
+    EXPECT_EQ(view.GetPosition(), last) << "the track position has 32 bits";
 
     CRect client;
     view.GetClientRect(&client);
@@ -256,6 +279,7 @@ TEST(HexViewer, EightyMebibytesScrollToTheirLastLineByKeysAndWheel)
     Screenshot(L"hex-viewer-bottom");
 
     // Keys and the wheel.
+    view.SetFocus();
     Press(VK_HOME);
     EXPECT_EQ(view.GetPosition(), 0);
     Press(VK_DOWN);
