@@ -27,6 +27,7 @@
 #include "ui/lists/DiskListCtrl.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <mutex>
 #include <set>
 #include <string>
@@ -125,7 +126,10 @@ std::set<std::wstring> NamesUnder(CFileNode* top)
         CFileNode* n = stack.back();
         stack.pop_back();
         for (CFileNode* c = n->GetFirstChild(); c; c = c->GetNextSibling()) {
-            names.insert(NameOf(c));
+            // FAT keeps the names in capitals: compared in small letters.
+            std::wstring name = NameOf(c);
+            std::transform(name.begin(), name.end(), name.begin(), ::towlower);
+            names.insert(name);
             stack.push_back(c);
         }
     }
@@ -321,8 +325,11 @@ TEST(FullScanPartitionPageTest, APageGoesWithEverythingItOwns)
 {
     TestFrame<CDRMainFrame> frame;
     MemoryDevice device(100000);
-    const long long before = LiveAllocations();
-    {
+    // The first round warms what a first page makes once (pictures, fonts).
+    for (int round = 0; round < 2; ++round) {
+        Pump(100);
+        AfxDeleteTempMaps();
+        const long long before = LiveAllocations();
         SearchedPartitionList candidates;
         for (int k = 0; k < 3; ++k) {
             auto* c = new CSearchedPartitionInfo;
@@ -340,9 +347,12 @@ TEST(FullScanPartitionPageTest, APageGoesWithEverythingItOwns)
         page->GetList()->GetInner()->SetSelectedRow(1);
         page->GetList()->GetInner()->UpdateWindow();
         delete page;
-        Pump(50);
+        Pump(100);
+        AfxDeleteTempMaps();
+        if (round == 1) {
+            EXPECT_EQ(before, LiveAllocations());
+        }
     }
-    EXPECT_EQ(before, LiveAllocations());
 }
 
 // The drive page of the framework on top of a frame, for the roads of
