@@ -1,5 +1,7 @@
 #include "app/DRConfig.h"
 
+#include "app/pages/FullScanPartitionPage.h"
+
 #include "app/VantrelApp.h"
 #include "engine/model/ResString.h"
 #include "report/FileVersionReader.h"
@@ -110,6 +112,13 @@ CString& CDRConfig::GetWindowTitle(CString& out)
     GetVersionText(version);
     out = name + L" " + version;
     return out;
+}
+
+void CDRConfig::RunFullScanFlow(IStorageDev* device, PartitionListEntry* entry, PartitionListEntries* devices,
+                                CWnd* parent)
+{
+    const UINT kNothingOnDevice = 331;  // "Can not find any files on this device."
+    RunFullScanRoad(device, entry, devices, parent, CRect(0, 0, 10, 10), kNothingOnDevice);
 }
 
 CString& PhotoDRConfig::GetSupportUrl(CString& out)

@@ -4,6 +4,9 @@
 // one object through GetConfig.
 #pragma once
 #include "platform/mfc/Afx.h"
+#include "engine/partitions/DeviceEnumeration.h"
+
+class IStorageDev;
 
 class CDRConfig {
 public:
@@ -26,6 +29,11 @@ public:
     virtual CString& GetMakerName(CString& out);
     // The product name, a blank and the version text.
     virtual CString& GetWindowTitle(CString& out);
+    // The full-scan road over the device: the found partitions' page, or
+    // the device's carved files, pushed as the next page (a child of
+    // `parent`); string 331 when nothing at all is found.
+    virtual void RunFullScanFlow(IStorageDev* device, PartitionListEntry* entry, PartitionListEntries* devices,
+                                 CWnd* parent);
 
     // The fixed product version: major and minor, build and revision.
     WORD m_versionMajor;

@@ -56,6 +56,9 @@ icon lists/collapse.svg lists/collapse.ico 16
 icon lists/expand.svg lists/expand.ico 16
 # The partition layout map: the disk and a partition.
 png lists/diskicon.svg lists/diskicon.png
+# The found-partition page: its list icons and Show More.
+png pages/FullScanPartition.svg pages/FullScanPartition.png
+png pages/tool-102.svg pages/tool-102.png
 icon lists/partition.svg lists/partition.ico 16
 
 # The program's icon, the prompt bar's close button, the modes' pictures.

@@ -8,6 +8,7 @@
 #include "app/pages/DrivePage.h"
 #include "app/pages/FileBrowserPage.h"
 #include "app/pages/FoundTreeEdits.h"
+#include "app/pages/FullScanPartitionPage.h"
 #include "engine/exfat/ExfatTree.h"
 #include "engine/exfat/ExfatVolume.h"
 #include "engine/fat/FatSearchedPartitionInfo.h"
@@ -188,4 +189,11 @@ void BuildDeletedFilesTree(CDRPartiRecPage* page, PartitionListEntry* entry)
         return;
     }
     PushPage(browser, controller);
+}
+
+void RunPartitionFullScan(CDRPartiRecPage* page, PartitionListEntry* entry)
+{
+    if (!page || !entry || !entry->device) return;
+    const UINT kNoFilesFound = 106;
+    RunFullScanRoad(entry->device, entry, &page->GetDevices(), AfxGetMainWnd(), CRect(10, 10, 200, 200), kNoFilesFound);
 }

@@ -21,6 +21,11 @@ CFileNode* BuildFatDeletedTree(PartitionListEntry* entry);
 // dialog closes also when the worker ends before the dialog's window exists.
 CFileNode* BuildExfatTreeModal(PartitionListEntry* entry);
 
+// The full scan of the row's partition: the found partitions' page, or its
+// carved files in the browser page when no partition is found ("No files
+// found" when there are none either).
+void RunPartitionFullScan(CDRPartiRecPage* page, PartitionListEntry* entry);
+
 // A new "Root" above the tree, with the tree's file-system facts; null (the
 // tree freed) when out of memory.
 CFileSystemNode* WrapInRootNode(CFileNode* tree);

@@ -54,8 +54,7 @@ void OnPartitionPageNext(CDRPartiRecPage* page)
             if (!entry) return;
             if (mode == CDRRecModeController::ModeDeleted) return BuildDeletedFilesTree(page, entry);
             if (!entry->device) return TellNoDevice(page);
-            LogLevel3A("Next: the full scan of a partition is not part of the program yet");
-            return;
+            return RunPartitionFullScan(page, entry);
         }
         case CDRRecModeController::ModeLostPartition: {
             if (row < 0) return Tell(page, kSelectDisk, MB_ICONINFORMATION);

@@ -409,8 +409,10 @@ void CDiskBlock::OnLButtonDown(UINT flags, CPoint point)
     Invalidate(TRUE);
     HWND target = nullptr;
     if (m_owner && m_owner->m_hWnd) {
-        target = ::GetWindow(m_owner->m_hWnd, GW_OWNER);
-        if (!target) target = ::GetParent(m_owner->m_hWnd);
+        // The frame's owner (SetOwner, or a popup's Win32 owner), else its
+        // parent: a frame inside a splitter reports to the page.
+        CWnd* owner = m_owner->GetOwner();
+        target = owner ? owner->m_hWnd : ::GetParent(m_owner->m_hWnd);
     }
     if (target)
         ::SendMessageW(target, WM_PARTITION_LAYOUT_SELECTED, reinterpret_cast<WPARAM>(item),
