@@ -232,4 +232,78 @@ TEST_F(TrackingTest, TheTrackingLoopEndsOnAPressOutsideOrAQuit)
     bar->SetTrackingMode(0, TRUE, FALSE);
 }
 
+TEST_F(TrackingTest, TheManagerFindsActivatesAndAnswersAltLetters)
+{
+    Owned<TestBar> second;
+    second->SetPaintManager(holder.pm);
+    AddButtons(second, 2, 4000);
+    second->GetControl(0)->SetCaption(L"&Alpha");
+    second->GetControl(1)->SetCaption(L"&Beta");
+    ASSERT_TRUE(second->Create(&frame, CRect(10, 40, 300, 66)));
+    {
+        // Under a manager, commands without a handler are disabled.
+        for (UINT id = 3000; id <= 3005; ++id) frame.commands.insert(id);
+        CTKCommandBarManager manager;
+        manager.SetSite(&frame);
+        bar->SetBarID(5);
+        manager.AddCommandBar(bar);
+        EXPECT_TRUE(manager.ActivateBar(bar, 0));
+        EXPECT_EQ(0, bar->GetSelected());
+        // One bar: nothing to move to.
+        EXPECT_FALSE(manager.ActivateBar(bar, 1));
+        manager.CloseTrackedPopups();
+        manager.AddCommandBar(second);
+
+        EXPECT_EQ(nullptr, manager.FindBarById(0));
+        EXPECT_EQ(bar.get(), manager.FindBarById(5));
+        EXPECT_EQ(1, manager.GetNextVisibleBar(0, 1));
+        EXPECT_EQ(0, manager.GetNextVisibleBar(1, 1));
+        EXPECT_EQ(1, manager.GetNextVisibleBar(-1, -1));
+        second->visible = FALSE;
+        EXPECT_EQ(0, manager.GetNextVisibleBar(0, 1));
+        EXPECT_EQ(0, manager.GetNextVisibleBar(-1, 1));
+        second->visible = TRUE;
+
+        // Ctrl+Tab moves keyboard tracking to the next bar.
+        manager.ActivateBar(bar, 0);
+        KeyDown(VK_CONTROL);
+        Press(VK_TAB);
+        KeyUp(VK_CONTROL);
+        EXPECT_EQ(0, bar->GetTrackingMode());
+        EXPECT_EQ(1, second->GetTrackingMode());
+        EXPECT_EQ(0, second->GetSelected());
+        manager.CloseTrackedPopups();
+        EXPECT_EQ(0, second->GetTrackingMode());
+
+        // Alt+letter: the menu bar's unique mnemonic runs, duplicate first
+        // letters only select.
+        EXPECT_TRUE(manager.OnFrameAccelerator('H'));
+        EXPECT_EQ(1, frame.commandCount[3005]);
+        manager.CloseTrackedPopups();
+        bar->GetControl(4)->SetCaption(L"Find");
+        bar->GetControl(0)->SetCaption(L"File");
+        EXPECT_TRUE(manager.OnFrameAccelerator('F'));
+        EXPECT_EQ(1, bar->GetTrackingMode());
+        EXPECT_EQ(0, frame.commandCount[3000] + frame.commandCount[3004]);
+        manager.CloseTrackedPopups();
+        EXPECT_FALSE(manager.OnFrameAccelerator('Q'));
+        manager.m_options.nKeyboardCuesUse = 2;
+        EXPECT_FALSE(manager.OnFrameAccelerator('H'));
+        EXPECT_EQ(1, frame.commandCount[3005]);
+
+        // The update pass disables what nobody handles, but not while the
+        // user customises.
+        frame.commands.insert(4001);
+        second->UpdateCommandState();
+        EXPECT_EQ(0, second->GetControl(0)->GetEnabled());
+        EXPECT_EQ(1, second->GetControl(1)->GetEnabled());
+        CCmdTarget context;
+        manager.SetCustomizeMode(&context);
+        second->UpdateCommandState();
+        EXPECT_EQ(1, second->GetControl(0)->GetEnabled());
+        manager.SetCustomizeMode(nullptr);
+    }
+    if (second->m_hWnd) second->DestroyWindow();
+}
+
 }  // namespace
