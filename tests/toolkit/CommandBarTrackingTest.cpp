@@ -3,7 +3,7 @@
 // hot), right-to-left swaps the arrows, Escape leaves, the site hears the
 // menu bar enter tracking and every key; mnemonic letters select or run;
 // the caret hides while tracking; hover after its pause; the accessible
-// states; the tracking loop ends on a press outside (which still reaches
+// states; a site may release the bar while hearing a key; the tracking loop ends on a press outside (which still reaches
 // its window) and hands a quit on.
 #include <gtest/gtest.h>
 
@@ -85,7 +85,7 @@ protected:
     }
     void TearDown() override
     {
-        if (bar->m_hWnd) bar->DestroyWindow();
+        if (bar.get() && bar->m_hWnd) bar->DestroyWindow();
         frame.DestroyWindow();
         CommandBarTest::TearDown();
     }
@@ -304,6 +304,20 @@ TEST_F(TrackingTest, TheManagerFindsActivatesAndAnswersAltLetters)
         manager.SetCustomizeMode(nullptr);
     }
     if (second->m_hWnd) second->DestroyWindow();
+}
+
+TEST_F(TrackingTest, ASiteMayReleaseTheBarWhileHearingAKey)
+{
+    bar->SetTrackingMode(1, TRUE, TRUE);
+    frame.siteAnswer = [&](UINT message, WPARAM, LPARAM) -> LRESULT {
+        if (message == TKWM_TRACKINGKEYDOWN && bar.get()) bar.Forget()->InternalRelease();
+        return 0;
+    };
+    Press(VK_RIGHT);
+    EXPECT_EQ(nullptr, bar.get());
+    EXPECT_FALSE(CTKKeyboardManager::GetThreadInstance()->IsKeyboardHooked());
+    EXPECT_EQ(0, CTKMouseManager::GetThreadInstance()->GetTrackArray().GetSize());
+    frame.siteAnswer = nullptr;
 }
 
 }  // namespace
