@@ -48,22 +48,8 @@ public:
     int GetCustomizeMinWidth() const override { return 20; }
 };
 
-// A bar that hands a left press (or double click) to the control under it.
-class PressBar : public TestBar {
-public:
-    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override
-    {
-        if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
-            CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-            CTKControl* control = GetControls()->HitTest(point);
-            if (control && message == WM_LBUTTONDOWN) control->OnLButtonDown(point);
-            else if (control) control->OnLButtonDblClk(point);
-            if (result) *result = 0;
-            return TRUE;
-        }
-        return TestBar::OnWndMsg(message, wParam, lParam, result);
-    }
-};
+// The bar hands a left press (or double click) to the control under it.
+using PressBar = TestBar;
 
 // A frame whose command routing may answer the execute notification of a
 // control as an ON_NOTIFY handler would.
@@ -153,7 +139,8 @@ TEST_F(BehaviourTest, AClickRunsTheCommandOnceThroughTheSite)
     }
     EXPECT_EQ(std::vector<UINT>{2001}, frame.notified);
     EXPECT_EQ(0, bar->GetControl(1)->m_nPressed);
-    EXPECT_EQ(0, bar->GetControl(1)->GetSelected());
+    // Released over it, the control stays hot under the pointer.
+    EXPECT_EQ(1, bar->GetControl(1)->GetSelected());
     EXPECT_EQ(1, bar->GetClickedControl());
 
     // An ON_NOTIFY handler with a non-zero result takes the command.

@@ -156,8 +156,11 @@ TEST_F(ManagersTest, HeldAltClosesThePopupsOnce)
     EXPECT_EQ(1, bar1.lost);
     EXPECT_EQ(1, bar2.lost);
     EXPECT_EQ(0, client.keys);
-    // While the mouse manager is locked (a drag), Alt goes to the clients.
+    // While the mouse manager is locked (a drag), Alt goes to the clients
+    // (this one newer than the tracking bar, which would eat it).
     bar1.SetTrackingMode(TRUE);
+    keyboard->UnhookKeyboard(&client);
+    keyboard->HookKeyboard(&client);
     ++mouse->m_nLock;
     KeyDown(VK_MENU);
     KeyUp(VK_MENU);
@@ -222,8 +225,9 @@ TEST_F(ManagersTest, BarStillListedAfterBeingToldIsTakenOut)
     EXPECT_EQ(1, bar1.lost);
     EXPECT_EQ(1, bar2.lost);
     EXPECT_EQ(0, mouse->GetTrackArray().GetSize());
-    // Locks and the bars outside them.
+    // Locks and the bars outside them (the stubborn bar leaves first).
     bar1.stubborn = false;
+    bar1.SetTrackingMode(FALSE);
     bar1.SetTrackingMode(TRUE);
     EXPECT_FALSE(mouse->IsBarOutsideTracking(&bar1));
     EXPECT_TRUE(mouse->IsBarOutsideTracking(&bar2));

@@ -30,6 +30,15 @@ BEGIN_MESSAGE_MAP(CTKCommandBar, CWnd)
     ON_WM_NCHITTEST()
     ON_WM_NCLBUTTONDOWN()
     ON_MESSAGE(WM_GETOBJECT, &CTKCommandBar::OnGetObject)
+    ON_WM_MOUSEMOVE()
+    ON_WM_MOUSELEAVE()
+    ON_WM_NCMOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_RBUTTONUP()
+    ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 BEGIN_INTERFACE_MAP(CTKCommandBar, CWnd)
@@ -174,69 +183,10 @@ void CTKCommandBar::DelayRedraw()
     m_nIdleFlags |= tkpwRedraw;
 }
 
-BOOL CTKCommandBar::SetTrackingMode(int mode, BOOL, BOOL)
-{
-    m_nTrackingMode = mode;
-    CTKMouseManager* mouse = GetThreadMouseManager();
-    if (mode) mouse->SetTrack(this);
-    else mouse->RemoveTrack(this);
-    return TRUE;
-}
-
 CTKMouseManager* CTKCommandBar::GetThreadMouseManager() const
 {
     CTKCommandBarManager* manager = GetCommandBarManager();
     return manager ? manager->GetMouseManager() : CTKMouseManager::GetThreadInstance();
-}
-
-BOOL CTKCommandBar::SetSelected(int index, int method)
-{
-    if (index == m_nSelected) return FALSE;
-    m_nSelectionMethod = method;
-    if (!m_hWnd) return FALSE;
-    if (CTKControl* previous = GetControl(m_nSelected)) {
-        TKHoldReference hold(previous);
-        previous->OnMouseMove(CPoint(-1, -1));
-        previous->SetSelected(0);
-    }
-    m_nSelected = index;
-    if (index == -1) return TRUE;
-    CTKControl* control = GetControl(index);
-    if (!control) {
-        m_nSelected = -1;
-        return FALSE;
-    }
-    if (method != 0) EnsureVisible(control);
-    control->SetSelected(method == 0 ? 1 : std::max(method, 2));
-    if (m_nTrackingMode) ::NotifyWinEvent(EVENT_OBJECT_FOCUS, m_hWnd, OBJID_MENU, index + 1);
-    return TRUE;
-}
-
-BOOL CTKCommandBar::SetPopupedControl(int index, BOOL keyboard)
-{
-    if (index == m_nPopuped) return FALSE;
-    if (CTKControl* open = GetControl(m_nPopuped)) {
-        m_nPopuped = -1;
-        open->OnSetPopup(FALSE);
-    }
-    m_nPopuped = -1;
-    if (index == -1) return TRUE;
-    CTKControl* control = GetControl(index);
-    if (!control || !control->GetEnabled()) return FALSE;
-    m_nPopuped = index;
-    SetTrackingMode(2, FALSE, keyboard);
-    SetSelected(index, keyboard);
-    if (!m_nTrackingMode) {
-        SetSelected(-1, 0);
-        m_nPopuped = -1;
-        return FALSE;
-    }
-    TKHoldReference hold(this);
-    if (!control->OnSetPopup(TRUE)) {
-        m_nPopuped = -1;
-        return FALSE;
-    }
-    return TRUE;
 }
 
 BOOL CTKCommandBar::LoadToolBar(UINT, BOOL)
@@ -371,19 +321,9 @@ int CTKCommandBar::GetResizeType() const
 void CTKCommandBar::CreateKeyboardTips() {}
 void CTKCommandBar::OnKeyboardTip(CTKCommandBarKeyboardTip*) {}
 
-BOOL CTKCommandBar::OnHookKeyDown(UINT, LPARAM)
-{
-    return FALSE;
-}
-
 CSize CTKCommandBar::CalcDynamicLayout(int, DWORD)
 {
     return CSize(0, 0);
-}
-
-BOOL CTKCommandBar::HandleNavigationKey(UINT)
-{
-    return FALSE;
 }
 
 int CTKCommandBar::OnControlsChanged()

@@ -98,8 +98,12 @@ public:
     virtual int GetResizeType() const;
     virtual void CreateKeyboardTips();
     virtual void OnKeyboardTip(CTKCommandBarKeyboardTip* tip);
+    // A key while the bar tracks: 0 not handled, 1 handled (eaten), 2 pass
+    // it on to the window.
     virtual BOOL OnHookKeyDown(UINT key, LPARAM flags);
     virtual CSize CalcDynamicLayout(int length, DWORD mode);
+    // One keyboard move (TKNavigationKey); FALSE when this bar cannot use
+    // it, so that the bar that opened it may.
     virtual BOOL HandleNavigationKey(UINT code);
     // The controls changed: a layout waits, nothing stays hot or open.
     virtual int OnControlsChanged();
@@ -119,6 +123,27 @@ public:
     // The work area of the monitor that shows the bar (popup layouts keep
     // their items within it).
     virtual CRect GetWorkArea() const;
+
+    // --- Tracking (the modal state of an open menu). ---
+    // The keys the keyboard manager hands over while the bar tracks.
+    int OnHookMessage(HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam, LRESULT& result) override;
+    // Runs the thread's messages while the bar tracks; a press outside the
+    // tracked bars ends tracking and stays in the queue for its window.
+    void PumpTrackingMessages();
+    // The mouse is locked for the thread's bars (and this one minds it).
+    BOOL IsMouseLocked() const;
+    // The control whose mnemonic (or first letter) is the key, searching
+    // once around from the hot one; ambiguous when a second one matches.
+    int FindAccelerator(UINT key, BOOL& ambiguous) const;
+
+    // Window timers of the bar and their intervals.
+    enum {
+        HoverTimerId = 0x1B65F,
+        ExpandTimerId = 0x1B660,
+        KeyboardTipTimerId = 0xCCCA,
+        HoverDelay = 300,
+        ExpandDelay = 5000
+    };
 
     // --- Accessibility: child ids are control index + 1, 0 the bar. ---
     HRESULT get_accParent(IDispatch** parent) override;
@@ -281,10 +306,27 @@ protected:
     afx_msg LRESULT OnNcHitTest(CPoint point);
     afx_msg void OnNcLButtonDown(UINT hitTest, CPoint point);
     afx_msg LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnMouseLeave();
+    afx_msg void OnNcMouseMove(UINT hitTest, CPoint point);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+    afx_msg void OnRButtonDown(UINT flags, CPoint point);
+    afx_msg void OnRButtonUp(UINT flags, CPoint point);
+    afx_msg void OnTimer(UINT_PTR id);
     DECLARE_MESSAGE_MAP()
     DECLARE_INTERFACE_MAP()
 
 private:
+    // The next control the keyboard reaches from `start` in `direction`.
+    int FindNavigable(int start, int direction) const;
+    // Up or down to the nearest control of the adjacent row (grids and
+    // floating bars).
+    void SelectAdjacentRow(CTKControl* hot, int direction);
+    // The hover left the bar: the hot control goes unless the bar holds it.
+    void ReleaseHoverSelection();
+
     // The control of an accessible child id; null (E_INVALIDARG) outside.
     CTKControl* GetAccessibleChild(const VARIANT& child, HRESULT* error) const;
 };

@@ -164,3 +164,25 @@ struct TKCOMMANDBARREQUEST {
     LPCWSTR lpszCaption = nullptr;         // the popup control's caption
     UINT nId = 0;                          // the popup control's id
 };
+
+// What a tracking bar tells its site of a key (message 10330, wParam); a
+// non-zero answer does not stop the bar.
+struct TKTRACKINGKEY {
+    UINT nKey;
+    LPARAM lFlags;
+};
+
+// The keyboard moves of a tracking bar.
+enum TKNavigationKey {
+    tknkNext = 0,
+    tknkPrevious = 1,
+    tknkClosePopup = 2,  // or the row above in a grid
+    tknkOpenPopup = 3,   // or the row below in a grid
+    tknkEscape = 4,
+    tknkExecute = 5,
+    tknkFirst = 6,
+    tknkLast = 7,
+    tknkLeft = 8,        // the previous control along a row
+    tknkRight = 9,       // the next control along a row
+    tknkSystemMenu = 10  // Space on a menu bar
+};

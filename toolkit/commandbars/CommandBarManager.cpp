@@ -4,6 +4,8 @@
 #include "toolkit/commandbars/CommandBar.h"
 #include "toolkit/commandbars/Control.h"
 #include "toolkit/commandbars/ControlAction.h"
+#include "toolkit/commandbars/Controls.h"
+#include "toolkit/commandbars/TrackingLoop.h"
 #include "toolkit/images/ImageManager.h"
 #include "toolkit/themes/PaintManager.h"
 #include "toolkit/tooltips/ToolTipContext.h"
@@ -179,4 +181,106 @@ CTKKeyboardManager* CTKCommandBarManager::GetKeyboardManager()
 DROPEFFECT CTKCommandBarManager::TrackCustomizeDrag(CTKControl*, BOOL)
 {
     return 5;
+}
+
+void CTKCommandBarManager::OnTrackingModeChanged(CTKCommandBar*, int) {}
+
+CTKCommandBar* CTKCommandBarManager::GetMenuBar() const
+{
+    for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i)
+        if (m_arrBars[i]->GetType() == tkbtMenuBar) return m_arrBars[i];
+    return nullptr;
+}
+
+namespace {
+BOOL IsBarOnScreen(const CTKCommandBar* bar)
+{
+    if (!bar || !bar->m_hWnd || !bar->IsVisible() || !::IsWindowVisible(bar->m_hWnd)) return FALSE;
+    CRect rect;
+    bar->GetWindowRect(&rect);
+    return !rect.IsRectEmpty();
+}
+}  // namespace
+
+INT_PTR CTKCommandBarManager::GetNextVisibleBar(INT_PTR index, int direction) const
+{
+    const INT_PTR count = m_arrBars.GetSize();
+    if (count == 0 || direction == 0) return -1;
+    direction = direction > 0 ? 1 : -1;
+    INT_PTR i = index == -1 && direction < 0 ? count - 1 : index + direction;
+    BOOL wrapped = FALSE;
+    for (INT_PTR steps = 0; steps <= count + 1; ++steps) {
+        if (i >= count) {
+            if (index == -1 || wrapped) return -1;
+            wrapped = TRUE;
+            i = 0;
+        } else if (i < 0) {
+            if (wrapped) return -1;
+            wrapped = TRUE;
+            i = count - 1;
+        }
+        if (i == index) return index;
+        if (IsBarOnScreen(m_arrBars[i])) return i;
+        i += direction;
+    }
+    return -1;
+}
+
+BOOL CTKCommandBarManager::ActivateBar(CTKCommandBar* bar, int direction)
+{
+    if (!bar) return FALSE;
+    if (direction != 0) {
+        if (m_arrBars.GetSize() < 2) return FALSE;
+        INT_PTR index = FindBarIndex(bar);
+        INT_PTR next = GetNextVisibleBar(index, direction);
+        if (next == -1 || next == index) return FALSE;
+        bar = m_arrBars[next];
+    }
+    TKHoldReference hold(bar);
+    CloseTrackedPopups();
+    SetKeyboardCuesVisible(TRUE);
+    bar->SetTrackingMode(TRUE, FALSE, TRUE);
+    bar->SetSelected(bar->GetControls()->FindNextNavigable(-1, 1, TRUE, bar->GetType() == tkbtMenuBar), 2);
+    return TRUE;
+}
+
+BOOL CTKCommandBarManager::OnFrameAccelerator(UINT key)
+{
+    const int mode = m_options.nKeyboardCuesUse;
+    if (mode == 2) return FALSE;
+    if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9 && !m_options.bUseNumericKeypadAccelerators) return FALSE;
+    if (::MapVirtualKeyW(key, MAPVK_VK_TO_CHAR) == 0) return FALSE;
+
+    CTKCommandBar* bar = nullptr;
+    for (INT_PTR i = 0; i < m_arrBars.GetSize() && !bar; ++i)
+        if (m_arrBars[i]->GetTrackingMode()) bar = m_arrBars[i];
+    if (!bar) {
+        bar = GetMenuBar();
+        if (!IsBarOnScreen(bar)) bar = nullptr;
+    }
+    if (!bar && (mode & 1)) {
+        INT_PTR first = GetNextVisibleBar(-1, 1);
+        bar = GetBarAt(first);
+    }
+    if (!bar || !IsBarOnScreen(bar)) return FALSE;
+    if (bar->PreviewAccelerator(key)) return TRUE;
+
+    BOOL ambiguous = FALSE;
+    int index = bar->FindAccelerator(key, ambiguous);
+    CTKControl* control = bar->GetControl(index);
+    if (!control) return FALSE;
+    // Explicit mnemonics only: a match by first letter does not count.
+    if ((mode & 4) && FindMnemonicIndex(control->GetCaption()) < 0) return FALSE;
+    if (!bar->GetTrackingMode() && !bar->IsPopupBar() && bar->GetType() != tkbtMenuBar &&
+        FindMnemonicIndex(control->GetCaption()) < 0)
+        return FALSE;
+
+    TKHoldReference hold(bar);
+    TKHoldReference holdControl(control);
+    if (!bar->GetTrackingMode()) CloseTrackedPopups();
+    SetKeyboardCuesVisible(TRUE);
+    bar->SetTrackingMode(TRUE, FALSE, TRUE);
+    bar->SetSelected(index, 1);
+    if (!ambiguous) control->ActivateFromKeyboard();
+    return TRUE;
 }

@@ -63,6 +63,9 @@ public:
     CTKCommandBar* GetBarAt(INT_PTR index) const;
     INT_PTR FindBarIndex(const CTKCommandBar* bar) const;
     CTKCommandBar* FindBarById(UINT id) const;
+    // The next shown bar from `index` in `direction` (+1 or -1), wrapping
+    // once; `index` itself when the search comes back to it, -1 for none.
+    INT_PTR GetNextVisibleBar(INT_PTR index, int direction) const;
 
     // Own, else the global instance.
     CTKPaintManager* GetPaintManager() const;
@@ -104,6 +107,19 @@ public:
     virtual void MarkCommandUsed(int id);
     // Ends every tracked popup bar.
     virtual void CloseTrackedPopups();
+    // A bar entered (mode 1 or 2) or left (0) tracking.
+    virtual void OnTrackingModeChanged(CTKCommandBar* bar, int mode);
+    // The frame's menu bar, null when it has none.
+    virtual CTKCommandBar* GetMenuBar() const;
+
+    // Moves keyboard tracking to the bar (direction 0) or to the next shown
+    // bar before or after it (-1, +1): its first control becomes hot.
+    // FALSE when no other bar takes it.
+    BOOL ActivateBar(CTKCommandBar* bar, int direction);
+    // Alt+key for the frame: the control whose mnemonic the key is, on the
+    // tracking bar or the menu bar, becomes hot and runs unless another
+    // matches too. FALSE when nothing takes the key.
+    BOOL OnFrameAccelerator(UINT key);
 
     // The mouse and keyboard managers of the thread that made the bars.
     CTKMouseManager* GetMouseManager();
