@@ -19,8 +19,7 @@
 #include <cwchar>
 #include <string>
 
-#include "app/DRConfig.h"
-#include "app/VantrelApp.h"
+#include "bench/BenchApp.h"
 #include "bench/BenchPaths.h"
 #include "bench/BenchVolumes.h"
 #include "engine/devices/DiskDev.h"
@@ -30,16 +29,6 @@
 #include "ui/save/SelPathSaveFilesDlg.h"
 
 namespace {
-
-class BenchApp : public CVantrelApp {
-public:
-    BenchApp() : CVantrelApp(L"OrvelaPhotoRecovery") {}
-    CDRConfig* GetConfig() override
-    {
-        static PhotoDRConfig config;
-        return &config;
-    }
-};
 
 // What the bench does to the dialogs, from a timer of the dialogs' thread.
 struct Driver {
