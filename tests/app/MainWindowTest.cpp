@@ -1411,7 +1411,9 @@ void SaveTheCard(const Program& worker, HWND main, WorkerLog& log)
 // Back on the browser page, answered Yes: the drive page again.
 void LeaveTheBrowserPage(const Program& worker, HWND main, HWND drivePage)
 {
-    HWND page = TopPage(main);
+    // The page follows the scan's result line (later on a busy machine).
+    HWND page = nullptr;
+    WaitUntil([&] { return (page = TopPage(main)) != nullptr && page != drivePage; }, 10000);
     ASSERT_TRUE(page && page != drivePage) << "no browser page";
     ClickButton(page, 7002);
     const bool asked = !AnswerQuestion(worker.Id(), kLeaveQuestion, L"&Yes").empty();
