@@ -17,9 +17,8 @@
 #include <cwchar>
 #include <vector>
 
-#include "app/DRConfig.h"
-#include "app/VantrelApp.h"
 #include "app/pages/FileBrowserPage.h"
+#include "bench/BenchApp.h"
 #include "bench/BenchPaths.h"
 #include "bench/BenchVolumes.h"
 #include "engine/devices/DiskDev.h"
@@ -76,17 +75,6 @@ TreeCounts CountTree(CFileNode* root)
     }
     return counts;
 }
-
-// The program's application object, as the pages expect one.
-class BenchApp : public CVantrelApp {
-public:
-    BenchApp() : CVantrelApp(L"OrvelaPhotoRecovery") {}
-    CDRConfig* GetConfig() override
-    {
-        static PhotoDRConfig config;
-        return &config;
-    }
-};
 
 // Counts the bytes read through it.
 class CountingDevice : public IStorageDev {

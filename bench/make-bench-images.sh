@@ -37,6 +37,10 @@
 #                    turns a mebibyte at a time (fragmented)
 #   disk-1200.img    a 1.2 GB MBR disk: a 500 MiB NTFS and a 500 MiB FAT32,
 #                    each half full of photos and folders of small files
+#   save-big.img     a FAT32 volume of 8 files of 40 MiB (the save rate of
+#                    big files)
+#   save-small.img   a FAT32 volume of 4,000 files of 2-8 KiB in 20 folders
+#                    (the save rate of small files)
 #   fakes.img        copies, 100,000 of each: an NTFS and a FAT32 boot
 #                    sector, a $MFT record, the FILE records of one folder
 #                    (and 1,000 copies of its INDX records), a FAT folder
@@ -493,6 +497,42 @@ if [ ! -f disk-1200.img ]; then
   dd if=src/fat.part of=disk-1200.part bs=512 seek=1026048 conv=notrunc,sparse status=none
   rm -rf src/content src/ntfs.part src/fat.part
   mv disk-1200.part disk-1200.img
+fi
+
+# The save benches' volumes: files with even-second times (FAT keeps
+# two-second steps), copied with their times.
+if [ ! -f save-big.img ]; then
+  rm -rf src/save-big; mkdir -p src/save-big
+  for i in $(seq 1 8); do
+    head -c $((40 << 20)) /dev/urandom > "src/save-big/MOVIE$i.MP4"
+    touch -d "2024-05-0$i 10:20:30" "src/save-big/MOVIE$i.MP4"
+  done
+  truncate -s 400M save-big.part
+  mkfs.fat -F 32 -n SAVEBIG save-big.part >/dev/null
+  mcopy -m -i save-big.part src/save-big/* ::/
+  rm -rf src/save-big
+  mv save-big.part save-big.img
+fi
+if [ ! -f save-small.img ]; then
+  rm -rf src/save-small; mkdir -p src/save-small
+  python3 - src/save-small <<'PY'
+import os, random, sys
+random.seed(7)
+root = sys.argv[1]
+for d in range(1, 21):
+    folder = os.path.join(root, 'FOLDER%02d' % d)
+    os.mkdir(folder)
+    for f in range(1, 201):
+        path = os.path.join(folder, 'NOTE%04d.TXT' % f)
+        with open(path, 'wb') as out:
+            out.write(os.urandom(random.randint(2048, 8192)))
+        os.utime(path, (1700000000 + 2 * f, 1700000000 + 2 * f))
+PY
+  truncate -s 300M save-small.part
+  mkfs.fat -F 32 -n SAVESMALL save-small.part >/dev/null
+  mcopy -s -m -i save-small.part src/save-small/* ::/
+  rm -rf src/save-small
+  mv save-small.part save-small.img
 fi
 
 if [ ! -f fakes.img ]; then

@@ -20,12 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "app/DRConfig.h"
 #include "app/MainFrame.h"
 #include "app/ProgressDialogSupport.h"
-#include "app/VantrelApp.h"
 #include "app/pages/FoundTreeEdits.h"
 #include "app/pages/MediaScan.h"
+#include "bench/BenchApp.h"
 #include "bench/BenchPaths.h"
 #include "engine/partitions/DeviceEnumeration.h"
 #include "engine/model/FileNode.h"
@@ -37,17 +36,7 @@
 
 namespace {
 
-class CScanRoadApp : public CVantrelApp {
-public:
-    CScanRoadApp() : CVantrelApp(L"OrvelaPhotoRecovery") {}
-    CDRConfig* GetConfig() override
-    {
-        static PhotoDRConfig config;
-        return &config;
-    }
-};
-
-CScanRoadApp g_app;
+BenchApp g_app;
 
 double SecondsSince(const LARGE_INTEGER& from)
 {

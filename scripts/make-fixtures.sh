@@ -96,7 +96,10 @@ fixture_cards() {
   truncate -s 64M fat32.img
   mkfs.fat -F 32 -s 1 -n CARD fat32.img >/dev/null
   mmd -i fat32.img ::/DCIM ::/DCIM/100CANON
-  mcopy -i fat32.img photos/IMG_000*.JPG ::/DCIM/100CANON/
+  # Each photo with a time of its own (FAT keeps even seconds), copied with
+  # it: a save must give the saved files the card's times.
+  for i in 1 2 3; do touch -d "2024-06-1$i 09:2$i:4$((i * 2))Z" "photos/IMG_000$i.JPG"; done
+  TZ=UTC mcopy -m -i fat32.img photos/IMG_000*.JPG ::/DCIM/100CANON/
 
   # NTFS volume with the same files.
   truncate -s 16M ntfs.img

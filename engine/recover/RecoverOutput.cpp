@@ -54,6 +54,16 @@ int RecoverOutput::OpenNew(const wchar_t* path)
     return file != NoRecoverFile() ? 1 : 0;
 }
 
+int RecoverOutput::Adopt(RecoverFileHandle handle)
+{
+    Close();
+    buffer.reset();
+    mode = kModeCreate;
+    used = 0;
+    file = handle;
+    return file != NoRecoverFile() ? 1 : 0;
+}
+
 int RecoverOutput::IsOpen() const { return mode == kModeMemory ? (buffer ? 1 : 0) : (file != NoRecoverFile()); }
 
 int RecoverOutput::Write(const void* bytes, uint32_t count)

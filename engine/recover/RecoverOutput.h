@@ -54,6 +54,9 @@ public:
     // Creates a file that must not exist yet (the writer's own temporary
     // files), for reading and writing. 0 when it exists or cannot be made.
     int OpenNew(const wchar_t* path);
+    // Takes over a file that the caller made (empty, open for reading and
+    // writing) as if Open had made it in mode 3; closes an open one first.
+    int Adopt(RecoverFileHandle handle);
     // Memory mode, or a file open.
     int IsOpen() const;
     // 1 when all `count` bytes were taken: appended in memory mode when

@@ -26,14 +26,18 @@ constexpr int kMaxFolderNumbers = 100000;
 bool FitsRecoverPath(const std::wstring& path) { return path.size() < kRecoverPathChars; }
 
 // Creates `path` as a new empty file: 0, or the error (206 for a path too
-// long for the writer's buffers).
-uint32_t CreateEmptyFile(const std::wstring& path)
+// long for the writer's buffers). The open file goes to `keep` when given,
+// else it is closed.
+uint32_t CreateEmptyFile(const std::wstring& path, RecoverFileHandle* keep)
 {
     if (!FitsRecoverPath(path)) return kRecoverErrNameTooLong;
     IRecoverFileSystem& files = RecoverFileSystem();
     RecoverFileHandle file = files.Open(path.c_str(), RecoverAccess::kReadWrite, RecoverCreation::kCreateNew);
     if (file == NoRecoverFile()) return files.LastError();
-    files.Close(file);
+    if (keep)
+        *keep = file;
+    else
+        files.Close(file);
     return 0;
 }
 
@@ -96,30 +100,51 @@ int WriteFileData(RecoverContext& context, CFileNode* node, RecoverOutput& out, 
     return CopyDataRuns(runs, context, out, size);
 }
 
-// The times that the file system gave, then the attributes: a read-only
-// file could not be opened for its times afterwards. Only read-only,
-// system and archive go to the saved file.
-void SetSavedFileTimesAndAttributes(const wchar_t* path, const IFileProperties* p)
+bool HasSavedTimes(const IFileProperties* p)
+{
+    return (p->GetValidMask() & (kValidCreationTime | kValidLastAccessTime | kValidLastWriteTime)) != 0;
+}
+
+// The times that the file system gave, on the saved file's open handle
+// (after its last write, which would otherwise move the last-write time).
+void SetSavedFileTimes(RecoverFileHandle file, const IFileProperties* p)
 {
     IRecoverFileSystem& files = RecoverFileSystem();
     const uint32_t valid = p->GetValidMask();
-    if (valid & (kValidCreationTime | kValidLastAccessTime | kValidLastWriteTime)) {
-        RecoverFileHandle file = files.Open(path, RecoverAccess::kWriteAttributes, RecoverCreation::kOpenExisting);
-        if (file == NoRecoverFile()) {
-            LogLevel2A("Set file time CreateFile fail: %u", files.LastError());
-        } else {
-            FILETIME creation, access, write;
-            p->GetCreationTime(&creation);
-            p->GetLastAccessTime(&access);
-            p->GetLastWriteTime(&write);
-            if (!files.SetTimes(file, (valid & kValidCreationTime) ? &creation : nullptr,
-                                (valid & kValidLastAccessTime) ? &access : nullptr,
-                                (valid & kValidLastWriteTime) ? &write : nullptr))
-                LogLevel2A("SetFileTime fail: %u", files.LastError());
-            files.Close(file);
-        }
+    FILETIME creation, access, write;
+    p->GetCreationTime(&creation);
+    p->GetLastAccessTime(&access);
+    p->GetLastWriteTime(&write);
+    if (!files.SetTimes(file, (valid & kValidCreationTime) ? &creation : nullptr,
+                        (valid & kValidLastAccessTime) ? &access : nullptr,
+                        (valid & kValidLastWriteTime) ? &write : nullptr))
+        LogLevel2A("SetFileTime fail: %u", files.LastError());
+}
+
+// The times for a file that was closed already (an imported encrypted
+// file): opened again for them.
+void SetSavedFileTimesByPath(const wchar_t* path, const IFileProperties* p)
+{
+    if (!HasSavedTimes(p)) return;
+    IRecoverFileSystem& files = RecoverFileSystem();
+    RecoverFileHandle file = files.Open(path, RecoverAccess::kWriteAttributes, RecoverCreation::kOpenExisting);
+    if (file == NoRecoverFile()) {
+        LogLevel2A("Set file time CreateFile fail: %u", files.LastError());
+        return;
     }
+    SetSavedFileTimes(file, p);
+    files.Close(file);
+}
+
+// Read-only and system go to the saved file, after its times (a read-only
+// file could not be opened for them). A new file has normal attributes
+// already (and archive where the file system keeps it): a file with
+// neither of the two needs no call.
+void SetSavedFileAttributes(const wchar_t* path, const IFileProperties* p)
+{
     const uint32_t attributes = p->GetAttributes() & (kSavedAttrReadOnly | kSavedAttrSystem | kSavedAttrArchive);
+    if (!(attributes & (kSavedAttrReadOnly | kSavedAttrSystem))) return;
+    IRecoverFileSystem& files = RecoverFileSystem();
     if (!files.SetAttributes(path, attributes)) LogLevel2A("SetFileAttributes fail: %u", files.LastError());
 }
 
@@ -177,13 +202,15 @@ int CreateUniqueDirectory(std::wstring& path, uint32_t firstError)
     return 0;
 }
 
-uint32_t CreateFileInBase(std::wstring& outPath, const std::wstring& name, const std::wstring& base)
+uint32_t CreateFileInBase(std::wstring& outPath, const std::wstring& name, const std::wstring& base,
+                          RecoverFileHandle* keep)
 {
     outPath = JoinRecoverPath(base, name);
-    return CreateEmptyFile(outPath);
+    return CreateEmptyFile(outPath, keep);
 }
 
-uint32_t CreateNumberedFile(std::wstring& outPath, const std::wstring& name, const std::wstring& folder)
+uint32_t CreateNumberedFile(std::wstring& outPath, const std::wstring& name, const std::wstring& folder,
+                            RecoverFileHandle* keep)
 {
     const std::wstring path = JoinRecoverPath(folder, name);
     const size_t slash = path.rfind(L'\\');
@@ -195,29 +222,32 @@ uint32_t CreateNumberedFile(std::wstring& outPath, const std::wstring& name, con
         wchar_t number[16];
         swprintf(number, 16, L"_%03d", n);
         outPath = stem + number + extension;
-        const uint32_t error = CreateEmptyFile(outPath);
+        const uint32_t error = CreateEmptyFile(outPath, keep);
         if (error != kRecoverErrFileExists) return error;
     }
     return kRecoverErrFileExists;
 }
 
 int CreateTargetFile(std::wstring& outPath, const std::wstring& name, const std::wstring& base,
-                     const std::wstring& folder)
+                     const std::wstring& folder, RecoverFileHandle* keep)
 {
     outPath = JoinRecoverPath(folder, name);
-    uint32_t error = CreateEmptyFile(outPath);
-    if (error == kRecoverErrFileExists) error = CreateNumberedFile(outPath, name, folder);
+    uint32_t error = CreateEmptyFile(outPath, keep);
+    if (error == kRecoverErrFileExists) error = CreateNumberedFile(outPath, name, folder, keep);
     // The folder cannot hold it: the file goes to the root path.
     if (error == kRecoverErrPathNotFound || error == kRecoverErrNameTooLong) {
-        error = CreateFileInBase(outPath, name, base);
-        if (error == kRecoverErrFileExists) error = CreateNumberedFile(outPath, name, base);
+        error = CreateFileInBase(outPath, name, base, keep);
+        if (error == kRecoverErrFileExists) error = CreateNumberedFile(outPath, name, base, keep);
     }
     if (error != 0) LogLevel1A("Error code:%u", error);
     return error == 0 ? 1 : 0;
 }
 
-int RecoverFileNode(RecoverContext& context, CFileNode* node, const wchar_t* targetPath)
+int RecoverFileNode(RecoverContext& context, CFileNode* node, const wchar_t* targetPath, RecoverFileHandle opened)
 {
+    // The file made for it is closed whatever happens.
+    RecoverOutput out;
+    if (opened != NoRecoverFile()) out.Adopt(opened);
     if (!node) return kRecoverFailed;
     uint64_t partitionStart = 0;
     int32_t sectorsPerCluster = 0;
@@ -236,7 +266,7 @@ int RecoverFileNode(RecoverContext& context, CFileNode* node, const wchar_t* tar
         return kRecoverFailed;
     }
 
-    RecoverOutput out(targetPath, RecoverOutput::kModeCreate);
+    if (!out.IsOpen()) out.Open(targetPath, RecoverOutput::kModeCreate);
     if (!out.IsOpen()) {
         RecoverFileSystem().RemoveFile(targetPath);
         if (!out.Open(targetPath, RecoverOutput::kModeCreate)) {
@@ -265,11 +295,15 @@ int RecoverFileNode(RecoverContext& context, CFileNode* node, const wchar_t* tar
     }
 
     if (result == kRecoverOk) result = WriteFileData(context, node, out, rounded, compressed);
+    if (result == kRecoverOk && !importDue && HasSavedTimes(p)) SetSavedFileTimes(out.GetHandle(), p);
     out.Close();
     if (result != kRecoverOk) return result;
 
-    if (importDue) ImportEfsRawFile(targetPath, context, size);
-    SetSavedFileTimesAndAttributes(targetPath, p);
+    if (importDue) {
+        ImportEfsRawFile(targetPath, context, size);
+        SetSavedFileTimesByPath(targetPath, p);
+    }
+    SetSavedFileAttributes(targetPath, p);
     if (context.callback) {
         context.callback->SubtractBytes(uint32_t(rounded - size));
         if (context.callback->FileDone(1) == -1) return kRecoverCancelled;
@@ -317,11 +351,12 @@ int RecoverChildren(RecoverContext& context, const std::wstring& rootPath, CFile
 
         const std::wstring& folder = levels.back().hasFolder ? levels.back().folder : rootPath;
         std::wstring target;
-        if (!CreateTargetFile(target, name, rootPath, folder)) {
+        RecoverFileHandle made = NoRecoverFile();
+        if (!CreateTargetFile(target, name, rootPath, folder, &made)) {
             LogLevel2W(L"recover file fail, :%s", NameOf(p));
             continue;
         }
-        const int result = RecoverFileNode(context, child, target.c_str());
+        const int result = RecoverFileNode(context, child, target.c_str(), made);
         if (result == kRecoverCancelled) return kRecoverCancelled;
         if (result == kRecoverFailed) LogLevel2W(L"recover file fail, :%s", NameOf(p));
     }

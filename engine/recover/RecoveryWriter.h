@@ -88,8 +88,11 @@ int RecoverNodeIntoFolder(RecoverNodeJob& job);
 int RecoverChildren(RecoverContext& context, const std::wstring& rootPath, CFileNode* node,
                     const std::wstring* folderPath);
 // Saves one file node's data, attributes and times to `targetPath`:
-// kRecoverOk, kRecoverFailed or kRecoverCancelled.
-int RecoverFileNode(RecoverContext& context, CFileNode* node, const wchar_t* targetPath);
+// kRecoverOk, kRecoverFailed or kRecoverCancelled. `opened`, when given, is
+// the target already made empty and open for reading and writing (taken
+// over and closed, also on failure); otherwise the target is made anew.
+int RecoverFileNode(RecoverContext& context, CFileNode* node, const wchar_t* targetPath,
+                    RecoverFileHandle opened = NoRecoverFile());
 
 // ---- names -------------------------------------------------------------
 
@@ -112,14 +115,18 @@ int CreateUniqueDirectory(std::wstring& path, uint32_t firstError);
 // the first free "stem_000.ext" .. "stem_999.ext"; when the folder cannot
 // take it (missing, or the path too long), the same in `base` (the root
 // path). The path made goes to `outPath`. 1 when a file was made; 0 (the
-// error logged) otherwise. Never opens a file that exists.
+// error logged) otherwise. Never opens a file that exists. With `keep` the
+// new file stays open (read and write) and its handle goes there, so that
+// its data follows without a second open; else it is closed.
 int CreateTargetFile(std::wstring& outPath, const std::wstring& name, const std::wstring& base,
-                     const std::wstring& folder);
+                     const std::wstring& folder, RecoverFileHandle* keep = nullptr);
 // `name` created in `base`: 0, or the error.
-uint32_t CreateFileInBase(std::wstring& outPath, const std::wstring& name, const std::wstring& base);
+uint32_t CreateFileInBase(std::wstring& outPath, const std::wstring& name, const std::wstring& base,
+                          RecoverFileHandle* keep = nullptr);
 // The first free "stem_NNN.ext" for `name` in `folder`: 0 when made, 80
 // when all 1000 are taken, another error as it came.
-uint32_t CreateNumberedFile(std::wstring& outPath, const std::wstring& name, const std::wstring& folder);
+uint32_t CreateNumberedFile(std::wstring& outPath, const std::wstring& name, const std::wstring& folder,
+                            RecoverFileHandle* keep = nullptr);
 
 // ---- the platform's part (RecoverNodeLock_win.cpp, _host.cpp) -----------
 

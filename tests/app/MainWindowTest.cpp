@@ -1235,6 +1235,14 @@ std::string FileBytesOf(const std::wstring& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// A file's last-write time (0 when it cannot be read).
+uint64_t LastWriteOf(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return (uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+}
+
 void RemoveTree(const std::wstring& folder)
 {
     WIN32_FIND_DATAW data;
@@ -1281,7 +1289,9 @@ void TypeTargetPath(HWND dialog, const std::wstring& path)
 // The save step after browsing the card: "1 FAT32" checked, "Save >", the
 // drive "SAVED (O:)" (a folder of this test, named by its .windows-label)
 // chosen by typing in the shell tree, OK: the files are saved under "Saving
-// files" and reported under "Saving result", each equal to the card's own.
+// files" and reported under "Saving result", each equal to the card's own,
+// with the card's last-write time (the fixture copies each photo onto the
+// card with a time of its own).
 // A target on the scanned card asks first (No is the default) and No
 // writes nothing.
 void SaveTheCard(const Program& worker, HWND main, WorkerLog& log)
@@ -1386,6 +1396,8 @@ void SaveTheCard(const Program& worker, HWND main, WorkerLog& log)
         const std::string original = FileBytesOf(photos + name);
         ASSERT_FALSE(original.empty()) << "no source photo " << std::string(name.begin(), name.end());
         EXPECT_TRUE(original == FileBytesOf(folder + L"\\" + rel)) << std::string(rel.begin(), rel.end());
+        EXPECT_EQ(LastWriteOf(photos + name), LastWriteOf(folder + L"\\" + rel))
+            << "last-write time of " << std::string(rel.begin(), rel.end());
         ++equal;
     }
     EXPECT_EQ(3, equal) << saved.size() << " files saved";
@@ -1399,7 +1411,9 @@ void SaveTheCard(const Program& worker, HWND main, WorkerLog& log)
 // Back on the browser page, answered Yes: the drive page again.
 void LeaveTheBrowserPage(const Program& worker, HWND main, HWND drivePage)
 {
-    HWND page = TopPage(main);
+    // The page follows the scan's result line (later on a busy machine).
+    HWND page = nullptr;
+    WaitUntil([&] { return (page = TopPage(main)) != nullptr && page != drivePage; }, 10000);
     ASSERT_TRUE(page && page != drivePage) << "no browser page";
     ClickButton(page, 7002);
     const bool asked = !AnswerQuestion(worker.Id(), kLeaveQuestion, L"&Yes").empty();

@@ -208,6 +208,51 @@ TEST(RecoveryWriter, CheckedFilesOfATreeAreSavedUnderTheirPaths)
     EXPECT_EQ(0, RecoverNodeToFolder(none, nullptr, &s.device, s.tree.root, dir.c_str(), nullptr));
 }
 
+// Counts what the writer asks of the target per file.
+class CountedCalls : public CForwardingRecoverFileSystem {
+public:
+    CountedCalls() { previous = SetRecoverFileSystem(this); }
+    ~CountedCalls() override { SetRecoverFileSystem(previous); }
+    RecoverFileHandle Open(const wchar_t* path, RecoverAccess access, RecoverCreation creation) override
+    {
+        ++opens;
+        return inner.Open(path, access, creation);
+    }
+    bool SetTimes(RecoverFileHandle file, const FILETIME* c, const FILETIME* a, const FILETIME* w) override
+    {
+        ++times;
+        return inner.SetTimes(file, c, a, w);
+    }
+    bool SetAttributes(const wchar_t* path, uint32_t attributes) override
+    {
+        ++attributeCalls;
+        return inner.SetAttributes(path, attributes);
+    }
+    int opens = 0, times = 0, attributeCalls = 0;
+
+private:
+    IRecoverFileSystem* previous;
+};
+
+// A file of a tree is made, filled and given its times through one open;
+// only read-only and system need an attribute call (a new file is normal).
+TEST(RecoveryWriter, EachFileOfATreeIsOpenedOnce)
+{
+    MemoryDevice device(100);
+    TestTree tree(1);
+    tree.File(nullptr, L"plain.jpg", 700, 0x20).Runs({{10, 2}}).Times(1, 2, 3);
+    tree.File(nullptr, L"hidden.jpg", 100, 0x02).Runs({{20, 1}}).Times(1, 2, 3);
+    tree.File(nullptr, L"readonly.jpg", 100, 0x01).Runs({{30, 1}}).Times(1, 2, 3);
+    const std::wstring dir = NewTargetFolder();
+    CountedCalls calls;
+    RecoverNodeJob job;
+    ASSERT_EQ(1, RecoverNodeToFolder(job, nullptr, &device, tree.root, dir.c_str(), nullptr));
+    EXPECT_EQ(3, calls.opens);
+    EXPECT_EQ(3, calls.times);
+    EXPECT_EQ(1, calls.attributeCalls);
+    EXPECT_EQ(Sectors(device, 10, 700), ReadBack(Join(job.createdFolder, L"plain.jpg")));
+}
+
 TEST(RecoveryWriter, CancelStopsTheWalkAndFailuresStayLocal)
 {
     SampleTree s;
