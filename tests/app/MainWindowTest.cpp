@@ -1522,7 +1522,7 @@ TEST(MainWindowTest, SearchingTheCardForJpegsSavesExactlyThose)
     ASSERT_TRUE(drivePage && next);
     // The card holds PNGs for the search to leave.
     ASSERT_NE(INVALID_FILE_ATTRIBUTES,
-              GetFileAttributesW((PathFromEnv("ORVELA_FIXTURES") + L"\card-pictures\SHOT_0001.PNG").c_str()));
+              GetFileAttributesW((PathFromEnv("ORVELA_FIXTURES") + L"\\card-pictures\\SHOT_0001.PNG").c_str()));
 
     // The card's partition (the list's last row) scanned.
     SelectRow(drivePage, 60, 0);
