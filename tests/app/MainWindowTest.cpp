@@ -1565,7 +1565,7 @@ TEST(MainWindowTest, SearchingTheCardForJpegsSavesExactlyThose)
     EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(results) != FALSE; }, 3000));
     // Below the tab row, which shows from two tabs on.
     EXPECT_EQ(26, RectInParent(results).top);
-    Sleep(300);
+    Sleep(1000);  // the new list painted
     SaveScreenshot(L"search-jpg-tab.png");
 
     // Save: to O:, typed into the path edit.
