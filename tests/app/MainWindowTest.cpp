@@ -1421,8 +1421,10 @@ void SaveTheCard(const Program& worker, HWND main, WorkerLog& log)
 // Back on the browser page, answered Yes: the drive page again.
 void LeaveTheBrowserPage(const Program& worker, HWND main, HWND drivePage)
 {
-    HWND page = TopPage(main);
-    ASSERT_TRUE(page && page != drivePage) << "no browser page";
+    HWND page = nullptr;
+    // The page may come a moment after the scan's result on a busy machine.
+    ASSERT_TRUE(WaitUntil([&] { return (page = TopPage(main)) != drivePage && page && FindChild(page, 7002); }, 10000))
+        << "no browser page";
     ClickButton(page, 7002);
     const bool asked = !AnswerQuestion(worker.Id(), kLeaveQuestion, L"&Yes").empty();
     if (!asked) SaveScreenshot(L"leave-not-asked.png");
