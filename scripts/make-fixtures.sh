@@ -100,6 +100,15 @@ fixture_cards() {
   # it: a save must give the saved files the card's times.
   for i in 1 2 3; do touch -d "2024-06-1$i 09:2$i:4$((i * 2))Z" "photos/IMG_000$i.JPG"; done
   TZ=UTC mcopy -m -i fat32.img photos/IMG_000*.JPG ::/DCIM/100CANON/
+  # Two screenshots beside the photos (the search for "*.JPG" leaves them);
+  # card-pictures/ keeps the originals.
+  mkdir -p card-pictures
+  for i in 1 2; do
+    plasma 160x120 $((i + 10)) src/shot$i.ppm
+    convert src/shot$i.ppm -define png:exclude-chunks=date,time "card-pictures/SHOT_000$i.PNG"
+  done
+  mmd -i fat32.img ::/PICTURES
+  mcopy -i fat32.img card-pictures/SHOT_000*.PNG ::/PICTURES/
 
   # NTFS volume with the same files.
   truncate -s 16M ntfs.img

@@ -15,6 +15,8 @@
 #include "ui/save/RecoverFileDlg.h"
 #include "ui/save/SaveEnvironment.h"
 #include "ui/save/SelPathSaveFilesDlg.h"
+#include "ui/search/FindFileDlg.h"
+#include "ui/search/SearchFileDlg.h"
 
 #include <shellapi.h>
 
@@ -41,6 +43,32 @@ FileListModel* ListModelOf(CDiskListCtrl* list)
     return list && list->GetInner() ? dynamic_cast<FileListModel*>(list->GetInner()->GetModel()) : nullptr;
 }
 
+// The find dialog's view of the page: the active tab's shown view (list or
+// grid) and, in the "Files" tab, the folder tree, whose selection makes the
+// page list that folder.
+class BrowserFindPage : public IFindFilePage {
+public:
+    explicit BrowserFindPage(CDRFileBrowserPage* page) : m_page(page) {}
+
+    int GetActiveTab() override { return m_page->GetTabStrip().GetCurSel(); }
+    int GetItemCount() override
+    {
+        const int tab = GetActiveTab();
+        FileListModel* model = tab == 0   ? m_page->GetFolderModel()
+                               : tab == 1 ? ListModelOf(m_page->GetSearchList())
+                                          : nullptr;
+        return model ? model->GetRowCount() : 0;
+    }
+    int GetSelectedItem() override { return m_page->GetSelectedItem(); }
+    int GetNextItem(int item) override { return m_page->GetNextItem(item); }
+    CFileNode* GetItemNode(int item) override { return m_page->GetItemNode(item); }
+    void SelectItem(int item) override { m_page->SelectItem(item); }
+    CTreeCtrl* GetFolderTree() override { return GetActiveTab() == 0 ? &m_page->GetTree() : nullptr; }
+
+private:
+    CDRFileBrowserPage* m_page;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -63,14 +91,25 @@ void CDRFileBrowserPage::OnRecover()
 
 INT_PTR CDRFileBrowserPage::RunFindDialog()
 {
-    LogLevel3A("browser: the find dialog is not part of the program yet");
-    return IDCANCEL;
+    BrowserFindPage view(this);
+    CFindFileDlg dialog(&view, this);
+    return dialog.DoModal();
 }
 
-INT_PTR CDRFileBrowserPage::RunSearchDialog(CFileNode*, std::vector<CFileNode*>&, CString&)
+INT_PTR CDRFileBrowserPage::RunSearchDialog(CFileNode* start, std::vector<CFileNode*>& results, CString& caption)
 {
-    LogLevel3A("browser: the search dialog is not part of the program yet");
-    return IDCANCEL;
+    SearchResultHolder holder;
+    CSearchFileDlg dialog(start, m_pRoot, &holder, this);
+    const INT_PTR answer = dialog.DoModal();
+    // Auto select may have checked files: the tree, the views and the
+    // summary show the new marks.
+    OnCheckMarksChanged();
+    if (m_fileList.m_hWnd) m_fileList.GetInner()->Invalidate(FALSE);
+    if (m_grid.m_hWnd) m_grid.Invalidate(FALSE);
+    if (answer != IDOK) return answer;
+    results = std::move(holder.nodes);
+    caption = dialog.GetNamePattern();
+    return IDOK;
 }
 
 void CDRFileBrowserPage::OnFind() { RunFindDialog(); }
@@ -113,6 +152,8 @@ void CDRFileBrowserPage::ShowSearchResults(const std::vector<CFileNode*>& result
     else
         m_tabStrip.SetSecondTabText(title);
     m_tabStrip.SetCurSel(1);
+    LogLevel3W(L"Search results: files=%u tab=\"%s\" %s", static_cast<unsigned>(results.size()), title.GetString(),
+               m_checkedText.GetString());
 }
 
 int CDRFileBrowserPage::GetSelectedItem()

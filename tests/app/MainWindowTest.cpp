@@ -1294,25 +1294,50 @@ void TypeTargetPath(HWND dialog, const std::wstring& path)
 // card with a time of its own).
 // A target on the scanned card asks first (No is the default) and No
 // writes nothing.
+// The save target "SAVED (O:)": an empty folder of the fixtures linked as
+// drive O: while the object lives.
+class TargetDrive {
+public:
+    TargetDrive()
+    {
+        const char* fixturesA = getenv("ORVELA_FIXTURES");
+        if (!fixturesA) return;
+        const std::string folderA = std::string(fixturesA) + "/save-target-o";
+        folder = L"Z:";
+        for (char c : folderA) folder += c == '/' ? L'\\' : static_cast<wchar_t>(c);
+        RemoveTree(folder);
+        if (!CreateDirectoryW(folder.c_str(), nullptr)) return;
+        {
+            std::ofstream label((folder + L"\\.windows-label").c_str(), std::ios::binary);
+            label << "SAVED";
+        }
+        linked = DefineImageDrive(L'O', folderA, folderA + "/no-device");
+    }
+    ~TargetDrive()
+    {
+        if (linked) DefineImageDrive(L'O', "", "");
+    }
+    // What was saved, as paths relative to the folder.
+    std::vector<std::wstring> Saved() const
+    {
+        std::vector<std::wstring> saved;
+        ListFiles(folder, L"", saved);
+        saved.erase(std::remove(saved.begin(), saved.end(), std::wstring(L".windows-label")), saved.end());
+        std::sort(saved.begin(), saved.end());
+        return saved;
+    }
+    std::wstring folder;
+    bool linked = false;
+};
+
 void SaveTheCard(const Program& worker, HWND main, WorkerLog& log)
 {
     HWND page = TopPage(main);
     ASSERT_TRUE(page && FindChild(page, 6874));
-    const char* fixturesA = getenv("ORVELA_FIXTURES");
-    ASSERT_NE(nullptr, fixturesA);
-    const std::string folderA = std::string(fixturesA) + "/save-target-o";
-    std::wstring folder = L"Z:";
-    for (char c : folderA) folder += c == '/' ? L'\\' : static_cast<wchar_t>(c);
-    RemoveTree(folder);
-    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
-    {
-        std::ofstream label((folder + L"\\.windows-label").c_str(), std::ios::binary);
-        label << "SAVED";
-    }
-    if (!DefineImageDrive(L'O', folderA, folderA + "/no-device")) GTEST_SKIP() << "the mount manager links no drive";
-    struct DriveGoes {
-        ~DriveGoes() { DefineImageDrive(L'O', "", ""); }
-    } driveGoes;
+    TargetDrive target;
+    ASSERT_FALSE(target.folder.empty());
+    if (!target.linked) GTEST_SKIP() << "the mount manager links no drive";
+    const std::wstring& folder = target.folder;
 
     // "1 FAT32" checked through its box.
     ProgramTree tree(worker.Id(), FindChild(page, 1));
@@ -1383,10 +1408,7 @@ void SaveTheCard(const Program& worker, HWND main, WorkerLog& log)
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(result) && !IsWindow(dialog); }, 5000));
 
     // Every photo of the card, byte for byte, under the partition's folder.
-    std::vector<std::wstring> saved;
-    ListFiles(folder, L"", saved);
-    saved.erase(std::remove(saved.begin(), saved.end(), std::wstring(L".windows-label")), saved.end());
-    std::sort(saved.begin(), saved.end());
+    const std::vector<std::wstring> saved = target.Saved();
     const std::wstring photos = PathFromEnv("ORVELA_FIXTURES") + L"\\photos\\";
     int equal = 0;
     for (const std::wstring& rel : saved) {
@@ -1411,10 +1433,10 @@ void SaveTheCard(const Program& worker, HWND main, WorkerLog& log)
 // Back on the browser page, answered Yes: the drive page again.
 void LeaveTheBrowserPage(const Program& worker, HWND main, HWND drivePage)
 {
-    // The page follows the scan's result line (later on a busy machine).
     HWND page = nullptr;
-    WaitUntil([&] { return (page = TopPage(main)) != nullptr && page != drivePage; }, 10000);
-    ASSERT_TRUE(page && page != drivePage) << "no browser page";
+    // The page may come a moment after the scan's result on a busy machine.
+    ASSERT_TRUE(WaitUntil([&] { return (page = TopPage(main)) != drivePage && page && FindChild(page, 7002); }, 10000))
+        << "no browser page";
     ClickButton(page, 7002);
     const bool asked = !AnswerQuestion(worker.Id(), kLeaveQuestion, L"&Yes").empty();
     if (!asked) SaveScreenshot(L"leave-not-asked.png");
@@ -1491,6 +1513,108 @@ TEST(MainWindowTest, NextScansTheChosenDriveAndHandsOverTheFoundFiles)
         LeaveTheBrowserPage(worker, main, page);
         EXPECT_TRUE(ThreadsComeBackTo(worker.Id(), threads, 5000)) << ThreadsOf(worker.Id()) << " threads";
     }
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, worker.WaitForExit(20000));
+}
+
+// The search road: the card scanned, Search Files with "*.JPG" and "Auto
+// select files" typed and clicked in the search dialog; the search tab
+// comes up with the card's JPEGs, the summary counts them as checked, and
+// Save saves exactly those, byte for byte, none of the card's PNGs.
+TEST(MainWindowTest, SearchingTheCardForJpegsSavesExactlyThose)
+{
+    WorkerLog log;
+    ASSERT_TRUE(log.Ready());
+    Program worker;
+    ASSERT_TRUE(worker.Start(L"-run"));
+    HWND main = FindTopLevel(L"KEXOWnd", worker.Id(), 0, 30000);
+    ASSERT_NE(nullptr, main);
+    SetForegroundWindow(main);
+    Sleep(1000);
+    HWND drivePage = GetWindow(main, GW_CHILD);
+    HWND next = FindChild(drivePage, 7003);
+    ASSERT_TRUE(drivePage && next);
+    // The card holds PNGs for the search to leave.
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES,
+              GetFileAttributesW((PathFromEnv("ORVELA_FIXTURES") + L"\\card-pictures\\SHOT_0001.PNG").c_str()));
+
+    // The card's partition (the list's last row) scanned.
+    SelectRow(drivePage, 60, 0);
+    ClickCentre(next);
+    ASSERT_FALSE(log.WaitForLine("OnScanResult:", 0, 60000).empty()) << "no OnScanResult line in the worker's log";
+    HWND page = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (page = TopPage(main)) != drivePage && page && FindChild(page, 6874); }, 10000))
+        << "the browser page did not replace the drive page";
+    EXPECT_EQ(nullptr, FindChild(page, 6972)) << "a search list before any search";
+
+    // Search Files: the name typed, Auto select clicked, OK.
+    const size_t logged = log.Text().size();
+    ClickButton(page, 164);
+    HWND dialog = WaitForDialog(worker.Id(), L"Search files", 10000);
+    ASSERT_NE(nullptr, dialog) << "no search dialog";
+    HWND name = FindChild(dialog, 1101, L"Edit"), autoSelect = FindChild(dialog, 1102, L"Button");
+    HWND ok = FindChild(dialog, IDOK, L"Button");
+    ASSERT_TRUE(name && autoSelect && ok);
+    ClickCentre(name);
+    TypeText(L"*.JPG");
+    ASSERT_TRUE(WaitUntil([&] { return EditText(name) == L"*.JPG"; }, 3000)) << "the name reads \"" << EditText(name)
+                                                                              << "\"";
+    ClickCentre(autoSelect);
+    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(autoSelect, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 3000));
+    SaveScreenshot(L"search-jpg-dialog.png");
+    ClickCentre(ok);
+
+    // The search tab: its caption, its rows and the summary of checked files.
+    const std::string said = log.WaitForLine("Search results:", logged, 15000);
+    ASSERT_FALSE(said.empty()) << "no search results";
+    std::cout << said << std::endl;
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_NE(std::string::npos, said.find("tab=\"Search Files (*.JPG) \"")) << said;
+    unsigned found = 0;
+    ASSERT_EQ(1, sscanf(said.c_str(), "Search results: files=%u", &found)) << said;
+    EXPECT_GE(found, 3u) << "the card's three photos";
+    EXPECT_NE(std::string::npos, said.find(" in " + std::to_string(found) + " files.")) << "the summary: " << said;
+    HWND results = FindChild(page, 6972);
+    ASSERT_NE(nullptr, results) << "no search list";
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(results) != FALSE; }, 3000));
+    // Below the tab row, which shows from two tabs on.
+    EXPECT_EQ(26, RectInParent(results).top);
+    Sleep(1000);  // the new list painted
+    SaveScreenshot(L"search-jpg-tab.png");
+
+    // Save: to O:, typed into the path edit.
+    TargetDrive target;
+    ASSERT_FALSE(target.folder.empty());
+    if (!target.linked) GTEST_SKIP() << "the mount manager links no drive";
+    ClickButton(page, 7003);
+    HWND saveDialog = WaitForDialog(worker.Id(), L"Select path to save files", 10000);
+    ASSERT_NE(nullptr, saveDialog);
+    TypeTargetPath(saveDialog, L"O:\\");
+    ClickButton(saveDialog, IDOK);
+    HWND result = WaitForDialog(worker.Id(), L"Saving result", 60000);
+    ASSERT_NE(nullptr, result) << "no \"Saving result\"";
+    SaveScreenshot(L"search-jpg-saved.png");
+    ClickButton(result, IDOK);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(result) && !IsWindow(saveDialog); }, 5000));
+
+    // Exactly the results: JPEGs only, the card's photos byte-equal.
+    const std::vector<std::wstring> saved = target.Saved();
+    EXPECT_EQ(found, saved.size());
+    const std::wstring photos = PathFromEnv("ORVELA_FIXTURES") + L"\\photos\\";
+    int equal = 0;
+    for (const std::wstring& rel : saved) {
+        const std::string narrow(rel.begin(), rel.end());
+        std::wstring upper = rel;
+        for (wchar_t& c : upper) c = static_cast<wchar_t>(towupper(c));
+        EXPECT_EQ(L".JPG", upper.substr(upper.size() < 4 ? 0 : upper.size() - 4)) << narrow;
+        if (rel.find(L"\\DCIM\\100CANON\\IMG_000") == std::wstring::npos) continue;
+        const std::wstring file = rel.substr(rel.rfind(L'\\') + 1);
+        EXPECT_TRUE(FileBytesOf(photos + file) == FileBytesOf(target.folder + L"\\" + rel)) << narrow;
+        ++equal;
+    }
+    EXPECT_EQ(3, equal) << saved.size() << " files saved";
+
+    LeaveTheBrowserPage(worker, main, drivePage);
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(0u, worker.WaitForExit(20000));
 }

@@ -3,14 +3,20 @@
 // a list of the selected folder's entries), the search results wrapping,
 // the messages that end a pass; the search dialog growing by its pages,
 // its range messages and a refused name; the extension map over classes
-// registered for the test.
+// registered for the test; the browser page's own Search Files and Find
+// File tools over its views.
 #include <gtest/gtest.h>
 
+#include "app/pages/DrivePage.h"
+#include "app/pages/FileBrowserPage.h"
 #include "engine/model/ResString.h"
+#include "tests/common/MemoryDevice.h"
 #include "tests/app/PageTestSupport.h"
 #include "tests/app/ScanTestSupport.h"
 #include "tests/common/WaitUntil.h"
 #include "tests/search/SearchTestSupport.h"
+#include "ui/controls/DRToolbar.h"
+#include "ui/controls/FlatButton.h"
 #include "ui/search/ExtensionTypeMap.h"
 #include "ui/search/FindFileDlg.h"
 #include "ui/search/SearchFileDlg.h"
@@ -143,10 +149,9 @@ bool AnswerBox(const std::wstring& text)
 
 std::wstring Res(UINT id) { return LoadResString(id); }
 
-// Runs the dialog modally here while `act` works on it from a helper thread;
-// DoModal's result.
-template <class Dialog>
-INT_PTR RunWith(Dialog& dialog, const wchar_t* caption, std::function<void(HWND)> act)
+// Runs `enter`, which opens a dialog modally here, while `act` works on the
+// dialog from a helper thread.
+void RunModalWith(std::function<void()> enter, const wchar_t* caption, std::function<void(HWND)> act)
 {
     std::atomic<bool> done{false};
     std::thread helper([&] {
@@ -164,9 +169,18 @@ INT_PTR RunWith(Dialog& dialog, const wchar_t* caption, std::function<void(HWND)
         }
         done = true;
     });
-    const INT_PTR result = dialog.DoModal();
+    enter();
     helper.join();
     EXPECT_TRUE(done);
+}
+
+// Runs the dialog modally here while `act` works on it from a helper thread;
+// DoModal's result.
+template <class Dialog>
+INT_PTR RunWith(Dialog& dialog, const wchar_t* caption, std::function<void(HWND)> act)
+{
+    INT_PTR result = 0;
+    RunModalWith([&] { result = dialog.DoModal(); }, caption, act);
     return result;
 }
 
@@ -407,6 +421,95 @@ TEST(SearchFileDlgTest, ANameWithAForbiddenCharacterIsRefusedAndAMaskFindsItsFil
     EXPECT_EQ(L"*.JPG", std::wstring(search.GetNamePattern().GetString()));
     for (CFileNode* n : holder.nodes) EXPECT_EQ(kCheckAll, n->GetProperties()->GetCheckState());
     EXPECT_EQ(kCheckPartial, t.card->GetProperties()->GetCheckState());
+}
+
+// The browser page's own tools over a tree it owns: Search Files fills the
+// search tab with what it found and checks it, Find File walks the search
+// tab's rows, then in "Files" the folder tree, whose selection lists the
+// folder that holds the match.
+TEST(BrowserToolsTest, SearchFillsTheSearchTabAndFindWalksThePagesViews)
+{
+    TestApp();
+    MemoryDevice device(512);
+    CFileSystemNode* root = searchtest::MakeRoot();  // the page's from the scan's result on
+    CFileNode* card = AddFolder(root, L"Card", true);
+    AddFile(card, L"a1.jpg", 1);
+    AddFile(card, L"x.txt", 1);
+    CFileNode* sub = AddFolder(card, L"Sub");
+    AddFile(sub, L"a2.jpg", 1);
+    AddFile(sub, L"b.png", 1);
+    CFileNode* sub2 = AddFolder(card, L"Sub2");
+    AddFile(sub2, L"a3.jpg", 1);
+    root->RecountStatistics();
+    TestFrame<CPhotoMainFrame> frame;
+    auto* drivePage = dynamic_cast<CPhotoPartiPage*>(frame.controller()->GetTopPage());
+    ASSERT_TRUE(drivePage);
+    drivePage->OnScanResult(root, &device, nullptr);
+    Pump(150);
+    auto* page = dynamic_cast<CDRFileBrowserPage*>(frame.controller()->GetTopPage());
+    ASSERT_TRUE(page);
+    auto tool = [&](UINT id) { return CentreOf(page->GetToolbar()->FindButton(id)->m_hWnd); };
+    auto selectedName = [&] { return NameOf(page->GetItemNode(page->GetSelectedItem())); };
+
+    // "*.JPG" with Auto select, from anywhere.
+    RunModalWith([&] { Click(tool(IDC_BROWSER_SEARCH)); }, Res(200).c_str(), [&](HWND box) {
+        HWND basic = PageOf(box, IDC_SEARCH_NAME);
+        RetypeEdit(basic, IDC_SEARCH_NAME, L"*.JPG");
+        ClickFromHelper(GetDlgItem(basic, IDC_SEARCH_AUTO_SELECT));
+        ClickFromHelper(GetDlgItem(PageOf(box, IDOK), IDOK));
+    });
+    Pump(150);
+    CTabCtrlMini& tabs = page->GetTabStrip();
+    ASSERT_EQ(2, tabs.GetItemCount());
+    EXPECT_EQ(1, tabs.GetCurSel());
+    EXPECT_EQ(L"Search Files (*.JPG) ", std::wstring(tabs.GetItem(1)->caption.GetString()));
+    std::vector<std::wstring> listed;
+    for (int i = 0; page->GetItemNode(i); ++i) listed.push_back(NameOf(page->GetItemNode(i)));
+    EXPECT_EQ((std::vector<std::wstring>{L"a1.jpg", L"a2.jpg", L"a3.jpg"}), listed);
+    EXPECT_NE(-1, page->GetCheckedText().Find(L" in 3 files.")) << page->GetCheckedText().GetString();
+    EXPECT_EQ(kCheckPartial, card->GetProperties()->GetCheckState());
+    controlstest::Screenshot(L"browser-search-tab");
+
+    // Find in the search tab: each match, then the end of the pass.
+    std::vector<std::wstring> seen;
+    bool ended = false;
+    RunModalWith([&] { Click(tool(IDC_BROWSER_FIND)); }, Res(184).c_str(), [&](HWND box) {
+        ClickItem(box, IDC_FIND_NAME);
+        TypeKeys(L"a*");
+        for (int i = 0; i < 3; ++i) {
+            ClickItem(box, IDC_FIND_NEXT);
+            Sleep(150);
+            seen.push_back(selectedName());
+        }
+        ClickItem(box, IDC_FIND_NEXT);
+        ended = AnswerBox(Res(105));
+    });
+    EXPECT_EQ((std::vector<std::wstring>{L"a1.jpg", L"a2.jpg", L"a3.jpg"}), seen);
+    EXPECT_TRUE(ended) << "No more files found.";
+
+    // In "Files" (the card listed): the match is in a sub-folder, which the
+    // tree selects; the next Find Next ends the pass there.
+    const CRect first = tabs.GetItem(0)->rect;
+    Click(ScreenPoint(tabs.m_hWnd, first.left + 30, first.CenterPoint().y));
+    Pump(100);
+    ASSERT_EQ(0, tabs.GetCurSel());
+    std::wstring found, folder;
+    ended = false;
+    RunModalWith([&] { Click(tool(IDC_BROWSER_FIND)); }, Res(184).c_str(), [&](HWND box) {
+        ClickItem(box, IDC_FIND_NAME);
+        TypeKeys(L"*.png");
+        ClickItem(box, IDC_FIND_NEXT);
+        Sleep(150);
+        found = selectedName();
+        HTREEITEM caret = page->GetTree().GetSelectedItem();
+        folder = caret ? NameOf(reinterpret_cast<CFileNode*>(page->GetTree().GetItemData(caret))) : L"";
+        ClickItem(box, IDC_FIND_NEXT);
+        ended = AnswerBox(Res(105));
+    });
+    EXPECT_EQ(L"b.png", found);
+    EXPECT_EQ(L"Sub", folder);
+    EXPECT_EQ(sub, page->GetFolderModel()->GetNode(0)->GetParent());
+    EXPECT_TRUE(ended) << "No more files found.";
 }
 
 // Classes registered for the test, removed again at its end.

@@ -82,7 +82,12 @@ std::map<std::wstring, CFileNode*> Paths(CFileNode* root)
     return out;
 }
 
-std::vector<uint8_t> Original(const std::string& name) { return ReadWholeFile(testpaths::FixtureA("found/" + name)); }
+// The photos are in found/, the card's screenshots in card-pictures/.
+std::vector<uint8_t> Original(const std::string& name)
+{
+    const bool picture = name.size() > 4 && name.compare(name.size() - 4, 4, ".PNG") == 0;
+    return ReadWholeFile(testpaths::FixtureA((picture ? "card-pictures/" : "found/") + name));
+}
 
 using SettingsRestore = FoundScanSettingsRestore;
 
@@ -272,7 +277,8 @@ TEST(FatSearch, VolumesWithTheirBootSectors)
     };
     const Case cases[] = {
         {"fat32.img", 0, kFsKindFat32, 1, L"CARD",
-         {L"DCIM/100CANON/IMG_0001.JPG", L"DCIM/100CANON/IMG_0002.JPG", L"DCIM/100CANON/IMG_0003.JPG"}},
+         {L"DCIM/100CANON/IMG_0001.JPG", L"DCIM/100CANON/IMG_0002.JPG", L"DCIM/100CANON/IMG_0003.JPG",
+          L"PICTURES/SHOT_0001.PNG", L"PICTURES/SHOT_0002.PNG"}},
         {"mbr-disk.img", 2048, kFsKindFat16, 4, L"PART", {L"IMG_0001.JPG", L"IMG_0002.JPG", L"IMG_0003.JPG"}},
     };
     for (const Case& k : cases) {
