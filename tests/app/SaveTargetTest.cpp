@@ -393,7 +393,10 @@ TEST_F(SaveTargetTest, BigAndEncryptedFilesNeedTheRightFileSystem)
     ASSERT_TRUE(CopyFileW(testpaths::FixtureW("fat32.img").c_str(), image.c_str(), FALSE));
     if (!DefineImageDrive(letter, folder.unix, folder.unix + "/card.img", DRIVE_FIXED, 2)) GTEST_SKIP() << "no drive linked";
     const std::wstring fat = std::wstring(1, letter) + L":\\saved";
-    ASSERT_EQ(2, GetVolumeFileSystemKind((std::wstring(1, letter) + L":\\").c_str()));
+    // The mount manager may answer for the new drive a moment later.
+    const std::wstring root = std::wstring(1, letter) + L":\\";
+    WaitUntil([&] { return GetVolumeFileSystemKind(root.c_str()) == 2; }, 5000);
+    ASSERT_EQ(2, GetVolumeFileSystemKind(root.c_str()));
 
     SavedTree tree(0x100000000ULL);
     SavedTree small(0xFFFFFFFFULL);
@@ -685,8 +688,12 @@ TEST_F(SaveTargetTest, OneFileAbortsWithoutAQuestionAndEnterOrEscapeAbortNothing
 {
     TempFolder target("save-one-slow");
     SavedTree tree(2 * 1024 * 1024);
-    tree.device.failWhen = [](uint64_t, uint64_t) {
+    // Once Abort is clicked the copy's read waits until the dialog was looked
+    // at, so a busy machine cannot end the dialog before.
+    std::atomic<bool> clicked{false}, seen{false};
+    tree.device.failWhen = [&](uint64_t, uint64_t) {
         Sleep(40);
+        for (int waited = 0; clicked && !seen && waited < 10000; waited += 10) Sleep(10);
         return false;
     };
     AnsweredBoxes boxes;
@@ -706,6 +713,7 @@ TEST_F(SaveTargetTest, OneFileAbortsWithoutAQuestionAndEnterOrEscapeAbortNothing
         RECT button;
         GetWindowRect(GetDlgItem(dialog, IDCANCEL), &button);
         SetCursorPos((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+        clicked = true;
         mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
         mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
         WaitUntil([&] { return !IsWindowEnabled(GetDlgItem(dialog, IDCANCEL)); }, 5000);
@@ -713,6 +721,7 @@ TEST_F(SaveTargetTest, OneFileAbortsWithoutAQuestionAndEnterOrEscapeAbortNothing
         GetWindowTextW(dialog, title, 64);
         caption = title;
         abortEnabled = IsWindowEnabled(GetDlgItem(dialog, IDCANCEL)) != FALSE;
+        seen = true;
         step = 2;
     });
     const std::wstring path = target.path + L"\\a.jpg";
@@ -725,7 +734,7 @@ TEST_F(SaveTargetTest, OneFileAbortsWithoutAQuestionAndEnterOrEscapeAbortNothing
     EXPECT_EQ(L"Aborting...", caption);
     EXPECT_FALSE(abortEnabled);
     EXPECT_TRUE(boxes.Texts().empty()) << "Abort asks nothing";
-    EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threads; }, 5000)) << ThreadCount() << " " << threads;
+    EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threads; }, 10000)) << ThreadCount() << " " << threads;
 }
 
 TEST_F(SaveTargetTest, OneFileCopiedQuicklyOrEmptyEndsWithOneAndTheFullBar)

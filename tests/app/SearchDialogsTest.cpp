@@ -588,6 +588,8 @@ TEST(ExtensionTypeMapTest, RegisteredClassesGroupByDescription)
     std::vector<std::wstring> texts;
     std::vector<int> asked;
     RunWith(dialog, Res(200).c_str(), [&](HWND box) {
+        // The caption can come before the pages on a busy machine.
+        WaitUntil([&] { return PageOf(box, IDC_SEARCH_TYPE) != nullptr; }, 5000);
         ClickFromHelper(GetDlgItem(PageOf(box, IDC_SEARCH_CHECK_TYPE), IDC_SEARCH_CHECK_TYPE));
         HWND combo = GetDlgItem(PageOf(box, IDC_SEARCH_TYPE), IDC_SEARCH_TYPE);
         ClickFromHelper(combo);
