@@ -149,8 +149,8 @@ protected:
     afx_msg LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
-    // The dialogs that the commands open, each one small function to be
-    // replaced by its dialog: until then each writes a line to the log.
+    // The dialogs that the commands open, each in a small function of its
+    // own that tests can replace.
     // The find dialog over this page.
     virtual INT_PTR RunFindDialog();
     // The search dialog from `start`: IDOK with the found nodes and the
