@@ -380,6 +380,24 @@ TEST_F(FileBrowserPageTest, PreviewIsRefusedWithItsReason)
     }
 }
 
+TEST_F(FileBrowserPageTest, AFileThatCannotBeReadIsNotPreviewed)
+{
+    TestFrame<CPhotoMainFrame> frame;
+    auto* tree = new SampleTree;
+    CPhotoFileBrowserPage* page = Open(frame, tree->root, &tree->device);
+    ASSERT_TRUE(page);
+    // A file whose data cannot be found: the preview must not open on nothing.
+    CFileNode* lost = new CFileNode;
+    lost->SetProperties(new TestProperties(L"lost.jpg", 1500, 0x20));
+    tree->canon->AppendChild(lost);
+    std::atomic<bool> done{false};
+    std::wstring said;
+    AnswerBoxLater(&done, &said);
+    page->PreviewFile(lost);
+    EXPECT_TRUE(PumpUntil([&] { return done.load(); }, 6000));
+    EXPECT_EQ(L"File preview fail.", said);
+}
+
 // Answers the leave question: the first message box of this process gets
 // the button.
 void AnswerLater(int button, std::atomic<bool>* asked)
