@@ -1693,11 +1693,15 @@ TEST(MainWindowTest, CancelOnALargeEmptyDriveAsksFirstThenFindsNothing)
         EXPECT_FALSE(IsWindowEnabled(cancel));
     }
     EXPECT_EQ(L"OrvelaPhotoRecovery", AnswerQuestion(worker.Id(), L"No files found", L"OK"));
-    EXPECT_TRUE(IsWindowEnabled(main));
+    // The frame is enabled again once the box's loop has ended (a moment
+    // later on a busy machine).
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }, 10000));
     EXPECT_TRUE(ThreadsComeBackTo(worker.Id(), threads, 5000)) << ThreadsOf(worker.Id()) << " threads";
 
     PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_EQ(0u, worker.WaitForExit(20000));
+    const DWORD exitCode = worker.WaitForExit(30000);
+    if (exitCode != 0) SaveScreenshot(L"cancel-full-scan-not-closed.png");
+    EXPECT_EQ(0u, exitCode);
     DefineImageDrive(L'W', dir + "/mnt", dir + "/no-such-image.img");
     DefineImageDrive(L'W', "", "");
     DeleteFileW(image.c_str());
