@@ -125,7 +125,9 @@ TEST(PartitionLayoutTest, LargeDevicesAndOddTotalsKeepTilesInTheirLanes)
         EXPECT_GE(tile.left, lane.left);
         EXPECT_LE(tile.right, lane.right);
         EXPECT_GT(tile.Width(), 0);
-        if (k.total && k.end <= k.total) EXPECT_EQ(Expected(lane, k.total, k.start, k.end), tile);
+        if (k.total && k.end <= k.total) {
+            EXPECT_EQ(Expected(lane, k.total, k.start, k.end), tile);
+        }
     }
 }
 
