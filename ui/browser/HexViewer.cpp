@@ -1,6 +1,5 @@
 #include "ui/browser/HexViewer.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "toolkit/common/DrawHelpers.h"
@@ -80,7 +79,7 @@ BOOL DRHexViewer::Create(uint32_t length, const RECT& rect, CWnd* parent, uint8_
 
 uint32_t DRHexViewer::GetLineCount() const
 {
-    return uint32_t(std::ceil(double(uint64_t(m_file.GetLength())) / 16.0));
+    return uint32_t((uint64_t(m_file.GetLength()) + 15) / 16);
 }
 
 void DRHexViewer::OnPaint()
