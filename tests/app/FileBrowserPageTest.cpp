@@ -2,8 +2,9 @@
 // and over the sample card's volume, under real input: what it shows when
 // it opens, the thumbnail toggle keeping the selected file, Select All and
 // Deselect All with the folder's ancestors, Up, the leave question, the
-// legend's tips, folder trees too deep for recursion, and no view ever
-// holding a model that was freed.
+// legend's tips, folder trees too deep for recursion, no view ever
+// holding a model that was freed, the preview freeing what it held, and one
+// file saved alone, minimised and aborted.
 #include <gtest/gtest.h>
 
 #include "app/pages/DrivePage.h"
@@ -11,8 +12,10 @@
 #include "bench/BenchVolumes.h"
 #include "engine/devices/DiskDev.h"
 #include "engine/devices/VolumeDev.h"
+#include "platform/mfc/TempMaps.h"
 #include "tests/app/LiveAllocations.h"
 #include "tests/app/PageTestSupport.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/MemoryDevice.h"
 #include "tests/common/TestPaths.h"
 #include "tests/engine/recover/RecoverTestSupport.h"
@@ -23,7 +26,10 @@
 #include "ui/controls/FlatButton.h"
 
 #include <atomic>
+#include <cstring>
 #include <thread>
+
+#include <tlhelp32.h>
 
 namespace {
 
@@ -396,6 +402,148 @@ TEST_F(FileBrowserPageTest, AFileThatCannotBeReadIsNotPreviewed)
     page->PreviewFile(lost);
     EXPECT_TRUE(PumpUntil([&] { return done.load(); }, 6000));
     EXPECT_EQ(L"File preview fail.", said);
+}
+
+// A file of the sample tree over the bytes of a fixture file, written onto
+// its device from sector 100.
+CFileNode* FileOfFixture(SampleTree* tree, const wchar_t* name, const std::vector<uint8_t>& bytes)
+{
+    memcpy(&tree->device.bytes[100 * 512], bytes.data(), bytes.size());
+    CFileNode* node = SampleTree::File(tree->canon, name, bytes.size(), 100);
+    node->GetProperties()->SetCheckState(kCheckNone);
+    tree->root->RecountStatistics();
+    return node;
+}
+
+// Closes the first dialog of this process once it shows; whether its tab
+// control's third page (the picture) was the one shown.
+std::thread CloseDialogWhenShown(std::atomic<int>* pictureShown)
+{
+    return std::thread([pictureShown] {
+        HWND dialog = nullptr;
+        if (!WaitUntil([&] { return (dialog = FindOwnDialog()) != nullptr; }, 10000)) return;
+        Sleep(300);
+        std::vector<HWND> pages;
+        HWND tabs = ::GetDlgItem(dialog, 0xC001);
+        for (HWND c = tabs ? ::GetWindow(tabs, GW_CHILD) : nullptr; c; c = ::GetWindow(c, GW_HWNDNEXT))
+            pages.push_back(c);
+        *pictureShown = pages.size() == 3 && ::IsWindowVisible(pages[2]) ? 1 : 0;
+        ::PostMessageW(dialog, WM_CLOSE, 0, 0);
+    });
+}
+
+// The file's bytes, the views' line index and the decoded picture go with
+// the preview: the live allocations come back to their count once it is
+// closed (the first preview made what stays for good).
+TEST_F(FileBrowserPageTest, ClosingThePreviewFreesWhatItHeld)
+{
+    TestFrame<CPhotoMainFrame> frame;
+    auto* tree = new SampleTree;
+    const std::vector<uint8_t> photo = ReadWholeFile(testpaths::FixtureA("photos/IMG_0001.JPG"));
+    ASSERT_GT(photo.size(), 1000u);
+    CFileNode* picture = FileOfFixture(tree, L"p.jpg", photo);
+    CPhotoFileBrowserPage* page = Open(frame, tree->root, &tree->device);
+    ASSERT_TRUE(page);
+    long long counts[3] = {};
+    for (long long& count : counts) {
+        std::atomic<int> pictureShown{-1};
+        // The handle wrappers made while painting go at idle time.
+        AfxDeleteTempMaps();
+        const long long before = LiveAllocations();
+        std::thread closer = CloseDialogWhenShown(&pictureShown);
+        page->PreviewFile(picture);
+        closer.join();
+        Pump(100);
+        AfxDeleteTempMaps();
+        EXPECT_EQ(1, pictureShown.load()) << "the photo was not shown";
+        count = LiveAllocations() - before;
+    }
+    EXPECT_EQ(0, counts[1]) << "live allocations after the first preview: " << counts[0];
+    EXPECT_EQ(0, counts[2]);
+}
+
+int ThreadsNow()
+{
+    int n = 0;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++n;
+    CloseHandle(snapshot);
+    return n;
+}
+
+// One file saved alone from the file's menu command, its copy held: the
+// save dialog takes the typed path; the single-file dialog minimises with
+// the main window and comes back with it; Abort ends it with 2 and the
+// half-written file is deleted; no thread stays.
+TEST_F(FileBrowserPageTest, OneFileSavedAloneMinimisesAndAbortLeavesNoPartialFile)
+{
+    TestFrame<CPhotoMainFrame> frame;
+    auto* tree = new SampleTree;
+    const std::vector<uint8_t> bytes(200 * 1024, 0x5A);
+    CFileNode* big = FileOfFixture(tree, L"big.jpg", bytes);
+    CPhotoFileBrowserPage* page = Open(frame, tree->root, &tree->device);
+    ASSERT_TRUE(page);
+    const char* fixtures = getenv("ORVELA_FIXTURES");
+    ASSERT_NE(nullptr, fixtures);
+    std::wstring folder = L"Z:";
+    for (const char* c = fixtures; *c; ++c) folder += *c == '/' ? L'\\' : wchar_t(*c);
+    folder += L"\\save-one-alone";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring path = folder + L"\\big.jpg";
+    DeleteFileW(path.c_str());
+
+    // From the second read on each waits until the watcher lets the copy
+    // go on: the file is begun, not finished.
+    std::atomic<bool> held{true};
+    std::atomic<int> reads{0};
+    tree->device.failWhen = [&](uint64_t, uint64_t) {
+        for (int waited = 0; ++reads > 1 && held && waited < 20000; waited += 10) Sleep(10);
+        return false;
+    };
+    const int threads = ThreadsNow();
+    std::atomic<bool> minimised{false}, hidden{false}, restored{false}, partial{false}, aborted{false};
+    std::thread watcher([&] {
+        HWND save = nullptr;
+        if (WaitUntil([&] { return (save = FindOwnDialog()) != nullptr; }, 10000)) {
+            HWND edit = ::GetDlgItem(save, 1152);
+            ::SetFocus(edit);
+            ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+            ::PostMessageW(save, WM_COMMAND, IDOK, 0);
+        }
+        HWND dialog = nullptr;
+        WaitUntil([&] { return (dialog = FindOwnDialog()) != nullptr && ::GetDlgItem(dialog, 1016); }, 10000);
+        if (dialog) {
+            partial = WaitUntil([&] { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }, 5000);
+            ::PostMessageW(dialog, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+            minimised = WaitUntil([&] { return ::IsIconic(frame.hwnd()) != FALSE; }, 5000);
+            hidden = !::IsWindowVisible(dialog);
+            ::PostMessageW(frame.hwnd(), WM_SYSCOMMAND, SC_RESTORE, 0);
+            restored = WaitUntil([&] { return !::IsIconic(frame.hwnd()) && ::IsWindowVisible(dialog); }, 5000);
+            ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            aborted = WaitUntil(
+                [&] {
+                    wchar_t caption[64] = {};
+                    ::GetWindowTextW(dialog, caption, 64);
+                    return std::wstring(caption) == L"Aborting...";
+                },
+                5000);
+        }
+        held = false;
+    });
+    page->RecoverOneFile(big);
+    watcher.join();
+    EXPECT_TRUE(partial) << "the file was not begun when the dialog showed";
+    EXPECT_TRUE(minimised);
+    EXPECT_TRUE(hidden) << "the dialog stayed on the screen";
+    EXPECT_TRUE(restored);
+    EXPECT_TRUE(aborted);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(path.c_str())) << "the partial file stayed";
+    EXPECT_TRUE(WaitUntil([&] { return ThreadsNow() == threads; }, 10000)) << ThreadsNow() << " " << threads;
+    tree->device.failWhen = nullptr;
+    RemoveDirectoryW(folder.c_str());
 }
 
 // Answers the leave question: the first message box of this process gets

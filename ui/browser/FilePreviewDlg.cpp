@@ -14,6 +14,8 @@ const UINT kNoPicture = 317, kCaption = 330, kTextTab = 258, kHexTab = 259, kPic
 
 CString ResText(UINT id) { return CString(LoadResString(id).c_str()); }
 
+uint32_t g_copyLimit = 0;
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -38,7 +40,8 @@ void CImageWindow::SetImage(const uint8_t* data, uint32_t length)
     m_pBitmap = nullptr;
     m_imageRect.SetRectEmpty();
     // The stream holds its own copy; without memory for it there is no picture.
-    IStream* stream = data ? ::SHCreateMemStream(data, length) : nullptr;
+    const bool noMemory = g_copyLimit && length > g_copyLimit;
+    IStream* stream = data && !noMemory ? ::SHCreateMemStream(data, length) : nullptr;
     if (!stream) {
         LogLevel2A("preview: no stream for %u bytes", unsigned(length));
         return;
@@ -52,6 +55,8 @@ void CImageWindow::SetImage(const uint8_t* data, uint32_t length)
     }
     stream->Release();
 }
+
+void CImageWindow::SetCopyLimitForTest(uint32_t bytes) { g_copyLimit = bytes; }
 
 CRect CImageWindow::PlaceImage(const CSize& image, const CRect& client)
 {

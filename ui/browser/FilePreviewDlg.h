@@ -30,6 +30,9 @@ public:
     const CRect& GetImageRect() const { return m_imageRect; }
     // Where a picture of `image` size goes in a client area of `client`.
     static CRect PlaceImage(const CSize& image, const CRect& client);
+    // Tests: pictures of more than `bytes` get no copy, as when the memory
+    // for it runs out (0: no limit).
+    static void SetCopyLimitForTest(uint32_t bytes);
 
 protected:
     afx_msg void OnPaint();
