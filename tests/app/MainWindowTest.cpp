@@ -14,7 +14,11 @@
 // thumbnails of the source photos), check marks through a cell's box,
 // Select All and Deselect All, Up, and the question asked before the found
 // files go (on closing: No; on Back: Yes, the drive page again); Cancel on a
-// large empty drive asks first, then ends with "No files found".
+// large empty drive asks first, then ends with "No files found". A photo
+// is previewed from its cell's menu (the picture compared with this test's
+// own GDI+ decode of the source), the card's cut photo in the text and hex
+// pages (compared with this test's own drawing of them) and with the
+// picture page's message, and one photo saved alone (refused on the card).
 // Screenshots of the main window and the dialogs are saved into the build
 // tree's test-output folder; the first is read back: it shows the window's
 // header and the first disk's drawn icon.
@@ -31,6 +35,7 @@
 #include "tests/app/ProgramProcess.h"
 #include "tests/common/ImageDrives.h"
 #include "tests/common/PictureMarkers.h"
+#include "tests/common/PreviewDrawing.h"
 #include "tests/common/Screenshot.h"
 #include "tests/common/WaitUntil.h"
 
@@ -1705,6 +1710,345 @@ TEST(MainWindowTest, CancelOnALargeEmptyDriveAsksFirstThenFindsNothing)
     DefineImageDrive(L'W', dir + "/mnt", dir + "/no-such-image.img");
     DefineImageDrive(L'W', "", "");
     DeleteFileW(image.c_str());
+}
+
+// ---------------------------------------------------------------------------
+// The preview road: after the card's scan, a photo of 100CANON previewed
+// through its cell's menu, the card's cut BROKEN.JPG opened by a double
+// click in the text, hex and picture pages, and one photo saved alone
+// through the single-file dialog.
+
+// The preview dialog's pages: the tab control's windows in the order they
+// were made (text, hex, picture).
+std::vector<HWND> PreviewPages(HWND dialog)
+{
+    std::vector<HWND> pages;
+    HWND tabs = FindChild(dialog, 0xC001);
+    for (HWND c = tabs ? GetWindow(tabs, GW_CHILD) : nullptr; c; c = GetWindow(c, GW_HWNDNEXT))
+        if (ClassOf(c).rfind(L"Afx", 0) == 0) pages.push_back(c);
+    return pages;
+}
+
+// Clicks along the tab row until `page` shows.
+bool ClickTabOf(HWND dialog, HWND page)
+{
+    HWND tabs = FindChild(dialog, 0xC001);
+    if (!tabs) return false;
+    // The tab row lies above the page shown (a hidden page keeps no place).
+    RECT shown = {};
+    for (HWND other : PreviewPages(dialog))
+        if (IsWindowVisible(other)) shown = RectInParent(other);
+    for (int x = 8; x < 300 && !IsWindowVisible(page); x += 12) {
+        MovePointer(tabs, x, shown.top / 2);
+        MouseButton(MOUSEEVENTF_LEFTDOWN);
+        MouseButton(MOUSEEVENTF_LEFTUP);
+        WaitUntil([&] { return IsWindowVisible(page) != FALSE; }, 150);
+    }
+    Sleep(300);  // painted
+    return IsWindowVisible(page) != FALSE;
+}
+
+// A right click on the grid's cell, then the menu's item `item` (from 1)
+// chosen with the arrow keys; whether the menu showed.
+bool ChooseFromCellMenu(DWORD pid, HWND grid, int cell, int item, const wchar_t* shot)
+{
+    const RECT r = GridCell(cell);
+    MovePointer(grid, (r.left + r.right) / 2, (r.top + r.bottom) / 2 - 10);
+    MouseButton(MOUSEEVENTF_RIGHTDOWN);
+    MouseButton(MOUSEEVENTF_RIGHTUP);
+    if (!FindTopLevel(L"#32768", pid, 0, 5000)) return false;
+    Sleep(200);
+    SaveScreenshot(shot);
+    for (int i = 0; i < item; ++i) PressKey(VK_DOWN);
+    PressKey(VK_RETURN);
+    return true;
+}
+
+void DoubleClickCell(HWND grid, int cell)
+{
+    const RECT r = GridCell(cell);
+    MovePointer(grid, (r.left + r.right) / 2, (r.top + r.bottom) / 2 - 10);
+    for (int i = 0; i < 2; ++i) {
+        INPUT input[2] = {};
+        input[0].type = input[1].type = INPUT_MOUSE;
+        input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        SendInput(2, input, sizeof input[0]);
+        Sleep(30);
+    }
+}
+
+// A source file's pixels as GDI+ decodes them.
+struct Decoded {
+    int w = 0, h = 0;
+    std::vector<COLORREF> pixels;
+};
+
+Decoded DecodeFile(const std::wstring& path)
+{
+    Decoded d;
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) return d;
+    {
+        Gdiplus::Bitmap photo(path.c_str());
+        if (photo.GetLastStatus() == Gdiplus::Ok) {
+            d.w = static_cast<int>(photo.GetWidth());
+            d.h = static_cast<int>(photo.GetHeight());
+            for (int y = 0; y < d.h; ++y)
+                for (int x = 0; x < d.w; ++x) {
+                    Gdiplus::Color c;
+                    photo.GetPixel(x, y, &c);
+                    d.pixels.push_back(RGB(c.GetR(), c.GetG(), c.GetB()));
+                }
+        }
+    }
+    Gdiplus::GdiplusShutdown(token);
+    return d;
+}
+
+// The mean channel difference of the screen at (left, top) of a window's
+// client area from the picture.
+double DistanceFrom(const testshots::ScreenPixels& shot, HWND h, int left, int top, const Decoded& d)
+{
+    POINT origin = {left, top};
+    ClientToScreen(h, &origin);
+    double sum = 0;
+    for (int y = 0; y < d.h; ++y)
+        for (int x = 0; x < d.w; ++x) {
+            const COLORREF s = shot.At(origin.x + x, origin.y + y), e = d.pixels[static_cast<size_t>(y) * d.w + x];
+            sum += std::abs(GetRValue(s) - GetRValue(e)) + std::abs(GetGValue(s) - GetGValue(e)) +
+                   std::abs(GetBValue(s) - GetBValue(e));
+        }
+    return d.pixels.empty() ? 255 : sum / (3.0 * d.w * d.h);
+}
+
+// The dark pixels of a window's client area on the screen: those within 10
+// rows of its middle and those elsewhere.
+std::pair<int, int> DarkPixels(HWND h)
+{
+    const RECT client = ClientOf(h);
+    HBITMAP bitmap = testshots::CaptureScreen();
+    testshots::ScreenPixels shot(bitmap);
+    DeleteObject(bitmap);
+    POINT origin = {0, 0};
+    ClientToScreen(h, &origin);
+    int middle = 0, off = 0;
+    for (int y = 0; y < client.bottom; y += 2)
+        for (int x = 0; x < client.right; x += 2)
+            if (GetRValue(shot.At(origin.x + x, origin.y + y)) < 128)
+                ++(std::abs(y - client.bottom / 2) < 10 ? middle : off);
+    return {middle, off};
+}
+
+// The preview closed as its close box closes it.
+void ClosePreview(HWND dialog)
+{
+    PostMessageW(dialog, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 5000));
+}
+
+// The save dialog's name edit given a path, then Save.
+void SaveAs(HWND dialog, const std::wstring& path)
+{
+    HWND edit = FindChild(dialog, 1152);
+    ASSERT_NE(nullptr, edit);
+    ClickCentre(edit);
+    PressKey(VK_END);
+    PressKey(VK_HOME, true);
+    PressKey(VK_BACK);
+    TypeText(path);
+    ASSERT_TRUE(WaitUntil([&] { return EditText(edit) == path; }, 3000)) << "the name reads \"" << EditText(edit) << "\"";
+    PressKey(VK_RETURN);
+}
+
+TEST(MainWindowTest, PreviewShowsAPhotoATextAndABrokenPhotoAndOneFileIsSavedAlone)
+{
+    WorkerLog log;
+    ASSERT_TRUE(log.Ready());
+    Program worker;
+    ASSERT_TRUE(worker.Start(L"-run"));
+    const DWORD pid = worker.Id();
+    HWND main = FindTopLevel(L"KEXOWnd", pid, 0, 30000);
+    ASSERT_NE(nullptr, main);
+    SetForegroundWindow(main);
+    Sleep(1000);
+    HWND drivePage = GetWindow(main, GW_CHILD);
+    HWND next = FindChild(drivePage, 7003);
+    ASSERT_TRUE(drivePage && next);
+    const std::wstring fixtures = PathFromEnv("ORVELA_FIXTURES");
+
+    // The card's partition (the list's last row) scanned; 100CANON opened.
+    SelectRow(drivePage, 60, 0);
+    ClickCentre(next);
+    ASSERT_FALSE(log.WaitForLine("OnScanResult:", 0, 60000).empty()) << "no OnScanResult line in the worker's log";
+    HWND page = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (page = TopPage(main)) != drivePage && page && FindChild(page, 6874); }, 10000))
+        << "the browser page did not replace the drive page";
+    HWND grid = FindChild(page, 6874);
+    ProgramTree tree(pid, FindChild(page, 1));
+    ASSERT_TRUE(tree.Ready());
+    HTREEITEM card = tree.Child(nullptr, L"1 FAT32 (CARD)");
+    ASSERT_NE(nullptr, card);
+    HTREEITEM dcim = tree.Child(card, L"DCIM");
+    ASSERT_NE(nullptr, dcim);
+    tree.ClickLabel(dcim);
+    ASSERT_TRUE(WaitUntil([&] { return tree.Caret() == dcim; }, 3000));
+    PressKey(VK_RIGHT);
+    ASSERT_TRUE(WaitUntil([&] { return tree.Expanded(dcim); }, 3000));
+    HTREEITEM canon = tree.Child(dcim, L"100CANON");
+    ASSERT_NE(nullptr, canon);
+    tree.ClickLabel(canon);
+    ASSERT_TRUE(WaitUntil([&] { return tree.Caret() == canon; }, 3000));
+    // The cells of IMG_0001 and IMG_0002, known by their thumbnails.
+    std::vector<Thumbnail> thumbs;
+    for (int i = 1; i <= 2; ++i) thumbs.push_back(ThumbnailOf(fixtures + L"\\photos\\IMG_000" + std::to_wstring(i) + L".JPG"));
+    int cellOf[2] = {-1, -1};
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            HBITMAP bitmap = testshots::CaptureScreen();
+            testshots::ScreenPixels shot(bitmap);
+            DeleteObject(bitmap);
+            for (int p = 0; p < 2; ++p)
+                for (int cell = 0; cell < 3; ++cell)
+                    if (PictureDistance(shot, grid, cell, thumbs[p]) < 6) cellOf[p] = cell;
+            return cellOf[0] >= 0 && cellOf[1] >= 0;
+        },
+        15000))
+        << "no cells with the photos' thumbnails";
+
+    // IMG_0001.JPG: its cell's menu, the second item (Preview file), opens
+    // the preview on the picture, at its size and centred.
+    ASSERT_TRUE(ChooseFromCellMenu(pid, grid, cellOf[0], 2, L"preview-menu.png")) << "no menu";
+    HWND preview = WaitForDialog(pid, L"File Preview - IMG_0001.JPG", 10000);
+    ASSERT_NE(nullptr, preview) << "no preview of IMG_0001.JPG";
+    std::vector<HWND> pages = PreviewPages(preview);
+    ASSERT_EQ(3u, pages.size());
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(pages[2]) != FALSE; }, 3000)) << "not on the picture";
+    Sleep(500);
+    {
+        const Decoded photo = DecodeFile(fixtures + L"\\photos\\IMG_0001.JPG");
+        ASSERT_EQ(320, photo.w);
+        const RECT client = ClientOf(pages[2]);
+        ASSERT_GT(client.right, photo.w);
+        ASSERT_GT(client.bottom, photo.h);
+        const int left = client.right / 2 - photo.w / 2, top = client.bottom / 2 - photo.h / 2;
+        HBITMAP bitmap = testshots::CaptureScreen();
+        testshots::ScreenPixels shot(bitmap);
+        DeleteObject(bitmap);
+        std::wcout << L"screenshot: " << SaveScreenshot(L"preview-photo.png") << std::endl;
+        EXPECT_LT(DistanceFrom(shot, pages[2], left, top, photo), 3.0);
+        POINT corner = {0, 0};
+        ClientToScreen(pages[2], &corner);
+        EXPECT_EQ(RGB(255, 255, 255), shot.At(corner.x + left - 3, corner.y + top + 10)) << "white left of it";
+        EXPECT_EQ(RGB(255, 255, 255), shot.At(corner.x + left + 10, corner.y + top + photo.h + 2)) << "white below it";
+    }
+    ClosePreview(preview);
+
+    // The card's root: DCIM, PICTURES and BROKEN.JPG (the product lists
+    // pictures, audio and video only: not the card's NOTES.TXT).
+    tree.ClickLabel(card);
+    ASSERT_TRUE(WaitUntil([&] { return tree.Caret() == card; }, 3000));
+    Sleep(1000);
+    SaveScreenshot(L"preview-card-root.png");
+    const std::string broken = FileBytesOf(fixtures + L"\\card-files\\BROKEN.JPG");
+    ASSERT_EQ(4096u, broken.size());
+    // BROKEN.JPG (a double click): the text page, its lines each up to its
+    // line feed (at most 1,024 bytes drawn), then the hex page's header and
+    // first lines, then the picture page, white with its message in the
+    // middle.
+    DoubleClickCell(grid, 2);
+    preview = WaitForDialog(pid, L"File Preview - BROKEN.JPG", 10000);
+    ASSERT_NE(nullptr, preview) << "no preview of BROKEN.JPG";
+    pages = PreviewPages(preview);
+    ASSERT_EQ(3u, pages.size());
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(pages[0]) != FALSE; }, 3000)) << "not on the text";
+    Sleep(500);
+    {
+        using namespace previewdrawing;
+        const RECT client = ClientOf(pages[0]);
+        const int rows = 5;
+        auto shown = Pixels::OfScreen(pages[0], client.right, rows * kRow);
+        Pixels expected(client.right, rows * kRow);
+        HFONT font = MakeFont(L"Arial", DEFAULT_PITCH);
+        size_t start = 0;
+        for (int row = 0; row < rows && start < broken.size(); ++row) {
+            size_t end = start;
+            while (end < broken.size() && !(broken[end] == '\n' && (end == 0 || uint8_t(broken[end - 1]) <= 0x7F)))
+                ++end;
+            TextLine(expected, font, row, reinterpret_cast<const uint8_t*>(broken.data() + start),
+                     static_cast<int>(end - start), client.right);
+            start = end + 1;
+        }
+        DeleteObject(font);
+        std::wcout << L"screenshot: " << SaveScreenshot(L"preview-text.png") << std::endl;
+        EXPECT_EQ("", DifferentRows(*shown, expected, 0, rows));
+        ASSERT_TRUE(ClickTabOf(preview, pages[1])) << "no hex page";
+        const RECT hexClient = ClientOf(pages[1]);
+        auto hexShown = Pixels::OfScreen(pages[1], hexClient.right, rows * kRow);
+        Pixels hexExpected(hexClient.right, rows * kRow);
+        HexDrawing draw;
+        draw.Header(hexExpected);
+        for (int line = 0; line + 1 < rows; ++line) {
+            const auto* at = reinterpret_cast<const uint8_t*>(broken.data()) + line * 16;
+            draw.Line(hexExpected, line + 1, static_cast<uint32_t>(line * 16), std::vector<uint8_t>(at, at + 16));
+        }
+        std::wcout << L"screenshot: " << SaveScreenshot(L"preview-hex.png") << std::endl;
+        EXPECT_EQ("", DifferentRows(*hexShown, hexExpected, 0, rows));
+    }
+    ASSERT_TRUE(ClickTabOf(preview, pages[2])) << "no picture page";
+    const std::pair<int, int> dark = DarkPixels(pages[2]);
+    std::wcout << L"screenshot: " << SaveScreenshot(L"preview-broken.png") << std::endl;
+    EXPECT_GT(dark.first, 20) << "no message in the middle";
+    EXPECT_EQ(0, dark.second) << "more than white around the message";
+    ClosePreview(preview);
+    EXPECT_TRUE(worker.Running());
+
+    // IMG_0002.JPG saved alone: on S: (the card) the question, No; on a
+    // drive of this test the file, byte for byte, with the card's time.
+    tree.ClickLabel(canon);
+    ASSERT_TRUE(WaitUntil([&] { return tree.Caret() == canon; }, 3000));
+    Sleep(1000);
+    TargetDrive target;
+    ASSERT_FALSE(target.folder.empty());
+    if (!target.linked) GTEST_SKIP() << "the mount manager links no drive";
+    const wchar_t kOnCard[] = L"The destination path you have selected is on the source partition/disk. We stronngly "
+                              L"suggest you use another drive.\n Do you want to continue?";
+    // The menu's first item (Recover file).
+    ASSERT_TRUE(ChooseFromCellMenu(pid, grid, cellOf[1], 1, L"recover-one-menu.png")) << "no menu";
+    HWND save = WaitForDialog(pid, L"Save", 10000);
+    ASSERT_NE(nullptr, save) << "no save dialog";
+    SaveAs(save, L"S:\\IMG_0002.JPG");
+    EXPECT_FALSE(AnswerQuestion(pid, kOnCard, L"&No").empty()) << "no question for a file on the card";
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(save); }, 5000));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(L"S:\\IMG_0002.JPG"));
+
+    ASSERT_TRUE(ChooseFromCellMenu(pid, grid, cellOf[1], 1, L"recover-one-menu.png")) << "no menu";
+    save = WaitForDialog(pid, L"Save", 10000);
+    ASSERT_NE(nullptr, save) << "no save dialog";
+    DialogWatch watch(pid, main, {});
+    SaveAs(save, L"O:\\IMG_0002.JPG");
+    // This thread pumps for the count of dialogs made until the last box.
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 30000) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        HWND box = FindTopLevel(L"#32770", pid, 0, 0);
+        if (box && programtest::ChildTexts(box).find(L"Recover completed!") != std::wstring::npos) break;
+        Sleep(10);
+    }
+    const std::wstring said = AnswerQuestion(pid, L"Recover completed!", L"OK");
+    watch.Stop();
+    EXPECT_FALSE(said.empty()) << "no \"Recover completed!\"";
+    EXPECT_GE(watch.Made(), 2) << "no single-file dialog";
+    const std::wstring original = fixtures + L"\\photos\\IMG_0002.JPG";
+    EXPECT_EQ((std::vector<std::wstring>{L"IMG_0002.JPG"}), target.Saved());
+    EXPECT_TRUE(FileBytesOf(original) == FileBytesOf(target.folder + L"\\IMG_0002.JPG"));
+    EXPECT_EQ(LastWriteOf(original), LastWriteOf(target.folder + L"\\IMG_0002.JPG"));
+
+    LeaveTheBrowserPage(worker, main, drivePage);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, worker.WaitForExit(20000));
 }
 
 }  // namespace
