@@ -29,8 +29,6 @@
 #include <cstring>
 #include <thread>
 
-#include <tlhelp32.h>
-
 namespace {
 
 using namespace pagetest;
@@ -462,18 +460,6 @@ TEST_F(FileBrowserPageTest, ClosingThePreviewFreesWhatItHeld)
     EXPECT_EQ(0, counts[2]);
 }
 
-int ThreadsNow()
-{
-    int n = 0;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    THREADENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++n;
-    CloseHandle(snapshot);
-    return n;
-}
-
 // One file saved alone from the file's menu command, its copy held: the
 // save dialog takes the typed path; the single-file dialog minimises with
 // the main window and comes back with it; Abort ends it with 2 and the
@@ -503,13 +489,12 @@ TEST_F(FileBrowserPageTest, OneFileSavedAloneMinimisesAndAbortLeavesNoPartialFil
         for (int waited = 0; ++reads > 1 && held && waited < 20000; waited += 10) Sleep(10);
         return false;
     };
-    const int threads = ThreadsNow();
+    const int threads = ProcessThreadCount();
     std::atomic<bool> minimised{false}, hidden{false}, restored{false}, partial{false}, aborted{false};
     std::thread watcher([&] {
         HWND save = nullptr;
         if (WaitUntil([&] { return (save = FindOwnDialog()) != nullptr; }, 10000)) {
             HWND edit = ::GetDlgItem(save, 1152);
-            ::SetFocus(edit);
             ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
             ::PostMessageW(save, WM_COMMAND, IDOK, 0);
         }
@@ -541,7 +526,8 @@ TEST_F(FileBrowserPageTest, OneFileSavedAloneMinimisesAndAbortLeavesNoPartialFil
     EXPECT_TRUE(restored);
     EXPECT_TRUE(aborted);
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(path.c_str())) << "the partial file stayed";
-    EXPECT_TRUE(WaitUntil([&] { return ThreadsNow() == threads; }, 10000)) << ThreadsNow() << " " << threads;
+    EXPECT_TRUE(WaitUntil([&] { return ProcessThreadCount() == threads; }, 10000))
+        << ProcessThreadCount() << " " << threads;
     tree->device.failWhen = nullptr;
     RemoveDirectoryW(folder.c_str());
 }
