@@ -154,6 +154,43 @@ TEST(LostPartitionPageTest, TimesAndTheRemainingEstimate)
         EXPECT_EQ(c.expected, EstimateSearchRemainingMs(c.end, c.count, c.elapsed)) << c.count;
 }
 
+// A disk that cannot tell its geometry once its size is known: the two
+// translated geometries only, so LOSTB and the NTFS volume, as the bench's
+// search without a geometry lists them outside the table.
+class NoGeometryDisk : public CDiskDev {
+public:
+    explicit NoGeometryDisk(const wchar_t* path) : CDiskDev(path) {}
+    bool failGeometry = false;
+    BOOL IoControl(HANDLE device, DWORD code, void* in, DWORD inSize, void* out, DWORD outSize,
+                   DWORD* returned) override
+    {
+        if (failGeometry && code == IOCTL_DISK_GET_DRIVE_GEOMETRY) {
+            ::SetLastError(ERROR_NOT_SUPPORTED);
+            return FALSE;
+        }
+        return CDiskDev::IoControl(device, code, in, inSize, out, outSize, returned);
+    }
+};
+
+TEST(LostPartitionPageTest, WithoutGeometryTheTranslatedCylindersOnly)
+{
+    TestFrame<CDRMainFrame> frame;
+    NoGeometryDisk disk(FixturePath("lost-mbr.img").c_str());
+    ASSERT_TRUE(disk.IsDeviceHandleValid());
+    ASSERT_EQ(176715u, disk.GetSectorCount());
+    disk.failGeometry = true;
+    std::vector<FoundPartitionRecord*> found;
+    {
+        LostPartitionSearchSet set;
+        FindLostPartitions(&disk, set, found);
+    }
+    std::vector<uint64_t> starts;
+    for (const FoundPartitionRecord* r : found) starts.push_back(r->start);
+    EXPECT_EQ((std::vector<uint64_t>{16065, 105840}), starts);
+    EXPECT_TRUE(::IsWindowEnabled(frame.hwnd()));
+    FreeFoundPartitions(found);
+}
+
 // Mode 2 on the lost-partition image: the dialog, then the page with the
 // FAT32 and the NTFS volume whose table entries were deleted (never the
 // FAT16 at 63, which the table still holds); Next without a row asks for
@@ -174,12 +211,22 @@ TEST(LostPartitionPageTest, TheLostVolumesOfTheMbrDiskFromSearchToBrowser)
     CDRLostPartitionPage* page = f.LostPage();
     ASSERT_NE(nullptr, page);
     const auto& records = page->GetRecords();
-    ASSERT_EQ(2u, records.size());
+    // The image answers the geometry query with 255 heads of 63 sectors (the
+    // platform's stand-in for image files): the disk's own cylinders are
+    // tested one track on too, which finds LOSTD behind the extended
+    // partition's table sector (and LOSTA at 63, which the table holds).
+    DISK_GEOMETRY geometry = {};
+    ASSERT_TRUE(disk.GetDiskGeometry(&geometry));
+    ASSERT_EQ(255u, geometry.TracksPerCylinder);
+    ASSERT_EQ(63u, geometry.SectorsPerTrack);
+    ASSERT_EQ(3u, records.size());
     EXPECT_EQ(16065u, records[0]->start);
     EXPECT_EQ(kFsKindFat32, records[0]->fsKind);
     EXPECT_EQ(L"LOSTB", std::wstring(records[0]->label));
     EXPECT_EQ(105840u, records[1]->start);
     EXPECT_EQ(kFsKindNtfs, records[1]->fsKind);
+    EXPECT_EQ(144648u, records[2]->start);
+    EXPECT_EQ(L"LOSTD", std::wstring(records[2]->label));
     for (const FoundPartitionRecord* r : records) EXPECT_NE(nullptr, r->device);
 
     // The page: header, Full scan, the two rows, the tip at the list's foot.
@@ -187,7 +234,7 @@ TEST(LostPartitionPageTest, TheLostVolumesOfTheMbrDiskFromSearchToBrowser)
     CDRFlatButton* fullScan = page->GetToolbar()->FindButton(IDC_LOST_FULL_SCAN);
     ASSERT_NE(nullptr, fullScan);
     CDiskListCtrlInner* inner = page->GetList()->GetInner();
-    ASSERT_EQ(2, inner->GetModel()->GetRowCount());
+    ASSERT_EQ(3, inner->GetModel()->GetRowCount());
     CString text;
     EXPECT_EQ(L"Lost(LOSTB-FAT32)", std::wstring(inner->GetModel()->GetText(text, 0, 0)));
     ASSERT_TRUE(::IsWindow(page->GetTipBar().m_hWnd));
@@ -225,8 +272,9 @@ TEST(LostPartitionPageTest, TheLostVolumesOfTheMbrDiskFromSearchToBrowser)
     EXPECT_NE(nullptr, ChildNamed(ChildNamed(volume, L"DIR"), L"b.bin"));
     EXPECT_TRUE(::IsWindowEnabled(f.frame.hwnd()));
 
-    // Back to the page, Home to the drive page.
-    Click(CentreOf(browser->GetButtons()->Back().m_hWnd), 100);
+    // The browser gone (it asks before it is left), Home goes back to the
+    // drive page.
+    PopPage(f.frame.controller());
     EXPECT_EQ(page, f.Top());
     Click(CentreOf(page->GetButtons()->Home().m_hWnd), 100);
     EXPECT_EQ(f.page, f.Top());
@@ -368,7 +416,7 @@ TEST(LostPartitionPageTest, APageGoesWithItsRecordsAndDevices)
 {
     TestFrame<CDRMainFrame> frame;
     MemoryDevice disk(100000);
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 3; ++round) {
         Pump(100);
         AfxDeleteTempMaps();
         const long long before = LiveAllocations();
@@ -384,14 +432,16 @@ TEST(LostPartitionPageTest, APageGoesWithItsRecordsAndDevices)
         auto* page = new CDRLostPartitionPage(nullptr);
         ASSERT_TRUE(page->CreateWithResults(found, CRect(0, 0, 400, 300), frame.frame.get(), &disk));
         EXPECT_TRUE(found.empty());
+        // The list's own buffer is the test's.
+        std::vector<FoundPartitionRecord*>().swap(found);
         Pump(100);
         page->GetList()->GetInner()->SetSelectedRow(1);
         page->GetList()->GetInner()->UpdateWindow();
         delete page;
         Pump(100);
         AfxDeleteTempMaps();
-        if (round == 1) {
-            EXPECT_EQ(before, LiveAllocations());
+        if (round >= 1) {
+            EXPECT_EQ(before, LiveAllocations()) << round;
         }
     }
 }
