@@ -361,6 +361,15 @@ TEST_F(TrackingTest, TheManagerFindsActivatesAndAnswersAltLetters)
         EXPECT_EQ(0, frame.commandCount[3000] + frame.commandCount[3004]);
         manager.CloseTrackedPopups();
         EXPECT_FALSE(manager.OnFrameAccelerator('Q'));
+        // Bit 1 goes on over the other shown bars; bit 4 wants a marker.
+        EXPECT_FALSE(manager.OnFrameAccelerator('B'));
+        manager.m_options.nKeyboardCuesUse = 1;
+        EXPECT_TRUE(manager.OnFrameAccelerator('B'));
+        EXPECT_EQ(1, frame.commandCount[4001]);
+        manager.CloseTrackedPopups();
+        manager.m_options.nKeyboardCuesUse = 4;
+        EXPECT_FALSE(manager.OnFrameAccelerator('F'));
+        EXPECT_EQ(0, bar->GetTrackingMode());
         manager.m_options.nKeyboardCuesUse = 2;
         EXPECT_FALSE(manager.OnFrameAccelerator('H'));
         EXPECT_EQ(1, frame.commandCount[3005]);
@@ -376,6 +385,18 @@ TEST_F(TrackingTest, TheManagerFindsActivatesAndAnswersAltLetters)
         second->UpdateCommandState();
         EXPECT_EQ(1, second->GetControl(0)->GetEnabled());
         manager.SetCustomizeMode(nullptr);
+
+        // Underlines change only with their option, and show while the
+        // user customises.
+        manager.SetKeyboardCuesVisible(FALSE);
+        EXPECT_TRUE(manager.IsKeyboardCuesVisible());
+        manager.m_bHideKeyboardCues = TRUE;
+        manager.SetKeyboardCuesVisible(FALSE);
+        EXPECT_FALSE(manager.IsKeyboardCuesVisible());
+        manager.SetCustomizeMode(&context);
+        EXPECT_TRUE(manager.IsKeyboardCuesVisible());
+        manager.SetCustomizeMode(nullptr);
+        EXPECT_FALSE(manager.IsKeyboardCuesVisible());
     }
     if (second->m_hWnd) second->DestroyWindow();
 }
