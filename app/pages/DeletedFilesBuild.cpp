@@ -126,16 +126,20 @@ CFileNode* BuildNtfsDeletedTree(PartitionListEntry* entry)
     return KeepDeletedEntries(tree);
 }
 
+uint32_t FatDeletedBuildFlags(int fsKind, const SearchSettings& settings)
+{
+    uint32_t flags = fsKind == kFsKindFat32 ? kFat32Kinds : kFat1216Kinds;
+    if (settings.useFirstFatCopy) flags |= kFirstFatCopy;
+    if (settings.useSecondFatCopy) flags |= kSecondFatCopy;
+    return flags;
+}
+
 CFileNode* BuildFatDeletedTree(PartitionListEntry* entry)
 {
     if (!entry || !entry->device) return nullptr;
-    const SearchSettings& settings = GetSearchSettings();
     CFATSearchedPartitionInfo description;
     description.firstSector = 0;
-    uint32_t flags = entry->fsKind == kFsKindFat32 ? kFat32Kinds : kFat1216Kinds;
-    if (settings.useFirstFatCopy) flags |= kFirstFatCopy;
-    if (settings.useSecondFatCopy) flags |= kSecondFatCopy;
-    description.flags = flags;
+    description.flags = FatDeletedBuildFlags(entry->fsKind, GetSearchSettings());
     CBuildDirectoryDlg dialog;
     CDIRBuildCallback callback(&dialog);
     OpenProgressDialog(dialog, IDD_BUILD_DIRECTORY);

@@ -4,10 +4,13 @@
 // (exFAT's reader lists only those already) and shown in the browser page.
 #pragma once
 
+#include <cstdint>
+
 class CDRPartiRecPage;
 class CFileNode;
 class CFileSystemNode;
 struct PartitionListEntry;
+struct SearchSettings;
 
 // Builds the tree of the row's volume and pushes the browser page over it;
 // string 280 for a file system that none of the readers knows.
@@ -17,6 +20,9 @@ void BuildDeletedFilesTree(CDRPartiRecPage* page, PartitionListEntry* entry);
 // the build failed or the user cancelled.
 CFileNode* BuildNtfsDeletedTree(PartitionListEntry* entry);
 CFileNode* BuildFatDeletedTree(PartitionListEntry* entry);
+// The flag word of the FAT build's volume description: the boot-sector
+// kinds of the volume's FAT kind and the FAT copies the settings allow.
+uint32_t FatDeletedBuildFlags(int fsKind, const SearchSettings& settings);
 // The exFAT reader on a worker while the tree-build dialog runs modally; the
 // dialog closes also when the worker ends before the dialog's window exists.
 CFileNode* BuildExfatTreeModal(PartitionListEntry* entry);

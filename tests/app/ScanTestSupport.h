@@ -304,4 +304,26 @@ inline HWND FindOwnMessageBox(const std::wstring& text)
     return nullptr;
 }
 
+const wchar_t kBuilding[] = L"Building directory tree";
+const wchar_t kAbort[] = L"Abort building?";
+
+// Clicks Cancel of the visible tree-build dialog and Yes in its question;
+// false when either did not show.
+inline bool CancelTheTreeBuild()
+{
+    HWND dialog = WaitForOwnWindow(kBuilding, 10000);
+    if (!dialog) return false;
+    ClickFromHelper(GetDlgItem(dialog, IDCANCEL));
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 10000) {
+        if (HWND box = FindOwnMessageBox(kAbort)) {
+            ClickFromHelper(DialogButton(box, L"&Yes"));
+            for (int i = 0; i < 100 && WindowText(dialog) != L"Cancelling..."; ++i) Sleep(20);
+            return WindowText(dialog) == L"Cancelling...";
+        }
+        Sleep(30);
+    }
+    return false;
+}
+
 }  // namespace scantest
