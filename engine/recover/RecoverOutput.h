@@ -29,8 +29,9 @@ enum : int { kRecoverOk = 0, kRecoverFailed = 1, kRecoverCancelled = 2 };
 // compressed units are copied in buffers of it.
 constexpr uint32_t kRecoverChunkBytes = 64 * 1024;
 // A step of the plain copy: 2048 sectors read from the device with one call
-// and written with one. Fewer, larger calls move big files several times
-// faster than chunk-sized ones (bench/write_loop --piece).
+// and written with one. Under Wine a plain loop of such calls moves big
+// files about twice as fast as one of chunk-sized calls (bench/write_loop
+// --piece).
 constexpr uint32_t kRecoverPieceBytes = 1024 * 1024;
 
 class RecoverOutput {
