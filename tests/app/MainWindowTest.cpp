@@ -37,6 +37,7 @@
 #include "resources/resource.h"
 #include "tests/app/ProgramProcess.h"
 #include "tests/common/ImageDrives.h"
+#include "tests/common/OnCi.h"
 #include "tests/common/PictureMarkers.h"
 #include "tests/common/PreviewDrawing.h"
 #include "tests/common/Screenshot.h"
@@ -1301,7 +1302,8 @@ void TypeTargetPath(HWND dialog, const std::wstring& path)
 // with the card's last-write time (the fixture copies each photo onto the
 // card with a time of its own).
 // A target on the scanned card asks first (No is the default) and No
-// writes nothing.
+// writes nothing. Then the card again, to the small drive T: that fills
+// up (SaveTheCardToAFullDrive).
 // The save target "SAVED (O:)": an empty folder of the fixtures linked as
 // drive O: while the object lives.
 class TargetDrive {
@@ -1337,6 +1339,78 @@ public:
     std::wstring folder;
     bool linked = false;
 };
+
+// The whole card saved again, to T: (scripts/small-target.sh, a tmpfs whose
+// files take whole 4 KiB pages), filled first so that its free pages hold
+// the checked bytes but not the files' pages: the free-space check lets the
+// save run, the drive fills up on the way, the report adds string 383 with
+// the files that did not fit, and those it counts as saved are whole. When
+// all the files together leave less than a page unused (no such fill
+// exists), T: is filled to exactly their pages instead, and all of them are
+// saved whole. The sizes are those of the card's files as saved to O:
+// before (`saved`, below `folder`), whatever the card holds. Leaves T: empty.
+void SaveTheCardToAFullDrive(const Program& worker, HWND page, WorkerLog& log, const std::wstring& folder,
+                             const std::vector<std::wstring>& saved)
+{
+    const std::wstring small = L"T:";
+    ULARGE_INTEGER available, total, free;
+    if (!GetDiskFreeSpaceExW(L"T:\\", &available, &total, &free) || total.QuadPart > (4u << 20)) {
+        if (testenv::OnCi()) ADD_FAILURE() << "no small target drive T: (scripts/small-target.sh)";
+        std::cout << "no small target drive T: (scripts/small-target.sh): the full drive is not tried" << std::endl;
+        return;
+    }
+    const uint64_t kPage = 4096;
+    uint64_t bytes = 0, pages = 0;
+    for (const std::wstring& rel : saved) {
+        const uint64_t size = FileBytesOf(folder + L"\\" + rel).size();
+        bytes += size;
+        pages += (size + kPage - 1) / kPage;
+    }
+    const bool fillsUp = (bytes + kPage - 1) / kPage < pages;
+    const uint64_t freePages = fillsUp ? (bytes + kPage - 1) / kPage : pages;
+    std::cout << "T: with " << freePages << " free pages for " << bytes << " bytes in " << pages << " pages"
+              << (fillsUp ? "" : " (the card's files leave less than a page unused: all of them fit)") << std::endl;
+    RemoveTree(small);
+    ASSERT_TRUE(GetDiskFreeSpaceExW(L"T:\\", &available, &total, &free));
+    ASSERT_GE(free.QuadPart, freePages * kPage) << "T: is too small for the card";
+    {
+        std::ofstream fill(L"T:\\fill.bin", std::ios::binary);
+        fill << std::string(size_t(free.QuadPart - freePages * kPage), 'f');
+    }
+    ASSERT_TRUE(GetDiskFreeSpaceExW(L"T:\\", &available, &total, &free));
+    ASSERT_EQ(freePages * kPage, free.QuadPart);
+
+    const size_t logged = log.Text().size();
+    ClickButton(page, 7003);
+    HWND dialog = WaitForDialog(worker.Id(), L"Select path to save files", 10000);
+    ASSERT_NE(nullptr, dialog);
+    TypeTargetPath(dialog, L"T:\\");
+    ClickButton(dialog, IDOK);
+    HWND result = WaitForDialog(worker.Id(), L"Saving result", 60000);
+    ASSERT_NE(nullptr, result) << "no \"Saving result\" for T:";
+    const std::string said = log.WaitForLine("Saving result:", logged, 5000);
+    std::cout << said << std::endl;
+    SaveScreenshot(L"save-result-full-drive.png");
+    ClickButton(result, IDOK);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(result) && !IsWindow(dialog); }, 5000));
+
+    int whole = 0;
+    for (const std::wstring& rel : saved)
+        whole += FileBytesOf(small + L"\\" + rel) == FileBytesOf(folder + L"\\" + rel);
+    EXPECT_NE(std::string::npos, said.find(" " + std::to_string(whole) + " files have already been recovered."))
+        << said;
+    if (fillsUp) {
+        EXPECT_GT(whole, 0);
+        EXPECT_LT(whole, int(saved.size()));
+        EXPECT_NE(std::string::npos,
+                  said.find(" " + std::to_string(saved.size() - whole) + " files could not be saved."))
+            << said;
+    } else {
+        EXPECT_EQ(int(saved.size()), whole);
+        EXPECT_EQ(std::string::npos, said.find("could not be saved")) << said;
+    }
+    RemoveTree(small);
+}
 
 void SaveTheCard(const Program& worker, HWND main, WorkerLog& log)
 {
@@ -1435,6 +1509,9 @@ void SaveTheCard(const Program& worker, HWND main, WorkerLog& log)
     EXPECT_NE(std::string::npos, said.find(std::to_string(saved.size()) + " files have already been recovered."))
         << said;
     EXPECT_EQ(std::string::npos, said.find("could not be saved")) << said;
+    EXPECT_EQ(page, TopPage(main));
+
+    SaveTheCardToAFullDrive(worker, page, log, folder, saved);
     EXPECT_EQ(page, TopPage(main));
 }
 

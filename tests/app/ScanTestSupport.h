@@ -326,4 +326,54 @@ inline bool CancelTheTreeBuild()
     return false;
 }
 
+// Answers this process's message boxes from a helper thread (No where the
+// box asks, else OK) and keeps their texts.
+class BoxAnswerer {
+public:
+    BoxAnswerer() : m_thread([this] { Run(); }) { m_texts.reserve(16); }
+    ~BoxAnswerer()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    std::vector<std::wstring> Texts()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_texts;
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_texts.clear();
+    }
+    size_t Count()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_texts.size();
+    }
+
+private:
+    void Run()
+    {
+        while (!m_stop) {
+            Sleep(40);
+            for (HWND box : OwnDialogs()) {
+                if (HasProgressBar(box)) continue;
+                const bool question = DialogButton(box, L"&No") != nullptr;
+                if (!question && !DialogButton(box, L"OK")) continue;
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    m_texts.push_back(MessageText(box));
+                }
+                PostMessageW(box, WM_COMMAND, question ? IDNO : IDOK, 0);
+                Sleep(200);
+            }
+        }
+    }
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::vector<std::wstring> m_texts;
+    std::thread m_thread;
+};
+
 }  // namespace scantest
