@@ -402,10 +402,12 @@ TEST_F(FileBrowserPageTest, AFileThatCannotBeReadIsNotPreviewed)
     EXPECT_EQ(L"File preview fail.", said);
 }
 
-// A file of the sample tree over the bytes of a fixture file, written onto
-// its device from sector 100.
+// A file of the sample tree over the bytes, written onto its device (made
+// larger when they need it) from sector 100.
 CFileNode* FileOfFixture(SampleTree* tree, const wchar_t* name, const std::vector<uint8_t>& bytes)
 {
+    const size_t end = (100 * 512 + bytes.size() + 511) / 512 * 512;
+    if (tree->device.bytes.size() < end) tree->device.bytes.resize(end);
     memcpy(&tree->device.bytes[100 * 512], bytes.data(), bytes.size());
     CFileNode* node = SampleTree::File(tree->canon, name, bytes.size(), 100);
     node->GetProperties()->SetCheckState(kCheckNone);
@@ -468,7 +470,8 @@ TEST_F(FileBrowserPageTest, OneFileSavedAloneMinimisesAndAbortLeavesNoPartialFil
 {
     TestFrame<CPhotoMainFrame> frame;
     auto* tree = new SampleTree;
-    const std::vector<uint8_t> bytes(200 * 1024, 0x5A);
+    // Three of the copy's 1 MiB steps.
+    const std::vector<uint8_t> bytes(3 * 1024 * 1024, 0x5A);
     CFileNode* big = FileOfFixture(tree, L"big.jpg", bytes);
     CPhotoFileBrowserPage* page = Open(frame, tree->root, &tree->device);
     ASSERT_TRUE(page);
@@ -493,13 +496,13 @@ TEST_F(FileBrowserPageTest, OneFileSavedAloneMinimisesAndAbortLeavesNoPartialFil
     std::atomic<bool> minimised{false}, hidden{false}, restored{false}, partial{false}, aborted{false};
     std::thread watcher([&] {
         HWND save = nullptr;
-        if (WaitUntil([&] { return (save = FindOwnDialog()) != nullptr; }, 10000)) {
-            HWND edit = ::GetDlgItem(save, 1152);
-            ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+        if (WaitUntil([&] { return (save = FindOwnDialog()) != nullptr && ::GetDlgItem(save, 1152); }, 30000)) {
+            ::SendMessageW(::GetDlgItem(save, 1152), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+            Sleep(100);
             ::PostMessageW(save, WM_COMMAND, IDOK, 0);
         }
         HWND dialog = nullptr;
-        WaitUntil([&] { return (dialog = FindOwnDialog()) != nullptr && ::GetDlgItem(dialog, 1016); }, 10000);
+        WaitUntil([&] { return (dialog = FindOwnDialog()) != nullptr && ::GetDlgItem(dialog, 1016); }, 30000);
         if (dialog) {
             partial = WaitUntil([&] { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }, 5000);
             ::PostMessageW(dialog, WM_SYSCOMMAND, SC_MINIMIZE, 0);
@@ -517,6 +520,14 @@ TEST_F(FileBrowserPageTest, OneFileSavedAloneMinimisesAndAbortLeavesNoPartialFil
                 5000);
         }
         held = false;
+        // A dialog a failed step left is cancelled, so that the test ends.
+        WaitUntil(
+            [&] {
+                HWND left = FindOwnDialog();
+                if (left) ::PostMessageW(left, WM_COMMAND, IDCANCEL, 0);
+                return left == nullptr;
+            },
+            20000);
     });
     page->RecoverOneFile(big);
     watcher.join();
