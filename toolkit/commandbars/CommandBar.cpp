@@ -189,11 +189,6 @@ CTKMouseManager* CTKCommandBar::GetThreadMouseManager() const
     return manager ? manager->GetMouseManager() : CTKMouseManager::GetThreadInstance();
 }
 
-BOOL CTKCommandBar::LoadToolBar(UINT, BOOL)
-{
-    return FALSE;
-}
-
 CSize CTKCommandBar::GetIconSize() const
 {
     if (m_szIcons.cx > 0 && m_szIcons.cy > 0) return m_szIcons;
