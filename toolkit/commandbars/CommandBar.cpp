@@ -172,6 +172,8 @@ INT_PTR CTKCommandBar::OnToolHitTest(CPoint point, TOOLINFOW* info) const
     if (info)
         CTKToolTipContext::FillInToolInfoEx(info, m_hWnd, control->GetRect(), id, text, text, control->GetDescription(),
                                             GetImageManager());
+    if (info && info->cbSize == TTTOOLINFOW_V2_SIZE && info->lParam)
+        reinterpret_cast<TKTOOLINFOEX*>(info->lParam)->pControl = control;
     return id == 0 ? -1 : id;
 }
 

@@ -367,7 +367,7 @@ CSize CTKToolBar::CalcDynamicLayout(int length, DWORD mode)
     if (expand) expand->m_dwHideFlags |= tkhfHidden;
     CSize size;
     if (m_barType == tkbtPopup) size = m_pControls->CalcPopupLayout(dc, 0, 0, borders);
-    else size = LayoutControls(dc, length, mode, borders, 0);
+    else size = LayoutControls(dc, length < 0 || (mode & LM_MRUWIDTH) ? m_nMRUWidth : length, mode, borders, 0);
     int r = size.cx - 3;
     if (hide) {
         hide->m_dwHideFlags &= ~static_cast<DWORD>(tkhfHidden);
@@ -399,6 +399,13 @@ BOOL CTKToolBar::IsResettable() const
     return !original || !m_pControls->Compare(original);
 }
 
+int CTKToolBar::AskReset(const CString& text)
+{
+    CWnd* site = GetSite();
+    return ::MessageBoxW(site && site->m_hWnd ? site->m_hWnd : nullptr, text, AfxGetAppName(),
+                         MB_OKCANCEL | MB_ICONEXCLAMATION);
+}
+
 BOOL CTKToolBar::Reset(BOOL prompt)
 {
     if (!m_bBuiltIn || m_nBarID == 0 || !IsCustomizable()) return FALSE;
@@ -408,10 +415,7 @@ BOOL CTKToolBar::Reset(BOOL prompt)
         format.LoadString(ResetPromptId);
         CString text;
         text.Format(format, static_cast<LPCWSTR>(m_strTitle));
-        CWnd* site = GetSite();
-        if (::MessageBoxW(site && site->m_hWnd ? site->m_hWnd : nullptr, text, AfxGetAppName(),
-                          MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
-            return FALSE;
+        if (AskReset(text) != IDOK) return FALSE;
     }
     if (CTKOriginalControls* original = m_pControls->GetOriginalControls()) {
         original->InternalAddRef();

@@ -64,6 +64,8 @@ public:
     // it); FALSE when it cannot be made.
     virtual BOOL CreateToolBar(CWnd* parent, BOOL floating);
     virtual BOOL IsResettable() const;
+    // Asks the user to confirm a reset: IDOK goes on.
+    virtual int AskReset(const CString& text);
 
     CTKDockBar* GetDockBar() const { return m_pDockBar; }
     CTKDockContext* GetDockContext() const { return m_pDockContext; }
