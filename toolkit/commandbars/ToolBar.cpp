@@ -1,6 +1,8 @@
 #include "toolkit/commandbars/ToolBar.h"
 #include "toolkit/commandbars/CommandBarManager.h"
 #include "toolkit/commandbars/Controls.h"
+#include "toolkit/commandbars/DockBar.h"
+#include "toolkit/commandbars/DockContext.h"
 #include "toolkit/commandbars/MouseManager.h"
 #include "toolkit/commandbars/PopupBar.h"
 #include "toolkit/commandbars/TrackingLoop.h"
@@ -136,9 +138,21 @@ CTKToolBar::CTKToolBar()
     RegisterWindowClass(nullptr, L"TKToolBar", CS_DBLCLKS, nullptr, nullptr);
     m_bCloseable = TRUE;
     m_dwFlags = 0x3F;
+    m_pDockContext = new CTKDockContext(this);
 }
 
-CTKToolBar::~CTKToolBar() {}
+CTKToolBar::~CTKToolBar()
+{
+    // The dock bar keeps no reference: the bar leaves it before it goes.
+    if (m_pDockBar) m_pDockBar->DetachBar(this, -1);
+    delete m_pDockContext;
+}
+
+void CTKToolBar::OnRemoved()
+{
+    if (m_pDockBar) m_pDockBar->DetachBar(this, -1);
+    CTKCommandBar::OnRemoved();
+}
 
 CTKCommandBar* CTKToolBar::Clone(BOOL recursive)
 {
@@ -199,6 +213,7 @@ BOOL CTKToolBar::SetPosition(int position)
     CWnd* site = manager ? manager->GetSite() : GetSite();
     if (position == tkbpFloating) {
         if (!CreateToolBar(site, TRUE)) return FALSE;
+        if (m_pDockBar) m_pDockBar->DetachBar(this, -1);
         m_barPosition = tkbpFloating;
         OnRecalcLayout();
         return TRUE;

@@ -53,6 +53,8 @@ public:
     CSize CalcDynamicLayout(int length, DWORD mode) override;
     void Copy(CTKCommandBar* source, BOOL recursive = FALSE) override;
     CTKCommandBar* Clone(BOOL recursive = FALSE) override;
+    // Taken off the manager: it leaves its dock bar.
+    void OnRemoved() override;
     // The size of the bar docked along a length (LM_ bits in `mode`).
     virtual CSize CalcDockingLayout(int length, DWORD mode, int thickness = 0);
 
