@@ -109,6 +109,21 @@ fixture_cards() {
   done
   mmd -i fat32.img ::/PICTURES
   mcopy -i fat32.img card-pictures/SHOT_000*.PNG ::/PICTURES/
+  # In the root, for the preview: a text with CRLF lines, one line of 1,500
+  # bytes and bytes from 0x80 up (Windows-1252), and a photo cut to its first
+  # 4,096 bytes (a JPEG that does not decode). card-files/ keeps them.
+  mkdir -p card-files
+  {
+    printf 'Holiday notes\r\n'
+    printf 'Caf\xe9 by the harbour, 21 \xb0C, \xa35 a coffee\r\n'
+    printf '%s' "$(printf '0123456789%.0s' $(seq 150))"
+    printf '\r\n'
+    printf 'Photos on the card: IMG_0001 to IMG_0003\r\n'
+    printf 'The end\r\n'
+  } > card-files/NOTES.TXT
+  head -c 4096 photos/IMG_0003.JPG > card-files/BROKEN.JPG
+  touch -d "2024-06-20 18:05:10Z" card-files/NOTES.TXT card-files/BROKEN.JPG
+  TZ=UTC mcopy -m -i fat32.img card-files/NOTES.TXT card-files/BROKEN.JPG ::/
 
   # NTFS volume with the same files.
   truncate -s 16M ntfs.img

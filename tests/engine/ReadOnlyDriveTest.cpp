@@ -25,6 +25,7 @@
 #include "platform/ImageDisks.h"
 #include "tests/common/CreateFileRecorder.h"
 #include "tests/common/FileBytes.h"
+#include "tests/common/TestPaths.h"
 
 namespace {
 
@@ -152,10 +153,15 @@ TEST(ReadOnlyDrive, IsListedScannedAndSavedAndNeverOpenedForWriting)
         FreeFatTree(tree);
         std::vector<std::wstring> pictures;
         FindFiles(target, L".JPG", pictures);
-        EXPECT_EQ(3u, pictures.size());
+        // The three photos and the photo cut to 4,096 bytes in the root.
+        EXPECT_EQ(4u, pictures.size());
         for (const std::wstring& p : pictures) {
             SCOPED_TRACE(Narrow(p));
             std::vector<uint8_t> bytes = ReadWholeFile(Narrow(p));
+            if (p.find(L"BROKEN.JPG") != std::wstring::npos) {
+                EXPECT_EQ(ReadWholeFile(testpaths::FixtureA("card-files/BROKEN.JPG")), bytes);
+                continue;
+            }
             ASSERT_GT(bytes.size(), 4u);
             EXPECT_EQ(0xFF, bytes[0]);
             EXPECT_EQ(0xD8, bytes[1]);

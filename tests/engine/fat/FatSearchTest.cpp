@@ -82,11 +82,14 @@ std::map<std::wstring, CFileNode*> Paths(CFileNode* root)
     return out;
 }
 
-// The photos are in found/, the card's screenshots in card-pictures/.
+// The photos are in found/, the card's screenshots in card-pictures/, its
+// text and its cut photo in card-files/.
 std::vector<uint8_t> Original(const std::string& name)
 {
     const bool picture = name.size() > 4 && name.compare(name.size() - 4, 4, ".PNG") == 0;
-    return ReadWholeFile(testpaths::FixtureA((picture ? "card-pictures/" : "found/") + name));
+    const bool cardFile = name == "NOTES.TXT" || name == "BROKEN.JPG";
+    return ReadWholeFile(
+        testpaths::FixtureA((picture ? "card-pictures/" : cardFile ? "card-files/" : "found/") + name));
 }
 
 using SettingsRestore = FoundScanSettingsRestore;
@@ -278,7 +281,7 @@ TEST(FatSearch, VolumesWithTheirBootSectors)
     const Case cases[] = {
         {"fat32.img", 0, kFsKindFat32, 1, L"CARD",
          {L"DCIM/100CANON/IMG_0001.JPG", L"DCIM/100CANON/IMG_0002.JPG", L"DCIM/100CANON/IMG_0003.JPG",
-          L"PICTURES/SHOT_0001.PNG", L"PICTURES/SHOT_0002.PNG"}},
+          L"PICTURES/SHOT_0001.PNG", L"PICTURES/SHOT_0002.PNG", L"NOTES.TXT", L"BROKEN.JPG"}},
         {"mbr-disk.img", 2048, kFsKindFat16, 4, L"PART", {L"IMG_0001.JPG", L"IMG_0002.JPG", L"IMG_0003.JPG"}},
     };
     for (const Case& k : cases) {
