@@ -187,7 +187,7 @@ TEST_F(PopupTest, ShownAndClosedThePopupTellsTheSite)
     ASSERT_TRUE(popup->PopupAt(300, 200));
     EXPECT_TRUE(popup->IsVisible());
     EXPECT_EQ(1u, frame.Count(TKWM_INITCOMMANDBAR));
-    EXPECT_EQ(WS_EX_TOOLWINDOW, popup->GetExStyle() & WS_EX_TOOLWINDOW);
+    EXPECT_TRUE(popup->GetExStyle() & WS_EX_TOOLWINDOW);
     EXPECT_EQ(MA_NOACTIVATE, popup->SendMessage(WM_MOUSEACTIVATE, 0, 0));
     EXPECT_EQ(1, popup->SendMessage(WM_FLOATSTATUS, FS_SYNCACTIVE, 0));
     EXPECT_EQ(0, popup->SendMessage(WM_FLOATSTATUS, FS_ACTIVATE, 0));
