@@ -2,11 +2,11 @@
 // and closes files (CreateFile, WriteFile, SetFileTime, CloseHandle), as
 // fast as this Windows (or Wine) writes files.
 //
-//   write_loop.exe TARGET --files N --bytes MIN[-MAX] [--folders M] [--read IMAGE]
+//   write_loop.exe TARGET --files N --bytes MIN[-MAX] [--folders M] [--read IMAGE] [--piece BYTES]
 //
 // N files of MIN bytes (or of sizes spread evenly from MIN to MAX) go into
 // M new folders (1 by default) of the folder TARGET, in turn, each written
-// with one WriteFile of at most 1 MiB a piece. With --read, each file's
+// with one WriteFile of at most 1 MiB a piece (--piece: of at most BYTES). With --read, each file's
 // bytes are first read from IMAGE (plain ReadFile calls at explicit
 // offsets, one file after another), as a save reads them from the scanned
 // device. Paths as for scan_image.exe (a Unix path is taken through drive
@@ -26,11 +26,12 @@
 
 namespace {
 
-constexpr DWORD kPiece = 1 << 20;
+constexpr DWORD kDefaultPiece = 1 << 20;
 
 int Usage()
 {
-    fprintf(stderr, "usage: write_loop.exe TARGET --files N --bytes MIN[-MAX] [--folders M] [--read IMAGE]\n");
+    fprintf(stderr,
+            "usage: write_loop.exe TARGET --files N --bytes MIN[-MAX] [--folders M] [--read IMAGE] [--piece BYTES]\n");
     return 2;
 }
 
@@ -40,7 +41,7 @@ int wmain(int argc, wchar_t** argv)
 {
     if (argc < 2) return Usage();
     const std::wstring target = WindowsPath(argv[1]);
-    unsigned long files = 0, folders = 1;
+    unsigned long files = 0, folders = 1, pieceBytes = kDefaultPiece;
     unsigned long long minBytes = 0, maxBytes = 0;
     std::wstring image;
     for (int i = 2; i + 1 < argc; i += 2) {
@@ -52,13 +53,15 @@ int wmain(int argc, wchar_t** argv)
             wchar_t* end = nullptr;
             minBytes = maxBytes = wcstoull(argv[i + 1], &end, 10);
             if (end && *end == L'-') maxBytes = wcstoull(end + 1, nullptr, 10);
+        } else if (wcscmp(argv[i], L"--piece") == 0) {
+            pieceBytes = wcstoul(argv[i + 1], nullptr, 10);
         } else if (wcscmp(argv[i], L"--read") == 0) {
             image = WindowsPath(argv[i + 1]);
         } else {
             return Usage();
         }
     }
-    if (files == 0 || folders == 0 || maxBytes < minBytes) return Usage();
+    if (files == 0 || folders == 0 || pieceBytes == 0 || maxBytes < minBytes) return Usage();
 
     HANDLE source = INVALID_HANDLE_VALUE;
     if (!image.empty()) {
@@ -78,7 +81,7 @@ int wmain(int argc, wchar_t** argv)
             return 1;
         }
     }
-    std::vector<char> buffer(size_t(std::min<unsigned long long>(std::max<unsigned long long>(maxBytes, 1), kPiece)),
+    std::vector<char> buffer(size_t(std::min<unsigned long long>(std::max<unsigned long long>(maxBytes, 1), pieceBytes)),
                              'x');
     FILETIME stamp;
     GetSystemTimeAsFileTime(&stamp);
@@ -98,7 +101,7 @@ int wmain(int argc, wchar_t** argv)
             return 1;
         }
         for (unsigned long long left = size; left > 0;) {
-            const DWORD piece = DWORD(std::min<unsigned long long>(left, kPiece));
+            const DWORD piece = DWORD(std::min<unsigned long long>(left, pieceBytes));
             if (source != INVALID_HANDLE_VALUE) {
                 OVERLAPPED at = {};
                 at.Offset = DWORD(readAt);

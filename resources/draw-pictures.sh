@@ -60,6 +60,10 @@ png lists/diskicon.svg lists/diskicon.png
 png pages/FullScanPartition.svg pages/FullScanPartition.png
 png pages/tool-102.svg pages/tool-102.png
 icon lists/partition.svg lists/partition.ico 16
+# The lost-partition page: its list icon, Full scan and the tip's bulb.
+png pages/PartitionTypeIcon.svg pages/PartitionTypeIcon.png
+png pages/tool-171.svg pages/tool-171.png
+png pages/tip-156.svg pages/tip-156.png
 
 # The program's icon, the prompt bar's close button, the modes' pictures.
 icon pages/program.svg pages/program.ico 48 32 16

@@ -23,9 +23,9 @@
 
 // The full-scan dialog's details button: details shown (an up chevron) and
 // hidden (a down chevron), see progress.rc. PNG 132 and 133 are the phone
-// pages' pictures.
+// pages' pictures, PNG 171 the lost-partition page's Full scan.
 #define IDP_DETAILS_SHOWN 170
-#define IDP_DETAILS_HIDDEN 171
+#define IDP_DETAILS_HIDDEN 172
 
 // The program's version (the configuration shows major.minor).
 #define ORVELA_VERSION_MAJOR 1

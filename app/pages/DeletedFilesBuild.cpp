@@ -110,42 +110,62 @@ CFileSystemNode* WrapInRootNode(CFileNode* tree)
     return root;
 }
 
-CFileNode* BuildNtfsDeletedTree(PartitionListEntry* entry)
+CFileNode* BuildNtfsDirectoryTree(int* cancelled, IStorageDev* device)
 {
-    if (!entry || !entry->device) return nullptr;
+    if (cancelled) *cancelled = 0;
+    if (!device) return nullptr;
     NtfsVolumeTreeBuilder builder;
     CBuildDirectoryDlg dialog;
     CDIRBuildCallback callback(&dialog);
     OpenProgressDialog(dialog, IDD_BUILD_DIRECTORY);
-    CFileNode* tree = builder.BuildNtfsVolumeTree(0, entry->device, &callback);
+    CFileNode* tree = builder.BuildNtfsVolumeTree(0, device, &callback);
     if (dialog.RefreshAndCheckCancel() == -1) {
+        if (cancelled) *cancelled = 1;
         FreeFileTree(tree);
         tree = nullptr;
     }
     CloseProgressDialog(dialog);
-    return KeepDeletedEntries(tree);
+    return tree;
+}
+
+uint32_t FatDeletedBuildFlags(int fsKind, const SearchSettings& settings)
+{
+    uint32_t flags = fsKind == kFsKindFat32 ? kFat32Kinds : kFat1216Kinds;
+    if (settings.useFirstFatCopy) flags |= kFirstFatCopy;
+    if (settings.useSecondFatCopy) flags |= kSecondFatCopy;
+    return flags;
+}
+
+CFileNode* BuildFatDirectoryTree(bool fat32, int* cancelled, IStorageDev* device, int32_t listAll)
+{
+    if (cancelled) *cancelled = 0;
+    if (!device) return nullptr;
+    CFATSearchedPartitionInfo description;
+    description.firstSector = 0;
+    description.flags = FatDeletedBuildFlags(fat32 ? kFsKindFat32 : kFsKindFat16, GetSearchSettings());
+    CBuildDirectoryDlg dialog;
+    CDIRBuildCallback callback(&dialog);
+    OpenProgressDialog(dialog, IDD_BUILD_DIRECTORY);
+    CFileNode* tree = BuildFatVolumeTree(&callback, &description, device, listAll, nullptr, nullptr);
+    if (dialog.RefreshAndCheckCancel() == -1) {
+        if (cancelled) *cancelled = 1;
+        FreeFileTree(tree);
+        tree = nullptr;
+    }
+    CloseProgressDialog(dialog);
+    return tree;
+}
+
+CFileNode* BuildNtfsDeletedTree(PartitionListEntry* entry)
+{
+    if (!entry) return nullptr;
+    return KeepDeletedEntries(BuildNtfsDirectoryTree(nullptr, entry->device));
 }
 
 CFileNode* BuildFatDeletedTree(PartitionListEntry* entry)
 {
-    if (!entry || !entry->device) return nullptr;
-    const SearchSettings& settings = GetSearchSettings();
-    CFATSearchedPartitionInfo description;
-    description.firstSector = 0;
-    uint32_t flags = entry->fsKind == kFsKindFat32 ? kFat32Kinds : kFat1216Kinds;
-    if (settings.useFirstFatCopy) flags |= kFirstFatCopy;
-    if (settings.useSecondFatCopy) flags |= kSecondFatCopy;
-    description.flags = flags;
-    CBuildDirectoryDlg dialog;
-    CDIRBuildCallback callback(&dialog);
-    OpenProgressDialog(dialog, IDD_BUILD_DIRECTORY);
-    CFileNode* tree = BuildFatVolumeTree(&callback, &description, entry->device, 0, nullptr, nullptr);
-    if (dialog.RefreshAndCheckCancel() == -1) {
-        FreeFileTree(tree);
-        tree = nullptr;
-    }
-    CloseProgressDialog(dialog);
-    return KeepDeletedEntries(tree);
+    if (!entry) return nullptr;
+    return KeepDeletedEntries(BuildFatDirectoryTree(entry->fsKind == kFsKindFat32, nullptr, entry->device, 0));
 }
 
 CFileNode* BuildExfatTreeModal(PartitionListEntry* entry)

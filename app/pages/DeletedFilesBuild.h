@@ -3,11 +3,14 @@
 // tree-build dialog, reduced to its deleted entries under "Deleted Files"
 // (exFAT's reader lists only those already) and shown in the browser page.
 #pragma once
+#include <cstdint>
 
 class CDRPartiRecPage;
+class IStorageDev;
 class CFileNode;
 class CFileSystemNode;
 struct PartitionListEntry;
+struct SearchSettings;
 
 // Builds the tree of the row's volume and pushes the browser page over it;
 // string 280 for a file system that none of the readers knows.
@@ -17,6 +20,17 @@ void BuildDeletedFilesTree(CDRPartiRecPage* page, PartitionListEntry* entry);
 // the build failed or the user cancelled.
 CFileNode* BuildNtfsDeletedTree(PartitionListEntry* entry);
 CFileNode* BuildFatDeletedTree(PartitionListEntry* entry);
+// The flag word of the FAT build's volume description: the boot-sector
+// kinds of the volume's FAT kind and the FAT copies the settings allow.
+uint32_t FatDeletedBuildFlags(int fsKind, const SearchSettings& settings);
+// The whole tree of the volume on a partition device (from its sector 0),
+// read under the tree-build dialog over the disabled main window; null when
+// the build failed or the user cancelled, which `cancelled` (may be null)
+// tells apart. The FAT build lists every entry unless `listAll` is 0 (then
+// the deleted ones and the folders only).
+CFileNode* BuildNtfsDirectoryTree(int* cancelled, IStorageDev* device);
+CFileNode* BuildFatDirectoryTree(bool fat32, int* cancelled, IStorageDev* device, int32_t listAll = 1);
+
 // The exFAT reader on a worker while the tree-build dialog runs modally; the
 // dialog closes also when the worker ends before the dialog's window exists.
 CFileNode* BuildExfatTreeModal(PartitionListEntry* entry);

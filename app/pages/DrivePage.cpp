@@ -6,7 +6,9 @@
 #include "app/pages/AdvanceSettingDlg.h"
 #include "app/pages/FileBrowserPage.h"
 #include "app/pages/FoundTreeEdits.h"
+#include "app/pages/LostPartitionPage.h"
 #include "app/pages/PartitionPageNext.h"
+#include "app/pages/RunningFullScanDlg.h"
 #include "engine/log/Log.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileProperties.h"
@@ -307,10 +309,31 @@ BOOL CDRPartiRecPage::CanLeavePage()
     return IsRequestRunning() ? FALSE : CBasePage::CanLeavePage();
 }
 
-void CDRPartiRecPage::SearchLostPartitions(IStorageDev*)
+void CDRPartiRecPage::SearchLostPartitions(IStorageDev* disk)
 {
-    // The lost-partition search comes with its page.
-    LogLevel3A("SearchLostPartitions: the lost-partition search is not part of the program yet");
+    if (!disk) return;
+    std::vector<FoundPartitionRecord*> found;
+    {
+        LostPartitionSearchSet set;
+        FindLostPartitions(disk, set, found);
+    }
+    CWnd* main = AfxGetMainWnd();
+    if (!found.empty()) {
+        CDRRecModeController* controller = GetModeController();
+        CRect rect(0, 0, 10, 10);
+        if (main && main->m_hWnd) main->GetClientRect(&rect);
+        // The page owns the records from here on, also when it fails.
+        auto* page = new CDRLostPartitionPage(&m_devices);
+        if (!controller || !page->CreateWithResults(found, rect, main, disk)) {
+            delete page;
+            return;
+        }
+        PushPage(page, controller);
+        return;
+    }
+    CRunningFullScanDlg preparing(main);
+    if (preparing.DoModal() == IDCANCEL) return;
+    if (CDRConfig* config = GetConfig()) config->RunFullScanFlow(disk, nullptr, &m_devices, GetParent());
 }
 
 void CDRPartiRecPage::GetHeaderTexts(CString& title, CString& subtitle, CString& icon)

@@ -167,7 +167,7 @@ int CopyCompressedRuns(RecoverContext& context, RecoverOutput& sink, const std::
             // Plain clusters as read; a sparse unit, or a piece that begins
             // sparse whatever its kind, as zeros (never read at cluster -1).
             const DataRun run = {piece.kind == kPieceSparse ? -1 : piece.start, count};
-            result = CopyRunData(context, sink, run, input.get(), remaining);
+            result = CopyRunData(context, sink, run, input.get(), kMaxUnitBytes, remaining);
         }
         if (result != kRecoverOk) return result;
     }

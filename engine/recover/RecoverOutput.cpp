@@ -119,8 +119,30 @@ uint64_t ReadRecoverSectors(RecoverContext& context, uint8_t* buffer, uint64_t f
     return inside;
 }
 
+namespace {
+
+// Reads `sectors` at `first` with one device read, cut at the device's
+// end; answers the sectors that lie on the device. When that read fails,
+// the piece is read again 128 sectors at a time as ReadRecoverSectors
+// reads them, so that what can be read arrives and only the chunks that
+// cannot are zeros. What lies past the device's end is left as it was.
+uint64_t ReadRecoverPiece(RecoverContext& context, uint8_t* buffer, uint64_t first, uint64_t sectors)
+{
+    if (!context.device) return 0;
+    const uint64_t total = context.device->GetSectorCount();
+    if (first >= total) return 0;
+    const uint64_t inside = std::min(sectors, total - first);
+    if (context.device->Read(buffer, first, inside)) return inside;
+    constexpr uint64_t kChunkSectors = kRecoverChunkBytes / kSectorSize;
+    for (uint64_t done = 0; done < inside; done += kChunkSectors)
+        ReadRecoverSectors(context, buffer + done * kSectorSize, first + done, std::min(kChunkSectors, inside - done));
+    return inside;
+}
+
+}  // namespace
+
 int CopyRunData(RecoverContext& context, RecoverOutput& sink, const DataRun& run, uint8_t* buffer,
-                uint64_t& remaining)
+                uint32_t bufferBytes, uint64_t& remaining)
 {
     const uint32_t spc = context.sectorsPerCluster > 0 ? uint32_t(context.sectorsPerCluster) : 1;
     const bool sparse = run.start < 0;
@@ -132,14 +154,18 @@ int CopyRunData(RecoverContext& context, RecoverOutput& sink, const DataRun& run
                    (long long)run.start, (unsigned long long)run.count);
         return kRecoverFailed;
     }
+    constexpr uint64_t kChunkSectors = kRecoverChunkBytes / kSectorSize;
+    const uint64_t stepSectors = std::max<uint64_t>(bufferBytes / kRecoverChunkBytes, 1) * kChunkSectors;
     for (uint64_t done = 0; done < sectors && remaining > 0;) {
-        const uint64_t chunk = std::min<uint64_t>(kRecoverChunkBytes / kSectorSize, sectors - done);
+        // Whole chunks, as many as the bytes still due need.
+        const uint64_t dueChunks = remaining / kRecoverChunkBytes + (remaining % kRecoverChunkBytes ? 1 : 0);
+        const uint64_t chunk = std::min({stepSectors, dueChunks * kChunkSectors, sectors - done});
         uint64_t bytes = std::min<uint64_t>(chunk * kSectorSize, remaining);
         bool pastEnd = false;
         if (sparse) {
             memset(buffer, 0, size_t(bytes));
         } else {
-            const uint64_t inside = ReadRecoverSectors(context, buffer, first + done, chunk);
+            const uint64_t inside = ReadRecoverPiece(context, buffer, first + done, chunk);
             // Only the bytes the file needs must lie on the device.
             if (inside * kSectorSize < bytes) {
                 bytes = inside * kSectorSize;
@@ -166,14 +192,19 @@ int CopyRunData(RecoverContext& context, RecoverOutput& sink, const DataRun& run
 int CopyDataRuns(IDataRunList* runs, RecoverContext& context, RecoverOutput& sink, uint64_t size)
 {
     if (size == 0 || !runs) return kRecoverOk;
-    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kRecoverChunkBytes]);
+    // A small file needs no more than its own chunks.
+    const uint32_t bufferBytes =
+        size >= kRecoverPieceBytes
+            ? kRecoverPieceBytes
+            : uint32_t((size + kRecoverChunkBytes - 1) / kRecoverChunkBytes * kRecoverChunkBytes);
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[bufferBytes]);
     if (!buffer) {
         LogLevel3A("recover: no memory for the copy buffer");
         return kRecoverFailed;
     }
     uint64_t remaining = size;
     for (DataRun* run = runs->GetFirstRun(); run && remaining > 0; run = runs->GetNextRun()) {
-        const int result = CopyRunData(context, sink, *run, buffer.get(), remaining);
+        const int result = CopyRunData(context, sink, *run, buffer.get(), bufferBytes, remaining);
         if (result != kRecoverOk) return result;
     }
     return kRecoverOk;

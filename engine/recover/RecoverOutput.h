@@ -24,8 +24,15 @@ struct RecoverContext {
 // Results of a file's copy: saved, failed, cancelled.
 enum : int { kRecoverOk = 0, kRecoverFailed = 1, kRecoverCancelled = 2 };
 
-// Bytes moved per step: 128 sectors.
+// The smallest step of a copy: 128 sectors. A device read that fails
+// leaves zeros in the chunks of this size that cannot be read, and
+// compressed units are copied in buffers of it.
 constexpr uint32_t kRecoverChunkBytes = 64 * 1024;
+// A step of the plain copy: 2048 sectors read from the device with one call
+// and written with one. Under Wine a plain loop of such calls moves big
+// files about twice as fast as one of chunk-sized calls (bench/write_loop
+// --piece).
+constexpr uint32_t kRecoverPieceBytes = 1024 * 1024;
 
 class RecoverOutput {
 public:
@@ -90,19 +97,21 @@ private:
 
 // Copies `size` bytes of a file's plain data (neither resident nor
 // compressed) from its runs on the context's device into the sink, at most
-// 128 sectors a step, reporting every step's bytes to the callback.
-// Sectors of the device that cannot be read, and sparse runs, are written
-// as zeros. Returns 0 when the runs ended or the size was reached (a run
-// list shorter than the size gives a shorter file), 1 when a write failed
-// or the data needed lies past the device's last sector (the bytes before
+// 2048 sectors a step (and no more 128-sector chunks than the size needs),
+// reporting every step's bytes to the callback. The 128-sector chunks of
+// the device that cannot be read, and sparse runs, are written as zeros.
+// Returns 0 when the runs ended or the size was reached (a run list
+// shorter than the size gives a shorter file), 1 when a write failed or
+// the data needed lies past the device's last sector (the bytes before
 // are written first; the reason is logged), 2 when the callback cancelled.
 int CopyDataRuns(IDataRunList* runs, RecoverContext& context, RecoverOutput& sink, uint64_t size);
 
 // Copies one run's data (a sparse run's zeros) as CopyDataRuns does, up to
 // `remaining` bytes, which it lowers by what it wrote; `buffer` holds
-// kRecoverChunkBytes. 0, 1 or 2 as CopyDataRuns.
+// `bufferBytes` (a multiple of kRecoverChunkBytes, at least one), which
+// bounds the steps. 0, 1 or 2 as CopyDataRuns.
 int CopyRunData(RecoverContext& context, RecoverOutput& sink, const DataRun& run, uint8_t* buffer,
-                uint64_t& remaining);
+                uint32_t bufferBytes, uint64_t& remaining);
 
 // Reads `sectors` (at most 128) at `first` into the cleared buffer, cut at
 // the device's end; answers the sectors that lie on the device. Unreadable

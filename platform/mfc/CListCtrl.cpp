@@ -1,4 +1,5 @@
 #include "platform/mfc/CListCtrl.h"
+#include "platform/mfc/ThreadLocal.h"
 
 #include <memory>
 #include <unordered_map>
@@ -29,8 +30,11 @@ CHeaderCtrl* CListCtrl::GetHeaderCtrl() const
     if (auto* attached = dynamic_cast<CHeaderCtrl*>(FromHandlePermanent(header))) return attached;
     // A header nobody subclassed: an unattached object that only wraps the
     // handle, one per header window of the thread.
-    thread_local std::unordered_map<HWND, std::unique_ptr<CHeaderCtrl>> wrappers;
-    auto& wrapper = wrappers[header];
+    struct Wrappers : CNoTrackObject {
+        std::unordered_map<HWND, std::unique_ptr<CHeaderCtrl>> map;
+    };
+    static CThreadLocal<Wrappers> wrappers;
+    auto& wrapper = wrappers->map[header];
     if (!wrapper) wrapper = std::make_unique<CHeaderCtrl>();
     wrapper->m_hWnd = header;
     return wrapper.get();

@@ -2,21 +2,26 @@
 #include "platform/mfc/AfxResources.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/mfc/TempMaps.h"
+#include "platform/mfc/ThreadLocal.h"
 
 IMPLEMENT_DYNCREATE(CMenu, CObject)
 
 namespace {
-thread_local CTempHandleMap<CMenu, HMENU> t_tempMenus(&CMenu::m_hMenu);
+// The thread's temporary menus, freed when the thread ends.
+struct TempMenuMap : CNoTrackObject {
+    CTempHandleMap<CMenu, HMENU> menus{&CMenu::m_hMenu};
+};
+CThreadLocal<TempMenuMap> t_tempMenus;
 }
 
 void AfxDeleteTempMenuMap()
 {
-    t_tempMenus.DeleteAll();
+    t_tempMenus->menus.DeleteAll();
 }
 
 CMenu* CMenu::FromHandle(HMENU menu)
 {
-    return t_tempMenus.FromHandle(menu);
+    return t_tempMenus->menus.FromHandle(menu);
 }
 
 BOOL CMenu::Attach(HMENU menu)

@@ -7,6 +7,7 @@
 #include "platform/mfc/Exceptions.h"
 #include "platform/mfc/OleControlSite.h"
 #include "platform/mfc/TempMaps.h"
+#include "platform/mfc/ThreadLocal.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -34,7 +35,12 @@ std::unordered_map<HWND, CWnd*>& PermanentMap()
     return *map;
 }
 
-thread_local CTempHandleMap<CWnd, HWND> t_tempWnds(&CWnd::m_hWnd);
+// The thread's temporary window objects, freed when the thread ends (a
+// compiler thread_local would be destroyed after its storage is gone).
+struct TempWndMap : CNoTrackObject {
+    CTempHandleMap<CWnd, HWND> wnds{&CWnd::m_hWnd};
+};
+CThreadLocal<TempWndMap> t_tempWnds;
 thread_local CWnd* t_pWndInit = nullptr;
 thread_local HHOOK t_hHookCbt = nullptr;
 thread_local MSG t_lastSentMsg = {};
@@ -107,7 +113,7 @@ bool IsCtlColor(UINT message)
 
 void AfxDeleteTempWndMap()
 {
-    t_tempWnds.DeleteAll();
+    t_tempWnds->wnds.DeleteAll();
 }
 
 void AfxDeleteTempMaps()
@@ -157,7 +163,7 @@ CWnd* CWnd::FromHandle(HWND hWnd)
 {
     if (!hWnd) return nullptr;
     if (CWnd* w = FromHandlePermanent(hWnd)) return w;
-    return t_tempWnds.FromHandle(hWnd);
+    return t_tempWnds->wnds.FromHandle(hWnd);
 }
 
 BOOL CWnd::Attach(HWND hWnd)
@@ -867,12 +873,12 @@ namespace {
 
 // The tooltip control of the thread's windows that enabled tooltips, and the
 // one tool it holds.
-struct ThreadToolTip {
+struct ThreadToolTip : CNoTrackObject {
     CToolTipCtrl* tip = nullptr;
     HWND owner = nullptr;
     TOOLINFOW tool = {};
     INT_PTR hit = -1;
-    ~ThreadToolTip() { Destroy(); }
+    ~ThreadToolTip() override { Destroy(); }
     void Destroy()
     {
         if (tip) {
@@ -891,7 +897,7 @@ struct ThreadToolTip {
         tool = TOOLINFOW();
     }
 };
-thread_local ThreadToolTip t_toolTip;
+CThreadLocal<ThreadToolTip> t_toolTip;
 
 bool IsToolTipMouseMessage(UINT message)
 {
@@ -908,7 +914,7 @@ BOOL CWnd::EnableToolTips(BOOL enable)
         m_nFlags |= WF_TOOLTIPS;
     } else {
         m_nFlags &= ~static_cast<DWORD>(WF_TOOLTIPS);
-        if (t_toolTip.owner == m_hWnd) t_toolTip.Destroy();
+        if (t_toolTip->owner == m_hWnd) t_toolTip->Destroy();
     }
     return old;
 }
@@ -919,41 +925,41 @@ void CWnd::FilterToolTipMessage(MSG* msg)
     UINT message = msg->message;
     if ((message >= WM_KEYFIRST && message <= WM_KEYLAST) || message == WM_LBUTTONDOWN ||
         message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) {
-        if (t_toolTip.tip && t_toolTip.owner == m_hWnd) t_toolTip.tip->Pop();
+        if (t_toolTip->tip && t_toolTip->owner == m_hWnd) t_toolTip->tip->Pop();
         return;
     }
     if (!IsToolTipMouseMessage(message)) return;
-    if (t_toolTip.owner != m_hWnd) {
-        t_toolTip.Destroy();
+    if (t_toolTip->owner != m_hWnd) {
+        t_toolTip->Destroy();
         auto* tip = new CToolTipCtrl;
         if (!tip->Create(this, TTS_ALWAYSTIP)) {
             delete tip;
             return;
         }
-        t_toolTip.tip = tip;
-        t_toolTip.owner = m_hWnd;
+        t_toolTip->tip = tip;
+        t_toolTip->owner = m_hWnd;
     }
     CPoint point = msg->pt;
     ScreenToClient(&point);
     TOOLINFOW info = {};
     info.cbSize = TTTOOLINFOW_V1_SIZE;
     INT_PTR hit = OnToolHitTest(point, &info);
-    bool same = hit != -1 && hit == t_toolTip.hit && info.hwnd == t_toolTip.tool.hwnd &&
-                info.uId == t_toolTip.tool.uId && ::EqualRect(&info.rect, &t_toolTip.tool.rect);
+    bool same = hit != -1 && hit == t_toolTip->hit && info.hwnd == t_toolTip->tool.hwnd &&
+                info.uId == t_toolTip->tool.uId && ::EqualRect(&info.rect, &t_toolTip->tool.rect);
     if (!same) {
-        t_toolTip.DropTool();
+        t_toolTip->DropTool();
         if (hit != -1) {
             if (!info.hwnd) info.hwnd = m_hWnd;
             if (!info.lpszText) info.lpszText = LPSTR_TEXTCALLBACKW;
-            ::SendMessageW(t_toolTip.tip->m_hWnd, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
-            t_toolTip.tool = info;
-            t_toolTip.tool.lpszText = nullptr;
-            t_toolTip.hit = hit;
-            t_toolTip.tip->Activate(TRUE);
+            ::SendMessageW(t_toolTip->tip->m_hWnd, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+            t_toolTip->tool = info;
+            t_toolTip->tool.lpszText = nullptr;
+            t_toolTip->hit = hit;
+            t_toolTip->tip->Activate(TRUE);
         }
     }
     // The tool's text was copied by the control; a heap copy made by the
     // hit test is freed here.
     if (info.lpszText && info.lpszText != LPSTR_TEXTCALLBACKW && !IS_INTRESOURCE(info.lpszText)) free(info.lpszText);
-    if (t_toolTip.hit != -1) t_toolTip.tip->RelayEvent(msg);
+    if (t_toolTip->hit != -1) t_toolTip->tip->RelayEvent(msg);
 }

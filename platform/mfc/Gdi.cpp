@@ -1,6 +1,7 @@
 #include "platform/mfc/Gdi.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/mfc/TempMaps.h"
+#include "platform/mfc/ThreadLocal.h"
 #include "platform/mfc/AfxResources.h"
 
 IMPLEMENT_DYNAMIC(CGdiObject, CObject)
@@ -16,22 +17,26 @@ IMPLEMENT_DYNAMIC(CClientDC, CDC)
 IMPLEMENT_DYNAMIC(CWindowDC, CDC)
 
 namespace {
-thread_local CTempHandleMap<CDC, HDC> t_tempDCs(&CDC::m_hDC);
-thread_local CTempHandleMap<CFont, HGDIOBJ> t_tempFonts(&CFont::m_hObject);
-thread_local CTempHandleMap<CBitmap, HGDIOBJ> t_tempBitmaps(&CBitmap::m_hObject);
-thread_local CTempHandleMap<CPen, HGDIOBJ> t_tempPens(&CPen::m_hObject);
-thread_local CTempHandleMap<CBrush, HGDIOBJ> t_tempBrushes(&CBrush::m_hObject);
-thread_local CTempHandleMap<CRgn, HGDIOBJ> t_tempRgns(&CRgn::m_hObject);
+// The thread's temporary objects, freed when the thread ends.
+struct TempGdiMaps : CNoTrackObject {
+    CTempHandleMap<CDC, HDC> dcs{&CDC::m_hDC};
+    CTempHandleMap<CFont, HGDIOBJ> fonts{&CFont::m_hObject};
+    CTempHandleMap<CBitmap, HGDIOBJ> bitmaps{&CBitmap::m_hObject};
+    CTempHandleMap<CPen, HGDIOBJ> pens{&CPen::m_hObject};
+    CTempHandleMap<CBrush, HGDIOBJ> brushes{&CBrush::m_hObject};
+    CTempHandleMap<CRgn, HGDIOBJ> rgns{&CRgn::m_hObject};
+};
+CThreadLocal<TempGdiMaps> t_tempGdi;
 }  // namespace
 
 void AfxDeleteTempGdiMaps()
 {
-    t_tempDCs.DeleteAll();
-    t_tempFonts.DeleteAll();
-    t_tempBitmaps.DeleteAll();
-    t_tempPens.DeleteAll();
-    t_tempBrushes.DeleteAll();
-    t_tempRgns.DeleteAll();
+    t_tempGdi->dcs.DeleteAll();
+    t_tempGdi->fonts.DeleteAll();
+    t_tempGdi->bitmaps.DeleteAll();
+    t_tempGdi->pens.DeleteAll();
+    t_tempGdi->brushes.DeleteAll();
+    t_tempGdi->rgns.DeleteAll();
 }
 
 BOOL CGdiObject::Attach(HGDIOBJ object)
@@ -69,7 +74,7 @@ BOOL CFont::CreatePointFont(int pointSizeTenths, LPCWSTR face, CDC* dc)
 
 CFont* CFont::FromHandle(HFONT font)
 {
-    return t_tempFonts.FromHandle(font);
+    return t_tempGdi->fonts.FromHandle(font);
 }
 
 BOOL CBitmap::LoadBitmap(UINT id)
@@ -90,12 +95,12 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height)
 
 CBitmap* CBitmap::FromHandle(HBITMAP bitmap)
 {
-    return t_tempBitmaps.FromHandle(bitmap);
+    return t_tempGdi->bitmaps.FromHandle(bitmap);
 }
 
 CRgn* CRgn::FromHandle(HRGN rgn)
 {
-    return t_tempRgns.FromHandle(rgn);
+    return t_tempGdi->rgns.FromHandle(rgn);
 }
 
 BOOL CImageList::Create(int cx, int cy, UINT flags, int initial, int grow)
@@ -184,19 +189,19 @@ BOOL CDC::CreateCompatibleDC(CDC* dc)
 
 CDC* CDC::FromHandle(HDC dc)
 {
-    return t_tempDCs.FromHandle(dc);
+    return t_tempGdi->dcs.FromHandle(dc);
 }
 
 CPen* CDC::SelectObject(CPen* pen)
 {
     HGDIOBJ old = ::SelectObject(m_hDC, pen ? pen->m_hObject : nullptr);
-    return t_tempPens.FromHandle(old);
+    return t_tempGdi->pens.FromHandle(old);
 }
 
 CBrush* CDC::SelectObject(CBrush* brush)
 {
     HGDIOBJ old = ::SelectObject(m_hDC, brush ? brush->m_hObject : nullptr);
-    return t_tempBrushes.FromHandle(old);
+    return t_tempGdi->brushes.FromHandle(old);
 }
 
 CFont* CDC::SelectObject(CFont* font)

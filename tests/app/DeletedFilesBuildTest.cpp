@@ -1,7 +1,8 @@
 // The deleted-files builds of the drive page's Next in the deleted-files
 // mode, on the fixture volumes read from memory: the NTFS volume's deleted
 // and FAT32 volumes' deleted entries are exactly those that fls reports
-// (apart from its own view of unused reserved records), and the exFAT
+// (apart from its own view of unused reserved records), the FAT build's
+// description follows the kind and the FAT-copy options, and the exFAT
 // build's modal dialog closes however quickly its worker ends.
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "engine/model/FileNode.h"
 #include "engine/model/FileProperties.h"
 #include "engine/model/FsKinds.h"
+#include "engine/model/SearchSettings.h"
 #include "engine/partitions/DeviceEnumeration.h"
 #include "tests/app/PageTestSupport.h"
 #include "tests/common/FileBytes.h"
@@ -126,6 +128,29 @@ TEST(DeletedFilesBuildTest, FatKeepsExactlyTheDeletedEntries)
     EXPECT_EQ(expected.size(), files.size());
     FreeFileTree(tree);
     EXPECT_EQ(nullptr, FindOwnDialog());
+}
+
+// The FAT build's description: FAT32's boot-sector kinds (12) or FAT12 and
+// FAT16's (3), with the bits of each FAT copy the settings allow.
+TEST(DeletedFilesBuildTest, TheFatDescriptionFollowsTheKindAndTheCopyOptions)
+{
+    struct Case {
+        int kind;
+        int first;
+        int second;
+        uint32_t flags;
+    } const cases[] = {
+        {kFsKindFat32, 1, 1, 12 | 0xC0 | 0x300},
+        {kFsKindFat32, 0, 0, 12},
+        {kFsKindFat16, 1, 0, 3 | 0xC0},
+        {kFsKindFat12, 0, 1, 3 | 0x300},
+    };
+    for (const Case& c : cases) {
+        SearchSettings settings;
+        settings.useFirstFatCopy = c.first;
+        settings.useSecondFatCopy = c.second;
+        EXPECT_EQ(c.flags, FatDeletedBuildFlags(c.kind, settings)) << c.kind << " " << c.first << c.second;
+    }
 }
 
 TEST(DeletedFilesBuildTest, TheExfatDialogClosesWhenTheWorkerEnds)

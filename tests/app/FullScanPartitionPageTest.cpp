@@ -27,6 +27,7 @@
 #include "ui/lists/DiskListCtrl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cwctype>
 #include <mutex>
 #include <set>
@@ -43,56 +44,6 @@ std::wstring Res(UINT id)
 {
     return LoadResString(id);
 }
-
-// Answers this process's message boxes from a helper thread (No where the
-// box asks, else OK) and keeps their texts.
-class BoxAnswerer {
-public:
-    BoxAnswerer() : m_thread([this] { Run(); }) { m_texts.reserve(16); }
-    ~BoxAnswerer()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-    std::vector<std::wstring> Texts()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_texts;
-    }
-    void Clear()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_texts.clear();
-    }
-    size_t Count()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_texts.size();
-    }
-
-private:
-    void Run()
-    {
-        while (!m_stop) {
-            Sleep(40);
-            for (HWND box : OwnDialogs()) {
-                if (HasProgressBar(box)) continue;
-                const bool question = DialogButton(box, L"&No") != nullptr;
-                if (!question && !DialogButton(box, L"OK")) continue;
-                {
-                    std::lock_guard<std::mutex> lock(m_mutex);
-                    m_texts.push_back(MessageText(box));
-                }
-                PostMessageW(box, WM_COMMAND, question ? IDNO : IDOK, 0);
-                Sleep(200);
-            }
-        }
-    }
-    std::atomic<bool> m_stop{false};
-    std::mutex m_mutex;
-    std::vector<std::wstring> m_texts;
-    std::thread m_thread;
-};
 
 // Every file type of the catalogue selected, the signature search on.
 class AllTypes {
@@ -355,6 +306,78 @@ TEST(FullScanPartitionPageTest, APageGoesWithEverythingItOwns)
     }
 }
 
+// What no freed block may be: the model the page's list still shows, or a
+// candidate while the list or the map that show it still stand.
+struct HeldWhenFreed {
+    DWORD thread = 0;
+    CDiskListCtrlInner* list = nullptr;
+    HWND listWindow = nullptr;
+    HWND mapWindow = nullptr;
+    std::vector<CSearchedPartitionInfo*> candidates;
+    int models = 0;  // the hook counts on the test's thread only
+    int candidatesShown = 0;
+};
+HeldWhenFreed g_held;
+
+void WatchFreed(void* p)
+{
+    if (!p || GetCurrentThreadId() != g_held.thread) return;
+    // The list object lives as long as its window does.
+    const bool listStands = g_held.listWindow && ::IsWindow(g_held.listWindow);
+    if (listStands && g_held.list->GetModel() == p) ++g_held.models;
+    if (std::find(g_held.candidates.begin(), g_held.candidates.end(), p) != g_held.candidates.end() &&
+        (listStands || (g_held.mapWindow && ::IsWindow(g_held.mapWindow))))
+        ++g_held.candidatesShown;
+}
+
+// Show More on and off gives the list its new model before the old one
+// goes; a page deleted whole takes its list and map down before the model
+// and the candidates they show.
+TEST(FullScanPartitionPageTest, NothingIsFreedWhileAWindowStillShowsIt)
+{
+    TestFrame<CDRMainFrame> frame;
+    MemoryDevice device(100000);
+    SearchedPartitionList candidates;
+    for (int k = 0; k < 3; ++k) {
+        auto* c = new CSearchedPartitionInfo;
+        c->kind = kFsKindNtfs;
+        c->firstSector = c->anchorSector = 100 + 30000 * static_cast<uint64_t>(k);
+        c->sectorCount = 20000;
+        c->chosen = k != 2;
+        candidates.push_back(c);
+    }
+    ControllerList controllers;
+    auto* page = new CFullScanPartitionPage(nullptr, nullptr);
+    ASSERT_TRUE(page->CreateWithResults(CRect(0, 0, 400, 300), frame.frame.get(), candidates, &device, controllers,
+                                        new RawFileInfoSet));
+    Pump(100);
+    g_held.thread = GetCurrentThreadId();
+    g_held.list = page->GetList()->GetInner();
+    g_held.listWindow = g_held.list->m_hWnd;
+    g_held.mapWindow = page->GetMap()->m_hWnd;
+    g_held.candidates.assign(page->GetCandidates().begin(), page->GetCandidates().end());
+    g_held.models = 0;
+    g_held.candidatesShown = 0;
+    SetDeleteHook(&WatchFreed);
+    for (int i = 0; i < 2; ++i) {
+        ClickToolButton(page, IDC_FULL_SCAN_SHOW_MORE);
+        EXPECT_EQ(i == 0 ? 3 : 2, page->GetModel()->GetRowCount());
+    }
+    EXPECT_EQ(0, g_held.models) << "Show More freed the model the list showed";
+    g_held.models = 0;
+    // The page deleted while its window stands (as the road deletes a page
+    // it could not push).
+    delete page;
+    Pump(100);
+    SetDeleteHook(nullptr);
+    EXPECT_FALSE(::IsWindow(g_held.listWindow));
+    EXPECT_EQ(0, g_held.models) << "a model freed while the list showed it";
+    EXPECT_EQ(0, g_held.candidatesShown) << "a candidate freed under its list or map";
+    g_held.list = nullptr;
+    g_held.listWindow = g_held.mapWindow = nullptr;
+    g_held.candidates.clear();
+}
+
 // The drive page of the framework on top of a frame, for the roads of
 // modes 0 and 1.
 class DrivePageFrame {
@@ -400,6 +423,60 @@ TEST(FullScanPartitionPageTest, APartitionWithNothingFound)
         }
     }
     EXPECT_EQ(std::vector<std::wstring>(2, Res(106)), boxes.Texts());
+}
+
+// Mode 1 on the lost-partition disk's image: the page of its candidates in
+// place of the drive page. Next's tree build cancelled (twice: the first
+// warms what a first build makes once): the page stays, and no tree,
+// thread or block of the build is left.
+TEST(FullScanPartitionPageTest, ModeOneWithCandidatesAndACancelledBuild)
+{
+    AllTypes types;
+    GatedDisk disk("lost-mbr.img");
+    ASSERT_TRUE(disk.IsOpen());
+    DrivePageFrame f;
+    PartitionListEntry entry;
+    entry.device = &disk;
+    entry.fsKind = kFsKindUnknown;
+    RunPartitionFullScan(f.page, &entry);
+    Pump(200);
+    CFullScanPartitionPage* page = TopFullScanPage(f.frame);
+    ASSERT_NE(nullptr, page) << "no full-scan page";
+    EXPECT_GE(page->GetModel()->GetRowCount(), 4);
+    EXPECT_GE(page->CountCheckedRows(), 4);
+    EXPECT_FALSE(page->GetCandidates().empty());
+
+    const uint64_t last = disk.GetSectorCount() - 1;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const long long before = IdleAllocations();
+        const int threads = ProcessThreadCount();
+        // Every read but one of the last sector waits; that one marks the
+        // pass as done.
+        disk.Arm(0, last);
+        uint8_t sector[512];
+        disk.Read(sector, last, 1);
+        std::atomic<bool> cancelled{false}, done{false};
+        std::thread helper([&] {
+            if (WaitForSingleObject(disk.Waiting(), 30000) == WAIT_OBJECT_0) cancelled = CancelTheTreeBuild();
+            Sleep(100);
+            disk.Release();
+            done = true;
+        });
+        Click(CentreOf(page->GetButtons()->Next().m_hWnd), 100);
+        PumpUntil([&] { return done.load(); }, 60000);
+        helper.join();
+        disk.Disarm();
+        Pump(300);
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(page, TopFullScanPage(f.frame));
+        EXPECT_TRUE(f.frame->IsWindowEnabled());
+        EXPECT_TRUE(PumpUntil([&] { return ProcessThreadCount() == threads; }, 3000))
+            << ProcessThreadCount() << " threads, " << threads << " before";
+        if (round == 1) {
+            EXPECT_EQ(before, IdleAllocations());
+        }
+    }
 }
 
 // Mode 0 on a file system none of the readers knows: string 280, nothing

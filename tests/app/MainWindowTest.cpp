@@ -14,7 +14,10 @@
 // thumbnails of the source photos), check marks through a cell's box,
 // Select All and Deselect All, Up, and the question asked before the found
 // files go (on closing: No; on Back: Yes, the drive page again); Cancel on a
-// large empty drive asks first, then ends with "No files found".
+// large empty drive asks first, then ends with "No files found". The
+// "Advanced Settings" button's dialog decides what the card's scan shows:
+// JPEG unticked leaves only the PNGs, "Recover RAW files only" only the
+// carved files.
 // Screenshots of the main window and the dialogs are saved into the build
 // tree's test-output folder; the first is read back: it shows the window's
 // header and the first disk's drawn icon.
@@ -30,6 +33,7 @@
 #include "resources/resource.h"
 #include "tests/app/ProgramProcess.h"
 #include "tests/common/ImageDrives.h"
+#include "tests/common/OnCi.h"
 #include "tests/common/PictureMarkers.h"
 #include "tests/common/Screenshot.h"
 #include "tests/common/WaitUntil.h"
@@ -1293,7 +1297,8 @@ void TypeTargetPath(HWND dialog, const std::wstring& path)
 // with the card's last-write time (the fixture copies each photo onto the
 // card with a time of its own).
 // A target on the scanned card asks first (No is the default) and No
-// writes nothing.
+// writes nothing. Then the card again, to the small drive T: that fills
+// up (SaveTheCardToAFullDrive).
 // The save target "SAVED (O:)": an empty folder of the fixtures linked as
 // drive O: while the object lives.
 class TargetDrive {
@@ -1329,6 +1334,78 @@ public:
     std::wstring folder;
     bool linked = false;
 };
+
+// The whole card saved again, to T: (scripts/small-target.sh, a tmpfs whose
+// files take whole 4 KiB pages), filled first so that its free pages hold
+// the checked bytes but not the files' pages: the free-space check lets the
+// save run, the drive fills up on the way, the report adds string 383 with
+// the files that did not fit, and those it counts as saved are whole. When
+// all the files together leave less than a page unused (no such fill
+// exists), T: is filled to exactly their pages instead, and all of them are
+// saved whole. The sizes are those of the card's files as saved to O:
+// before (`saved`, below `folder`), whatever the card holds. Leaves T: empty.
+void SaveTheCardToAFullDrive(const Program& worker, HWND page, WorkerLog& log, const std::wstring& folder,
+                             const std::vector<std::wstring>& saved)
+{
+    const std::wstring small = L"T:";
+    ULARGE_INTEGER available, total, free;
+    if (!GetDiskFreeSpaceExW(L"T:\\", &available, &total, &free) || total.QuadPart > (4u << 20)) {
+        if (testenv::OnCi()) ADD_FAILURE() << "no small target drive T: (scripts/small-target.sh)";
+        std::cout << "no small target drive T: (scripts/small-target.sh): the full drive is not tried" << std::endl;
+        return;
+    }
+    const uint64_t kPage = 4096;
+    uint64_t bytes = 0, pages = 0;
+    for (const std::wstring& rel : saved) {
+        const uint64_t size = FileBytesOf(folder + L"\\" + rel).size();
+        bytes += size;
+        pages += (size + kPage - 1) / kPage;
+    }
+    const bool fillsUp = (bytes + kPage - 1) / kPage < pages;
+    const uint64_t freePages = fillsUp ? (bytes + kPage - 1) / kPage : pages;
+    std::cout << "T: with " << freePages << " free pages for " << bytes << " bytes in " << pages << " pages"
+              << (fillsUp ? "" : " (the card's files leave less than a page unused: all of them fit)") << std::endl;
+    RemoveTree(small);
+    ASSERT_TRUE(GetDiskFreeSpaceExW(L"T:\\", &available, &total, &free));
+    ASSERT_GE(free.QuadPart, freePages * kPage) << "T: is too small for the card";
+    {
+        std::ofstream fill(L"T:\\fill.bin", std::ios::binary);
+        fill << std::string(size_t(free.QuadPart - freePages * kPage), 'f');
+    }
+    ASSERT_TRUE(GetDiskFreeSpaceExW(L"T:\\", &available, &total, &free));
+    ASSERT_EQ(freePages * kPage, free.QuadPart);
+
+    const size_t logged = log.Text().size();
+    ClickButton(page, 7003);
+    HWND dialog = WaitForDialog(worker.Id(), L"Select path to save files", 10000);
+    ASSERT_NE(nullptr, dialog);
+    TypeTargetPath(dialog, L"T:\\");
+    ClickButton(dialog, IDOK);
+    HWND result = WaitForDialog(worker.Id(), L"Saving result", 60000);
+    ASSERT_NE(nullptr, result) << "no \"Saving result\" for T:";
+    const std::string said = log.WaitForLine("Saving result:", logged, 5000);
+    std::cout << said << std::endl;
+    SaveScreenshot(L"save-result-full-drive.png");
+    ClickButton(result, IDOK);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(result) && !IsWindow(dialog); }, 5000));
+
+    int whole = 0;
+    for (const std::wstring& rel : saved)
+        whole += FileBytesOf(small + L"\\" + rel) == FileBytesOf(folder + L"\\" + rel);
+    EXPECT_NE(std::string::npos, said.find(" " + std::to_string(whole) + " files have already been recovered."))
+        << said;
+    if (fillsUp) {
+        EXPECT_GT(whole, 0);
+        EXPECT_LT(whole, int(saved.size()));
+        EXPECT_NE(std::string::npos,
+                  said.find(" " + std::to_string(saved.size() - whole) + " files could not be saved."))
+            << said;
+    } else {
+        EXPECT_EQ(int(saved.size()), whole);
+        EXPECT_EQ(std::string::npos, said.find("could not be saved")) << said;
+    }
+    RemoveTree(small);
+}
 
 void SaveTheCard(const Program& worker, HWND main, WorkerLog& log)
 {
@@ -1427,6 +1504,9 @@ void SaveTheCard(const Program& worker, HWND main, WorkerLog& log)
     EXPECT_NE(std::string::npos, said.find(std::to_string(saved.size()) + " files have already been recovered."))
         << said;
     EXPECT_EQ(std::string::npos, said.find("could not be saved")) << said;
+    EXPECT_EQ(page, TopPage(main));
+
+    SaveTheCardToAFullDrive(worker, page, log, folder, saved);
     EXPECT_EQ(page, TopPage(main));
 }
 
@@ -1614,6 +1694,202 @@ TEST(MainWindowTest, SearchingTheCardForJpegsSavesExactlyThose)
     }
     EXPECT_EQ(3, equal) << saved.size() << " files saved";
 
+    LeaveTheBrowserPage(worker, main, drivePage);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, worker.WaitForExit(20000));
+}
+
+// The settings dialog of the drive page, opened with its toolbar button.
+HWND OpenAdvancedSettings(const Program& worker, HWND drivePage)
+{
+    HWND button = FindChild(drivePage, 159);
+    if (!button) return nullptr;
+    ClickCentre(button);
+    HWND dialog = WaitForDialog(worker.Id(), L"Advanced Settings", 10000);
+    if (dialog) Sleep(300);  // its tree painted
+    return dialog;
+}
+
+// A type tree item's mark: 1 unchecked, 2 checked, 3 partly checked.
+int TreeMark(HWND tree, HTREEITEM item)
+{
+    return static_cast<int>(
+        (SendMessageW(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_STATEIMAGEMASK) & 0xF000) >> 12);
+}
+
+// The JPEG item of the settings' type tree, its group opened (a click on
+// the group's label, then the right arrow).
+HTREEITEM JpegItemOf(const ProgramTree& tree, HTREEITEM& graphics)
+{
+    graphics = tree.Child(nullptr, L"Graphics");
+    if (!graphics) return nullptr;
+    if (!tree.Expanded(graphics)) {
+        tree.ClickLabel(graphics);
+        WaitUntil([&] { return tree.Caret() == graphics; }, 3000);
+        PressKey(VK_RIGHT);
+        WaitUntil([&] { return tree.Expanded(graphics); }, 3000);
+    }
+    HTREEITEM jpeg = tree.Child(graphics, L"JPEG Graphics file(.jpg.jpeg)");
+    if (jpeg) SendMessageW(tree.Window(), TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(jpeg));
+    Sleep(100);
+    return jpeg;
+}
+
+// Next on the card's partition (the list's last row): the scan's result
+// line and the browser page that follows it.
+std::string ScanTheCard(WorkerLog& log, HWND main, HWND drivePage, HWND& browser)
+{
+    const size_t logged = log.Text().size();
+    SelectRow(drivePage, 60, 0);
+    ClickCentre(FindChild(drivePage, 7003));
+    const std::string result = log.WaitForLine("OnScanResult:", logged, 60000);
+    browser = nullptr;
+    if (!result.empty())
+        WaitUntil([&] { return (browser = TopPage(main)) != drivePage && browser && FindChild(browser, 6874); },
+                  10000);
+    std::cout << result << std::endl;
+    return result;
+}
+
+// The road of the settings: JPEG unticked before Next, the card scanned,
+// the browser shows its two PNGs and nothing of a JPEG (its folders of
+// photos gone; everything saved from the card is PNG, the screenshots byte
+// for byte); reopened, the dialog still has JPEG unticked; with "Recover
+// RAW files only" the scan gives the carved files alone.
+TEST(MainWindowTest, AdvancedSettingsDecideWhatTheCardsScanShows)
+{
+    WorkerLog log;
+    ASSERT_TRUE(log.Ready());
+    Program worker;
+    ASSERT_TRUE(worker.Start(L"-run"));
+    HWND main = FindTopLevel(L"KEXOWnd", worker.Id(), 0, 30000);
+    ASSERT_NE(nullptr, main);
+    SetForegroundWindow(main);
+    Sleep(1000);
+    HWND drivePage = GetWindow(main, GW_CHILD);
+    ASSERT_TRUE(drivePage && FindChild(drivePage, 7003));
+
+    // "Advanced Settings": JPEG unticked with a click on its box, OK.
+    HWND dialog = OpenAdvancedSettings(worker, drivePage);
+    ASSERT_NE(nullptr, dialog) << "no \"Advanced Settings\"";
+    {
+        ProgramTree tree(worker.Id(), FindChild(dialog, 1223));
+        ASSERT_TRUE(tree.Ready());
+        HTREEITEM graphics = nullptr;
+        HTREEITEM jpeg = JpegItemOf(tree, graphics);
+        ASSERT_NE(nullptr, jpeg) << "no JPEG under Graphics";
+        ASSERT_EQ(2, TreeMark(tree.Window(), jpeg)) << "JPEG is not ticked at first";
+        const RECT label = tree.Label(jpeg);
+        MovePointer(tree.Window(), label.left - 27, (label.top + label.bottom) / 2 + 2);
+        MouseButton(MOUSEEVENTF_LEFTDOWN);
+        MouseButton(MOUSEEVENTF_LEFTUP);
+        ASSERT_TRUE(WaitUntil([&] { return TreeMark(tree.Window(), jpeg) == 1; }, 3000)) << TreeMark(tree.Window(), jpeg);
+        EXPECT_EQ(3, TreeMark(tree.Window(), graphics));
+        SaveScreenshot(L"road-settings-no-jpeg.png");
+    }
+    ClickButton(dialog, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 5000));
+
+    // Next on the card: the PNGs' folder, no folder of photos.
+    HWND browser = nullptr;
+    std::string result = ScanTheCard(log, main, drivePage, browser);
+    ASSERT_FALSE(result.empty()) << "no OnScanResult line in the worker's log";
+    ASSERT_NE(nullptr, browser) << "no browser page";
+    EXPECT_NE(std::string::npos, result.find("trees=1 ")) << result;
+    EXPECT_NE(std::string::npos, result.find(" first=1 FAT32")) << result;
+    {
+        ProgramTree tree(worker.Id(), FindChild(browser, 1));
+        ASSERT_TRUE(tree.Ready());
+        HTREEITEM card = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (card = tree.Child(nullptr, L"1 FAT32 (CARD)")) != nullptr; }, 5000));
+        const std::vector<std::wstring> folders = tree.Children(card);
+        EXPECT_NE(folders.end(), std::find(folders.begin(), folders.end(), L"PICTURES"));
+        EXPECT_EQ(folders.end(), std::find(folders.begin(), folders.end(), L"DCIM")) << "the photos' folder stayed";
+        // PICTURES opened: its two screenshots in the grid.
+        if (HTREEITEM pictures = tree.Child(card, L"PICTURES")) {
+            tree.ClickLabel(pictures);
+            EXPECT_TRUE(WaitUntil([&] { return tree.Caret() == pictures; }, 3000));
+        }
+        Sleep(1000);
+        SaveScreenshot(L"road-browser-no-jpeg.png");
+
+        // Everything the browser holds, saved to O:.
+        TargetDrive target;
+        ASSERT_FALSE(target.folder.empty());
+        if (target.linked) {
+            const RECT label = tree.Label(card);
+            MovePointer(tree.Window(), label.left - 35 + 8, (label.top + label.bottom) / 2);
+            MouseButton(MOUSEEVENTF_LEFTDOWN);
+            MouseButton(MOUSEEVENTF_LEFTUP);
+            ASSERT_TRUE(WaitUntil([&] { return tree.Box(card) == 1; }, 3000)) << tree.Box(card);
+            ClickButton(browser, 7003);
+            HWND saveDialog = WaitForDialog(worker.Id(), L"Select path to save files", 10000);
+            ASSERT_NE(nullptr, saveDialog);
+            TypeTargetPath(saveDialog, L"O:\\");
+            ClickButton(saveDialog, IDOK);
+            HWND saved = WaitForDialog(worker.Id(), L"Saving result", 60000);
+            ASSERT_NE(nullptr, saved) << "no \"Saving result\"";
+            ClickButton(saved, IDOK);
+            EXPECT_TRUE(WaitUntil([&] { return !IsWindow(saved) && !IsWindow(saveDialog); }, 5000));
+            const std::wstring pictures = PathFromEnv("ORVELA_FIXTURES") + L"\\card-pictures\\";
+            int shots = 0;
+            for (const std::wstring& rel : target.Saved()) {
+                const std::string narrow(rel.begin(), rel.end());
+                std::wstring upper = rel;
+                for (wchar_t& c : upper) c = static_cast<wchar_t>(towupper(c));
+                EXPECT_EQ(std::wstring::npos, upper.find(L".JPG")) << narrow;
+                EXPECT_EQ(std::wstring::npos, upper.find(L".JPEG")) << narrow;
+                const std::wstring name = rel.substr(rel.rfind(L'\\') + 1);
+                if (rel.find(L"\\PICTURES\\SHOT_000") == std::wstring::npos) continue;
+                EXPECT_TRUE(FileBytesOf(pictures + name) == FileBytesOf(target.folder + L"\\" + rel)) << narrow;
+                ++shots;
+            }
+            EXPECT_EQ(2, shots) << target.Saved().size() << " files saved";
+        } else {
+            std::cout << "the mount manager links no drive: nothing saved" << std::endl;
+        }
+    }
+    LeaveTheBrowserPage(worker, main, drivePage);
+
+    // Reopened: JPEG still unticked. "Recover RAW files only" ticked, OK.
+    dialog = OpenAdvancedSettings(worker, drivePage);
+    ASSERT_NE(nullptr, dialog) << "no \"Advanced Settings\" the second time";
+    {
+        ProgramTree tree(worker.Id(), FindChild(dialog, 1223));
+        ASSERT_TRUE(tree.Ready());
+        HTREEITEM graphics = nullptr;
+        HTREEITEM jpeg = JpegItemOf(tree, graphics);
+        ASSERT_NE(nullptr, jpeg);
+        EXPECT_EQ(1, TreeMark(tree.Window(), jpeg)) << "JPEG ticked again";
+        EXPECT_EQ(3, TreeMark(tree.Window(), graphics));
+    }
+    HWND rawOnly = FindChild(dialog, 1025, L"Button");
+    ASSERT_NE(nullptr, rawOnly);
+    ClickCentre(rawOnly);
+    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(rawOnly, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 3000));
+    SaveScreenshot(L"road-settings-raw-only.png");
+    ClickButton(dialog, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 5000));
+
+    // Next on the card: "Raw Files" alone.
+    result = ScanTheCard(log, main, drivePage, browser);
+    ASSERT_FALSE(result.empty()) << "no OnScanResult line after the raw-only scan";
+    ASSERT_NE(nullptr, browser) << "no browser page after the raw-only scan";
+    EXPECT_NE(std::string::npos, result.find("trees=1 ")) << result;
+    EXPECT_NE(std::string::npos, result.find(" first=Raw Files")) << result;
+    {
+        ProgramTree tree(worker.Id(), FindChild(browser, 1));
+        ASSERT_TRUE(tree.Ready());
+        EXPECT_TRUE(WaitUntil([&] { return tree.Children(nullptr) == std::vector<std::wstring>{L"Raw Files"}; }, 5000))
+            << tree.Children(nullptr).size() << " top-level items";
+        // The carved files' folders: PNG, no JPEG.
+        const std::vector<std::wstring> kinds = tree.Children(tree.Child(nullptr, L"Raw Files"));
+        EXPECT_FALSE(kinds.empty());
+        for (const std::wstring& kind : kinds)
+            EXPECT_NE(0u, kind.find(L"JPEG")) << std::string(kind.begin(), kind.end());
+        Sleep(500);
+        SaveScreenshot(L"road-browser-raw-only.png");
+    }
     LeaveTheBrowserPage(worker, main, drivePage);
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(0u, worker.WaitForExit(20000));

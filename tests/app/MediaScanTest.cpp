@@ -36,8 +36,6 @@ namespace {
 using namespace pagetest;
 using namespace scantest;
 
-const wchar_t kBuilding[] = L"Building directory tree";
-const wchar_t kAbort[] = L"Abort building?";
 
 std::wstring NameOf(const CFileNode* node)
 {
@@ -193,25 +191,6 @@ private:
     std::vector<std::wstring> m_texts;
     std::thread m_thread;
 };
-
-// Clicks Cancel of the visible tree-build dialog and Yes in its question;
-// false when either did not show.
-bool CancelTheTreeBuild()
-{
-    HWND dialog = WaitForOwnWindow(kBuilding, 10000);
-    if (!dialog) return false;
-    ClickFromHelper(GetDlgItem(dialog, IDCANCEL));
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < 10000) {
-        if (HWND box = FindOwnMessageBox(kAbort)) {
-            ClickFromHelper(DialogButton(box, L"&Yes"));
-            for (int i = 0; i < 100 && WindowText(dialog) != L"Cancelling..."; ++i) Sleep(20);
-            return WindowText(dialog) == L"Cancelling...";
-        }
-        Sleep(30);
-    }
-    return false;
-}
 
 // What a request leaves behind, taken after the interface went idle.
 struct Leftovers {

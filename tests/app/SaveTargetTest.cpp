@@ -497,6 +497,9 @@ TEST_F(SaveTargetTest, TheShellTreeListsWritableFoldersOnly)
     DefineImageDrive(q, "", "");
 }
 
+// A read as slow as a busy card's: 40 ms for every 64 KiB.
+void SlowRead(uint64_t sectors) { Sleep(DWORD(40 * ((sectors + 127) / 128))); }
+
 // Presses a key in the dialog's thread's input while it saves.
 void PressKey(WORD vk)
 {
@@ -512,8 +515,8 @@ TEST_F(SaveTargetTest, SavingShowsProgressAndCancelAsksFirst)
     TempFolder target("save-progress");
     SavedTree tree(2 * 1024 * 1024);
     // Every read takes a while.
-    tree.device.failWhen = [](uint64_t, uint64_t) {
-        Sleep(40);
+    tree.device.failWhen = [](uint64_t, uint64_t count) {
+        SlowRead(count);
         return false;
     };
     const int threads = ThreadCount();
@@ -691,8 +694,8 @@ TEST_F(SaveTargetTest, OneFileAbortsWithoutAQuestionAndEnterOrEscapeAbortNothing
     // Once Abort is clicked the copy's read waits until the dialog was looked
     // at, so a busy machine cannot end the dialog before.
     std::atomic<bool> clicked{false}, seen{false};
-    tree.device.failWhen = [&](uint64_t, uint64_t) {
-        Sleep(40);
+    tree.device.failWhen = [&](uint64_t, uint64_t count) {
+        SlowRead(count);
         for (int waited = 0; clicked && !seen && waited < 10000; waited += 10) Sleep(10);
         return false;
     };

@@ -304,4 +304,76 @@ inline HWND FindOwnMessageBox(const std::wstring& text)
     return nullptr;
 }
 
+const wchar_t kBuilding[] = L"Building directory tree";
+const wchar_t kAbort[] = L"Abort building?";
+
+// Clicks Cancel of the visible tree-build dialog and Yes in its question;
+// false when either did not show.
+inline bool CancelTheTreeBuild()
+{
+    HWND dialog = WaitForOwnWindow(kBuilding, 10000);
+    if (!dialog) return false;
+    ClickFromHelper(GetDlgItem(dialog, IDCANCEL));
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 10000) {
+        if (HWND box = FindOwnMessageBox(kAbort)) {
+            ClickFromHelper(DialogButton(box, L"&Yes"));
+            for (int i = 0; i < 100 && WindowText(dialog) != L"Cancelling..."; ++i) Sleep(20);
+            return WindowText(dialog) == L"Cancelling...";
+        }
+        Sleep(30);
+    }
+    return false;
+}
+
+// Answers this process's message boxes from a helper thread (No where the
+// box asks, else OK) and keeps their texts.
+class BoxAnswerer {
+public:
+    BoxAnswerer() : m_thread([this] { Run(); }) { m_texts.reserve(16); }
+    ~BoxAnswerer()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    std::vector<std::wstring> Texts()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_texts;
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_texts.clear();
+    }
+    size_t Count()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_texts.size();
+    }
+
+private:
+    void Run()
+    {
+        while (!m_stop) {
+            Sleep(40);
+            for (HWND box : OwnDialogs()) {
+                if (HasProgressBar(box)) continue;
+                const bool question = DialogButton(box, L"&No") != nullptr;
+                if (!question && !DialogButton(box, L"OK")) continue;
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    m_texts.push_back(MessageText(box));
+                }
+                PostMessageW(box, WM_COMMAND, question ? IDNO : IDOK, 0);
+                Sleep(200);
+            }
+        }
+    }
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::vector<std::wstring> m_texts;
+    std::thread m_thread;
+};
+
 }  // namespace scantest

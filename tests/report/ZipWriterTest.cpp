@@ -25,7 +25,7 @@ std::vector<uint8_t> TextBytes(size_t n)
     return std::vector<uint8_t>(s.begin(), s.end());
 }
 
-ZipEntryInfo InfoFor(size_t size, uint32_t attributes = 0x81800020u)
+ZipEntryInfo InfoFor(uint64_t size, uint32_t attributes = 0x81800020u)
 {
     ZipEntryInfo info;
     info.size = size;

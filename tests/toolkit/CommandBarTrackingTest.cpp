@@ -3,14 +3,19 @@
 // hot), right-to-left swaps the arrows, Escape leaves, the site hears the
 // menu bar enter tracking and every key; mnemonic letters select or run;
 // the caret hides while tracking; hover after its pause; the accessible
-// states; a site may release the bar while hearing a key; the tracking loop ends on a press outside (which still reaches
-// its window) and hands a quit on.
+// states; a site may release the bar while hearing a key; the tracking loop
+// ends on a press outside (which still reaches its window) and hands a quit
+// on; a context popup returns its choice, keeps the menu under it locked or
+// closes it, and unlocks it when it cannot open; a bar built and tracked on
+// a second thread leaves nothing behind when the thread ends.
 #include <gtest/gtest.h>
 
 #include "tests/toolkit/CommandBarSupport.h"
 #include "toolkit/commandbars/CommandBarManager.h"
 #include "toolkit/commandbars/KeyboardManager.h"
 #include "toolkit/commandbars/MouseManager.h"
+
+#include <thread>
 
 namespace {
 
@@ -46,6 +51,75 @@ public:
         return CWnd::OnWndMsg(message, wParam, lParam, result);
     }
 };
+
+// A popup bar that opens as a small top-level window of its own at the
+// popup point (or refuses to) and hides when it stops tracking.
+class ContextPopup : public TestPopupBar {
+public:
+    BOOL refuse = FALSE;
+    int lockSeen = -1;  // the opener's tracking lock while this was open
+    CTKCommandBar* opener = nullptr;
+
+    BOOL Popup(CTKControl*, BOOL) override
+    {
+        if (refuse) return FALSE;
+        if (!m_hWnd) {
+            RegisterWindowClass(nullptr, L"TKTestPopup", CS_DBLCLKS, nullptr, nullptr);
+            if (!CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"TKTestPopup", L"", WS_POPUP,
+                          CRect(m_ptPopup, CSize(110, 70)), nullptr, 0))
+                return FALSE;
+        }
+        ScreenDC dc;
+        m_pControls->CalcPopupLayout(dc, 0, 0, CRect(2, 2, 2, 2));
+        ShowWindow(SW_SHOWNOACTIVATE);
+        if (opener) lockSeen = opener->m_nLockTrack;
+        SetTrackingMode(TRUE, FALSE, FALSE);
+        return TRUE;
+    }
+    BOOL SetTrackingMode(int mode, BOOL selectFirst, BOOL keyboard) override
+    {
+        BOOL changed = TestPopupBar::SetTrackingMode(mode, selectFirst, keyboard);
+        if (!mode && m_hWnd) ShowWindow(SW_HIDE);
+        return changed;
+    }
+};
+
+// A button that runs its command when clicked from the keyboard.
+class KeyButton : public CTKControlButton {
+public:
+    void OnClick(BOOL keyboard, CPoint) override
+    {
+        if (keyboard) OnExecute();
+    }
+};
+
+// A popup left open by a fault is closed after a while, so that the test
+// fails instead of waiting for ever.
+CTKCommandBar* g_closeLate = nullptr;
+void CALLBACK CloseLateFromTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    if (g_closeLate && g_closeLate->GetTrackingMode()) {
+        ADD_FAILURE() << "the popup stayed open";
+        g_closeLate->SetTrackingMode(0, TRUE, FALSE);
+    }
+}
+
+void CALLBACK PressEscapeFromTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    Key(VK_ESCAPE, false);
+    Key(VK_ESCAPE, true);
+}
+
+void CALLBACK PressDownEnterFromTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    for (WORD key : {VK_DOWN, VK_DOWN, VK_RETURN}) {
+        Key(key, false);
+        Key(key, true);
+    }
+}
 
 void CALLBACK PostQuitFromTimer(HWND, UINT, UINT_PTR id, DWORD)
 {
@@ -287,6 +361,15 @@ TEST_F(TrackingTest, TheManagerFindsActivatesAndAnswersAltLetters)
         EXPECT_EQ(0, frame.commandCount[3000] + frame.commandCount[3004]);
         manager.CloseTrackedPopups();
         EXPECT_FALSE(manager.OnFrameAccelerator('Q'));
+        // Bit 1 goes on over the other shown bars; bit 4 wants a marker.
+        EXPECT_FALSE(manager.OnFrameAccelerator('B'));
+        manager.m_options.nKeyboardCuesUse = 1;
+        EXPECT_TRUE(manager.OnFrameAccelerator('B'));
+        EXPECT_EQ(1, frame.commandCount[4001]);
+        manager.CloseTrackedPopups();
+        manager.m_options.nKeyboardCuesUse = 4;
+        EXPECT_FALSE(manager.OnFrameAccelerator('F'));
+        EXPECT_EQ(0, bar->GetTrackingMode());
         manager.m_options.nKeyboardCuesUse = 2;
         EXPECT_FALSE(manager.OnFrameAccelerator('H'));
         EXPECT_EQ(1, frame.commandCount[3005]);
@@ -302,6 +385,18 @@ TEST_F(TrackingTest, TheManagerFindsActivatesAndAnswersAltLetters)
         second->UpdateCommandState();
         EXPECT_EQ(1, second->GetControl(0)->GetEnabled());
         manager.SetCustomizeMode(nullptr);
+
+        // Underlines change only with their option, and show while the
+        // user customises.
+        manager.SetKeyboardCuesVisible(FALSE);
+        EXPECT_TRUE(manager.IsKeyboardCuesVisible());
+        manager.m_bHideKeyboardCues = TRUE;
+        manager.SetKeyboardCuesVisible(FALSE);
+        EXPECT_FALSE(manager.IsKeyboardCuesVisible());
+        manager.SetCustomizeMode(&context);
+        EXPECT_TRUE(manager.IsKeyboardCuesVisible());
+        manager.SetCustomizeMode(nullptr);
+        EXPECT_FALSE(manager.IsKeyboardCuesVisible());
     }
     if (second->m_hWnd) second->DestroyWindow();
 }
@@ -320,4 +415,134 @@ TEST_F(TrackingTest, ASiteMayReleaseTheBarWhileHearingAKey)
     frame.siteAnswer = nullptr;
 }
 
+TEST_F(TrackingTest, AContextPopupReturnsItsChoiceAndKeepsOrClosesTheMenuUnderIt)
+{
+    CTKCommandBarManager manager;
+    manager.SetSite(&frame);
+    manager.AddCommandBar(bar);
+    Owned<ContextPopup> popup;
+    popup->SetPaintManager(holder.pm);
+    popup->SetCommandBarManager(&manager);
+    popup->SetType(tkbtPopup);
+    for (int i = 0; i < 3; ++i) {
+        auto* button = new KeyButton;
+        button->m_nId = 5000 + i;
+        popup->GetControls()->InsertAt(button);
+        frame.commands.insert(5000 + i);
+    }
+    popup->opener = bar;
+    g_closeLate = popup;
+    auto track = [&](UINT flags, TIMERPROC during) {
+        ::SetTimer(nullptr, 0, 60, during);
+        UINT_PTR late = ::SetTimer(nullptr, 0, 3000, CloseLateFromTimer);
+        BOOL result = CTKCommandBarManager::TrackPopupBar(popup, flags, 100, 100, &frame);
+        ::KillTimer(nullptr, late);
+        return result;
+    };
+
+    // Refused while a menu tracks: FALSE, the menu stays open and unlocked.
+    bar->SetTrackingMode(1, TRUE, TRUE);
+    popup->refuse = TRUE;
+    EXPECT_FALSE(CTKCommandBarManager::TrackPopupBar(popup, TPM_RECURSE | TPM_RETURNCMD, 100, 100, &frame));
+    EXPECT_EQ(0, bar->m_nLockTrack);
+    EXPECT_EQ(1, bar->GetTrackingMode());
+    EXPECT_FALSE(manager.GetMouseManager()->m_bSkipNextButtonUp);
+    popup->refuse = FALSE;
+
+    // Recursive: the menu stays open under the popup, locked, and is
+    // unlocked after; Escape chooses nothing.
+    EXPECT_EQ(0, track(TPM_RECURSE | TPM_RETURNCMD, PressEscapeFromTimer));
+    EXPECT_EQ(1, popup->lockSeen);
+    EXPECT_EQ(0, bar->m_nLockTrack);
+    EXPECT_EQ(1, bar->GetTrackingMode());
+    EXPECT_EQ(0, popup->GetTrackingMode());
+
+    // Not recursive: the menu closes first; the chosen id comes back and
+    // nothing runs.
+    EXPECT_EQ(5001, track(TPM_RETURNCMD, PressDownEnterFromTimer));
+    EXPECT_EQ(0, bar->GetTrackingMode());
+    EXPECT_EQ(0, popup->lockSeen);
+    EXPECT_EQ(0, frame.commandCount[5001]);
+    EXPECT_EQ(0, popup->GetTrackingMode());
+
+    // Without TPM_RETURNCMD the choice runs and the answer is TRUE.
+    EXPECT_EQ(TRUE, track(0, PressDownEnterFromTimer));
+    EXPECT_EQ(1, frame.commandCount[5001]);
+
+    // A quit while the popup is open ends it and reaches the outer loop.
+    EXPECT_EQ(TRUE, track(0, PostQuitFromTimer));
+    EXPECT_EQ(0, popup->GetTrackingMode());
+    MSG msg;
+    EXPECT_TRUE(::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    g_closeLate = nullptr;
+    popup->DestroyWindow();
+}
+
+// A watcher that stays on its window's hook until the window's thread ends.
+class Watcher : public CTKHookManagerHookAble {
+public:
+    int OnHookMessage(HWND, UINT, WPARAM&, LPARAM&, LRESULT&) override { return 0; }
+};
+
+TEST(SecondThreadTest, ABarTrackedOnAnotherThreadLeavesNothingBehind)
+{
+    const LONG keyboards = CTKKeyboardManager::GetInstanceCount();
+    const LONG mice = CTKMouseManager::GetInstanceCount();
+    const INT_PTR sinks = CTKHookManager::GetInstance()->GetSinkCount();
+    static Watcher watcher;
+    HWND frameWnd = nullptr;
+    bool tracked = false;
+    bool hooked = false;
+    LONG keyboardsWhileTracking = 0;
+    LONG miceWhileTracking = 0;
+    WPARAM quitCode = 0;
+    std::thread([&] {
+        PaintManagerHolder holder;
+        CWnd frame;
+        frame.CreateEx(0, AfxRegisterWndClass(0), L"Second thread", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                       CRect(660, 40, 960, 240), nullptr, 0);
+        {
+            Owned<TestBar> bar;
+            bar->SetPaintManager(holder.pm);
+            AddButtons(bar, 3);
+            if (!bar->Create(&frame, CRect(4, 4, 200, 30))) return;
+            CTKHookManager::GetInstance()->SetHook(frame.m_hWnd, bar);
+            CTKHookManager::GetInstance()->SetHook(frame.m_hWnd, &watcher);
+            bar->SetTrackingMode(1, TRUE, TRUE);
+            tracked = bar->GetSelected() == 0;
+            CTKKeyboardManager* keys = CTKKeyboardManager::GetThreadInstance(FALSE);
+            hooked = keys && keys->IsKeyboardHooked();
+            keyboardsWhileTracking = CTKKeyboardManager::GetInstanceCount();
+            miceWhileTracking = CTKMouseManager::GetInstanceCount();
+            ::SetTimer(nullptr, 0, 50, PostQuitFromTimer);
+            bar->PumpTrackingMessages();
+            MSG msg;
+            if (::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) quitCode = msg.wParam;
+        }  // the bar goes while it still tracks
+        // The frame window goes with the thread, its watcher still on it.
+        frameWnd = frame.Detach();
+    }).join();
+
+    EXPECT_TRUE(tracked);
+    EXPECT_TRUE(hooked);
+    EXPECT_EQ(7u, quitCode);
+    EXPECT_EQ(keyboards + 1, keyboardsWhileTracking);
+    EXPECT_EQ(mice + 1, miceWhileTracking);
+    // The thread's managers were destroyed with it.
+    EXPECT_EQ(keyboards, CTKKeyboardManager::GetInstanceCount());
+    EXPECT_EQ(mice, CTKMouseManager::GetInstanceCount());
+    EXPECT_FALSE(::IsWindow(frameWnd));
+    // The dead window's hook goes at the next hook made.
+    CWnd here;
+    here.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0);
+    CTKHookManager::GetInstance()->SetHook(here.m_hWnd, &watcher);
+    CTKHookManager::GetInstance()->RemoveHook(here.m_hWnd, &watcher);
+    here.DestroyWindow();
+    EXPECT_EQ(sinks, CTKHookManager::GetInstance()->GetSinkCount());
+    LiveCounts counts;
+    EXPECT_TRUE(counts.IsZero()) << counts;
+}
+
 }  // namespace
+
+

@@ -5,6 +5,7 @@
 #include "toolkit/commandbars/Control.h"
 #include "toolkit/commandbars/ControlAction.h"
 #include "toolkit/commandbars/Controls.h"
+#include "toolkit/commandbars/PopupBar.h"
 #include "toolkit/commandbars/TrackingLoop.h"
 #include "toolkit/images/ImageManager.h"
 #include "toolkit/themes/PaintManager.h"
@@ -13,9 +14,9 @@
 IMPLEMENT_DYNAMIC(CTKCommandBarManager, CCmdTarget)
 
 CTKCommandBarManager::CTKCommandBarManager()
-    : m_bRightToLeft(FALSE), m_pSite(nullptr), m_pPaintManager(nullptr), m_pImageManager(nullptr),
+    : m_bRightToLeft(FALSE), m_bHideKeyboardCues(FALSE), m_pSite(nullptr), m_pPaintManager(nullptr), m_pImageManager(nullptr),
       m_pToolTipContext(nullptr), m_pActions(nullptr), m_pCustomizeContext(nullptr), m_pDragControl(nullptr),
-      m_bKeyboardCuesVisible(TRUE), m_nHelpId(0), m_pMouseManager(nullptr), m_pKeyboardManager(nullptr)
+      m_bKeyboardCuesVisible(TRUE), m_nKeyboardTipLevel(0), m_nHelpId(0), m_pMouseManager(nullptr), m_pKeyboardManager(nullptr)
 {
 }
 
@@ -120,7 +121,31 @@ void CTKCommandBarManager::SetCustomizeMode(CObject* context)
     m_options.bDirty = TRUE;
     m_pCustomizeContext = context;
     SetDragControl(nullptr);
-    if (context) m_bKeyboardCuesVisible = TRUE;
+    SetKeyboardCuesVisible(context != nullptr);
+}
+
+void CTKCommandBarManager::SetKeyboardCuesVisible(BOOL visible)
+{
+    if (m_pCustomizeContext) visible = TRUE;
+    if (!m_bHideKeyboardCues || !visible == !m_bKeyboardCuesVisible) return;
+    m_bKeyboardCuesVisible = visible;
+    RedrawVisibleBars();
+}
+
+void CTKCommandBarManager::ToggleBarVisible(INT_PTR index)
+{
+    CTKCommandBar* bar = GetBarAt(index);
+    if (!bar) return;
+    bar->SetVisible(!bar->IsVisible());
+    m_options.bDirty = TRUE;
+}
+
+void CTKCommandBarManager::RedrawVisibleBars()
+{
+    for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
+        CTKCommandBar* bar = m_arrBars[i];
+        if (bar->m_hWnd && bar->IsVisible()) bar->Redraw(nullptr, TRUE);
+    }
 }
 
 void CTKCommandBarManager::SetDragControl(CTKControl* control)
@@ -156,9 +181,14 @@ BOOL CTKCommandBarManager::FindShortcutText(int, CString& text) const
 
 void CTKCommandBarManager::MarkCommandUsed(int id)
 {
-    if (id <= 0) return;
+    if (id <= 0 || !IsHiddenCommand(id)) return;
     m_options.mapUsedCommands.SetAt(static_cast<UINT>(id), TRUE);
     m_options.bDirty = TRUE;
+}
+
+BOOL CTKCommandBarManager::IsHiddenCommand(int) const
+{
+    return FALSE;
 }
 
 void CTKCommandBarManager::CloseTrackedPopups()
@@ -239,6 +269,7 @@ BOOL CTKCommandBarManager::ActivateBar(CTKCommandBar* bar, int direction)
     TKHoldReference hold(bar);
     CloseTrackedPopups();
     SetKeyboardCuesVisible(TRUE);
+    m_nKeyboardTipLevel = 1;
     bar->SetTrackingMode(TRUE, FALSE, TRUE);
     bar->SetSelected(bar->GetControls()->FindNextNavigable(-1, 1, TRUE, bar->GetType() == tkbtMenuBar), 2);
     return TRUE;
@@ -266,21 +297,142 @@ BOOL CTKCommandBarManager::OnFrameAccelerator(UINT key)
     if (bar->PreviewAccelerator(key)) return TRUE;
 
     BOOL ambiguous = FALSE;
-    int index = bar->FindAccelerator(key, ambiguous);
-    CTKControl* control = bar->GetControl(index);
-    if (!control) return FALSE;
-    // Explicit mnemonics only: a match by first letter does not count.
-    if ((mode & 4) && FindMnemonicIndex(control->GetCaption()) < 0) return FALSE;
-    if (!bar->GetTrackingMode() && !bar->IsPopupBar() && bar->GetType() != tkbtMenuBar &&
-        FindMnemonicIndex(control->GetCaption()) < 0)
-        return FALSE;
-
-    TKHoldReference hold(bar);
+    CTKControl* control = FindAcceleratorAcrossBars(bar, key, ambiguous);
+    if (!control || !control->m_pParent) return FALSE;
+    CTKCommandBar* owner = control->m_pParent;
+    TKHoldReference hold(owner);
     TKHoldReference holdControl(control);
-    if (!bar->GetTrackingMode()) CloseTrackedPopups();
+    if (!owner->GetTrackingMode()) CloseTrackedPopups();
     SetKeyboardCuesVisible(TRUE);
-    bar->SetTrackingMode(TRUE, FALSE, TRUE);
-    bar->SetSelected(index, 1);
+    m_nKeyboardTipLevel = 1;
+    owner->SetTrackingMode(TRUE, FALSE, TRUE);
+    owner->SetSelected(control->m_nIndex, 1);
     if (!ambiguous) control->ActivateFromKeyboard();
     return TRUE;
+}
+
+int CTKCommandBarManager::FindNextControlAcrossBars(CTKControls*& controls, int index) const
+{
+    const int next = controls->FindNextNavigable(index, 1);
+    if (!(m_options.nKeyboardCuesUse & 1) || next == -1 || next > index) return next;
+    // The search wrapped: the following shown bars come first.
+    const INT_PTR start = FindBarIndex(controls->GetParent());
+    if (start < 0) return next;
+    INT_PTR i = start;
+    for (INT_PTR steps = 0; steps < m_arrBars.GetSize(); ++steps) {
+        i = GetNextVisibleBar(i, 1);
+        if (i == -1 || i == start) break;
+        CTKControls* other = m_arrBars[i]->GetControls();
+        const int first = other->FindNextNavigable(-1, 1);
+        if (first != -1) {
+            controls = other;
+            return first;
+        }
+    }
+    return next;
+}
+
+CTKControl* CTKCommandBarManager::FindAcceleratorAcrossBars(CTKCommandBar* bar, UINT key, BOOL& ambiguous) const
+{
+    ambiguous = FALSE;
+    CTKControls* controls = bar->GetControls();
+    int index = FindNextControlAcrossBars(controls, bar->GetSelected());
+    if (index == -1) return nullptr;
+    CTKControls* const startControls = controls;
+    const int start = index;
+    const BOOL mnemonicsOnly = (m_options.nKeyboardCuesUse & 4) != 0;
+    // Once around every bar the search may visit.
+    INT_PTR limit = 1;
+    for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) limit += m_arrBars[i]->GetControlCount();
+    if (FindBarIndex(bar) < 0) limit += bar->GetControlCount();
+
+    CTKControl* byMnemonic = nullptr;
+    CTKControl* byFirstLetter = nullptr;
+    for (INT_PTR steps = 0; steps < limit; ++steps) {
+        CTKControl* control = controls->GetAt(index);
+        const CString caption = control ? control->GetCaption() : CString();
+        if (control && control->IsCaptionVisible() && !caption.IsEmpty() && control->GetEnabled() &&
+            !control->m_pRibbonGroup) {
+            const int marker = FindMnemonicIndex(caption);
+            const WCHAR ch = marker >= 0 ? caption[marker + 1] : caption[0];
+            if (ch && CompareAccelKey(ch, key)) {
+                CTKCommandBar* parent = control->m_pParent;
+                if (marker >= 0) {
+                    if (byMnemonic) {
+                        ambiguous = TRUE;
+                        return byMnemonic;
+                    }
+                    byMnemonic = control;
+                } else if (!mnemonicsOnly && parent &&
+                           (parent->GetType() == tkbtMenuBar || parent->GetTrackingMode())) {
+                    if (byFirstLetter) ambiguous = TRUE;
+                    else byFirstLetter = control;
+                }
+            }
+        }
+        index = FindNextControlAcrossBars(controls, index);
+        if (index == -1 || (controls == startControls && index == start)) break;
+    }
+    if (byMnemonic) {
+        ambiguous = FALSE;
+        return byMnemonic;
+    }
+    return byFirstLetter;
+}
+
+BOOL CTKCommandBarManager::TrackPopupBar(CTKPopupBar* bar, UINT flags, int x, int y, CWnd* site, LPCRECT exclude,
+                                         CWnd* owner)
+{
+    if (!bar) return FALSE;
+    TKHoldReference hold(bar);
+    CTKCommandBarManager* manager = bar->GetCommandBarManager();
+    const MSG* current = CWnd::GetCurrentMessage();
+    if (manager && current && current->message == WM_CONTEXTMENU && current->lParam == -1)
+        manager->SetKeyboardCuesVisible(TRUE);
+
+    bar->m_pTrackingSite = site ? site : bar->GetSite();
+    bar->SetCommandOwner(owner);
+    CWnd* trackingSite = bar->m_pTrackingSite;
+    if (trackingSite && trackingSite->m_hWnd && (trackingSite->GetExStyle() & (WS_EX_LAYOUTRTL | WS_EX_RIGHT)))
+        flags |= TPM_RIGHTALIGN;
+
+    int result = 0;
+    bar->m_pReturnCmd = (flags & TPM_RETURNCMD) ? &result : nullptr;
+    bar->m_bRightButtonTracking = (flags & TPM_RIGHTBUTTON) != 0;
+    bar->m_bNoNotify = (flags & TPM_NONOTIFY) != 0;
+    bar->m_bRecursePopup = (flags & TPM_RECURSE) != 0;
+    // The popup's own placement flags: 1 right-aligned, 4 above the point,
+    // else 2 below it.
+    bar->m_popupFlags = ((flags & TPM_RIGHTALIGN) ? 1 : 0) | ((flags & TPM_BOTTOMALIGN) ? 4 : 2);
+
+    CTKMouseManager* mouse = bar->GetThreadMouseManager();
+    BOOL locked = FALSE;
+    if (flags & TPM_RECURSE) {
+        // A recursive popup keeps the open menus under it, locked; one
+        // opened over another recursive popup closes that one's chain.
+        mouse->CloseUnlockedTracked();
+        mouse->LockTrackRecurse(TRUE);
+        locked = TRUE;
+    } else {
+        mouse->SendTrackLostRecurse();
+        ::ReleaseCapture();
+    }
+
+    mouse->m_bSkipNextButtonUp = TRUE;
+    bar->m_ptPopup = CPoint(x, y);
+    bar->m_rcExclude = exclude ? CRect(*exclude) : CRect(0, 0, 0, 0);
+    if (!bar->Popup(nullptr, FALSE)) {
+        // Nothing opened: the release of the button is nobody's to skip
+        // and the menus underneath are as they were.
+        mouse->m_bSkipNextButtonUp = FALSE;
+        if (locked) mouse->LockTrackRecurse(FALSE);
+        bar->m_pReturnCmd = nullptr;
+        return FALSE;
+    }
+    bar->PumpTrackingMessages();
+    // A quit ends the loop with the popup still open: it closes too.
+    if (bar->GetTrackingMode()) bar->OnTrackLost();
+    if (locked) mouse->LockTrackRecurse(FALSE);
+    bar->m_pReturnCmd = nullptr;
+    return (flags & TPM_RETURNCMD) ? result : TRUE;
 }

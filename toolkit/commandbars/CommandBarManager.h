@@ -13,10 +13,12 @@ class CTKCommandBar;
 class CTKControl;
 class CTKControlAction;
 class CTKControlActions;
+class CTKControls;
 class CTKImageManager;
 class CTKKeyboardManager;
 class CTKMouseManager;
 class CTKPaintManager;
+class CTKPopupBar;
 class CTKToolTipContext;
 
 // The options of a manager that its bars read.
@@ -32,7 +34,7 @@ struct CTKCommandBarsOptions {
     BOOL bShowStatusBarDescriptions = TRUE;  // the hot control's description goes to the status bar
     BOOL bUseNumericKeypadAccelerators = FALSE;
     BOOL bDisableCommandIfNoHandler = TRUE;
-    BOOL bShowKeyboardTips = FALSE;
+    BOOL bShowKeyboardTips = TRUE;
     BOOL bPopupSaveBits = FALSE;
     BOOL bPopupColumns = FALSE;
     BOOL bToolBarScreenTips = TRUE;        // tooltips on bars
@@ -92,7 +94,16 @@ public:
     void SetDragControl(CTKControl* control);
 
     BOOL IsKeyboardCuesVisible() const { return m_bKeyboardCuesVisible; }
-    void SetKeyboardCuesVisible(BOOL visible) { m_bKeyboardCuesVisible = visible; }
+    // Mnemonic underlines shown or not (always while customising); only
+    // with m_bHideKeyboardCues, else they never change.
+    void SetKeyboardCuesVisible(BOOL visible);
+    // The level of the key tips shown (1 once a bar is activated from the
+    // keyboard).
+    int GetKeyboardTipLevel() const { return m_nKeyboardTipLevel; }
+    // Shows or hides the bar of the index; the layout counts as changed.
+    void ToggleBarVisible(INT_PTR index);
+    // Repaints every shown bar.
+    void RedrawVisibleBars();
     BOOL IsLayoutRTL() const;
     void SetHelpId(UINT id) { m_nHelpId = id; }
     UINT GetHelpId() const { return m_nHelpId; }
@@ -103,8 +114,11 @@ public:
     virtual UINT GetActiveDocTemplate();
     // The key text of a command's shortcut; FALSE when it has none.
     virtual BOOL FindShortcutText(int id, CString& text) const;
-    // A command the user ran (popup menus show it from then on).
+    // A command the user ran (popup menus show it from then on), when it
+    // is one that menus hide until used.
     virtual void MarkCommandUsed(int id);
+    // TRUE for the commands that menus hide until they are used.
+    virtual BOOL IsHiddenCommand(int id) const;
     // Ends every tracked popup bar.
     virtual void CloseTrackedPopups();
     // A bar entered (mode 1 or 2) or left (0) tracking.
@@ -120,6 +134,21 @@ public:
     // tracking bar or the menu bar, becomes hot and runs unless another
     // matches too. FALSE when nothing takes the key.
     BOOL OnFrameAccelerator(UINT key);
+    // The next navigable control after `index` in `controls`; with
+    // accelerator-mode bit 1 a wrap goes on to the following shown bars
+    // (`controls` follows).
+    int FindNextControlAcrossBars(CTKControls*& controls, int index) const;
+    // The control after the bar's hot one whose mnemonic (or, on a menu bar
+    // or a tracking bar, first letter) is the key, once around; ambiguous
+    // when a second one matches.
+    CTKControl* FindAcceleratorAcrossBars(CTKCommandBar* bar, UINT key, BOOL& ambiguous) const;
+
+    // Shows the popup bar like a context menu at (x, y) and runs its modal
+    // loop until it closes. TPM_RETURNCMD returns the chosen command id (0
+    // for none) and runs nothing; TPM_RECURSE keeps the open menus (locked)
+    // under it, else they close first. FALSE when the popup did not open.
+    static BOOL TrackPopupBar(CTKPopupBar* bar, UINT flags, int x, int y, CWnd* site = nullptr,
+                              LPCRECT exclude = nullptr, CWnd* owner = nullptr);
 
     // The mouse and keyboard managers of the thread that made the bars.
     CTKMouseManager* GetMouseManager();
@@ -131,6 +160,7 @@ public:
 
     CTKCommandBarsOptions m_options;
     BOOL m_bRightToLeft;
+    BOOL m_bHideKeyboardCues;  // underlines only after Alt
 
 private:
     CWnd* m_pSite;
@@ -141,6 +171,7 @@ private:
     CObject* m_pCustomizeContext;
     CTKControl* m_pDragControl;
     BOOL m_bKeyboardCuesVisible;
+    int m_nKeyboardTipLevel;
     UINT m_nHelpId;
     CArray<CTKCommandBar*, CTKCommandBar*> m_arrBars;
     CTKMouseManager* m_pMouseManager;

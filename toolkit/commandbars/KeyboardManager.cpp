@@ -6,13 +6,23 @@
 
 namespace {
 CThreadLocal<CTKKeyboardManager> g_keyboardManager;
+LONG g_liveKeyboardManagers = 0;
 }
 
-CTKKeyboardManager::CTKKeyboardManager() : m_hHookKeyboard(nullptr), m_hHookCallWndProc(nullptr) {}
+CTKKeyboardManager::CTKKeyboardManager() : m_hHookKeyboard(nullptr), m_hHookCallWndProc(nullptr)
+{
+    ::InterlockedIncrement(&g_liveKeyboardManagers);
+}
 
 CTKKeyboardManager::~CTKKeyboardManager()
 {
     RemoveHooks();
+    ::InterlockedDecrement(&g_liveKeyboardManagers);
+}
+
+LONG CTKKeyboardManager::GetInstanceCount()
+{
+    return g_liveKeyboardManagers;
 }
 
 CTKKeyboardManager* CTKKeyboardManager::GetThreadInstance(BOOL create)

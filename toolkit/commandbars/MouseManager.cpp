@@ -4,6 +4,7 @@
 
 namespace {
 CThreadLocal<CTKMouseManager> g_mouseManager;
+LONG g_liveMouseManagers = 0;
 
 bool IsButtonPress(UINT message)
 {
@@ -42,12 +43,19 @@ CTKMouseManager::CTKMouseManager()
       m_bSkipNextButtonUp(FALSE)
 {
     m_hHookMouse = ::SetWindowsHookExW(WH_MOUSE, &MouseProc, ::GetModuleHandleW(nullptr), ::GetCurrentThreadId());
+    ::InterlockedIncrement(&g_liveMouseManagers);
 }
 
 CTKMouseManager::~CTKMouseManager()
 {
     if (m_hHookMouse) ::UnhookWindowsHookEx(m_hHookMouse);
     if (m_hWndMouseOver && ::IsWindow(m_hWndMouseOver)) ::KillTimer(m_hWndMouseOver, MouseLeaveTimerId);
+    ::InterlockedDecrement(&g_liveMouseManagers);
+}
+
+LONG CTKMouseManager::GetInstanceCount()
+{
+    return g_liveMouseManagers;
 }
 
 CTKMouseManager* CTKMouseManager::GetThreadInstance(BOOL create)

@@ -14,6 +14,8 @@
 namespace {
 
 const UINT_PTR kRefreshTimer = 1;
+// Posted to itself: show the dialog (from the writer's pump).
+const UINT WM_SHOW_SAVING = WM_APP + 0x151;
 const uint64_t k1GiB = 1ULL << 30;
 const UINT kCalculating = 318, kQuitSaving = 323, kAborting = 194;
 
@@ -66,11 +68,12 @@ int CFileRecoverCallback::CheckCancel() { return m_pDialog->OnCheckCancel(); }
 
 BEGIN_MESSAGE_MAP(CRecoveringDlg, CProgressDialog)
     ON_WM_TIMER()
+    ON_MESSAGE(WM_SHOW_SAVING, &CRecoveringDlg::OnShowSaving)
 END_MESSAGE_MAP()
 
 CRecoveringDlg::CRecoveringDlg(CFileSystemNode* root, IStorageDev* device, const CString& targetFolder)
     : m_pRoot(root), m_pDevice(device), m_targetFolder(targetFolder), m_callback(this), m_cancelled(0),
-      m_startTick(0), m_lastRefresh(0), m_files(0), m_doneFiles(0), m_savedBytes(0), m_totalBytes(0)
+      m_startTick(0), m_lastRefresh(0), m_shown(false), m_files(0), m_doneFiles(0), m_savedBytes(0), m_totalBytes(0)
 {
     InitModalIndirect(GetResourceManager()->LoadDialogTemplate(IDD_RECOVERING), nullptr);
 }
@@ -100,8 +103,9 @@ BOOL CRecoveringDlg::OnInitDialog()
 {
     CProgressDialog::OnInitDialog();
     CenterWindow();
-    ShowWindow(SW_SHOW);
-    StartTaskbarProgress();
+    // Showing and drawing the window takes the window system a while: the
+    // writer's message pump does it while the writer already works.
+    PostMessage(WM_SHOW_SAVING);
 
     FileNodeStatistics statistics = {};
     if (m_pRoot) m_pRoot->GetStatistics(statistics);
@@ -119,12 +123,26 @@ BOOL CRecoveringDlg::OnInitDialog()
         if (RecoverNodeToFolder(job, &m_callback, m_pDevice, partition, m_targetFolder, created))
             m_createdFolders.push_back(CString(job.createdFolder.c_str()));
     }
+    // Nothing ran the pump: the dialog is shown still, if only for a moment.
+    if (!m_shown) ShowSaving();
     m_resultFolder = job.createdFolder.c_str();
     KillTimer(kRefreshTimer);
-    m_lastRefresh = ProgressTickCount();
-    WriteTexts();
     EndDialog(job.status == kRecoverCancelled ? 2 : 1);
     return TRUE;
+}
+
+void CRecoveringDlg::ShowSaving()
+{
+    if (m_shown) return;
+    m_shown = true;
+    ShowWindow(SW_SHOW);
+    StartTaskbarProgress();
+}
+
+LRESULT CRecoveringDlg::OnShowSaving(WPARAM, LPARAM)
+{
+    ShowSaving();
+    return 0;
 }
 
 BOOL CRecoveringDlg::PreTranslateMessage(MSG* msg)
@@ -161,7 +179,9 @@ int CRecoveringDlg::OnBegin(int32_t files, uint64_t bytes)
     m_startTick = now;
     m_lastRefresh = now;
     RefreshTextsSoon();
-    return Pump();
+    // No pump here: the dialog calls this just before the writer starts,
+    // and the writer's own pump draws the texts while the writer works.
+    return IsCancelled() ? -1 : 0;
 }
 
 int CRecoveringDlg::OnFileDone(int32_t count)

@@ -7,8 +7,10 @@
 // window's taskbar button). The writer reports from its worker through
 // CFileRecoverCallback: the counters change under a short lock and the
 // texts and the bar are drawn by the interface's thread (a worker never
-// waits for it). Cancel asks first. Enter and Escape do not end it. The
-// dialog ends itself with 1 (done) or 2 (cancelled).
+// waits for it). The window is shown, and first drawn, by the writer's
+// message pump, so that the writer does not wait for the window system.
+// Cancel asks first. Enter and Escape do not end it. The dialog ends itself
+// with 1 (done) or 2 (cancelled).
 //
 // CSaveCompleteDlg (template 131, "Saving result") reports what was saved
 // and links the folder the files went to.
@@ -104,6 +106,9 @@ protected:
     // dialog's own thread has anything to pump).
     int Pump();
 
+    // Shows the dialog and starts its taskbar progress, once.
+    void ShowSaving();
+    afx_msg LRESULT OnShowSaving(WPARAM wParam, LPARAM lParam);
     afx_msg void OnTimer(UINT_PTR id);
     DECLARE_MESSAGE_MAP()
 
@@ -114,6 +119,7 @@ protected:
     std::atomic<int> m_cancelled;
     std::atomic<DWORD> m_startTick;
     std::atomic<DWORD> m_lastRefresh;
+    bool m_shown;  // the dialog's thread only
     CProgressCtrl m_progress;
     CButton m_cancel;
     CString m_resultFolder;

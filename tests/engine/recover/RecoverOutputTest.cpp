@@ -110,9 +110,9 @@ TEST(RecoverOutput, FileModesOpenAndCreateAsTheirTableSays)
     EXPECT_EQ(Text("new"), ReadBack(present));
 }
 
-TEST(CopyDataRuns, ReadsAtMost128SectorsAStepAndWritesExactlyTheSize)
+TEST(CopyDataRuns, ReadsAtMost2048SectorsAStepAndWritesExactlyTheSize)
 {
-    MemoryDevice device(1000);
+    MemoryDevice device(6000);
     struct Case {
         const char* what;
         std::vector<DataRun> runs;
@@ -122,7 +122,10 @@ TEST(CopyDataRuns, ReadsAtMost128SectorsAStepAndWritesExactlyTheSize)
         std::vector<std::pair<uint64_t, uint64_t>> expected;  // sector ranges of the output, {-1: zeros}
     } cases[] = {
         {"1000 bytes in one 4 KiB cluster", {{2, 1}}, 8, 1000, {{16, 8}}, {{16, 2}}},
-        {"a run of 300 sectors", {{10, 300}}, 1, 300 * 512, {{10, 128}, {138, 128}, {266, 44}}, {{10, 300}}},
+        {"a run of 300 sectors", {{10, 300}}, 1, 300 * 512, {{10, 300}}, {{10, 300}}},
+        {"a run of 5000 sectors", {{10, 5000}}, 1, 5000 * 512, {{10, 2048}, {2058, 2048}, {4106, 904}}, {{10, 5000}}},
+        // Only the 128-sector chunks that hold the file's bytes are read.
+        {"a run longer than the file", {{10, 3000}}, 1, 129 * 512 + 1, {{10, 256}}, {{10, 130}}},
         {"a sparse run", {{-1, 2}, {5, 1}}, 4, 3 * 2048, {{20, 4}}, {{UINT64_MAX, 8}, {20, 4}}},
         {"runs shorter than the size", {{3, 2}}, 1, 5000, {{3, 2}}, {{3, 2}}},
     };
@@ -151,6 +154,33 @@ TEST(CopyDataRuns, ReadsAtMost128SectorsAStepAndWritesExactlyTheSize)
             EXPECT_EQ(c.reads[i].first, calls[i].first);
             EXPECT_EQ(c.reads[i].count, calls[i].count);
         }
+    }
+}
+
+// A step whose read fails is read again chunk by chunk: only the 128-sector
+// chunk that cannot be read is zeros, not the step, and not what the
+// buffer held from the step before.
+TEST(CopyDataRuns, AFailedStepLosesOnlyTheChunkThatCannotBeRead)
+{
+    MemoryDevice device(6000);
+    device.failWhen = [](uint64_t first, uint64_t count) { return first <= 2100 && 2100 < first + count; };
+    IDataRunList runs;
+    runs.AppendRun(0, 2300);
+    RecoverContext context;
+    context.device = &device;
+    RecoverOutput sink(nullptr, RecoverOutput::kModeMemory, 2300 * 512);
+    EXPECT_EQ(kRecoverOk, CopyDataRuns(&runs, context, sink, 2300 * 512));
+    std::vector<uint8_t> expected = Sectors(device, 0, 2048);
+    expected.resize(expected.size() + 128 * 512, 0);
+    const std::vector<uint8_t> tail = Sectors(device, 2176, 124);
+    expected.insert(expected.end(), tail.begin(), tail.end());
+    EXPECT_EQ(expected, Taken(sink));
+    const std::vector<ReadCall> calls = device.Calls();
+    const std::vector<std::pair<uint64_t, uint64_t>> reads = {{0, 2048}, {2048, 252}, {2048, 128}, {2176, 124}};
+    ASSERT_EQ(reads.size(), calls.size());
+    for (size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(reads[i].first, calls[i].first);
+        EXPECT_EQ(reads[i].second, calls[i].count);
     }
 }
 
@@ -209,25 +239,25 @@ TEST(CopyDataRuns, DataPastTheDeviceFailsTheFileAfterTheBytesThatExist)
     }
 }
 
-TEST(CopyDataRuns, WriteFailuresFailAndCancelStopsAfterTheFirstChunk)
+TEST(CopyDataRuns, WriteFailuresFailAndCancelStopsAfterTheFirstStep)
 {
-    MemoryDevice device(1000);
+    MemoryDevice device(3000);
     IDataRunList runs;
-    runs.AppendRun(0, 400);
+    runs.AppendRun(0, 3000);
     RecoverContext context;
     context.device = &device;
     {
         RecoverOutput small(nullptr, RecoverOutput::kModeMemory, 1000);
-        EXPECT_EQ(kRecoverFailed, CopyDataRuns(&runs, context, small, 400 * 512));
+        EXPECT_EQ(kRecoverFailed, CopyDataRuns(&runs, context, small, 3000 * 512));
     }
     {
         RecordingCallback callback;
         callback.cancelOn = [](const std::string& slot) { return slot == "AddBytes"; };
         context.callback = &callback;
-        RecoverOutput sink(nullptr, RecoverOutput::kModeMemory, 400 * 512);
-        EXPECT_EQ(kRecoverCancelled, CopyDataRuns(&runs, context, sink, 400 * 512));
-        EXPECT_EQ(65536u, sink.GetUsed());
-        EXPECT_EQ(std::vector<uint64_t>{65536}, callback.adds);
+        RecoverOutput sink(nullptr, RecoverOutput::kModeMemory, 3000 * 512);
+        EXPECT_EQ(kRecoverCancelled, CopyDataRuns(&runs, context, sink, 3000 * 512));
+        EXPECT_EQ(kRecoverPieceBytes, sink.GetUsed());
+        EXPECT_EQ(std::vector<uint64_t>{kRecoverPieceBytes}, callback.adds);
     }
     {
         // Without a file open every write fails.
