@@ -91,6 +91,16 @@ public: \
     CObject* class_name::CreateObject() { return new class_name; } \
     AFX_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, class_name::CreateObject)
 
+// A class declared inside another (DECLARE_DYNCREATE(inner) in its body):
+// its run-time name is "outer::inner".
+#define IMPLEMENT_DYNCREATE_NESTED(outer, inner, base_class_name) \
+    CObject* outer::inner::CreateObject() { return new outer::inner; } \
+    CRuntimeClass outer::inner::class##inner = { \
+        #outer "::" #inner, sizeof(outer::inner), 0xFFFF, outer::inner::CreateObject, RUNTIME_CLASS(base_class_name), \
+        nullptr}; \
+    static AFX_CLASSINIT _init_##outer##_##inner(&outer::inner::class##inner); \
+    CRuntimeClass* outer::inner::GetRuntimeClass() const { return &outer::inner::class##inner; }
+
 #define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema) \
     CObject* class_name::CreateObject() { return new class_name; } \
     AFX_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, class_name::CreateObject) \

@@ -26,6 +26,23 @@ class CWnd;
 #ifndef WM_KICKIDLE
 #define WM_KICKIDLE 0x036A          // posted by modal loops that want idle processing
 #endif
+#ifndef WM_FLOATSTATUS
+#define WM_FLOATSTATUS 0x036D       // wParam: FS_ bits; a frame tells the floating windows it owns
+#endif
+// Bits of WM_FLOATSTATUS, and the window style of windows that follow their
+// frame's activation.
+#ifndef FS_SHOW
+#define FS_SHOW 0x01
+#define FS_HIDE 0x02
+#define FS_ACTIVATE 0x04
+#define FS_DEACTIVATE 0x08
+#define FS_ENABLE 0x10
+#define FS_DISABLE 0x20
+#define FS_SYNCACTIVE 0x40
+#endif
+#ifndef MFS_SYNCACTIVE
+#define MFS_SYNCACTIVE 0x00000100L
+#endif
 #ifndef WM_POPMESSAGESTRING
 #define WM_POPMESSAGESTRING 0x0375  // as WM_SETMESSAGESTRING, unless the frame holds its prompt
 #endif

@@ -108,6 +108,7 @@ LRESULT CView::OnInitialUpdateMessage(WPARAM, LPARAM)
 // CFrameWnd
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
+IMPLEMENT_DYNCREATE(CMiniFrameWnd, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_SIZE()
@@ -130,15 +131,45 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
     return app && app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
+void AfxRepositionWindow(AFX_SIZEPARENTPARAMS* layout, HWND hWnd, LPCRECT rect)
+{
+    if (!hWnd || !rect) return;
+    HWND parent = ::GetParent(hWnd);
+    CRect old;
+    ::GetWindowRect(hWnd, &old);
+    if (parent) ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&old), 2);
+    if (old == *rect) return;
+    const UINT flags = SWP_NOACTIVATE | SWP_NOZORDER;
+    const int cx = rect->right - rect->left;
+    const int cy = rect->bottom - rect->top;
+    if (layout && layout->hDWP) layout->hDWP = ::DeferWindowPos(layout->hDWP, hWnd, nullptr, rect->left, rect->top, cx, cy, flags);
+    else ::SetWindowPos(hWnd, nullptr, rect->left, rect->top, cx, cy, flags);
+}
+
+void CFrameWnd::RepositionBars(UINT leftOver, LPCRECT client, BOOL stretch)
+{
+    AFX_SIZEPARENTPARAMS layout = {};
+    CRect rect;
+    if (client) rect = *client;
+    else ::GetClientRect(m_hWnd, &rect);
+    layout.rect = rect;
+    layout.bStretch = stretch;
+    int children = 0;
+    for (HWND child = ::GetTopWindow(m_hWnd); child; child = ::GetNextWindow(child, GW_HWNDNEXT)) ++children;
+    layout.hDWP = ::BeginDeferWindowPos(children);
+    for (HWND child = ::GetTopWindow(m_hWnd); child; child = ::GetNextWindow(child, GW_HWNDNEXT)) {
+        if (static_cast<UINT>(::GetDlgCtrlID(child)) == leftOver) continue;
+        ::SendMessageW(child, WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&layout));
+    }
+    if (HWND pane = ::GetDlgItem(m_hWnd, leftOver)) AfxRepositionWindow(&layout, pane, &layout.rect);
+    if (layout.hDWP) ::EndDeferWindowPos(layout.hDWP);
+}
+
 void CFrameWnd::RecalcLayout(BOOL)
 {
     if (m_bInRecalcLayout || !m_hWnd) return;
     m_bInRecalcLayout = TRUE;
-    if (HWND pane = ::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST)) {
-        CRect client;
-        ::GetClientRect(m_hWnd, &client);
-        ::MoveWindow(pane, client.left, client.top, client.Width(), client.Height(), TRUE);
-    }
+    RepositionBars(AFX_IDW_PANE_FIRST);
     m_bInRecalcLayout = FALSE;
 }
 

@@ -22,6 +22,41 @@ class CView;
 #define AFX_IDW_PANE_FIRST 0xE900
 #endif
 
+// The frame layout: the frame sends WM_SIZEPARENT to each child with the
+// rectangle still free; a bar takes its strip from it (AfxRepositionWindow)
+// and the first pane gets what is left.
+#ifndef WM_SIZEPARENT
+#define WM_SIZEPARENT 0x0361
+#endif
+struct AFX_SIZEPARENTPARAMS {
+    HDWP hDWP;       // the batch of moves; null when only measuring
+    RECT rect;       // the rectangle still free (parent client coordinates)
+    SIZE sizeTotal;  // what the bars took
+    BOOL bStretch;   // bars stretch to the free rectangle
+};
+// Moves the child window to the rectangle within the layout's batch (at once
+// without one); nothing when it is there already.
+void AfxRepositionWindow(AFX_SIZEPARENTPARAMS* layout, HWND hWnd, LPCRECT rect);
+
+// Control-bar styles of docked sides and the tool-bar resource type.
+#ifndef CBRS_ALIGN_LEFT
+#define CBRS_ALIGN_LEFT 0x1000L
+#define CBRS_ALIGN_TOP 0x2000L
+#define CBRS_ALIGN_RIGHT 0x4000L
+#define CBRS_ALIGN_BOTTOM 0x8000L
+#define CBRS_ALIGN_ANY 0xF000L
+#define CBRS_BORDER_LEFT 0x0100L
+#define CBRS_BORDER_TOP 0x0200L
+#define CBRS_BORDER_RIGHT 0x0400L
+#define CBRS_BORDER_BOTTOM 0x0800L
+#define CBRS_BORDER_ANY 0x0F00L
+#define CBRS_FLOATING 0x0001L
+#define CBRS_SIZE_DYNAMIC 0x0004L
+#endif
+#ifndef RT_TOOLBAR
+#define RT_TOOLBAR MAKEINTRESOURCE(241)
+#endif
+
 // Frame style: the caption shows the document's title after the
 // application's name ("Program - Document").
 #ifndef FWS_PREFIXTITLE
@@ -115,6 +150,9 @@ public:
     // takes the client area. `notify`: the layout was asked for because
     // something else changed size.
     virtual void RecalcLayout(BOOL notify = TRUE);
+    // Sends WM_SIZEPARENT to every child and gives the child with id
+    // `leftOver` what remains of the client area (or of `client`).
+    void RepositionBars(UINT leftOver, LPCRECT client = nullptr, BOOL stretch = TRUE);
     // The layout is done when the thread is next idle.
     void DelayRecalcLayout(BOOL notify = TRUE) { m_nIdleFlags |= idleLayout | (notify ? idleNotify : 0); }
     // The idle work of the frame: a delayed layout, then the flags clear.
@@ -139,6 +177,11 @@ protected:
     afx_msg LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnPopMessageString(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
+};
+
+// A small frame with a thin caption (floating palettes).
+class CMiniFrameWnd : public CFrameWnd {
+    DECLARE_DYNCREATE(CMiniFrameWnd)
 };
 
 // The small floating frame that holds a control bar torn off its frame; its

@@ -35,6 +35,10 @@ class CNotSupportedException : public CException {
     DECLARE_DYNAMIC(CNotSupportedException)
 };
 
+class CInvalidArgException : public CException {
+    DECLARE_DYNAMIC(CInvalidArgException)
+};
+
 class CArchiveException : public CException {
     DECLARE_DYNAMIC(CArchiveException)
 public:
@@ -67,6 +71,7 @@ public:
 
 [[noreturn]] void AfxThrowMemoryException();
 [[noreturn]] void AfxThrowNotSupportedException();
+[[noreturn]] void AfxThrowInvalidArgException();
 [[noreturn]] void AfxThrowArchiveException(int cause, LPCWSTR fileName = nullptr);
 [[noreturn]] void AfxThrowFileException(int cause, LONG osError = -1, LPCWSTR fileName = nullptr);
 [[noreturn]] void AfxThrowOleException(SCODE sc);

@@ -172,6 +172,8 @@ INT_PTR CTKCommandBar::OnToolHitTest(CPoint point, TOOLINFOW* info) const
     if (info)
         CTKToolTipContext::FillInToolInfoEx(info, m_hWnd, control->GetRect(), id, text, text, control->GetDescription(),
                                             GetImageManager());
+    if (info && info->cbSize == TTTOOLINFOW_V2_SIZE && info->lParam)
+        reinterpret_cast<TKTOOLINFOEX*>(info->lParam)->pControl = control;
     return id == 0 ? -1 : id;
 }
 
@@ -187,11 +189,6 @@ CTKMouseManager* CTKCommandBar::GetThreadMouseManager() const
 {
     CTKCommandBarManager* manager = GetCommandBarManager();
     return manager ? manager->GetMouseManager() : CTKMouseManager::GetThreadInstance();
-}
-
-BOOL CTKCommandBar::LoadToolBar(UINT, BOOL)
-{
-    return FALSE;
 }
 
 CSize CTKCommandBar::GetIconSize() const

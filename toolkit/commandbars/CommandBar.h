@@ -238,6 +238,9 @@ public:
     void PutControlStatusText(const CString& text);
     // The index of the control whose mouse press just ended.
     void SetClickedControl(int index) { m_nClickedControl = index; }
+    // Replaces the controls by buttons of the ids; an id of 0 makes the next
+    // button begin a group. The site may supply or change each control.
+    BOOL SetButtons(const UINT* ids, int count);
     // Opens the popup of the control of the index (-1: closes the open one)
     // and tracks with it; FALSE when nothing opened.
     BOOL SetPopupedControl(int index, BOOL keyboard = FALSE);

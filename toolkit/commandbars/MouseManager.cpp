@@ -234,7 +234,9 @@ void CTKMouseManager::SetSelected(CTKCommandBar* bar)
     if (bar == m_pSelected) return;
     CTKCommandBar* previous = m_pSelected;
     m_pSelected = bar;
-    if (previous) previous->ClearSelection();
+    // A bar whose popup is open keeps its hot control: the control that
+    // opened the popup the pointer went into.
+    if (previous && previous->GetPopuped() == -1) previous->ClearSelection();
 }
 
 void CTKMouseManager::RemoveBar(CTKCommandBar* bar)

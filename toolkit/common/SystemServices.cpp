@@ -136,6 +136,15 @@ MultiMonitorApi::MultiMonitorApi()
 
 BOOL MultiMonitorApi::GetMonitorInfo(HMONITOR monitor, MONITORINFO* info) const
 {
+    if (!m_arrMonitors.empty()) {
+        size_t index = reinterpret_cast<UINT_PTR>(monitor);
+        if (index == 0 || index > m_arrMonitors.size()) return FALSE;
+        info->cbSize = sizeof(MONITORINFO);
+        info->rcMonitor = m_arrMonitors[index - 1].screen;
+        info->rcWork = m_arrMonitors[index - 1].work;
+        info->dwFlags = index == 1 ? MONITORINFOF_PRIMARY : 0;
+        return TRUE;
+    }
     if (!monitor || !m_pfnGetMonitorInfo) return FALSE;
     info->cbSize = sizeof(MONITORINFO);
     return m_pfnGetMonitorInfo(monitor, info);
@@ -159,11 +168,29 @@ CRect MultiMonitorApi::GetWorkArea(HMONITOR monitor) const
 
 HMONITOR MultiMonitorApi::FromPoint(POINT p) const
 {
+    for (size_t i = 0; i < m_arrMonitors.size(); ++i)
+        if (m_arrMonitors[i].screen.PtInRect(p)) return reinterpret_cast<HMONITOR>(static_cast<UINT_PTR>(i + 1));
+    if (!m_arrMonitors.empty()) return nullptr;
     return m_pfnMonitorFromPoint ? m_pfnMonitorFromPoint(p, MONITOR_DEFAULTTONULL) : nullptr;
 }
 
 HMONITOR MultiMonitorApi::FromRect(LPCRECT r) const
 {
+    if (!m_arrMonitors.empty()) {
+        // The monitor that shows the most of the rectangle.
+        HMONITOR best = nullptr;
+        LONGLONG bestArea = 0;
+        for (size_t i = 0; i < m_arrMonitors.size(); ++i) {
+            CRect common;
+            if (!common.IntersectRect(m_arrMonitors[i].screen, r)) continue;
+            LONGLONG area = static_cast<LONGLONG>(common.Width()) * common.Height();
+            if (area > bestArea) {
+                bestArea = area;
+                best = reinterpret_cast<HMONITOR>(static_cast<UINT_PTR>(i + 1));
+            }
+        }
+        return best;
+    }
     return m_pfnMonitorFromRect ? m_pfnMonitorFromRect(r, MONITOR_DEFAULTTONULL) : nullptr;
 }
 
@@ -189,6 +216,11 @@ CRect MultiMonitorApi::GetWorkAreaFromRect(LPCRECT r) const
 
 CRect MultiMonitorApi::GetWorkAreaFromWindow(HWND hWnd) const
 {
+    if (!m_arrMonitors.empty()) {
+        CRect rect;
+        if (hWnd) ::GetWindowRect(hWnd, &rect);
+        return GetWorkArea(FromRect(rect));
+    }
     return GetWorkArea(m_pfnMonitorFromWindow ? m_pfnMonitorFromWindow(hWnd, MONITOR_DEFAULTTONULL) : nullptr);
 }
 

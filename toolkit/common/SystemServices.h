@@ -11,6 +11,7 @@
 #include <shlwapi.h>
 
 #include <atomic>
+#include <vector>
 
 // The Windows version, read once per process. Platform 1 is the Windows 9x
 // family, 2 the NT family.
@@ -112,11 +113,21 @@ public:
     CRect GetWorkAreaFromWindow(HWND hWnd) const;
     CRect GetWorkAreaFromWnd(const CWnd* wnd) const;
     CRect GetWorkAreaAtCursor() const;
-    BOOL IsAvailable() const { return m_pfnGetMonitorInfo != nullptr; }
-
-private:
+    BOOL IsAvailable() const { return m_pfnGetMonitorInfo != nullptr || !m_arrMonitors.empty(); }
     HMONITOR FromPoint(POINT p) const;
     HMONITOR FromRect(LPCRECT r) const;
+
+    // A monitor layout of the caller's in place of the system's (tests of
+    // placements on several monitors, task bars and work areas whose top is
+    // not 0); an empty list gives the system's back.
+    struct Monitor {
+        CRect screen;
+        CRect work;
+    };
+    void SetMonitors(const std::vector<Monitor>& monitors) { m_arrMonitors = monitors; }
+
+private:
+    std::vector<Monitor> m_arrMonitors;
 
     int(WINAPI* m_pfnGetSystemMetrics)(int) = nullptr;
     HMONITOR(WINAPI* m_pfnMonitorFromWindow)(HWND, DWORD) = nullptr;

@@ -338,6 +338,7 @@ public:
     CTKPaintManagerColor m_arrColors[CTKColorManager::ColorCount];
     int m_nSystemThemeSetting;
     CTKShadowManager* m_pShadowManager;
+    BOOL m_bShowShadow = TRUE;   // popup bars cast drop shadows
 
 protected:
     // Steps of the two layouts of PaintManagerControls.cpp.

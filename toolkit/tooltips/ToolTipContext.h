@@ -38,6 +38,7 @@ struct TKTOOLINFOEX {
     LPWSTR lpszTitle;              // heap copy, or null
     CTKImageManager* pImageManager;
     RECT rcExclude;                // client coordinates of the tool window
+    class CTKControl* pControl;    // the command-bar control of the tool, or null
 };
 
 class CTKToolTipContext : public CCmdTarget {
