@@ -315,8 +315,6 @@ int CTKCommandBar::GetResizeType() const
     return 0;
 }
 
-void CTKCommandBar::CreateKeyboardTips() {}
-void CTKCommandBar::OnKeyboardTip(CTKCommandBarKeyboardTip*) {}
 
 CSize CTKCommandBar::CalcDynamicLayout(int, DWORD)
 {
@@ -516,6 +514,8 @@ int CTKCommandBar::OnCreate(LPCREATESTRUCTW cs)
 void CTKCommandBar::OnDestroy()
 {
     if (m_nTrackingMode) SetTrackingMode(FALSE, TRUE, FALSE);
+    if (CTKCommandBarManager* manager = GetCommandBarManager(); manager && manager->GetKeyboardTipBar() == this)
+        manager->HideKeyboardTips();
     m_pAnimation->OnDestroy();
     CWnd::OnDestroy();
 }

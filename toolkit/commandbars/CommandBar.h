@@ -96,8 +96,16 @@ public:
     virtual CRect GetBorders();
     virtual void FillCommandBarEntry(CDC* dc);
     virtual int GetResizeType() const;
+    // Adds the key tips of the controls (and, unless the bar is a popup of
+    // a control, of the manager's other shown bars) to the manager's list.
     virtual void CreateKeyboardTips();
+    // Runs a chosen tip: a control activates from the keyboard, a bar
+    // takes the keyboard.
     virtual void OnKeyboardTip(CTKCommandBarKeyboardTip* tip);
+    // A key typed while this bar shows key tips: narrows them, runs the tip
+    // it completes, or beeps.
+    void OnKeyboardTipChar(UINT key);
+    void HideKeyboardTips();
     // A key while the bar tracks: 0 not handled, 1 handled (eaten), 2 pass
     // it on to the window.
     virtual BOOL OnHookKeyDown(UINT key, LPARAM flags);

@@ -22,6 +22,7 @@ CTKCommandBarManager::CTKCommandBarManager()
 
 CTKCommandBarManager::~CTKCommandBarManager()
 {
+    HideKeyboardTips();
     // The bars first: their controls let go of the actions.
     for (INT_PTR i = m_arrBars.GetSize() - 1; i >= 0; --i) {
         CTKCommandBar* bar = m_arrBars[i];

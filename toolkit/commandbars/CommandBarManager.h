@@ -9,7 +9,10 @@
 #include "platform/mfc/Afx.h"
 #include "platform/mfc/COleDropTarget.h"
 
+#include <vector>
+
 class CTKCommandBar;
+class CTKCommandBarKeyboardTip;
 class CTKControl;
 class CTKControlAction;
 class CTKControlActions;
@@ -100,6 +103,19 @@ public:
     // The level of the key tips shown (1 once a bar is activated from the
     // keyboard).
     int GetKeyboardTipLevel() const { return m_nKeyboardTipLevel; }
+    // Key tips (KeyboardTip.cpp): the letters of the bar's controls (and, for
+    // a bar that is no popup, of the other shown bars) at the level; a
+    // second call replaces them. The level is 0 for bars not showing them.
+    void ShowKeyboardTips(CTKCommandBar* bar, int level = 1);
+    void HideKeyboardTips();
+    int GetKeyboardTipLevel(const CTKCommandBar* bar) const
+    {
+        return bar && bar == m_pKeyboardTipBar ? m_nKeyboardTipLevel : 0;
+    }
+    CTKCommandBar* GetKeyboardTipBar() const { return m_pKeyboardTipBar; }
+    // The tips shown, in order, and the letters typed so far.
+    std::vector<CTKCommandBarKeyboardTip*> m_arrKeyboardTips;
+    int m_nKeyboardTipsTyped = 0;
     // Shows or hides the bar of the index; the layout counts as changed.
     void ToggleBarVisible(INT_PTR index);
     // Repaints every shown bar.
@@ -125,6 +141,8 @@ public:
     virtual void OnTrackingModeChanged(CTKCommandBar* bar, int mode);
     // The frame's menu bar, null when it has none.
     virtual CTKCommandBar* GetMenuBar() const;
+    // Lets the bar add its key tips to m_arrKeyboardTips.
+    virtual void CreateKeyboardTips(CTKCommandBar* bar);
 
     // Moves keyboard tracking to the bar (direction 0) or to the next shown
     // bar before or after it (-1, +1): its first control becomes hot.
@@ -172,6 +190,7 @@ private:
     CTKControl* m_pDragControl;
     BOOL m_bKeyboardCuesVisible;
     int m_nKeyboardTipLevel;
+    CTKCommandBar* m_pKeyboardTipBar = nullptr;  // holds a reference while tips show
     UINT m_nHelpId;
     CArray<CTKCommandBar*, CTKCommandBar*> m_arrBars;
     CTKMouseManager* m_pMouseManager;

@@ -3,6 +3,7 @@
 // of a menu bar activated from the keyboard), the keys that move through
 // the controls, and the bar's hover timers.
 #include "toolkit/commandbars/CommandBar.h"
+#include "toolkit/commandbars/CommandBarAnimation.h"
 #include "toolkit/commandbars/CommandBarManager.h"
 #include "toolkit/commandbars/Control.h"
 #include "toolkit/commandbars/ControlPopup.h"
@@ -275,6 +276,10 @@ BOOL CTKCommandBar::OnHookKeyDown(UINT key, LPARAM flags)
 
     // A key that types nothing is eaten quietly.
     if (::MapVirtualKeyW(key, MAPVK_VK_TO_CHAR) == 0) return Handled;
+    if (manager && !ctrl && manager->GetKeyboardTipLevel(this) > 0) {
+        OnKeyboardTipChar(key);
+        return Handled;
+    }
     if (manager && !IsPopupBar() && manager->OnFrameAccelerator(key)) return Handled;
     if (!ctrl) {
         BOOL ambiguous = FALSE;
@@ -312,6 +317,7 @@ BOOL CTKCommandBar::HandleNavigationKey(UINT code)
     }
     if (code == tknkLeft) code = tknkPrevious;
     if (code == tknkRight) code = tknkNext;
+    if (code == tknkNext || code == tknkPrevious || code == tknkEscape) HideKeyboardTips();
     const BOOL grid = m_barPosition == tkbpPopup && m_barType == tkbtNormal;
     CTKControl* hot = GetControl(m_nSelected);
     TKHoldReference hold(this);
@@ -600,7 +606,9 @@ void CTKCommandBar::OnRButtonUp(UINT, CPoint point)
 void CTKCommandBar::OnTimer(UINT_PTR id)
 {
     Default();
-    if (id == HoverTimerId) {
+    if (id == CTKCommandBarAnimation::kTimerId) {
+        m_pAnimation->OnTimer();
+    } else if (id == HoverTimerId) {
         if (m_nLockTrack > 0) return;
         KillTimer(HoverTimerId);
         if (CTKControl* hot = GetControl(m_nSelected)) {

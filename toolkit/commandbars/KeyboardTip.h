@@ -5,6 +5,8 @@
 #pragma once
 #include "platform/mfc/Afx.h"
 
+#include <vector>
+
 class CTKCommandBarManager;
 
 class CTKCommandBarKeyboardTip : public CWnd {
@@ -14,6 +16,12 @@ public:
 
     CTKCommandBarKeyboardTip(CTKCommandBarManager* manager, CCmdTarget* owner, LPCWSTR caption, int x, int y,
                              UINT alignment, BOOL enabled);
+
+    // The beep of a key no tip takes (MessageBeep unless a test sets its
+    // own; null restores it).
+    typedef BOOL(WINAPI* BeepFunction)(UINT type);
+    static void SetBeepFunction(BeepFunction beep);
+    static void Beep();
 
     CString m_strTip;          // the letters to type
     CString m_strCaption;      // the owner's caption, from which letters are taken
@@ -30,3 +38,22 @@ protected:
     afx_msg void OnPaint();
     DECLARE_MESSAGE_MAP()
 };
+
+// The letters of one tip before its window is made: `text` is given (and
+// kept) when not empty on entry; `caption` and `prefix` are its owner's.
+struct TKKeyboardTipLetters {
+    CString text;
+    CString caption;
+    CString prefix;
+};
+
+// A tip's own letters: the prefix when there is one, else the character
+// after the caption's mnemonic '&' (a lone one, not "&&"), else the
+// caption's first character; upper case. Empty for an empty caption.
+CString DeriveKeyboardTipText(const CString& caption, const CString& prefix);
+
+// Fills the texts not given (DeriveKeyboardTipText) and makes tips that
+// share a first letter distinct by a second one taken from their captions
+// (after a space first, else the first letter not yet used), or by a digit
+// when the captions run out of letters.
+void AssignKeyboardTipLetters(std::vector<TKKeyboardTipLetters>& tips);

@@ -126,10 +126,11 @@ CTKPaintManager* CTKPaintManager::GetGlobalInstance()
 
 CTKPaintManager* CTKPaintManager::CreateTheme(int id)
 {
-    // The looks still to come (Office, Office 2007, ribbon) make the default
-    // theme until then, keeping the id asked for.
+    // The looks still to come (Office 2007, ribbon) make the default theme
+    // until then, keeping the id asked for.
     CTKPaintManager* paintManager;
     switch (id) {
+    case 1: paintManager = new CTKOfficeTheme; break;
     case 2: paintManager = new CTKOffice2003Theme; break;
     case 3: paintManager = new CTKNativeXPTheme; break;
     case 4: paintManager = new CTKWhidbeyTheme; break;

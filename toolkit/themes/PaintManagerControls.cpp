@@ -555,7 +555,8 @@ CSize CTKPaintManager::DrawControlComboBox(CDC* dc, CTKControl* control, BOOL dr
 void CTKPaintManager::DrawPopupCheckMark(CDC* dc, CRect rect, BOOL, COLORREF color)
 {
     const int cx = rect.left + rect.Width() / 2, cy = rect.top + rect.Height() / 2;
-    CTKPenDC pen(dc->GetSafeHdc(), GetColor(color));
+    // The colour is a COLORREF already: black would read as table index 0.
+    CTKPenDC pen(dc->GetSafeHdc(), color);
     const BOOL rtl = IsDCRightToLeft(dc);
     const int passes = m_bThickCheckMark ? 2 : 1;
     for (int pass = 0; pass < passes; ++pass) {
