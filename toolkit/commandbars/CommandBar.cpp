@@ -248,10 +248,6 @@ BOOL CTKCommandBar::SetPosition(int)
     return FALSE;
 }
 
-void CTKCommandBar::OnCustomizeDragEnter(CTKControl*, CPoint) {}
-void CTKCommandBar::OnCustomizeDragLeave() {}
-void CTKCommandBar::OnCustomizeDragOver(CTKControl*, CPoint, DROPEFFECT&) {}
-void CTKCommandBar::OnCustomizeDrop(CTKControl*, DROPEFFECT&, CPoint, CPoint) {}
 
 BOOL CTKCommandBar::IsCustomizable() const
 {
@@ -333,11 +329,6 @@ void CTKCommandBar::GenerateCommandBarIds(DWORD&) {}
 void CTKCommandBar::RestoreCommandBarList(CTKCommandBarList*) {}
 
 int CTKCommandBar::IsControlEnabled(const CTKControl*) const
-{
-    return -1;
-}
-
-int CTKCommandBar::FindInsertPosition(CTKControl*, CPoint&, BOOL&)
 {
     return -1;
 }

@@ -69,10 +69,15 @@ public:
     virtual void SetVisible(BOOL visible);
     virtual BOOL IsVisible() const;
     virtual BOOL SetPosition(int position);
-    virtual void OnCustomizeDragEnter(CTKControl* control, CPoint point);
+    // Customising (CommandBarCustomize.cpp): a control dragged over the bar
+    // (client coordinates) shows the insertion marker where it would go;
+    // the drop inserts a copy there, or, dropped onto itself more than 4
+    // pixels from where the drag started, adds or removes its separator.
+    // The effects are DROPEFFECT values (5: nothing happened).
+    virtual DROPEFFECT OnCustomizeDragEnter(CTKControl* control, CPoint point);
     virtual void OnCustomizeDragLeave();
-    virtual void OnCustomizeDragOver(CTKControl* control, CPoint point, DROPEFFECT& effect);
-    virtual void OnCustomizeDrop(CTKControl* control, DROPEFFECT& effect, CPoint point, CPoint screenPoint);
+    virtual DROPEFFECT OnCustomizeDragOver(CTKControl* control, CPoint point);
+    virtual void OnCustomizeDrop(CTKControl* control, DROPEFFECT& effect, CPoint point, CPoint start);
     virtual BOOL IsCustomizable() const;
     // Lays the controls out and places the window (derived bars).
     virtual void OnRecalcLayout();
@@ -123,7 +128,10 @@ public:
     virtual void OnRemoved();
     // The bar's own opinion of a control's enabled state; -1 none.
     virtual int IsControlEnabled(const CTKControl* control) const;
-    virtual int FindInsertPosition(CTKControl* control, CPoint& point, BOOL& beginGroup);
+    // Where a control dropped at the point goes: before or after the
+    // control of `index` (-1: the bar is empty of candidates), and the
+    // marker that shows it (empty when it is the dragged control itself).
+    virtual void FindInsertPosition(CTKControl* control, CPoint point, CRect& marker, int& index, BOOL& after);
     virtual LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     virtual BOOL PreviewAccelerator(UINT key);
     virtual void OnContextMenuRequest(CTKCommandBar* bar, int x, int y);
@@ -292,6 +300,7 @@ public:
     BOOL m_bCustomizable;
     CRect m_rcMarker;
     BOOL m_bMarkerHorizontal;
+    BOOL m_bMultiColumn = FALSE;  // the last popup layout made several columns
     int* m_pReturnCmd;
     BOOL m_bMouseTracking;
     int m_nLockRedraw;
