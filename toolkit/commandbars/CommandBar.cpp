@@ -248,7 +248,6 @@ BOOL CTKCommandBar::SetPosition(int)
     return FALSE;
 }
 
-
 BOOL CTKCommandBar::IsCustomizable() const
 {
     return m_bCustomizable;
@@ -310,7 +309,6 @@ int CTKCommandBar::GetResizeType() const
 {
     return 0;
 }
-
 
 CSize CTKCommandBar::CalcDynamicLayout(int, DWORD)
 {

@@ -317,10 +317,10 @@ BOOL CTKCommandBar::HandleNavigationKey(UINT code)
     }
     if (code == tknkLeft) code = tknkPrevious;
     if (code == tknkRight) code = tknkNext;
-    if (code == tknkNext || code == tknkPrevious || code == tknkEscape) HideKeyboardTips();
     const BOOL grid = m_barPosition == tkbpPopup && m_barType == tkbtNormal;
     CTKControl* hot = GetControl(m_nSelected);
     TKHoldReference hold(this);
+    if (code == tknkNext || code == tknkPrevious || code == tknkEscape) HideKeyboardTips();
 
     if (grid && hot && m_nPopuped != -1 && m_nPopuped == m_nSelected) {
         if (code == tknkNext) return FALSE;
