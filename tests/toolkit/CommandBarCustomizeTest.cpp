@@ -157,7 +157,7 @@ TEST_F(CustomizeTest, DragOverShowsTheMarkerAndLeaveClearsIt)
     bar->OnCustomizeDragLeave();
     EXPECT_TRUE(bar->m_rcMarker.IsRectEmpty());
     bar->m_bCustomizable = FALSE;
-    EXPECT_EQ(DROPEFFECT_NONE, bar->OnCustomizeDragOver(other->GetControl(0), CPoint(45, 10)));
+    EXPECT_EQ(static_cast<DROPEFFECT>(DROPEFFECT_NONE), bar->OnCustomizeDragOver(other->GetControl(0), CPoint(45, 10)));
     EXPECT_TRUE(bar->m_rcMarker.IsRectEmpty());
 }
 
