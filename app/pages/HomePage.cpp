@@ -198,8 +198,10 @@ int CDRPageHome2::OnCreate(LPCREATESTRUCTW cs)
         link.SetUnderline(TRUE);
         link.SetColors(kLinkColor, kLinkColor, kLinkHover);
         link.SetBackColor(kBackground);
+        // Measured in the link's own (underlined) font.
         CClientDC dc(&link);
-        HGDIOBJ old = dc.SelectObject(m_linkFont.GetSafeHandle());
+        CFont* own = link.GetFont();
+        HGDIOBJ old = dc.SelectObject(own ? own->GetSafeHandle() : m_linkFont.GetSafeHandle());
         SIZE extent = {0, 0};
         ::GetTextExtentPoint32W(dc.m_hDC, captions[i], captions[i].GetLength(), &extent);
         dc.SelectObject(old);

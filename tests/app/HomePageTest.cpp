@@ -287,7 +287,9 @@ TEST_F(HomePageTest, GermanFromTheCaptionRebuildsThePage)
     EXPECT_EQ(frame.Client(), RectInParent(page->m_hWnd));
     EXPECT_EQ(std::wstring(L"\u00A0DE \u25BC"), page->GetLanguageCaption().GetPlainText().GetString());
     EXPECT_EQ(0u, TextOf(page->GetModeButton(0).m_hWnd).find(L"Gel\u00F6schte Dateien wiederherstellen\n"));
-    EXPECT_EQ(L"Orvela Recovery Suite 1.0", TextOf(frame.hwnd()));
+    // The title comes from the configuration again (the test application's
+    // is the product's).
+    EXPECT_EQ(L"Orvela Photo Recovery 1.0", TextOf(frame.hwnd()));
     Screenshot(L"home-page-german");
 }
 
