@@ -2610,6 +2610,7 @@ TEST(FrameworkProgramTest, LostPartitionsFromTheHomePageToTheBrowser)
     HTREEITEM volume = browserTree.Next(nullptr, TVGN_ROOT);
     ASSERT_NE(nullptr, volume);
     EXPECT_NE(nullptr, browserTree.Child(volume, L"DIR")) << "the volume holds " << browserTree.Children(volume).size();
+    Sleep(800);
     SaveScreenshot(L"framework-lost-browser.png");
 
     PostMessageW(main, WM_CLOSE, 0, 0);
