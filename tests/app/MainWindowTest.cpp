@@ -2264,7 +2264,7 @@ TEST(MainWindowTest, PreviewShowsAPhotoATextAndABrokenPhotoAndOneFileIsSavedAlon
     Sleep(1000);
     SaveScreenshot(L"preview-card-root.png");
     const std::string broken = FileBytesOf(fixtures + L"\\card-files\\BROKEN.JPG");
-    ASSERT_EQ(4096u, broken.size());
+    ASSERT_EQ(2000u, broken.size());
     // BROKEN.JPG (a double click): the text page, its lines each up to its
     // line feed (at most 1,024 bytes drawn), then the hex page's header and
     // first lines, then the picture page, white with its message in the
