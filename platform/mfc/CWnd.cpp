@@ -831,6 +831,24 @@ LPCWSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, 
     return AfxRegisterClass(&wc) ? name : nullptr;
 }
 
+std::vector<HWND> AfxGetOwnedWindows(HWND owner)
+{
+    struct Search {
+        HWND owner;
+        std::vector<HWND> owned;
+    } search{owner, {}};
+    if (!owner) return search.owned;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND hWnd, LPARAM lParam) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lParam);
+            if (::GetWindow(hWnd, GW_OWNER) == s->owner) s->owned.push_back(hWnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.owned;
+}
+
 HWND AfxGetParentOwner(HWND hWnd)
 {
     if (!hWnd) return nullptr;
