@@ -831,21 +831,24 @@ LPCWSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, 
     return AfxRegisterClass(&wc) ? name : nullptr;
 }
 
+namespace {
+struct OwnedSearch {
+    HWND owner;
+    std::vector<HWND> owned;
+};
+
+BOOL CALLBACK CollectOwned(HWND hWnd, LPARAM lParam)
+{
+    auto* search = reinterpret_cast<OwnedSearch*>(lParam);
+    if (::GetWindow(hWnd, GW_OWNER) == search->owner) search->owned.push_back(hWnd);
+    return TRUE;
+}
+}  // namespace
+
 std::vector<HWND> AfxGetOwnedWindows(HWND owner)
 {
-    struct Search {
-        HWND owner;
-        std::vector<HWND> owned;
-    } search{owner, {}};
-    if (!owner) return search.owned;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND hWnd, LPARAM lParam) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(lParam);
-            if (::GetWindow(hWnd, GW_OWNER) == s->owner) s->owned.push_back(hWnd);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    OwnedSearch search{owner, {}};
+    if (owner) ::EnumThreadWindows(::GetCurrentThreadId(), CollectOwned, reinterpret_cast<LPARAM>(&search));
     return search.owned;
 }
 

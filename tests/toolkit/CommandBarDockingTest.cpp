@@ -18,6 +18,12 @@ namespace {
 
 using namespace commandbartest;
 
+void CALLBACK ReleaseCaptureFromTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    ::ReleaseCapture();
+}
+
 class DockingTest : public CommandBarTest {
 protected:
     void SetUp() override
@@ -284,10 +290,7 @@ TEST_F(DockingTest, ALostCaptureOrQuitEndsTheDrag)
     MoveTo(grip);
     CTKDockContext* context = standard->GetDockContext();
     // The capture goes to another window while the drag waits.
-    UINT_PTR timer = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
-        ::KillTimer(nullptr, id);
-        ::ReleaseCapture();
-    });
+    UINT_PTR timer = ::SetTimer(nullptr, 0, 50, ReleaseCaptureFromTimer);
     ASSERT_NE(0u, timer);
     context->StartDrag(grip);
     EXPECT_EQ(0, LockCount());
