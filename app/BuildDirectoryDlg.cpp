@@ -189,12 +189,6 @@ void CBuildDirectoryDlg::WriteTexts()
     SetDlgItemText(IDC_BUILD_ELAPSED, elapsed);
 }
 
-CString CBuildDirectoryDlg::GetElapsedText()
-{
-    std::lock_guard<std::mutex> lock(m_textLock);
-    return m_elapsedText;
-}
-
 void CBuildDirectoryDlg::OnTimer(UINT_PTR id)
 {
     if (id == kRefreshTimer) RefreshTextsIfDue();

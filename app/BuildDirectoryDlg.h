@@ -11,7 +11,6 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <string>
 
 #include "app/ProgressDialogSupport.h"
@@ -57,7 +56,6 @@ public:
     int32_t GetTotal() const { return m_total; }
     int32_t GetDone() const { return m_done; }
     CProgressCtrl& GetProgress() { return m_progress; }
-    CString GetElapsedText();
 
     BOOL OnInitDialog() override;
     // The default OK, then EndDialog(1) and the window destroyed: how a
@@ -100,13 +98,10 @@ protected:
     CRect m_savedCancel, m_savedProgress;
     CButton m_cancel;
 
-    // The texts of controls 1015, 1195 and 1204, written by the worker
-    // (Begin) and by either thread's refresh; guarded by m_textLock, which
-    // is never held while a message is sent.
-    std::mutex m_textLock;
+    // The text of control 1015 (with the time texts of 1195 and 1204),
+    // written by the worker (Begin) and by either thread's refresh; guarded
+    // by m_textLock.
     CString m_caption;
-    CString m_remainingText;
-    CString m_elapsedText;
 };
 
 // Forwards every report to the dialog: End resets it, Poll asks it.

@@ -165,7 +165,7 @@ void CIntelligentSearchingDialog::Progress(uint64_t block)
     const int32_t r = m_estimate.remaining;
     const int hours = r / 3600000, minutes = (r / 60000) % 60, seconds = (r / 1000) % 60;
     {
-        std::lock_guard<std::mutex> lock(m_displayLock);
+        std::lock_guard<std::mutex> lock(m_textLock);
         if (hours == 0 && minutes == 0 && seconds == 0 && !m_estimateShown) {
             m_remainingText = m_calculating;
         } else {
@@ -181,7 +181,7 @@ void CIntelligentSearchingDialog::SetStatistics(const SearchStatistics* stats)
     if (!stats) return;
     *m_pStatistics = *stats;
     {
-        std::lock_guard<std::mutex> lock(m_displayLock);
+        std::lock_guard<std::mutex> lock(m_textLock);
         for (int i = 0; i < 8; ++i) m_shownCounters[i] = stats->counters[i];
     }
     if (!ThrottlePassed(StatisticsThrottle())) return;
@@ -205,26 +205,7 @@ void CIntelligentSearchingDialog::PumpMessages()
     if (pumped && now - lastPump < kPumpMs) return;
     pumped = true;
     lastPump = now;
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if ((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) &&
-            (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE))
-            msg.wParam = VK_SPACE;
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}
-
-CString CIntelligentSearchingDialog::GetElapsedText()
-{
-    std::lock_guard<std::mutex> lock(m_displayLock);
-    return m_elapsedText;
-}
-
-CString CIntelligentSearchingDialog::GetRemainingText()
-{
-    std::lock_guard<std::mutex> lock(m_displayLock);
-    return m_remainingText;
+    PumpQueueEnterEscapeAsSpace();
 }
 
 void CIntelligentSearchingDialog::WriteTexts()
@@ -233,7 +214,7 @@ void CIntelligentSearchingDialog::WriteTexts()
     uint64_t counters[8];
     CString elapsed, remaining;
     {
-        std::lock_guard<std::mutex> lock(m_displayLock);
+        std::lock_guard<std::mutex> lock(m_textLock);
         memcpy(counters, m_shownCounters, sizeof counters);
         elapsed = m_elapsedText;
         remaining = m_remainingText;
@@ -258,7 +239,7 @@ void CIntelligentSearchingDialog::OnTimer(UINT_PTR id)
             }
         }
         {
-            std::lock_guard<std::mutex> lock(m_displayLock);
+            std::lock_guard<std::mutex> lock(m_textLock);
             m_elapsedText = HoursMinutesSeconds(m_hours, m_minutes, m_seconds);
         }
         WriteTexts();

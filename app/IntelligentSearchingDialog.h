@@ -8,7 +8,6 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 
 #include "app/ProgressDialogSupport.h"
 #include "engine/search/ProgressCallbacks.h"
@@ -81,8 +80,6 @@ public:
     bool AreDetailsShown() const { return m_detailsShown != 0; }
     CProgressCtrl& GetProgress() { return m_progress; }
     CTKButton& GetDetailsButton() { return m_details; }
-    CString GetElapsedText();
-    CString GetRemainingText();
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -105,13 +102,9 @@ protected:
     EstimateTiming m_estimate;  // worker; its total is the bar's range
     SearchStatistics* m_pStatistics;  // owned; worker
 
-    // What the statics show, written by the worker (counters, remaining) and
-    // by the timer (elapsed); guarded by m_displayLock, which is never held
-    // while a message is sent.
-    std::mutex m_displayLock;
+    // The counters the statics show, written by the worker with the
+    // remaining time (the timer writes the elapsed); guarded by m_textLock.
     uint64_t m_shownCounters[8];
-    CString m_elapsedText;
-    CString m_remainingText;
     int m_estimateShown;
     int m_hours, m_minutes, m_seconds;  // the timer's
     const CString m_calculating;  // string 318, loaded on the interface's thread

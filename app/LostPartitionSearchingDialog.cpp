@@ -154,30 +154,11 @@ void CLostPartitionSearchingDialog::OnPartitionFound(const FoundPartitionRecord*
 
 void CLostPartitionSearchingDialog::PumpMessages()
 {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if ((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) &&
-            (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE))
-            msg.wParam = VK_SPACE;
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
+    PumpQueueEnterEscapeAsSpace();
 }
 
 // ---------------------------------------------------------------------------
 // The interface's thread
-
-CString CLostPartitionSearchingDialog::GetElapsedText()
-{
-    std::lock_guard<std::mutex> lock(m_textLock);
-    return m_elapsedText;
-}
-
-CString CLostPartitionSearchingDialog::GetRemainingText()
-{
-    std::lock_guard<std::mutex> lock(m_textLock);
-    return m_remainingText;
-}
 
 void CLostPartitionSearchingDialog::WriteTexts()
 {

@@ -10,7 +10,6 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 #include "app/ProgressDialogSupport.h"
@@ -57,8 +56,6 @@ public:
     BOOL OnInitDialog() override;
 
     CProgressCtrl& GetProgress() { return m_progress; }
-    CString GetElapsedText();
-    CString GetRemainingText();
     uint64_t GetCandidateCount() const { return m_count.load(); }
     size_t GetFoundCount() const { return m_found.size(); }
 
@@ -84,9 +81,6 @@ protected:
     std::atomic<int> m_asking;
     std::vector<FoundPartitionRecord*> m_found;  // worker, then the caller
 
-    std::mutex m_textLock;  // never held while a message is sent
-    CString m_elapsedText;
-    CString m_remainingText;
 
     std::atomic<uint64_t> m_rangeEnd;
     std::atomic<uint64_t> m_count;

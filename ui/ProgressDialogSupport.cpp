@@ -153,6 +153,34 @@ void CProgressDialog::RefreshTextsSoon()
     if (!m_textsPending.exchange(true)) ::PostMessageW(m_hWnd, WM_PROGRESS_TEXTS, 0, 0);
 }
 
+CString CProgressDialog::GetElapsedText()
+{
+    std::lock_guard<std::mutex> lock(m_textLock);
+    return m_elapsedText;
+}
+
+CString CProgressDialog::GetRemainingText()
+{
+    std::lock_guard<std::mutex> lock(m_textLock);
+    return m_remainingText;
+}
+
+void CProgressDialog::EnterAndEscapeAsSpace(MSG& msg)
+{
+    if ((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE))
+        msg.wParam = VK_SPACE;
+}
+
+void CProgressDialog::PumpQueueEnterEscapeAsSpace()
+{
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        EnterAndEscapeAsSpace(msg);
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
 void CProgressDialog::PumpOwnThread()
 {
     if (!m_hWnd || ::GetWindowThreadProcessId(m_hWnd, nullptr) != ::GetCurrentThreadId()) return;

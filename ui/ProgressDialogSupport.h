@@ -9,6 +9,7 @@
 #include <shobjidl.h>
 
 #include <atomic>
+#include <mutex>
 
 // Delivered by a progress dialog to itself (CProgressDialog::Deliver):
 // wParam the completed amount, lParam the total, both in the units of its
@@ -69,8 +70,17 @@ public:
     ~CProgressDialog() override;
 
     ITaskbarList3* GetTaskbar() const { return m_pTaskbar; }
+    // The elapsed and the remaining time as last written for their controls.
+    CString GetElapsedText();
+    CString GetRemainingText();
 
 protected:
+    // Enter and Escape of a key message become the space bar: they press
+    // the focused button instead of ending the dialog.
+    static void EnterAndEscapeAsSpace(MSG& msg);
+    // Dispatches every message waiting for the calling thread, Enter and
+    // Escape as the space bar.
+    static void PumpQueueEnterEscapeAsSpace();
     // Makes the taskbar list; when there is one, the main window's button
     // shows the indeterminate state.
     void StartTaskbarProgress();
@@ -97,4 +107,9 @@ protected:
 
     ITaskbarList3* m_pTaskbar;
     std::atomic<bool> m_textsPending;
+    // The time texts, written by a worker or the timer and read by
+    // WriteTexts; the lock is never held while a message is sent.
+    std::mutex m_textLock;
+    CString m_elapsedText;
+    CString m_remainingText;
 };

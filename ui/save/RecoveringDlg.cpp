@@ -147,9 +147,7 @@ LRESULT CRecoveringDlg::OnShowSaving(WPARAM, LPARAM)
 
 BOOL CRecoveringDlg::PreTranslateMessage(MSG* msg)
 {
-    if ((msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) &&
-        (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
-        msg->wParam = VK_SPACE;
+    EnterAndEscapeAsSpace(*msg);
     return CProgressDialog::PreTranslateMessage(msg);
 }
 
