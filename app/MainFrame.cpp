@@ -3,6 +3,7 @@
 #include "app/DRConfig.h"
 #include "app/ModeController.h"
 #include "app/pages/DrivePage.h"
+#include "app/pages/HomePage.h"
 #include "ui/ProgressDialogSupport.h"
 #include "ui/save/SaveEnvironment.h"
 
@@ -73,9 +74,15 @@ int CDRMainFrame::OnCreate(LPCREATESTRUCTW cs)
     if (CWnd::OnCreate(cs) == -1) return -1;
     m_pModeController = new CDRRecModeController;
     SetProgramIcon();
-    // The class of the framework's pages; its home page, the first page of
-    // the framework's frame, is not part of this program yet.
+    // The class of the framework's mode pages.
     AfxRegisterWndClass(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS, ::LoadCursorW(nullptr, IDC_ARROW), nullptr, nullptr);
+    // The home page is the first page of the framework's frame.
+    auto* home = new CDRPageHome2;
+    if (!home->Create(nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 10, 10), this, 0)) {
+        delete home;
+        return 0;
+    }
+    PushPage(home, m_pModeController);
     return 0;
 }
 

@@ -158,6 +158,17 @@ void PopPage(CDRRecModeController* controller)
     if (removed) DestroyPage(removed);
 }
 
+void ReplaceTopPage(CWnd* page, CDRRecModeController* controller)
+{
+    if (CWnd* main = AfxGetMainWnd()) {
+        CString title;
+        if (CDRConfig* config = GetConfig()) config->GetWindowTitle(title);
+        main->SetWindowText(title);
+    }
+    PopPage(controller);
+    PushPage(page, controller);
+}
+
 CDRRecModeController* GetModeController()
 {
     auto* frame = dynamic_cast<CDRMainFrame*>(AfxGetMainWnd());

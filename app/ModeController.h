@@ -71,6 +71,10 @@ void PushPage(CWnd* page, CDRRecModeController* controller);
 // at the frame's current size. The stack must not be empty.
 void PopPage(CDRRecModeController* controller);
 
+// After a language change: the main window's title in the new language,
+// the top page popped (destroyed and deleted) and `page` pushed instead.
+void ReplaceTopPage(CWnd* page, CDRRecModeController* controller);
+
 // The mode controller of the application's main window (null before the
 // frame made it).
 CDRRecModeController* GetModeController();

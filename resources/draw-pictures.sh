@@ -9,7 +9,7 @@
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")" && pwd)
 OUT=${1:?usage: draw-pictures.sh OUT}
-mkdir -p "$OUT/lists" "$OUT/pages" "$OUT/browser" "$OUT/progress"
+mkdir -p "$OUT/home" "$OUT/lists" "$OUT/pages" "$OUT/browser" "$OUT/progress"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -91,3 +91,14 @@ png progress/details-shown.svg progress/details-shown.png
 # The check boxes of the error report's contents list header.
 mkdir -p "$OUT/report"
 bitmap report/checkboxes.svg report/checkboxes.bmp
+
+# The home page: the logo, the mode buttons' strip and pictures; the phone
+# face: its buttons' strip, the phone, the laptop and the two cables.
+png home/HomePage_DR.svg home/HomePage_DR.png
+png home/BigPushButton.svg home/BigPushButton.png
+png home/button-134.svg home/button-134.png
+for id in 137 138 139 140 141; do png home/mode-$id.svg home/mode-$id.png; done
+png home/phone-133.svg home/phone-133.png
+png home/laptop-129.svg home/laptop-129.png
+png home/cable-131.svg home/cable-131.png
+png home/cable-132.svg home/cable-132.png

@@ -111,7 +111,9 @@ fixture_cards() {
   mcopy -i fat32.img card-pictures/SHOT_000*.PNG ::/PICTURES/
   # In the root, for the preview: a text with CRLF lines, one line of 1,500
   # bytes and bytes from 0x80 up (Windows-1252), and a photo cut to its first
-  # 4,096 bytes (a JPEG that does not decode). card-files/ keeps them.
+  # 2,000 bytes (a JPEG that does not decode; not a whole number of 4 KiB
+  # pages, so that the card's files leave more than a page unused on a drive
+  # of such pages). card-files/ keeps them.
   mkdir -p card-files
   {
     printf 'Holiday notes\r\n'
@@ -121,7 +123,7 @@ fixture_cards() {
     printf 'Photos on the card: IMG_0001 to IMG_0003\r\n'
     printf 'The end\r\n'
   } > card-files/NOTES.TXT
-  head -c 4096 photos/IMG_0003.JPG > card-files/BROKEN.JPG
+  head -c 2000 photos/IMG_0003.JPG > card-files/BROKEN.JPG
   touch -d "2024-06-20 18:05:10Z" card-files/NOTES.TXT card-files/BROKEN.JPG
   TZ=UTC mcopy -m -i fat32.img card-files/NOTES.TXT card-files/BROKEN.JPG ::/
 

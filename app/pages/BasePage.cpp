@@ -28,7 +28,7 @@ void OpenAddress(CString& (CDRConfig::*address)(CString&))
     if (!config) return;
     CString url;
     (config->*address)(url);
-    g_shellExecute(nullptr, L"open", url, nullptr, nullptr, SW_SHOW);
+    CBasePage::OpenInShell(url);
 }
 
 }  // namespace
@@ -126,6 +126,11 @@ CBasePage::~CBasePage()
 BOOL CBasePage::CanLeavePage()
 {
     return TRUE;
+}
+
+void CBasePage::OpenInShell(LPCWSTR url)
+{
+    g_shellExecute(nullptr, L"open", url, nullptr, nullptr, SW_SHOW);
 }
 
 CBasePage::ShellExecuteProc CBasePage::SetShellExecute(ShellExecuteProc proc)

@@ -71,6 +71,8 @@ public:
     // replaces it); the previous call.
     typedef HINSTANCE(WINAPI* ShellExecuteProc)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
     static ShellExecuteProc SetShellExecute(ShellExecuteProc proc);
+    // Opens the address with the verb "open" through that call.
+    static void OpenInShell(LPCWSTR url);
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCTW cs);

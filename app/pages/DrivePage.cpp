@@ -222,13 +222,18 @@ void CDRPartiRecPage::CreateDiskList(IListModel* model, CWnd* page, const CRect&
     if (CColHeadBtn* button = inner->m_header.FindButtonByColumn(0)) button->m_nMinWidth = 60;
 }
 
-void CDRPartiRecPage::CreateToolbarAndList()
+void CDRPartiRecPage::CreateToolbarButtons()
 {
     if (m_pToolbar->Create(0, HeaderHeight, this)) {
         m_pToolbar->AddButton(Text(kAdvancedSettings), IDC_ADVANCED_SETTINGS, IDC_ADVANCED_SETTINGS,
                               Text(kAdvancedSettingsTip));
         m_pToolbar->AddButton(Text(kRefresh), IDC_REFRESH_DEVICES, IDC_REFRESH_DEVICES, Text(kRefreshTip));
     }
+}
+
+void CDRPartiRecPage::CreateToolbarAndList()
+{
+    CreateToolbarButtons();
     IListModel* model = BuildModelOfMode();
     CreateDiskList(model, this, kListRect);
 }
@@ -470,14 +475,8 @@ LRESULT CPhotoPartiPage::OnRebuildPage(WPARAM, LPARAM)
         delete page;
         return 0;
     }
-    if (CWnd* main = AfxGetMainWnd()) {
-        CString title;
-        if (CDRConfig* config = GetConfig()) config->GetWindowTitle(title);
-        main->SetWindowText(title);
-    }
-    // PopPage destroys and deletes this page: nothing of it is touched after.
-    PopPage(controller);
-    PushPage(page, controller);
+    // This page is destroyed and deleted: nothing of it is touched after.
+    ReplaceTopPage(page, controller);
     return 0;
 }
 

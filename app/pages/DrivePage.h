@@ -94,6 +94,8 @@ protected:
     // Steps shared by both pages' creation: the tool strip, the list, the
     // Next description.
     void CreateToolbarAndList();
+    // The tool strip with Advanced Settings and Refresh.
+    void CreateToolbarButtons();
     void LayoutList(int cx, int cy);
     // The list goes first: it holds the model, which points into the lists.
     void DestroyListAndModel();

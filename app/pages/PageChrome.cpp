@@ -13,14 +13,23 @@ const UINT kCloseBitmap = 144;
 const UINT kLearnMore = 215;
 const UINT kHeaderFace = 349;
 
-const wchar_t kLabelTemplate[] =
+}  // namespace
+
+const wchar_t kLanguageCaptionTemplate[] =
     L"<Page><Page.Resources><Style x:Key='{x:Type TextBlock}' TargetType='TextBlock'>"
     L"<Setter Property='Background' Value='#262626'/><Setter Property='Foreground' Value='White'/>"
     L"<Style.Triggers><Trigger Property='IsMouseOver' Value='True'><Trigger.Setters>"
     L"<Setter Property='Background' Value='#009900'/></Trigger.Setters></Trigger></Style.Triggers></Style>"
     L"</Page.Resources><TextBlock FontSize='11'>&#160;%s <Run FontSize='8'>\u25BC</Run></TextBlock></Page>";
 
-}  // namespace
+CString FormatLanguageCaption(const CString& captionTemplate)
+{
+    CString code;
+    if (auto* app = dynamic_cast<CVantrelApp*>(AfxGetApp())) code = app->m_strLanguageCode;
+    CString text = captionTemplate;
+    text.Replace(L"%s", code);
+    return text;
+}
 
 // ---------------------------------------------------------------------------
 // Bitmap DC
@@ -125,14 +134,10 @@ END_MESSAGE_MAP()
 int CPhotoTitleHead::OnCreate(LPCREATESTRUCTW cs)
 {
     if (CDlgHeader::OnCreate(cs) == -1) return -1;
-    m_labelTemplate = kLabelTemplate;
+    m_labelTemplate = kLanguageCaptionTemplate;
     if (!m_label.Create(L"", WS_CHILD | WS_VISIBLE | SS_NOTIFY, CRect(0, 0, 30, 16), this, IDC_LANGUAGE_LABEL))
         return 0;
-    CString code;
-    if (auto* app = dynamic_cast<CVantrelApp*>(AfxGetApp())) code = app->m_strLanguageCode;
-    CString text = m_labelTemplate;
-    text.Replace(L"%s", code);
-    m_label.SetMarkupText(text);
+    m_label.SetMarkupText(FormatLanguageCaption(m_labelTemplate));
     return 0;
 }
 

@@ -18,6 +18,12 @@ const UINT IDC_LANGUAGE_LABEL = 4112;
 // The prompt bar tells its parent that it was closed.
 const UINT WM_PROMPT_CLOSED = WM_USER + 25969;
 
+// The markup of the language caption in the dark banners: "%s" stands for
+// the interface language's code; and the template filled with the code of
+// the language installed now.
+extern const wchar_t kLanguageCaptionTemplate[];
+CString FormatLanguageCaption(const CString& captionTemplate);
+
 // A memory DC compatible with the screen holding a bitmap (or none).
 class CDRBitmapDC : public CDC {
 public:

@@ -38,6 +38,25 @@ BuildRootFileNodeProc SetBuildRootFileNodeProc(BuildRootFileNodeProc proc)
     return old;
 }
 
+void ScanMediaRow(CDRPartiRecPage* page, int row, int pruneUnselected)
+{
+    CDiskListCtrl* list = page->GetList();
+    auto* model = list ? dynamic_cast<FileTypeRecvListModel*>(list->GetInner()->GetModel()) : nullptr;
+    FileTypeRecvListModel::Row r;
+    if (!model || !model->GetRow(row, &r)) return;
+    IStorageDev* device = nullptr;
+    PartitionListEntry* entry = nullptr;
+    if (r.kind == FileTypeRecvListModel::kDiskRow) {
+        device = static_cast<IStorageDev*>(r.object);
+    } else {
+        entry = static_cast<PartitionListEntry*>(r.object);
+        device = entry->device;
+    }
+    // A row without a readable device cannot be scanned.
+    if (!device) return TellNoDevice(page);
+    g_buildRoot(page, device, entry, pruneUnselected);
+}
+
 void OnPartitionPageNext(CDRPartiRecPage* page)
 {
     if (!page || page->IsRequestRunning()) return;
@@ -62,24 +81,13 @@ void OnPartitionPageNext(CDRPartiRecPage* page)
             if (IStorageDev* disk = model ? model->GetDisk(row) : nullptr) page->SearchLostPartitions(disk);
             return;
         }
-        case CDRRecModeController::ModeDigitalMedia: {
+        case CDRRecModeController::ModeDigitalMedia:
             if (row < 0) return Tell(page, kSelectDrive, MB_ICONEXCLAMATION);
-            auto* model = dynamic_cast<FileTypeRecvListModel*>(list->GetInner()->GetModel());
-            FileTypeRecvListModel::Row r;
-            if (!model || !model->GetRow(row, &r)) return;
-            IStorageDev* device = nullptr;
-            PartitionListEntry* entry = nullptr;
-            if (r.kind == FileTypeRecvListModel::kDiskRow) {
-                device = static_cast<IStorageDev*>(r.object);
-            } else {
-                entry = static_cast<PartitionListEntry*>(r.object);
-                device = entry->device;
-            }
-            // A row without a readable device cannot be scanned.
-            if (!device) return TellNoDevice(page);
-            g_buildRoot(page, device, entry, 1);
-            return;
-        }
+            return ScanMediaRow(page, row, 1);
+        // The phone page: the same scan, without pruning.
+        case CDRRecModeController::ModeAndroid:
+            if (row < 0) return Tell(page, kSelectDrive, MB_ICONEXCLAMATION);
+            return ScanMediaRow(page, row, 0);
         default: return;
     }
 }

@@ -9,6 +9,10 @@ class IStorageDev;
 struct PartitionListEntry;
 
 void OnPartitionPageNext(CDRPartiRecPage* page);
+// The media scan of a row of the page's disks-and-partitions list (a disk,
+// or a partition's device with its entry); a row without a device is
+// refused with a message.
+void ScanMediaRow(CDRPartiRecPage* page, int row, int pruneUnselected);
 
 // What Next calls for the media scan (BuildRootFileNode, MediaScan.h; tests
 // record the call); returns the previous one. Null restores it. While a

@@ -22,6 +22,16 @@ void SendIdleUpdateToDescendants(HWND parent)
         if (::IsWindow(child) && ::GetTopWindow(child)) SendIdleUpdateToDescendants(child);
     }
 }
+
+// The shown popups the main window owns (floating bars) and what they hold.
+void SendIdleUpdateToOwned(HWND owner)
+{
+    for (HWND hWnd : AfxGetOwnedWindows(owner)) {
+        if (!::IsWindow(hWnd) || !::IsWindowVisible(hWnd)) continue;
+        if (CWnd::FromHandlePermanent(hWnd)) ::SendMessageW(hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+        if (::IsWindow(hWnd) && ::GetTopWindow(hWnd)) SendIdleUpdateToDescendants(hWnd);
+    }
+}
 }
 
 CWinApp* AfxGetApp()
@@ -104,6 +114,7 @@ BOOL CWinThread::OnIdle(LONG count)
         if (main && main->m_hWnd && ::IsWindowVisible(main->m_hWnd) && !::IsIconic(main->m_hWnd)) {
             main->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
             SendIdleUpdateToDescendants(main->m_hWnd);
+            SendIdleUpdateToOwned(main->m_hWnd);
         }
         return TRUE;
     }

@@ -831,6 +831,27 @@ LPCWSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, 
     return AfxRegisterClass(&wc) ? name : nullptr;
 }
 
+namespace {
+struct OwnedSearch {
+    HWND owner;
+    std::vector<HWND> owned;
+};
+
+BOOL CALLBACK CollectOwned(HWND hWnd, LPARAM lParam)
+{
+    auto* search = reinterpret_cast<OwnedSearch*>(lParam);
+    if (::GetWindow(hWnd, GW_OWNER) == search->owner) search->owned.push_back(hWnd);
+    return TRUE;
+}
+}  // namespace
+
+std::vector<HWND> AfxGetOwnedWindows(HWND owner)
+{
+    OwnedSearch search{owner, {}};
+    if (owner) ::EnumThreadWindows(::GetCurrentThreadId(), CollectOwned, reinterpret_cast<LPARAM>(&search));
+    return search.owned;
+}
+
 HWND AfxGetParentOwner(HWND hWnd)
 {
     if (!hWnd) return nullptr;

@@ -13,6 +13,8 @@
 #pragma once
 #include <windows.h>
 
+#include <vector>
+
 #include "platform/mfc/CCmdTarget.h"
 #include "platform/mfc/CString.h"
 #include "platform/mfc/Gdi.h"
@@ -440,6 +442,9 @@ LPCWSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH ba
                             HICON icon = nullptr);
 // The parent of a child window, else its owner (null for neither).
 HWND AfxGetParentOwner(HWND hWnd);
+// The top-level windows of this thread that `owner` owns (floating bars and
+// palettes), in z-order.
+std::vector<HWND> AfxGetOwnedWindows(HWND owner);
 
 // The wait cursor for the life of the object; the previous cursor comes back
 // when it ends. Restore shows it again after something changed the cursor.

@@ -112,6 +112,7 @@ IMPLEMENT_DYNCREATE(CMiniFrameWnd, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_SIZE()
+    ON_WM_ACTIVATE()
     ON_MESSAGE(WM_IDLEUPDATECMDUI, &CFrameWnd::OnIdleUpdateCmdUIMessage)
     ON_MESSAGE(WM_SETMESSAGESTRING, &CFrameWnd::OnSetMessageString)
     ON_MESSAGE(WM_POPMESSAGESTRING, &CFrameWnd::OnPopMessageString)
@@ -195,6 +196,26 @@ void CFrameWnd::OnSize(UINT type, int, int)
 {
     Default();
     if (type != SIZE_MINIMIZED) RecalcLayout();
+}
+
+void CFrameWnd::OnActivate(UINT state, CWnd* other, BOOL)
+{
+    Default();
+    if (state != WA_INACTIVE) {
+        NotifyFloatingWindows(FS_ACTIVATE);
+        return;
+    }
+    // One of its own floating windows taking the activation keeps them.
+    if (other && other->m_hWnd && ::GetWindow(other->m_hWnd, GW_OWNER) == m_hWnd) return;
+    // While this message runs the frame is still the active window: the
+    // owned windows hear of the change once it is done.
+    for (HWND hWnd : AfxGetOwnedWindows(m_hWnd)) ::PostMessageW(hWnd, WM_FLOATSTATUS, FS_DEACTIVATE, 0);
+}
+
+void CFrameWnd::NotifyFloatingWindows(DWORD flags)
+{
+    for (HWND hWnd : AfxGetOwnedWindows(m_hWnd))
+        if (::IsWindow(hWnd)) ::SendMessageW(hWnd, WM_FLOATSTATUS, flags, 0);
 }
 
 LRESULT CFrameWnd::OnIdleUpdateCmdUIMessage(WPARAM, LPARAM)

@@ -159,6 +159,9 @@ public:
     virtual void OnIdleUpdateCmdUI();
     // The status-bar prompt of a command id: its string's first line.
     virtual void GetMessageString(UINT id, CString& text) const;
+    // Sends WM_FLOATSTATUS with the FS_ bits to the windows the frame owns
+    // (its floating bars).
+    void NotifyFloatingWindows(DWORD flags);
 
     enum { idleMenu = 1, idleTitle = 2, idleNotify = 4, idleLayout = 8 };
     UINT m_nIdleFlags;       // idle work to do
@@ -171,6 +174,8 @@ protected:
     BOOL m_bInRecalcLayout;
 
     afx_msg void OnSize(UINT type, int cx, int cy);
+    // The owned floating windows follow the frame's activation.
+    afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
     afx_msg LRESULT OnIdleUpdateCmdUIMessage(WPARAM wParam, LPARAM lParam);
     // The prompt: the text in lParam, else the string of the id in wParam,
     // into the status bar (AFX_IDW_STATUS_BAR). The previous id.

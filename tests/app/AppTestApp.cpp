@@ -3,14 +3,31 @@
 #include "app/DRConfig.h"
 
 namespace {
+
 CAppTestApp g_app;
+CString g_newsUrl;
+
+class TestConfig : public PhotoDRConfig {
+public:
+    CString& GetNewsFeedUrl(CString& out) override
+    {
+        out = g_newsUrl;
+        return out;
+    }
+};
+
+}  // namespace
+
+void SetTestNewsFeedUrl(const wchar_t* url)
+{
+    g_newsUrl = url ? url : L"";
 }
 
 CAppTestApp::CAppTestApp() : CVantrelApp(L"OrvelaPhotoRecovery") {}
 
 CDRConfig* CAppTestApp::GetConfig()
 {
-    static PhotoDRConfig config;
+    static TestConfig config;
     return &config;
 }
 

@@ -9,5 +9,9 @@ public:
     CDRConfig* GetConfig() override;
 };
 
+// The news address the test application's configuration answers (none
+// unless a test sets one: the home page then fetches nothing).
+void SetTestNewsFeedUrl(const wchar_t* url);
+
 // The application, its instance fields and registry key set up.
 CAppTestApp& TestApp();

@@ -33,8 +33,11 @@ TEST(ConfigTest, NamesVersionAndTitle)
     EXPECT_STREQ(L"Orvela Photo Recovery " + version, config->GetWindowTitle(s));
     // Help opens the support page; every address is a web address, the
     // product's own ones apart from the framework's.
+    // (The test application's own configuration answers the news address
+    // its tests set; the product's is asked here.)
     CDRConfig framework;
-    for (CDRConfig* c : {config, &framework}) {
+    PhotoDRConfig product;
+    for (CDRConfig* c : {static_cast<CDRConfig*>(&product), &framework}) {
         EXPECT_STREQ(c->GetSupportUrl(s), c->GetHelpUrl(t));
         CString urls[5];
         c->GetSupportUrl(urls[0]);

@@ -4,7 +4,7 @@
 // Deselect All with the folder's ancestors, Up, the leave question, the
 // legend's tips, folder trees too deep for recursion, no view ever
 // holding a model that was freed, the preview freeing what it held, and one
-// file saved alone, minimised and aborted.
+// file saved alone, minimised and aborted, and to a drive that fills up.
 #include <gtest/gtest.h>
 
 #include "app/pages/DrivePage.h"
@@ -17,6 +17,7 @@
 #include "tests/app/PageTestSupport.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/MemoryDevice.h"
+#include "tests/common/OnCi.h"
 #include "tests/common/TestPaths.h"
 #include "tests/engine/recover/RecoverTestSupport.h"
 #include "toolkit/tooltips/ToolTipContext.h"
@@ -541,6 +542,100 @@ TEST_F(FileBrowserPageTest, OneFileSavedAloneMinimisesAndAbortLeavesNoPartialFil
         << ProcessThreadCount() << " " << threads;
     tree->device.failWhen = nullptr;
     RemoveDirectoryW(folder.c_str());
+}
+
+// One file saved alone to the small drive T: (scripts/small-target.sh, a
+// tmpfs whose files take whole 4 KiB pages) that another writer fills while
+// the copy waits for its first read: the free-space check passed, the drive
+// then holds a page less than the file needs. The write fails: "Failed to
+// recover this file.", and the half-written file is deleted, its pages
+// given back.
+TEST_F(FileBrowserPageTest, OneFileSavedAloneToADriveThatFillsUpSaysSoAndLeavesNoPartialFile)
+{
+    ULARGE_INTEGER available, total, free;
+    if (!GetDiskFreeSpaceExW(L"T:\\", &available, &total, &free) || total.QuadPart > (4u << 20))
+        ORVELA_SKIP_UNLESS_CI("no small target drive T: (scripts/small-target.sh)");
+    const uint64_t kPage = 4096;
+    // Ten pages, the last one not full.
+    const std::vector<uint8_t> bytes(40000, 0x3C);
+    const uint64_t pages = (bytes.size() + kPage - 1) / kPage;
+    ASSERT_GE(free.QuadPart, bytes.size());
+
+    TestFrame<CPhotoMainFrame> frame;
+    auto* tree = new SampleTree;
+    CFileNode* file = FileOfFixture(tree, L"held.jpg", bytes);
+    CPhotoFileBrowserPage* page = Open(frame, tree->root, &tree->device);
+    ASSERT_TRUE(page);
+    const std::wstring path = L"T:\\held.jpg", fill = L"T:\\fill.bin";
+    DeleteFileW(path.c_str());
+    DeleteFileW(fill.c_str());
+
+    std::atomic<bool> held{true};
+    tree->device.failWhen = [&](uint64_t, uint64_t) {
+        for (int waited = 0; held && waited < 20000; waited += 10) Sleep(10);
+        return false;
+    };
+    const int threads = ProcessThreadCount();
+    std::atomic<bool> filled{false};
+    uint64_t freeAfterFill = 0;
+    std::wstring said;
+    std::thread watcher([&] {
+        HWND save = nullptr;
+        if (WaitUntil([&] { return (save = FindOwnDialog()) != nullptr && ::GetDlgItem(save, 1152); }, 30000)) {
+            ::SendMessageW(::GetDlgItem(save, 1152), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+            Sleep(100);
+            ::PostMessageW(save, WM_COMMAND, IDOK, 0);
+        }
+        // The single-file dialog shows once the checks passed; then the
+        // drive is filled to a page less than the file's.
+        HWND dialog = nullptr;
+        if (WaitUntil([&] { return (dialog = FindOwnDialog()) != nullptr && ::GetDlgItem(dialog, 1016); }, 30000)) {
+            ULARGE_INTEGER a, t, f;
+            if (GetDiskFreeSpaceExW(L"T:\\", &a, &t, &f) && f.QuadPart > (pages - 1) * kPage) {
+                HANDLE h = CreateFileW(fill.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+                const std::vector<char> filler(size_t(f.QuadPart - (pages - 1) * kPage), 'f');
+                DWORD written = 0;
+                WriteFile(h, filler.data(), DWORD(filler.size()), &written, nullptr);
+                CloseHandle(h);
+                filled = written == filler.size();
+                if (GetDiskFreeSpaceExW(L"T:\\", &a, &t, &f)) freeAfterFill = f.QuadPart;
+            }
+        }
+        held = false;
+        // The message (a box of its own, not the single-file dialog), OK.
+        HWND box = nullptr;
+        if (WaitUntil([&] { return (box = FindOwnDialog()) != nullptr && !::GetDlgItem(box, 1016); }, 20000)) {
+            for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+                wchar_t cls[32] = {}, t[512] = {};
+                GetClassNameW(c, cls, 32);
+                GetWindowTextW(c, t, 512);
+                if (_wcsicmp(cls, L"Static") == 0) said += t;
+            }
+            Screenshot(L"save-one-full-drive");
+            ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+        }
+        // Anything left (a box that did not come) is cancelled, so that the
+        // test ends.
+        WaitUntil(
+            [&] {
+                HWND left = FindOwnDialog();
+                if (left) ::PostMessageW(left, WM_COMMAND, IDCANCEL, 0);
+                return left == nullptr;
+            },
+            20000);
+    });
+    page->RecoverOneFile(file);
+    watcher.join();
+    tree->device.failWhen = nullptr;
+    EXPECT_TRUE(filled) << "T: was not filled while the copy waited";
+    EXPECT_EQ((pages - 1) * kPage, freeAfterFill);
+    EXPECT_EQ(L"Failed to recover this file.", said);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(path.c_str())) << "the partial file stayed";
+    ASSERT_TRUE(GetDiskFreeSpaceExW(L"T:\\", &available, &total, &free));
+    EXPECT_EQ((pages - 1) * kPage, free.QuadPart) << "the partial file's pages were not given back";
+    EXPECT_TRUE(WaitUntil([&] { return ProcessThreadCount() == threads; }, 10000))
+        << ProcessThreadCount() << " " << threads;
+    DeleteFileW(fill.c_str());
 }
 
 // Answers the leave question: the first message box of this process gets

@@ -347,6 +347,8 @@ TEST(FullScanPartitionPageTest, NothingIsFreedWhileAWindowStillShowsIt)
         candidates.push_back(c);
     }
     ControllerList controllers;
+    // The page stays off the stack: the home page below it steps aside.
+    frame.controller()->GetTopPage()->ShowWindow(SW_HIDE);
     auto* page = new CFullScanPartitionPage(nullptr, nullptr);
     ASSERT_TRUE(page->CreateWithResults(CRect(0, 0, 400, 300), frame.frame.get(), candidates, &device, controllers,
                                         new RawFileInfoSet));

@@ -272,12 +272,15 @@ TEST(LostPartitionPageTest, TheLostVolumesOfTheMbrDiskFromSearchToBrowser)
     EXPECT_NE(nullptr, ChildNamed(ChildNamed(volume, L"DIR"), L"b.bin"));
     EXPECT_TRUE(::IsWindowEnabled(f.frame.hwnd()));
 
-    // The browser gone (it asks before it is left), Home goes back to the
-    // drive page.
+    // The browser gone (it asks before it is left), Back goes to the drive
+    // page, Home from there to the home page.
     PopPage(f.frame.controller());
     EXPECT_EQ(page, f.Top());
-    Click(CentreOf(page->GetButtons()->Home().m_hWnd), 100);
+    Click(CentreOf(page->GetButtons()->Back().m_hWnd), 100);
     EXPECT_EQ(f.page, f.Top());
+    Click(CentreOf(f.page->GetButtons()->Home().m_hWnd), 100);
+    EXPECT_EQ(f.frame.controller()->GetPages().front(), f.Top());
+    EXPECT_EQ(1u, f.frame.controller()->GetPages().size());
 }
 
 // The dialog over a slowed disk: "Calculating..." for the first five

@@ -59,9 +59,11 @@ TEST(PageStackTest, BackShowsThePageBelowAtTheCurrentSize)
 {
     TestFrame<CDRMainFrame> frame;
     g_destroyed = 0;
+    // Over the framework's home page.
+    ASSERT_EQ(1u, frame.controller()->GetPages().size());
     CountingPage* first = OpenPage(frame);
     CountingPage* second = OpenPage(frame);
-    ASSERT_EQ(2u, frame.controller()->GetPages().size());
+    ASSERT_EQ(3u, frame.controller()->GetPages().size());
     EXPECT_FALSE(first->IsWindowVisible());
     EXPECT_EQ(frame.Client(), RectInParent(second->m_hWnd));
 
@@ -75,7 +77,7 @@ TEST(PageStackTest, BackShowsThePageBelowAtTheCurrentSize)
     ClickButton(second, IDC_WIZARD_BACK);
     EXPECT_EQ(1, g_destroyed);
     EXPECT_FALSE(::IsWindow(secondWindow));
-    ASSERT_EQ(1u, frame.controller()->GetPages().size());
+    ASSERT_EQ(2u, frame.controller()->GetPages().size());
     EXPECT_TRUE(first->IsWindowVisible());
     EXPECT_EQ(frame.Client(), RectInParent(first->m_hWnd));
     // Its buttons follow the size: Next ends 30 pixels from the right.
@@ -89,18 +91,23 @@ TEST(PageStackTest, HomeFromTheThirdPageDestroysTwo)
     g_destroyed = 0;
     {
         TestFrame<CDRMainFrame> frame;
-        CountingPage* first = OpenPage(frame);
+        // The home page is the first page; two pages above it and a third.
+        CWnd* home = frame.controller()->GetTopPage();
+        ASSERT_TRUE(home);
+        OpenPage(frame);
         OpenPage(frame);
         CountingPage* third = OpenPage(frame);
         // The framework's group has a Home button.
         ClickButton(third, IDC_WIZARD_HOME);
-        EXPECT_EQ(2, g_destroyed);
+        EXPECT_EQ(3, g_destroyed);
         ASSERT_EQ(1u, frame.controller()->GetPages().size());
-        EXPECT_EQ(first, frame.controller()->GetTopPage());
-        EXPECT_TRUE(first->IsWindowVisible());
-        // Home on the first page only shows it again.
-        ClickButton(first, IDC_WIZARD_HOME);
-        EXPECT_EQ(2, g_destroyed);
+        EXPECT_EQ(home, frame.controller()->GetTopPage());
+        EXPECT_TRUE(home->IsWindowVisible());
+        EXPECT_EQ(frame.Client(), RectInParent(home->m_hWnd));
+        // Home with the first page alone only shows it again.
+        frame.controller()->PopToFirstPage();
+        EXPECT_EQ(3, g_destroyed);
+        EXPECT_EQ(home, frame.controller()->GetTopPage());
         OpenPage(frame);
     }
     // The frame's end destroys the pages left on the stack.

@@ -9,7 +9,7 @@
 //   thread's idle processing, as the program's message loop does;
 // - TestPaintManager: fixed sizes for layout tables (buttons 23 x 22,
 //   separators 6, 8 in popups, large buttons by style), a flat colour per
-//   control when drawing, counts of drawn separators;
+//   control when drawing, grey dock bars, counts of drawn separators;
 // - TestBar: a command bar that makes a child window of the frame and lays
 //   its controls out in OnRecalcLayout; counts of paints, layouts and
 //   control changes;
@@ -88,6 +88,7 @@ inline COLORREF ControlColor(int index)
     return colors[index % 8];
 }
 const COLORREF kBarBackground = RGB(255, 255, 255);
+const COLORREF kDockBarBackground = RGB(212, 208, 200);
 
 class TestPaintManager : public CTKDefaultTheme {
 public:
@@ -125,6 +126,12 @@ public:
         dc->FillSolidRect(client, kBarBackground);
     }
     CRect GetCommandBarBorders(CTKCommandBar*) override { return borders; }
+    void FillDockBar(CDC* dc, CWnd* dockBar) override
+    {
+        CRect client;
+        dockBar->GetClientRect(&client);
+        dc->FillSolidRect(client, kDockBarBackground);
+    }
 
     CRect borders = CRect(2, 2, 2, 2);
     std::vector<int> separators;  // indexes of the controls a separator was drawn before

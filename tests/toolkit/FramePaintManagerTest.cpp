@@ -16,14 +16,6 @@ using namespace painttest;
 
 const COLORREF kPaper = RGB(200, 120, 40);
 
-// A theme whose frame paint manager the test gives.
-class FrameTheme : public CTKDefaultTheme {
-public:
-    FrameTheme() : frame(this) {}
-    CTKFramePaintManager* GetFramePaintManager() override { return &frame; }
-    CTKFramePaintManager frame;
-};
-
 // A frame with an active document of the test's title.
 class DocumentFrame : public CFrameWnd {
 public:
@@ -358,6 +350,29 @@ TEST_F(FramePaintTest, FrameStatusBarIsReportedWithItsHeight)
     EXPECT_EQ(22, height);
     status.ShowWindow(SW_HIDE);
     EXPECT_FALSE(hook.HasFrameStatusBar());
+    status.DestroyWindow();
+}
+
+// A frame without a border beside its status bar: the flat frame's status-bar
+// columns have no width, and nothing is drawn for them (a negative extent
+// would paint the outermost columns).
+TEST_F(FramePaintTest, BorderlessStatusBarDrawsNoColumns)
+{
+    GetResourceImages()->SetHandle(AfxGetInstanceHandle(), L"FRAME_FLAT_INI", FALSE);
+    fpm().RefreshMetrics();
+    fpm().m_bFrameStatusBar = TRUE;
+    theme->m_bStatusBarVisualStyle = TRUE;
+    CreateFrame(WS_POPUP | WS_SYSMENU | WS_VISIBLE, CRect(50, 50, 350, 250));
+    CWnd status;
+    ASSERT_TRUE(status.CreateEx(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, CRect(0, 170, 300, 200), &window, 0xE801));
+    CTKFrameSkinHook hook(window.m_hWnd, theme);
+    ASSERT_TRUE(hook.HasFrameStatusBar());
+    Canvas canvas(300, 200, kPaper);
+    fpm().DrawFrame(&canvas.dc, &hook);
+    for (int y = 170; y < 199; ++y) {
+        EXPECT_EQ(Hex(kPaper), Hex(canvas.Pixel(0, y))) << y;
+        EXPECT_EQ(Hex(kPaper), Hex(canvas.Pixel(299, y))) << y;
+    }
     status.DestroyWindow();
 }
 

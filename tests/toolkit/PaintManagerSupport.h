@@ -5,6 +5,7 @@
 //   operations, counting its refreshes;
 // - SleepRecorder: the animations' sleeps, with a look at the destination
 //   at every frame;
+// - FrameTheme: a theme whose frame paint manager the test holds;
 // - the test icons: eight pictures (ids 100 to 107) in the states normal,
 //   hot, checked and pressed, each with a flat key colour at (7, 9)
 //   (resources/draw-commandbar-pictures.py).
@@ -15,6 +16,7 @@
 #include "toolkit/images/ImageManager.h"
 #include "toolkit/resources/ResourceManager.h"
 #include "toolkit/themes/DefaultTheme.h"
+#include "toolkit/themes/FramePaintManager.h"
 
 #include <functional>
 #include <vector>
@@ -25,6 +27,14 @@ using namespace commandbartest;
 using drawtest::Canvas;
 using drawtest::Hex;
 using drawtest::Near;
+
+// A theme whose frame paint manager the test gives.
+class FrameTheme : public CTKDefaultTheme {
+public:
+    FrameTheme() : frame(this) {}
+    CTKFramePaintManager* GetFramePaintManager() override { return &frame; }
+    CTKFramePaintManager frame;
+};
 
 // The system fonts the paint managers read while the object lives.
 class SystemFonts {

@@ -5,6 +5,7 @@
 #include "toolkit/commandbars/Control.h"
 #include "toolkit/commandbars/ControlAction.h"
 #include "toolkit/commandbars/Controls.h"
+#include "toolkit/commandbars/DockBar.h"
 #include "toolkit/commandbars/PopupBar.h"
 #include "toolkit/commandbars/TrackingLoop.h"
 #include "toolkit/images/ImageManager.h"
@@ -31,6 +32,11 @@ CTKCommandBarManager::~CTKCommandBarManager()
         bar->InternalRelease();
     }
     m_arrBars.RemoveAll();
+    for (CTKDockBar*& dock : m_pDockBars) {
+        if (dock && dock->m_hWnd) dock->DestroyWindow();
+        delete dock;
+        dock = nullptr;
+    }
     SetDragControl(nullptr);
     if (m_pActions) m_pActions->InternalRelease();
     SetPaintManager(nullptr);

@@ -17,11 +17,13 @@ class CTKControl;
 class CTKControlAction;
 class CTKControlActions;
 class CTKControls;
+class CTKDockBar;
 class CTKImageManager;
 class CTKKeyboardManager;
 class CTKMouseManager;
 class CTKPaintManager;
 class CTKPopupBar;
+class CTKToolBar;
 class CTKToolTipContext;
 
 // The options of a manager that its bars read.
@@ -49,6 +51,8 @@ struct CTKCommandBarsOptions {
     CSize szLargeIcons = CSize(0, 0);
     CSize szPopupIcons = CSize(0, 0);
     CMap<UINT, UINT, BOOL, BOOL> mapUsedCommands;
+    BOOL bDblClickFloat = TRUE;            // a double click floats a docked tool bar
+    BOOL bSyncFloatingBars = TRUE;         // floating bars hide while the frame is inactive
 };
 
 class CTKCommandBarManager : public CCmdTarget {
@@ -168,6 +172,33 @@ public:
     static BOOL TrackPopupBar(CTKPopupBar* bar, UINT flags, int x, int y, CWnd* site = nullptr,
                               LPCRECT exclude = nullptr, CWnd* owner = nullptr);
 
+    // --- Docking. ---
+    // Makes the four dock bars along the site's sides; FALSE without a
+    // site window.
+    BOOL EnableDocking();
+    // The dock bar of a side (0 top, 1 bottom, 2 left, 3 right); null for
+    // other sides and before EnableDocking.
+    CTKDockBar* GetDockBar(int side) const;
+    // Docks the tool bar in the dock bar at the screen rectangle (null: a
+    // new last row); FALSE without a dock bar or when the bar cannot become
+    // a child of the site.
+    BOOL DockBar(CTKToolBar* bar, LPCRECT rect, CTKDockBar* dockBar);
+    BOOL DockBarToSide(CTKToolBar* bar, int side);
+    // The tool bar in a window of its own, out of its dock bar.
+    BOOL FloatBar(CTKToolBar* bar);
+    // The dock bar whose window, grown by 20 pixels, holds the screen point:
+    // the preferred one first, then top, bottom, left, right.
+    CTKDockBar* FindDockBarAt(int x, int y, CTKDockBar* preferred) const;
+    // A layout of the site frame that waits for idle time runs now.
+    void RecalcFrameLayoutIfPending();
+    // Hides the tool bar, takes it out of its dock bar and off the manager
+    // (the manager's reference goes).
+    void RemoveToolBar(CTKToolBar* bar);
+    // Lays the site frame and its dock bars out, now or at idle time.
+    virtual void RecalcFrameLayout(BOOL delay = FALSE);
+    // A tool bar was removed: the application forgets it.
+    virtual void OnToolBarRemoved(CTKToolBar* bar);
+
     // The mouse and keyboard managers of the thread that made the bars.
     CTKMouseManager* GetMouseManager();
     CTKKeyboardManager* GetKeyboardManager();
@@ -195,4 +226,5 @@ private:
     CArray<CTKCommandBar*, CTKCommandBar*> m_arrBars;
     CTKMouseManager* m_pMouseManager;
     CTKKeyboardManager* m_pKeyboardManager;
+    CTKDockBar* m_pDockBars[4] = {};  // top, bottom, left, right
 };

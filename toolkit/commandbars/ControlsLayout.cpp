@@ -5,6 +5,7 @@
 #include "toolkit/commandbars/CommandBar.h"
 #include "toolkit/commandbars/Control.h"
 #include "toolkit/commandbars/Controls.h"
+#include "toolkit/commandbars/LayoutPass.h"
 #include "toolkit/commandbars/PopupBar.h"
 #include "toolkit/common/DrawHelpers.h"
 #include "toolkit/common/SystemServices.h"
@@ -214,9 +215,9 @@ private:
     CSize m_spacing;
 };
 
-CSize Measure(CTKControl* control, CDC* dc, BOOL vertical)
+CSize Measure(CTKControl* control, CDC* dc, BOOL vertical, DWORD mode)
 {
-    CSize size = control->GetSize(dc);
+    CSize size = CTKLayoutPass::MeasureControl(control, dc, mode);
     return vertical ? CSize(size.cy, size.cx) : size;
 }
 
@@ -326,6 +327,7 @@ CSize CTKControls::CalcLayout(CDC* dc, int length, DWORD& layoutFlags, CRect bor
 {
     CTKCommandBar* bar = m_pParent;
     CTKPaintManager* paintManager = bar ? bar->GetPaintManager() : CTKPaintManager::GetGlobalInstance();
+    const DWORD measureMode = layoutFlags;
     for (int i = GetCount() - 1; i >= 0; --i) m_arrControls[i]->OnCalcDynamicSize(layoutFlags);
     CSize separator = paintManager->DrawCommandBarSeparator(dc, bar, nullptr, FALSE);
     CSize spacing = bar ? bar->GetControlSpacing() : CSize(0, 0);
@@ -391,7 +393,7 @@ CSize CTKControls::CalcLayout(CDC* dc, int length, DWORD& layoutFlags, CRect bor
     } else {
         for (LayoutItem& item : items) {
             if (!item.visible) continue;
-            CSize size = Measure(item.control, dc, dockedVertically);
+            CSize size = Measure(item.control, dc, dockedVertically, measureMode);
             item.length = size.cx;
             item.thickness = size.cy;
         }

@@ -1,6 +1,7 @@
 #include "toolkit/commandbars/DockBar.h"
 #include "toolkit/commandbars/CommandBarManager.h"
 #include "toolkit/commandbars/DockContext.h"
+#include "toolkit/commandbars/LayoutPass.h"
 #include "toolkit/commandbars/ToolBar.h"
 #include "toolkit/common/DrawHelpers.h"
 #include "toolkit/themes/PaintManager.h"
@@ -185,6 +186,10 @@ void CTKDockBar::SeparateFullRowBars()
 
 void CTKDockBar::RecalcFrameLayout()
 {
+    if (m_pCommandBarManager) {
+        m_pCommandBarManager->RecalcFrameLayout(TRUE);
+        return;
+    }
     CWnd* site = m_pCommandBarManager ? m_pCommandBarManager->GetSite() : nullptr;
     if (!site && m_hWnd) site = GetParent();
     if (auto* frame = DYNAMIC_DOWNCAST(CFrameWnd, site)) frame->DelayRecalcLayout(TRUE);
@@ -197,7 +202,7 @@ int CTKDockBar::LayoutRow(const CBarArray& row, int x, int y, int length, BOOL h
     for (INT_PTR i = 0; i < row.GetSize(); ++i) {
         CTKToolBar* bar = row[i];
         const DWORD mode = GetBarLayoutMode(horizontal, bar);
-        CSize size = bar->CalcDockingLayout(length, mode, 0);
+        CSize size = CTKLayoutPass::MeasureBar(bar, length, mode);
         CRect dock = bar->m_pDockContext ? bar->m_pDockContext->m_rcDock : CRect(0, 0, 0, 0);
         CPoint corner = horizontal ? CPoint(dock.left, y) : CPoint(x, dock.top);
         DOCK_INFO info = {bar, CRect(corner, size), CRect(corner, size), static_cast<int>(i), 0, 0};
@@ -250,7 +255,7 @@ int CTKDockBar::LayoutRow(const CBarArray& row, int x, int y, int length, BOOL h
             DOCK_INFO& info = infos[i];
             const DWORD mode = GetBarLayoutMode(horizontal, info.bar);
             if (mode & LM_HIDEWRAP) {
-                CSize shortest = info.bar->CalcDockingLayout(1, mode, 0);
+                CSize shortest = CTKLayoutPass::MeasureBar(info.bar, 1, mode);
                 info.minLength = horizontal ? shortest.cx : shortest.cy;
             } else {
                 info.minLength = length;
@@ -282,7 +287,7 @@ int CTKDockBar::LayoutRow(const CBarArray& row, int x, int y, int length, BOOL h
     for (INT_PTR i = 0; i < n; ++i) {
         DOCK_INFO& info = infos[i];
         const DWORD mode = GetBarLayoutMode(horizontal, info.bar);
-        CSize size = info.bar->CalcDockingLayout(horizontal ? info.rect.Width() : info.rect.Height(), mode, 0);
+        CSize size = CTKLayoutPass::MeasureBar(info.bar, horizontal ? info.rect.Width() : info.rect.Height(), mode);
         thickness = std::max<int>(thickness, horizontal ? size.cy : size.cx);
     }
     if (layout && layout->hDWP) {
@@ -344,6 +349,7 @@ int CTKDockBar::LayoutRowWithWrap(const CBarArray& row, int x, int y, int length
 
 CSize CTKDockBar::CalcLayout(int length, DWORD mode, AFX_SIZEPARENTPARAMS* layout)
 {
+    CTKLayoutPass pass;
     CSize size((mode & LM_STRETCH) && (mode & LM_HORZ) ? 0x7FFF : 0,
                (mode & LM_STRETCH) && !(mode & LM_HORZ) ? 0x7FFF : 0);
     AFX_SIZEPARENTPARAMS record = MeasureOnly();

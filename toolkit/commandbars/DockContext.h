@@ -15,6 +15,18 @@ public:
     }
     virtual ~CTKDockContext() {}
 
+    // Drags the bar from the screen point until the button is released:
+    // into a dock bar under the mouse, or floating where it may float.
+    virtual void StartDrag(CPoint point);
+    // Resizes the floating bar by the edge of the hit code (HTLEFT ..
+    // HTBOTTOMRIGHT) from the screen point.
+    virtual void StartResize(int hitTest, CPoint point);
+    // Docked to floating at the last floating place, floating back to the
+    // last docked place; 0 when the bar may not change.
+    virtual int ToggleDocking();
+    // The loop while the mouse is captured.
+    virtual void Track();
+
     CTKToolBar* m_pBar;
     int m_nMode;          // 1 dragging; while resizing the edge's hit code
     CPoint m_ptLast;
@@ -23,4 +35,9 @@ public:
     CPoint m_ptFloat;
     CRect m_rcDrag;
     CRect m_rcTrack;
+
+protected:
+    void Move(CPoint point);
+    void ResizeToolBar(CPoint point);
+    void ResizeFree(CPoint point);
 };

@@ -2,10 +2,14 @@
 // and the ribbon call: which paint manager draws, whether the system caption
 // shows, the caption height, the frame status bar, the window region (or,
 // with desktop composition, the frame's extension into the client area),
-// the caption buttons and the frame's refresh. Subclassing the frame and
-// answering its non-client messages come with the hook manager.
+// the caption buttons and the frame's refresh. Attached, the hook subclasses
+// the frame through the hook manager and answers its non-client messages:
+// it draws the border and caption through the frame paint manager, hit-tests
+// and tracks its own caption buttons, and keeps the default window procedure
+// from painting the system's caption over the drawn one.
 #pragma once
 #include "platform/mfc/Afx.h"
+#include "toolkit/commandbars/HookManager.h"
 
 #include <vector>
 
@@ -24,10 +28,17 @@ struct TKFRAMECAPTIONBUTTON {
     BOOL bEnabled = TRUE;
 };
 
-class CTKFrameSkinHook {
+class CTKFrameSkinHook : public CTKHookManagerHookAble {
 public:
     CTKFrameSkinHook(HWND frame, CTKPaintManager* paintManager, CTKCommandBarManager* manager = nullptr);
-    virtual ~CTKFrameSkinHook();
+    ~CTKFrameSkinHook() override;
+
+    // Starts skinning the frame: subclasses it, lays the caption buttons
+    // out, sets the region and redraws the frame. FALSE without a window.
+    BOOL Attach();
+    // Gives the frame its system look back (no region, system caption).
+    void Detach();
+    BOOL IsAttached() const { return m_bAttached; }
 
     DWORD GetStyle(BOOL extended = FALSE) const;
     CTKPaintManager* GetPaintManager() const;
@@ -47,6 +58,12 @@ public:
     // as the caption from the right edge, close, restore or maximise,
     // minimise.
     void LayoutCaptionButtons();
+    // The caption button under a point in window coordinates, or null.
+    TKFRAMECAPTIONBUTTON* CaptionButtonFromPoint(CPoint point);
+    // Draws the border and caption now through the frame paint manager.
+    void RedrawFrame();
+
+    int OnHookMessage(HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam, LRESULT& result) override;
 
     HWND m_hwndFrame;
     CTKRibbonBar* m_pRibbonBar;
@@ -60,4 +77,19 @@ public:
     BOOL m_bActive;
     int m_nExtendedTop;  // the last extension of the frame into the client area, -1 none
     std::vector<TKFRAMECAPTIONBUTTON> m_arrCaptionButtons;
+    BOOL m_bAttached;
+    UINT m_nTrackedButton;  // the pressed caption button's command while the press is tracked, 0 none
+
+private:
+    // The window procedure under the hook.
+    LRESULT CallPrevious(UINT message, WPARAM wParam, LPARAM lParam);
+    // The same with WS_VISIBLE cleared around it, so that the default
+    // procedure draws no system caption; the frame is drawn again after.
+    LRESULT CallPreviousUnpainted(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HitTest(CPoint screenPoint);
+    // Point of a mouse message in window coordinates.
+    CPoint WindowPoint(CPoint screenPoint) const;
+    // Hot state from the pointer; TRUE when a button changed.
+    BOOL SetHotButton(const TKFRAMECAPTIONBUTTON* hot);
+    void EndTracking(BOOL execute);
 };

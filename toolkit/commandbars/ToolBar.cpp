@@ -211,6 +211,12 @@ BOOL CTKToolBar::SetPosition(int position)
 {
     CTKCommandBarManager* manager = GetCommandBarManager();
     CWnd* site = manager ? manager->GetSite() : GetSite();
+    // With the manager's dock bars the manager docks and floats the bar;
+    // a plain frame takes it through its layout message.
+    if (manager && manager->GetDockBar(tkbpTop)) {
+        if (position == tkbpFloating) return manager->FloatBar(this);
+        return manager->DockBarToSide(this, position);
+    }
     if (position == tkbpFloating) {
         if (!CreateToolBar(site, TRUE)) return FALSE;
         if (m_pDockBar) m_pDockBar->DetachBar(this, -1);
@@ -497,13 +503,18 @@ void CTKToolBar::OnLButtonDown(UINT flags, CPoint point)
         return;
     }
     if (CTKCommandBarManager* manager = GetCommandBarManager()) manager->CloseTrackedPopups();
-    // Dragging by the gripper comes with the dock context.
+    if (m_pDockContext && (m_dwFlags & 0x1F)) {
+        ClientToScreen(&point);
+        m_pDockContext->StartDrag(point);
+        return;
+    }
     Default();
 }
 
 void CTKToolBar::OnLButtonDblClk(UINT flags, CPoint point)
 {
     if (m_pControls->HitTest(point)) CTKCommandBar::OnLButtonDblClk(flags, point);
+    else if (m_pDockContext) m_pDockContext->ToggleDocking();
 }
 
 void CTKToolBar::OnRButtonDown(UINT flags, CPoint point)
@@ -546,7 +557,7 @@ void CTKToolBar::OnNcLButtonDown(UINT hitTest, CPoint point)
         if (CWnd* top = GetTopLevelParent()) ::SetActiveWindow(top->m_hWnd);
         ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         if (CTKCommandBarManager* manager = GetCommandBarManager()) manager->CloseTrackedPopups();
-        // Resizing by an edge comes with the dock context.
+        m_pDockContext->StartResize(static_cast<int>(hitTest), point);
         return;
     }
     CTKCommandBar::OnNcLButtonDown(hitTest, point);
@@ -599,10 +610,12 @@ LRESULT CTKToolBar::OnFloatStatus(WPARAM wParam, LPARAM)
     HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
     HWND parent = owner ? owner : (top ? top->m_hWnd : nullptr);
     const UINT quiet = SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE;
-    if (wParam & FS_DEACTIVATE) {
+    CTKCommandBarManager* manager = GetCommandBarManager();
+    const BOOL sync = !manager || manager->m_options.bSyncFloatingBars;
+    if ((wParam & FS_DEACTIVATE) && sync) {
         if (parent && ::GetActiveWindow() != parent) SetWindowPos(nullptr, 0, 0, 0, 0, quiet | SWP_HIDEWINDOW);
     }
-    if (wParam & FS_ACTIVATE) {
+    if ((wParam & FS_ACTIVATE) && sync) {
         HWND foreground = ::GetForegroundWindow();
         if (foreground && ::IsWindowVisible(foreground) && !::IsIconic(foreground))
             SetWindowPos(nullptr, 0, 0, 0, 0, quiet | SWP_SHOWWINDOW);
