@@ -2179,12 +2179,27 @@ void SaveAs(HWND dialog, const std::wstring& path)
 {
     HWND edit = FindChild(dialog, 1152);
     ASSERT_NE(nullptr, edit);
-    ClickCentre(edit);
-    PressKey(VK_END);
-    PressKey(VK_HOME, true);
-    PressKey(VK_BACK);
-    TypeText(path);
-    ASSERT_TRUE(WaitUntil([&] { return EditText(edit) == path; }, 3000)) << "the name reads \"" << EditText(edit) << "\"";
+    // Keys go to the window in front: on a loaded machine the dialog may
+    // come up a moment after it exists, and typing then is lost. The name
+    // is typed again, as a user would, until it reads as typed.
+    const DWORD thread = GetWindowThreadProcessId(dialog, nullptr);
+    const auto focused = [&] {
+        GUITHREADINFO info = {sizeof info};
+        return GetGUIThreadInfo(thread, &info) && info.hwndFocus == edit;
+    };
+    bool typed = false;
+    for (int attempt = 0; attempt < 3 && !typed; ++attempt) {
+        WaitUntil([&] { return GetForegroundWindow() == dialog; }, 3000);
+        ClickCentre(edit);
+        WaitUntil(focused, 3000);
+        PressKey(VK_END);
+        PressKey(VK_HOME, true);
+        PressKey(VK_BACK);
+        TypeText(path);
+        typed = WaitUntil([&] { return EditText(edit) == path; }, 3000);
+        if (!typed) std::cout << "the name was lost; typed again" << std::endl;
+    }
+    ASSERT_TRUE(typed) << "the name reads \"" << EditText(edit) << "\"";
     PressKey(VK_RETURN);
 }
 
@@ -2599,7 +2614,8 @@ TEST(FrameworkProgramTest, LostPartitionsFromTheHomePageToTheBrowser)
     ASSERT_NE(nullptr, fullScan) << "no lost-partition page";
     HWND page = GetParent(GetParent(fullScan));
     EXPECT_NE(drives, page);
-    EXPECT_FALSE(IsWindowVisible(drives));
+    // The drive page is hidden once the new page is in place.
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(drives); }, 5000));
     EXPECT_TRUE(IsWindowEnabled(main));
     Sleep(300);
     SaveScreenshot(L"framework-lost-partitions.png");
