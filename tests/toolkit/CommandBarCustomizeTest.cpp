@@ -387,6 +387,16 @@ TEST_F(DragTest, TheToolkitCursorsAndTheBarsRegistered)
     list->DestroyWindow();
     second->DestroyWindow();
     EXPECT_EQ(1, tracker->GetBarCount());
+
+    // Without a window to capture the mouse nothing happens to the button.
+    manager->SetSite(nullptr);
+    MoveTo(Center(first, 1));
+    LeftDown();
+    LeftUp();
+    EXPECT_EQ(1, manager->drags);
+    EXPECT_EQ(5u, manager->result);
+    EXPECT_EQ(4, first->GetControlCount());
+    manager->SetSite(&frame);
 }
 
 // What a drag gives, from a press on the first bar's second button (1001).

@@ -38,7 +38,9 @@ DROPEFFECT ControlDragTracker::TrackDrag(CTKControl* control, BOOL copyCursorAlw
 {
     CWnd* site = m_pManager ? m_pManager->GetSite() : nullptr;
     CWnd* window = m_pCustomizeWindow && m_pCustomizeWindow->m_hWnd ? m_pCustomizeWindow : site;
-    if (!control || !window || !window->m_hWnd) return DROPEFFECT_NONE;
+    // No window to capture the mouse: no drag, and nothing may happen to
+    // the control (a drop off every bar would delete it).
+    if (!control || !window || !window->m_hWnd) return 5;
 
     // The control may leave its bar (and its last reference) while the
     // loop dispatches; it stays whole until the drag ends.

@@ -35,7 +35,7 @@ public:
     // Runs a drag of the control: DROPEFFECT_NONE when it was dropped off
     // every bar, DROPEFFECT_COPY or DROPEFFECT_MOVE when a bar took it, 5
     // when nothing happened (no move, Escape, the right button, the capture
-    // lost, WM_QUIT). With `copyCursorAlways` a target shows the copy
+    // lost, WM_QUIT, no customise window and no site). With `copyCursorAlways` a target shows the copy
     // cursor in move mode too.
     DROPEFFECT TrackDrag(CTKControl* control, BOOL copyCursorAlways);
 
