@@ -399,6 +399,33 @@ TEST_F(DragTest, TheToolkitCursorsAndTheBarsRegistered)
     manager->SetSite(&frame);
 }
 
+// A customise window takes the capture during the drag and hears of the
+// drag control's changes in place of the site.
+TEST_F(DragTest, TheCustomizeWindowCapturesAndHearsOfTheDragControl)
+{
+    class Recorder : public CWnd {
+    public:
+        int changes = 0;
+
+    protected:
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == TKWM_DRAGCONTROLCHANGED) ++changes;
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+    } window;
+    ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), L"Customize", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    manager->GetDragTracker()->SetCustomizeWindow(&window);
+    const size_t atSite = frame.Count(TKWM_DRAGCONTROLCHANGED);
+    const HWND hwnd = window.m_hWnd;
+    EXPECT_EQ(5u, Drag(1, {{[hwnd] { return GetCapture() == hwnd; }, nullptr}, Release()}));
+    EXPECT_EQ(1, window.changes);  // the pressed button became the drag control
+    EXPECT_EQ(atSite, frame.Count(TKWM_DRAGCONTROLCHANGED));
+    manager->SetDragControl(nullptr);
+    manager->GetDragTracker()->SetCustomizeWindow(nullptr);
+    window.DestroyWindow();
+}
+
 // What a drag gives, from a press on the first bar's second button (1001).
 TEST_F(DragTest, RealDragsTable)
 {
