@@ -95,6 +95,14 @@ int ShownItems(CTKCommandBar* bar)
     return n;
 }
 
+// Controls that are no bar's own buttons.
+int Items(CTKCommandBar* bar)
+{
+    int n = 0;
+    for (int i = 0; i < bar->GetControlCount(); ++i) n += !bar->GetControl(i)->m_bTemporary;
+    return n;
+}
+
 CTKControl* ExpandButton(CTKCommandBar* bar)
 {
     return bar->GetControls()->FindControl(CTKPopupBar::ExpandButtonId);
@@ -359,13 +367,20 @@ TEST_F(TearOffTest, HoverDragOutBackAndOutAgainThenReuse)
     EXPECT_EQ(L"File tools", std::wstring(torn->GetTitle()));
     // 10343 each time the bar came out, with the bar and the menu.
     ASSERT_EQ(2u, frame.Count(TKWM_TEAROFFDONE));
-    EXPECT_EQ(reinterpret_cast<WPARAM>(torn), frame.siteMessages.back().wParam);
-    EXPECT_EQ(reinterpret_cast<LPARAM>(menu), frame.siteMessages.back().lParam);
-    // Every item, the rarely used ones shown, the expand button left out.
-    ASSERT_EQ(6, torn->GetControlCount());
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(2000 + i, torn->GetControl(i)->m_nId);
-        EXPECT_EQ(0u, torn->GetControl(i)->m_dwHideFlags & (tkhfScroll | tkhfExpand)) << i;
+    for (const TestFrame::SiteMessage& m : frame.siteMessages) {
+        if (m.message != TKWM_TEAROFFDONE) continue;
+        EXPECT_EQ(reinterpret_cast<WPARAM>(torn), m.wParam);
+        EXPECT_EQ(reinterpret_cast<LPARAM>(menu), m.lParam);
+    }
+    // Every item, the rarely used ones shown, the expand button left out
+    // (the tool bar's own buttons follow).
+    ASSERT_EQ(6, Items(torn));
+    int id = 2000;
+    for (int i = 0; i < torn->GetControlCount(); ++i) {
+        CTKControl* control = torn->GetControl(i);
+        if (control->m_bTemporary) continue;
+        EXPECT_EQ(id++, control->m_nId);
+        EXPECT_EQ(0u, control->m_dwHideFlags & (tkhfScroll | tkhfExpand)) << i;
     }
     {
         auto shot = Screenshot(L"popup-torn-off");
@@ -388,7 +403,7 @@ TEST_F(TearOffTest, HoverDragOutBackAndOutAgainThenReuse)
     EXPECT_EQ(bars, manager->GetCount());
     EXPECT_EQ(torn, TornOff());
     EXPECT_TRUE(torn->IsVisible());
-    EXPECT_EQ(6, torn->GetControlCount());
+    EXPECT_EQ(6, Items(torn));
     EXPECT_EQ(CPoint(away2.x - size.cx / 2, away2.y - 10), WindowRect(torn).TopLeft());
 }
 
@@ -449,8 +464,7 @@ TEST_F(PopupExtrasTest, GripperCursorsDragMinimumAndEscape)
         gallery->resizeType = c.type;
         gallery->m_nWidth = c.width;
         gallery->m_nHeight = 80;
-        popup->GetControls()->InsertAt(gallery);
-        gallery->InternalRelease();
+        popup->GetControls()->InsertAt(gallery);  // the collection takes it
         AddButtons(popup, 1, 3000);
         ASSERT_TRUE(popup->PopupAt(300, 150)) << c.name;
         PumpIdle(30);
@@ -519,7 +533,6 @@ TEST_F(TearOffTest, DragLoopsEndOnALostCaptureAndOnQuit)
     gallery->m_nWidth = 150;
     gallery->m_nHeight = 80;
     sized->GetControls()->InsertAt(gallery);
-    gallery->InternalRelease();
     struct Case {
         const char* name;
         bool tearOff;

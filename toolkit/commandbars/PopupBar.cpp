@@ -54,7 +54,7 @@ CTKPopupBar::CTKPopupBar()
     : m_pControlPopup(nullptr), m_ptPopup(0, 0), m_rcExclude(0, 0, 0, 0), m_popupFlags(0), m_bDynamicLayout(FALSE),
       m_bCollapsed(FALSE), m_bExpanded(FALSE), m_bExpanding(FALSE), m_bTearOffPopup(FALSE),
       m_rcTearOffGripper(0, 0, 0, 0), m_rcResizeGripper(0, 0, 0, 0), m_nResizeType(0), m_bTearOffSelected(FALSE),
-      m_nTearOffTimer(0), m_bTearOffDragging(FALSE), m_szTearOffBar(0, 0), m_pTearOffBar(nullptr),
+      m_nTearOffTimer(0), m_bTearOffDragging(FALSE), m_bInDragLoop(FALSE), m_szTearOffBar(0, 0), m_pTearOffBar(nullptr),
       m_nTearOffId(0), m_nTearOffWidth(0), m_bShowShadow(TRUE), m_rcBorders(2, 4, 2, 4), m_nMaxHeight(0), m_bScrolling(FALSE),
       m_nFirstVisible(0), m_nLastVisible(0), m_bUnlimitedItemWidth(FALSE), m_bDoubleGripper(FALSE)
 {

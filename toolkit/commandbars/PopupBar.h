@@ -145,6 +145,7 @@ public:
     BOOL m_bTearOffSelected;
     UINT_PTR m_nTearOffTimer;
     BOOL m_bTearOffDragging;
+    BOOL m_bInDragLoop;  // a tear-off or gripper drag runs: its loop takes the keys
     CSize m_szTearOffBar;
     CTKToolBar* m_pTearOffBar;  // the tool bar being dragged out (holds a reference)
     CString m_strTearOffCaption;

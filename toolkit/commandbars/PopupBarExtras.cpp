@@ -107,6 +107,7 @@ void CTKPopupBar::ExpandBar()
 
 BOOL CTKPopupBar::OnHookKeyDown(UINT key, LPARAM flags)
 {
+    if (m_bInDragLoop) return StopAsking;
     // Down from the last shown control, or Ctrl+Down, expands first.
     if (key == VK_DOWN && m_bCollapsed && m_hWnd && m_nLockTrack <= 0 && !IsCustomizeMode()) {
         if (::GetKeyState(VK_CONTROL) < 0 || m_pControls->FindNextNavigable(m_nSelected, 1, TRUE, FALSE, TRUE) <= m_nSelected) ExpandBar();
@@ -160,7 +161,9 @@ void CTKPopupBar::RunMouseLoop(Loop loop)
     CTKMouseManager* mouse = manager ? manager->GetMouseManager() : GetThreadMouseManager();
     TKHoldReference hold(this);
     ++mouse->m_nLock;
+    m_bInDragLoop = TRUE;
     loop();
+    m_bInDragLoop = FALSE;
     --mouse->m_nLock;
     CTKMouseManager::s_ptLastMouse = CPoint(-1, -1);
     POINT cursor;
