@@ -202,6 +202,13 @@ BOOL CTKCommandBarManager::IsHiddenCommand(int) const
     return FALSE;
 }
 
+BOOL CTKCommandBarManager::IsControlRarelyUsed(CTKControl* control)
+{
+    if (!control || control->m_nId <= 0 || !IsHiddenCommand(control->m_nId)) return FALSE;
+    BOOL used = FALSE;
+    return !m_options.mapUsedCommands.Lookup(static_cast<UINT>(control->m_nId), used) || !used;
+}
+
 void CTKCommandBarManager::CloseTrackedPopups()
 {
     GetMouseManager()->SendTrackLostRecurse();

@@ -141,6 +141,12 @@ public:
     virtual void MarkCommandUsed(int id);
     // TRUE for the commands that menus hide until they are used.
     virtual BOOL IsHiddenCommand(int id) const;
+    // TRUE when a popup bar hides the control until the menu is expanded:
+    // a hidden command that was never run.
+    virtual BOOL IsControlRarelyUsed(CTKControl* control);
+    // A new tool bar of the manager with the caption and bar id, floating
+    // or docked at the top (null when it cannot be made).
+    virtual CTKToolBar* AddToolBar(LPCWSTR caption, UINT id, BOOL floating);
     // Ends every tracked popup bar.
     virtual void CloseTrackedPopups();
     // A bar entered (mode 1 or 2) or left (0) tracking.
