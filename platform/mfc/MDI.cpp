@@ -112,6 +112,15 @@ BOOL CMDIChildWnd::Create(LPCWSTR className, LPCWSTR title, DWORD style, const R
     return hWnd != nullptr && m_hWnd == hWnd;
 }
 
+BOOL CMDIChildWnd::DestroyWindow()
+{
+    if (!m_hWnd) return FALSE;
+    HWND client = ::GetParent(m_hWnd);
+    if (!client) return CFrameWnd::DestroyWindow();
+    ::SendMessageW(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(m_hWnd), 0);
+    return TRUE;
+}
+
 CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const
 {
     HWND client = m_hWnd ? ::GetParent(m_hWnd) : nullptr;

@@ -57,6 +57,10 @@ public:
     // takes the client's way (maximised when the active child is).
     BOOL Create(LPCWSTR className, LPCWSTR title, DWORD style, const RECT& rect, CMDIFrameWnd* parent);
 
+    // Through the client (WM_MDIDESTROY), so that it activates the next
+    // child or, after the last one, gives the frame its own menu back.
+    BOOL DestroyWindow() override;
+
     CMDIFrameWnd* GetMDIFrame() const;
     void MDIDestroy();
     void MDIActivate();

@@ -456,7 +456,9 @@ int CTKMenuBar::OnHookMessage(HWND hWnd, UINT message, WPARAM& wParam, LPARAM& l
         CTKMouseManager* mouse = CTKMouseManager::GetThreadInstance(FALSE);
         if (IsBarShown(this) && !(mouse && mouse->m_nLock > 0) && ::GetKeyState(VK_SHIFT) >= 0 &&
             !IsCustomizeMode() && (wParam & 0xFFF0) == SC_KEYMENU && lParam == 0) {
-            if (!OnHookKeyDown(VK_MENU, 0) && manager) manager->ActivateBar(this, 0);
+            // The menu key alone: the keyboard moves to the bar, its first
+            // menu selected.
+            if (manager) manager->ActivateBar(this, 0);
             result = 0;
             return Handled;
         }
