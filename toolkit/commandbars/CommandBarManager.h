@@ -132,9 +132,8 @@ public:
 
     // --- Overridable operations the bars call. ---
     // The resource id of the document template of the site's active
-    // document, 0 when there is none.
-    // The resource id of the active document's template (the active MDI
-    // child's document in an MDI frame); 0 for none.
+    // document (the active MDI child's in an MDI frame), 0 when there is
+    // none.
     virtual UINT GetActiveDocTemplate();
     // The key text of a command's shortcut; FALSE when it has none.
     virtual BOOL FindShortcutText(int id, CString& text) const;
@@ -160,6 +159,7 @@ public:
     // The application lets the user customise its bars (the menu bar then
     // keeps a control set per document menu).
     BOOL m_bCustomizationSupported = FALSE;
+
     // Alt+key for the frame: the control whose mnemonic the key is, on the
     // tracking bar or the menu bar, becomes hot and runs unless another
     // matches too. FALSE when nothing takes the key.
