@@ -132,7 +132,8 @@ public:
 
     // --- Overridable operations the bars call. ---
     // The resource id of the document template of the site's active
-    // document, 0 when there is none.
+    // document (the active MDI child's in an MDI frame), 0 when there is
+    // none.
     virtual UINT GetActiveDocTemplate();
     // The key text of a command's shortcut; FALSE when it has none.
     virtual BOOL FindShortcutText(int id, CString& text) const;
@@ -160,6 +161,11 @@ public:
     // bar before or after it (-1, +1): its first control becomes hot.
     // FALSE when no other bar takes it.
     BOOL ActivateBar(CTKCommandBar* bar, int direction);
+
+    // The application lets the user customise its bars (the menu bar then
+    // keeps a control set per document menu).
+    BOOL m_bCustomizationSupported = FALSE;
+
     // Alt+key for the frame: the control whose mnemonic the key is, on the
     // tracking bar or the menu bar, becomes hot and runs unless another
     // matches too. FALSE when nothing takes the key.
