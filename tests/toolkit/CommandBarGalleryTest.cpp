@@ -46,6 +46,7 @@ protected:
             }
             return 0;
         };
+        holder.pm->GetGalleryPaintManager()->RefreshMetrics();
         bar->SetPaintManager(holder.pm);
         gallery = AddGallery(bar);
         ASSERT_TRUE(bar->Create(&frame, CRect(10, 10, 310, 130)));
@@ -152,7 +153,7 @@ TEST_F(GalleryTest, KeyTable)
         {VK_RIGHT, 2, 1}, {VK_LEFT, 1, 1}, {VK_LEFT, 5, 1},   // from a row start: the row's end
         {VK_RIGHT, 1, 1},                                     // from a row end: the row's start
         {VK_DOWN, 6, 1},  {VK_DOWN, 10, 1}, {VK_UP, 6, 1},    // same left edge, over the label
-        {VK_END, 20, 1},  {VK_HOME, 1, 1},  {VK_TAB, 2, 1},
+        {VK_END, 21, 1},  {VK_HOME, 1, 1},  {VK_TAB, 2, 1},
         {VK_NEXT, 14, 1}, {VK_PRIOR, 1, 1},
     };
     for (const Step& s : steps) {
@@ -163,7 +164,7 @@ TEST_F(GalleryTest, KeyTable)
     // bar's only reachable control ...
     gallery->SetHotItem(1);
     EXPECT_EQ(1, gallery->OnHookKeyDown(VK_UP, 0));
-    EXPECT_EQ(20, gallery->m_nHotItem);
+    EXPECT_EQ(21, gallery->m_nHotItem);
     EXPECT_EQ(1, gallery->OnHookKeyDown(VK_DOWN, 0));
     EXPECT_EQ(1, gallery->m_nHotItem);
     // ... and leaves it to the bar when there is another.
@@ -173,7 +174,7 @@ TEST_F(GalleryTest, KeyTable)
     EXPECT_EQ(0, gallery->OnHookKeyDown(VK_UP, 0));
     EXPECT_EQ(1, gallery->m_nHotItem);
     // Tab past the last item is not handled.
-    gallery->SetHotItem(20);
+    gallery->SetHotItem(21);
     EXPECT_EQ(0, gallery->OnHookKeyDown(VK_TAB, 0));
 
     // Narrow: Left and Right keep the hot item.
@@ -239,13 +240,13 @@ TEST_F(GalleryTest, GalleriesSharingItemsLayOutAgainWhenItemsGo)
     CTKControlGallery* second = AddGallery(other);
     ASSERT_TRUE(other->Create(&frame, CRect(10, 140, 310, 260), 0xE806));
     PumpIdle();
-    ASSERT_EQ(21u, second->m_arrPositions.size());
-    gallery->SetHotItem(20);
+    ASSERT_EQ(22u, second->m_arrPositions.size());
+    gallery->SetHotItem(21);
     second->SetHotItem(15);
 
     for (int i = 0; i < 15; ++i) items->RemoveItem(items->GetItemCount() - 1);
     for (CTKControlGallery* g : {gallery, second}) {
-        ASSERT_EQ(6u, g->m_arrPositions.size());
+        ASSERT_EQ(7u, g->m_arrPositions.size());
         for (const GalleryItemPosition& p : g->m_arrPositions) EXPECT_EQ(items->GetItem(p.item->index), p.item);
         EXPECT_EQ(-1, g->m_nHotItem);
         EXPECT_EQ(nullptr, g->GetPosition(15));

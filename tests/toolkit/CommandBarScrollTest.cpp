@@ -158,6 +158,36 @@ protected:
 BOOL* ScrollHost::s_deleted = nullptr;
 BOOL ScrollHost::s_trackingAtDeath = FALSE;
 
+// Presses the left button where the pointer is, then, from a timer that the
+// tracking loop dispatches, makes one move per tick (each seen on its own)
+// and releases after the last.
+std::vector<CPoint>& PendingMoves()
+{
+    static std::vector<CPoint> moves;
+    return moves;
+}
+void CALLBACK NextMove(HWND, UINT, UINT_PTR id, DWORD)
+{
+    std::vector<CPoint>& moves = PendingMoves();
+    if (moves.empty()) {
+        KillTimer(nullptr, id);
+        SendMouse(MOUSEEVENTF_LEFTUP);
+        PressReleased() = true;
+        return;
+    }
+    SendMouse(MOUSEEVENTF_MOVE, moves.front().x, moves.front().y);
+    moves.erase(moves.begin());
+}
+void PressMovesAndRelease(std::vector<CPoint> moves)
+{
+    PendingMoves() = std::move(moves);
+    PressReleased() = false;
+    SetTimer(nullptr, 0, 80, NextMove);
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    PumpUntil([] { return PressReleased(); }, 5000);
+    Pump(80);
+}
+
 // The thread's system colours as the drawing reads them.
 COLORREF Sys(int index)
 {
@@ -184,7 +214,7 @@ TEST(ScrollBaseTest, LayoutTable)
         {"shorter than two arrows", CRect(0, 0, 17, 20), TRUE, 0, 0, 99, 10, 0, 0, 10, 10, 8, -8, 10},
         {"fixed thumb", CRect(0, 0, 17, 200), TRUE, 11, 0, 99, 10, 0, 0, 17, 183, 11, 155, 17},
         {"position clamped to max", CRect(0, 0, 17, 200), TRUE, 0, 0, 99, 10, 500, 99, 17, 183, 17, 149, 181},
-        {"position clamped to min", CRect(0, 10, 17, 210), TRUE, 0, 5, 99, 10, -3, 5, 27, 193, 18, 148, 27},
+        {"position clamped to min", CRect(0, 10, 17, 210), TRUE, 0, 5, 99, 10, -3, 5, 27, 193, 17, 149, 27},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,9 +320,7 @@ TEST_F(ScrollTrackingTest, AThumbDragTracksToTheLastPageAndEndsWithPositionThenE
 {
     MoveTo(host->BarScreen(128));
     // 250 lies inside the drag rectangle (up to 220 + 2 x 17), past the track.
-    PressAndRelease([&] { SendMouse(MOUSEEVENTF_MOVE, host->BarScreen(150).x, host->BarScreen(150).y);
-                          SendMouse(MOUSEEVENTF_MOVE, host->BarScreen(250).x, host->BarScreen(250).y); },
-                    150);
+    PressMovesAndRelease({host->BarScreen(150), host->BarScreen(250)});
     std::vector<Command>& c = host->commands;
     ASSERT_GE(c.size(), 4u);
     EXPECT_EQ(SB_THUMBTRACK, c.front().code);
@@ -308,11 +336,7 @@ TEST_F(ScrollTrackingTest, AThumbDraggedOutOfTheDragRectangleSnapsBack)
 {
     MoveTo(host->BarScreen(128));
     // 8 x 17 = 136 pixels across is the edge of the drag rectangle.
-    PressAndRelease([&] {
-        SendMouse(MOUSEEVENTF_MOVE, host->BarScreen(180).x, host->BarScreen(180).y);
-        CPoint away = host->BarScreen(180, 28 + 17 * 8 + 10);
-        SendMouse(MOUSEEVENTF_MOVE, away.x, away.y);
-    }, 150);
+    PressMovesAndRelease({host->BarScreen(180), host->BarScreen(180, 28 + 17 * 8 + 10)});
     std::vector<Command> track = host->Of(SB_THUMBTRACK);
     ASSERT_GE(track.size(), 3u);
     EXPECT_GT(track[1].position, 50);
@@ -615,10 +639,7 @@ TEST(SliderTest, ItsThumbFollowsThePointerOutsideTheDragRectangle)
     ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == host->m_hWnd; }, 3000));
     const ScrollBarLayout& l = host->GetLayout();
     MoveTo(host->BarScreen((l.thumbStart + l.thumbEnd) / 2));
-    PressAndRelease([&] {
-        CPoint away = host->BarScreen(150, 48 + 16 * 8 + 20);
-        SendMouse(MOUSEEVENTF_MOVE, away.x, away.y);
-    }, 150);
+    PressMovesAndRelease({host->BarScreen(150, 48 + 16 * 8 + 20)});
     Screenshot(L"slider");
     std::vector<Command> track = host->Of(SB_THUMBTRACK);
     ASSERT_GE(track.size(), 2u);

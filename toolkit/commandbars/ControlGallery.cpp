@@ -45,7 +45,7 @@ GalleryItemCollection::GalleryItemCollection() {}
 
 GalleryItemCollection::~GalleryItemCollection()
 {
-    for (CTKControlGallery* gallery : std::vector<CTKControlGallery*>(m_galleries)) gallery->OnItemsChanged();
+    for (CTKControlGallery* gallery : std::vector<CTKControlGallery*>(m_galleries)) gallery->OnItemsGone(this);
     for (GalleryItem* item : m_items) delete item;
 }
 
@@ -169,6 +169,14 @@ void CTKControlGallery::OnItemsChanged()
     if (m_nHotItem >= GetItemCount()) m_nHotItem = -1;
     RepositionItems();
     if (m_pParent && m_pParent->m_hWnd) RedrawParent(FALSE);
+}
+
+void CTKControlGallery::OnItemsGone(GalleryItemCollection* items)
+{
+    if (m_pAttached != items) return;
+    m_pAttached = nullptr;
+    m_arrPositions.clear();
+    m_nHotItem = -1;
 }
 
 CTKControlGalleryPaintManager* CTKControlGallery::GetGalleryPaintManager() const

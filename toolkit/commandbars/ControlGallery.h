@@ -157,6 +157,8 @@ public:
     const GalleryItemPosition* GetPosition(int index) const;
     // The collection changed its items: lay out again, forget what it held.
     void OnItemsChanged();
+    // The collection is being deleted: nothing of it is kept.
+    void OnItemsGone(GalleryItemCollection* items);
 
     int m_nCheckedItemId;
     int m_nHotItem;
