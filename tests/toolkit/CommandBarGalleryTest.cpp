@@ -6,7 +6,9 @@
 #include "tests/toolkit/CommandBarSupport.h"
 #include "toolkit/commandbars/ControlGallery.h"
 #include "toolkit/commandbars/Controls.h"
+#include "toolkit/commandbars/PopupBar.h"
 #include "toolkit/commandbars/ScrollBarPaintManager.h"
+#include "toolkit/resources/PropExchange.h"
 
 #include <vector>
 
@@ -17,6 +19,19 @@ namespace {
 
 const int kGalleryId = 500;
 
+// A gallery that keeps the times of its scroll animation's steps.
+class TickGallery : public CTKControlGallery {
+public:
+    std::vector<DWORD> ticks;
+    std::vector<int> positions;
+    void OnAnimationTimer() override
+    {
+        ticks.push_back(GetTickCount());
+        CTKControlGallery::OnAnimationTimer();
+        positions.push_back(m_nScrollPos);
+    }
+};
+
 class GalleryTest : public CommandBarTest {
 protected:
     TestFrame frame;
@@ -24,7 +39,7 @@ protected:
     Owned<TestBar> bar;
     Owned<CTKControlAction> action;
     GalleryItemCollection* items = new GalleryItemCollection;
-    CTKControlGallery* gallery = nullptr;
+    TickGallery* gallery = nullptr;
     std::vector<UINT> notes;  // gallery notifications in order
 
     void SetUp() override
@@ -62,9 +77,9 @@ protected:
         frame.DestroyWindow();
         MoveTo(700, 500);
     }
-    CTKControlGallery* AddGallery(CTKCommandBar* to)
+    TickGallery* AddGallery(CTKCommandBar* to)
     {
-        auto* g = new CTKControlGallery;
+        auto* g = new TickGallery;
         g->m_nId = kGalleryId;
         g->m_nWidth = 217;  // 200 of items (5 columns) and the 17 of the bar
         g->m_nHeight = 100;
@@ -215,6 +230,16 @@ TEST_F(GalleryTest, PointerRestPreviewsAndAClickChooses)
     EXPECT_EQ(std::vector<UINT>({4115, 4117}), notes);
     Screenshot(L"gallery-hot");
 
+    // Leaving the bar hides the selection and ends the preview.
+    notes.clear();
+    MoveTo(ScreenPoint(frame.m_hWnd, 400, 300));
+    ASSERT_TRUE(PumpUntil([&] { return Count(CTKControlGallery::NotifyPreviewCancel) == 1; }, 3000));
+    EXPECT_FALSE(gallery->m_bPreview);
+    // Back on an item: a new preview.
+    notes.clear();
+    MoveTo(ScreenOf(3));
+    ASSERT_TRUE(PumpUntil([&] { return Count(CTKControlGallery::NotifyPreviewStart) == 1; }, 3000));
+
     // A press and a 5-pixel move down: the start of a drag.
     notes.clear();
     LeftDown();
@@ -245,7 +270,7 @@ TEST_F(GalleryTest, GalleriesSharingItemsLayOutAgainWhenItemsGo)
     second->SetHotItem(15);
 
     for (int i = 0; i < 15; ++i) items->RemoveItem(items->GetItemCount() - 1);
-    for (CTKControlGallery* g : {gallery, second}) {
+    for (CTKControlGallery* g : std::initializer_list<CTKControlGallery*>{gallery, second}) {
         ASSERT_EQ(7u, g->m_arrPositions.size());
         for (const GalleryItemPosition& p : g->m_arrPositions) EXPECT_EQ(items->GetItem(p.item->index), p.item);
         EXPECT_EQ(-1, g->m_nHotItem);
@@ -258,4 +283,84 @@ TEST_F(GalleryTest, GalleriesSharingItemsLayOutAgainWhenItemsGo)
     PumpIdle(100);
     Screenshot(L"gallery-shared");
     other->DestroyWindow();
+}
+
+TEST_F(GalleryTest, TooltipsAndSavedStateWithoutShowBorders)
+{
+    items->GetItem(3)->toolTip = L"Third";
+    items->GetItem(4)->toolTipId = 77;
+    TOOLINFOW info = {};
+    info.cbSize = sizeof info;
+    EXPECT_EQ(102, gallery->OnToolHitTest(Item(3).CenterPoint(), &info));
+    EXPECT_STREQ(L"Third", info.lpszText);
+    free(info.lpszText);
+    EXPECT_EQ(77, gallery->OnToolHitTest(Item(4).CenterPoint(), nullptr));
+    EXPECT_EQ(0, gallery->OnToolHitTest(Item(0).CenterPoint(), nullptr));  // a label
+
+    // A layout saved without "ShowBorders" loads bordered.
+    auto* store = new CTKPropExchangeXMLNode(FALSE, CTKXMLNode(), L"settings");
+    store->SetCompactMode(TRUE);
+    Owned<CTKControlGallery> saved;
+    saved->m_bShowBorders = TRUE;  // the default: left out
+    saved->m_bShowLabels = FALSE;
+    saved->DoPropExchange(store);
+    CStringA text = store->SaveToString();
+    store->InternalRelease();
+    EXPECT_EQ(nullptr, strstr(text, "ShowBorders")) << text.GetString();
+    auto* load = new CTKPropExchangeXMLNode(TRUE, CTKXMLNode(), L"settings");
+    ASSERT_TRUE(load->LoadFromString(text));
+    Owned<CTKControlGallery> loaded;
+    EXPECT_FALSE(loaded->m_bShowBorders);
+    loaded->DoPropExchange(load);
+    load->InternalRelease();
+    EXPECT_TRUE(loaded->m_bShowBorders);
+    EXPECT_FALSE(loaded->m_bShowLabels);
+}
+
+// With a popup bar the scroll bar is a column of up (19), down (19) and
+// popup buttons; a first press on down glides one item height in ticks of
+// 40 ms.
+TEST_F(GalleryTest, ScrollButtonsWithAPopupBarGlide)
+{
+    CTKPopupBar* popup = CTKPopupBar::CreatePopupBar(nullptr);
+    gallery->SetCommandBar(popup);
+    popup->InternalRelease();
+    gallery->RepositionItems();
+    PumpIdle();
+    CRect bar16 = gallery->GetBarRect();
+    EXPECT_EQ(16, bar16.Width());
+    const ScrollBarLayout& l = gallery->GetLayout();
+    EXPECT_EQ(bar16.top + 19, l.upArrowEnd);
+    EXPECT_EQ(bar16.top + 38, l.popupStart);
+    EXPECT_EQ(60, gallery->HitTestBar(CPoint(bar16.left + 5, bar16.top + 5)));
+    EXPECT_EQ(61, gallery->HitTestBar(CPoint(bar16.left + 5, bar16.top + 25)));
+    EXPECT_EQ(65, gallery->HitTestBar(CPoint(bar16.left + 5, bar16.top + 50)));
+    EXPECT_FALSE(gallery->CanScrollButtonAct(60));  // at the top
+    EXPECT_TRUE(gallery->CanScrollButtonAct(61));
+
+    // A first press on down (repeat interval 400 ms): the glide's timer
+    // runs on the bar window, pumped here as the tracking loop pumps it.
+    gallery->m_nRepeatInterval = 400;
+    gallery->DoScrollCommand(SB_LINEDOWN, 0);
+    DWORD start = GetTickCount();
+    while (gallery->m_bAnimating && GetTickCount() - start < 3000) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_TIMER && msg.hwnd == bar->m_hWnd && msg.wParam == CTKScrollBase::TimerAnimation)
+                gallery->OnAnimationTimer();
+            else
+                DispatchMessageW(&msg);
+        }
+        Sleep(5);
+    }
+    ASSERT_FALSE(gallery->m_bAnimating);
+    EXPECT_EQ(30, gallery->m_nScrollPos);
+    ASSERT_GE(gallery->ticks.size(), 8u);
+    EXPECT_LE(gallery->ticks.size(), 10u);
+    for (size_t i = 2; i < gallery->ticks.size(); ++i) EXPECT_GE(gallery->ticks[i] - gallery->ticks[i - 1], 30u);
+    for (size_t i = 1; i < gallery->positions.size(); ++i) EXPECT_GT(gallery->positions[i], gallery->positions[i - 1]);
+    EXPECT_TRUE(gallery->CanScrollButtonAct(60));
+    bar->Invalidate();
+    PumpIdle(100);
+    Screenshot(L"gallery-scroll-buttons");
 }
