@@ -10,6 +10,7 @@
 #include "toolkit/commandbars/Controls.h"
 #include "toolkit/commandbars/KeyboardManager.h"
 #include "toolkit/commandbars/MouseManager.h"
+#include "toolkit/commandbars/PopupBar.h"
 #include "toolkit/commandbars/TrackingLoop.h"
 #include "toolkit/resources/ResourceManager.h"
 
@@ -618,7 +619,16 @@ void CTKCommandBar::OnTimer(UINT_PTR id)
     } else if (id == ExpandTimerId) {
         if (m_nLockTrack > 0) return;
         KillTimer(ExpandTimerId);
-        // The open popup's rarely used controls show after the pause once
-        // popup bars hide them; until then the pause ends here.
+        // The open submenu still under the pointer shows its rarely used
+        // controls after the pause.
+        CTKControl* open = GetControl(m_nPopuped);
+        auto* popup = DYNAMIC_DOWNCAST(CTKControlPopup, open);
+        if (!popup || m_nPopuped != m_nSelected || popup->m_nType != tkctPopup || !popup->GetPopuped()) return;
+        CPoint cursor;
+        ::GetCursorPos(&cursor);
+        ScreenToClient(&cursor);
+        if (!popup->GetRect().PtInRect(cursor) || !DYNAMIC_DOWNCAST(CTKPopupBar, popup->GetCommandBar())) return;
+        TKHoldReference hold(popup);
+        popup->ExpandPopupBar();
     }
 }
