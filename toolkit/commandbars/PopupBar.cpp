@@ -573,6 +573,11 @@ void CTKPopupBar::OnRecalcLayout()
         Redraw(nullptr, TRUE);
         return;
     }
+    // Key tips would point at the old place: they go and come back after
+    // the move.
+    CTKCommandBarManager* manager = GetCommandBarManager();
+    const BOOL tipsShown = manager && manager->GetKeyboardTipBar();
+    if (tipsShown) manager->HideKeyboardTips();
     CTKPaintManager* paintManager = GetPaintManager();
     paintManager->m_pShadowManager->RemoveShadow(m_hWnd);
     SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(),
@@ -585,6 +590,7 @@ void CTKPopupBar::OnRecalcLayout()
     }
     if (m_pControlPopup) m_pControlPopup->UpdateShadow();
     Redraw(nullptr, TRUE);
+    if (tipsShown) PostMessage(WM_TIMER, KeyboardTipTimerId, 0);
     m_bExpanding = FALSE;
 }
 
