@@ -1,12 +1,15 @@
 // The painters that a command-bar paint manager owns for the controls that
 // draw scroll bars, sliders, galleries and progress bars. Each is made with
-// its owning paint manager and refreshed with it; the drawing comes with the
-// controls that use them.
+// its owning paint manager and refreshed with it.
 #pragma once
 #include "platform/mfc/Afx.h"
 #include "toolkit/common/WinThemeWrapper.h"
 
 class CTKPaintManager;
+class CTKScrollBase;
+class CTKProgressBase;
+class CTKControlGallery;
+class GalleryItem;
 
 // The metrics of scroll bars drawn inside bars: arrow lengths, thickness and
 // an optional fixed thumb length.
@@ -14,11 +17,16 @@ class CTKScrollBarPaintManager {
 public:
     explicit CTKScrollBarPaintManager(CTKPaintManager* owner);
     virtual ~CTKScrollBarPaintManager();
+    // The bar in its look (GetBarStyle): flat with Marlett glyphs, classic
+    // frame controls, or the "SCROLLBAR" visual style.
+    virtual void DrawScrollBar(CDC* dc, CTKScrollBase* bar);
     // Re-reads the system's scroll-bar metrics and the "SCROLLBAR" visual
     // style.
     virtual void RefreshMetrics();
 
     CTKPaintManager* GetPaintManager() const { return m_pPaintManager; }
+    // An arrow of the flat look: the Marlett glyph centred in `rect`.
+    void DrawArrowGlyph(CDC* dc, CRect rect, BOOL horizontal, BOOL first, BOOL enabled);
 
     int m_cxHScroll;        // arrow length of horizontal bars
     int m_cyHScroll;        // thickness of horizontal bars
@@ -39,6 +47,9 @@ private:
 class CTKSliderPaintManager : public CTKScrollBarPaintManager {
 public:
     explicit CTKSliderPaintManager(CTKPaintManager* owner) : CTKScrollBarPaintManager(owner) {}
+    // A horizontal track with ticks, minus and plus discs and a pentagon
+    // thumb; vertical bars draw nothing.
+    void DrawScrollBar(CDC* dc, CTKScrollBase* bar) override;
     // The base metrics, then arrows and thickness 16 and a thumb of 11.
     void RefreshMetrics() override;
 };
@@ -48,6 +59,12 @@ class CTKControlGalleryPaintManager : public CTKScrollBarPaintManager {
 public:
     explicit CTKControlGalleryPaintManager(CTKPaintManager* owner) : CTKScrollBarPaintManager(owner) {}
     void RefreshMetrics() override;
+    // A label row: its fill, a line under it and the bold caption.
+    virtual void DrawLabel(CDC* dc, GalleryItem* item, CRect rect);
+    // The gallery's background, border and separator.
+    virtual void FillControl(CDC* dc, CTKControlGallery* gallery, CRect rect);
+    // The ribbon form's column of up, down and popup buttons.
+    virtual void DrawScrollButtons(CDC* dc, CTKControlGallery* gallery);
 
     int m_nScrollUpHeight = 19;
     int m_nScrollDownHeight = 19;
@@ -59,6 +76,8 @@ class CTKProgressPaintManager {
 public:
     explicit CTKProgressPaintManager(CTKPaintManager* owner) : m_pPaintManager(owner) {}
     virtual ~CTKProgressPaintManager() {}
+    // The bar with its filled part, classic or in the visual style.
+    virtual void DrawProgress(CDC* dc, CTKProgressBase* progress);
     // Reopens the "PROGRESS" visual style.
     virtual void RefreshMetrics();
 

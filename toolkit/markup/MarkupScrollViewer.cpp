@@ -317,13 +317,18 @@ void CTKMarkupScrollBar::OnMouseLeftButtonDown(CTKMarkupMouseButtonEventArgs* ar
     PerformTrack(x, y, false);
 }
 
+MarkupRect ScrollBarTrackDragRect(bool vertical, int32_t barStart, int32_t barEnd, int32_t crossStart, int32_t crossEnd)
+{
+    int64_t across = 8 * ((int64_t)crossEnd - crossStart);
+    int64_t along = 2 * (int64_t)MarkupGetSystemMetric(vertical ? 9 : 10);  // SM_CYVTHUMB, SM_CXHTHUMB
+    int32_t a0 = MarkupSaturate(barStart - along), a1 = MarkupSaturate(barEnd + along);
+    int32_t c0 = MarkupSaturate(crossStart - across), c1 = MarkupSaturate(crossEnd + across);
+    return vertical ? MarkupRect{c0, a0, c1, a1} : MarkupRect{a0, c0, a1, c1};
+}
+
 void ScrollBarCalcTrackDragRect(CTKMarkupScrollBar::Tracking* t)
 {
     if (!t || !t->info) return;
     const CTKMarkupScrollBar::Position& p = *t->info;
-    int64_t across = 8 * ((int64_t)p.crossEnd - p.crossStart);
-    int64_t along = 2 * (int64_t)MarkupGetSystemMetric(p.vertical ? 9 : 10);  // SM_CYVTHUMB, SM_CXHTHUMB
-    int32_t a0 = MarkupSaturate(p.barStart - along), a1 = MarkupSaturate(p.barEnd + along);
-    int32_t c0 = MarkupSaturate(p.crossStart - across), c1 = MarkupSaturate(p.crossEnd + across);
-    t->rect = p.vertical ? MarkupRect{c0, a0, c1, a1} : MarkupRect{a0, c0, a1, c1};
+    t->rect = ScrollBarTrackDragRect(p.vertical != 0, p.barStart, p.barEnd, p.crossStart, p.crossEnd);
 }

@@ -127,3 +127,5 @@ public:
 // times its thickness on each side and lengthened at each end by twice the
 // system's thumb size.
 void ScrollBarCalcTrackDragRect(CTKMarkupScrollBar::Tracking* tracking);
+// The same area for a bar given by its extent along and across its axis.
+MarkupRect ScrollBarTrackDragRect(bool vertical, int32_t barStart, int32_t barEnd, int32_t crossStart, int32_t crossEnd);
