@@ -89,6 +89,8 @@ class EditBar {
 public:
     EditBar()
     {
+        // Real colours and fonts: the box's frame and window show them.
+        holder.pm->RefreshMetrics();
         manager->SetSite(&frame);
         manager->SetPaintManager(holder.pm);
         // The box's command has a handler: the idle pass keeps it enabled.
