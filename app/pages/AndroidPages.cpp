@@ -193,13 +193,5 @@ void CAndroidPartiPage::CreateNonLocalList(const CRect& rect, UINT emptyText)
 
 void CAndroidPartiPage::OnRefresh()
 {
-    CRect rect = kListRect;
-    if (m_pList && m_pList->m_hWnd) {
-        m_pList->GetWindowRect(&rect);
-        ScreenToClient(&rect);
-    }
-    // The list goes before the model and the devices it shows.
-    DestroyListAndModel();
-    ClearDeviceLists();
-    CreateNonLocalList(rect, kNoMemory);
+    CreateNonLocalList(TakeDownList(), kNoMemory);
 }

@@ -248,17 +248,23 @@ void CDRPartiRecPage::LayoutList(int cx, int cy)
     }
 }
 
-void CDRPartiRecPage::OnRefresh()
+CRect CDRPartiRecPage::TakeDownList()
 {
     CRect rect = kListRect;
     if (m_pList && m_pList->m_hWnd) {
         m_pList->GetWindowRect(&rect);
         ScreenToClient(&rect);
     }
+    // The list goes before the model and the devices it shows.
     DestroyListAndModel();
     ClearDeviceLists();
-    IListModel* model = BuildModelOfMode();
-    CreateDiskList(model, this, rect);
+    return rect;
+}
+
+void CDRPartiRecPage::OnRefresh()
+{
+    const CRect rect = TakeDownList();
+    CreateDiskList(BuildModelOfMode(), this, rect);
 }
 
 void CDRPartiRecPage::OnAdvancedSettings()

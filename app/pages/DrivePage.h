@@ -99,6 +99,9 @@ protected:
     void LayoutList(int cx, int cy);
     // The list goes first: it holds the model, which points into the lists.
     void DestroyListAndModel();
+    // Refresh's first step: the list, its model and the devices go; the
+    // list's place is returned for the new one.
+    CRect TakeDownList();
 
     CDiskListCtrl* m_pList;
     IListModel* m_pModel;

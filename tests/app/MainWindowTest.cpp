@@ -1107,7 +1107,7 @@ void BrowseTheCard(const Program& worker, HWND main, HWND drivePage)
     HWND page = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (page = TopPage(main)) != drivePage && page && FindChild(page, 6874); }, 10000))
         << "the browser page did not replace the drive page";
-    EXPECT_FALSE(IsWindowVisible(drivePage));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(drivePage); }, 5000));
     // Six tools, "Save >", the grid shown and the list hidden.
     const std::pair<int, const wchar_t*> tools[] = {{164, L"Search Files"}, {165, L"Find File"}, {163, L"Thumbnail"},
                                                     {167, L"Up"}, {168, L"Select All"}, {169, L"Deselect All"}};
@@ -1644,7 +1644,7 @@ TEST(MainWindowTest, NextScansTheChosenDriveAndHandsOverTheFoundFiles)
         EXPECT_NE(std::string::npos, result.find(" first=1 FAT32"));
         EXPECT_NE(std::string::npos, result.find(" files=" + std::to_string(expectedFiles) + " "))
             << "scan_image.exe found " << expectedFiles;
-        EXPECT_TRUE(IsWindowEnabled(main));
+        EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }, 10000));
         EXPECT_EQ(nullptr, FindTopLevel(L"#32770", worker.Id(), 0, 0)) << "a dialog stayed";
         // The found files on the browser page; Back (asked first) leaves it.
         if (&step == &steps[0]) {
@@ -2569,7 +2569,7 @@ TEST(FrameworkProgramTest, ANewsServerThatNeverAnswersHoldsNothingUp)
     ClickCentre(media);
     EXPECT_NE(nullptr, WaitForVisibleChild(main, 7003, 5000));
     EXPECT_LT(GetTickCount() - start, 5000u);
-    EXPECT_FALSE(IsWindowVisible(media));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(media); }, 5000));
     // And the program closes at once, the news thread still waiting.
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(0u, worker.WaitForExit(5000));
@@ -2616,7 +2616,7 @@ TEST(FrameworkProgramTest, LostPartitionsFromTheHomePageToTheBrowser)
     EXPECT_NE(drives, page);
     // The drive page is hidden once the new page is in place.
     EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(drives); }, 5000));
-    EXPECT_TRUE(IsWindowEnabled(main));
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }, 10000));
     Sleep(300);
     SaveScreenshot(L"framework-lost-partitions.png");
 

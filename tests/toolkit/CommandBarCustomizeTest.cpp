@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/toolkit/CommandBarSupport.h"
+#include "toolkit/commandbars/ControlDragTracker.h"
+#include "toolkit/commandbars/MouseManager.h"
+#include "toolkit/resources/ResourceManager.h"
 
 namespace {
 
@@ -159,6 +162,391 @@ TEST_F(CustomizeTest, DragOverShowsTheMarkerAndLeaveClearsIt)
     bar->m_bCustomizable = FALSE;
     EXPECT_EQ(static_cast<DROPEFFECT>(DROPEFFECT_NONE), bar->OnCustomizeDragOver(other->GetControl(0), CPoint(45, 10)));
     EXPECT_TRUE(bar->m_rcMarker.IsRectEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// The drag itself, with the real pointer: a press on a button of the first
+// bar while customising starts it; steps queued from a timer that the drag's
+// loop dispatches move the pointer, hold Ctrl, press Escape and release.
+
+// Records what the drags gave.
+class DragManager : public CTKCommandBarManager {
+public:
+    DROPEFFECT TrackCustomizeDrag(CTKControl* control, BOOL copyCursorAlways) override
+    {
+        ++drags;
+        result = CTKCommandBarManager::TrackCustomizeDrag(control, copyCursorAlways);
+        return result;
+    }
+    int drags = 0;
+    DROPEFFECT result = 99;
+};
+
+// A bar that counts the leaves and drops the drag gives it.
+class CountingBar : public TestBar {
+public:
+    void OnCustomizeDragLeave() override
+    {
+        ++leaves;
+        TestBar::OnCustomizeDragLeave();
+    }
+    void OnCustomizeDrop(CTKControl* control, DROPEFFECT& effect, CPoint point, CPoint start) override
+    {
+        ++drops;
+        TestBar::OnCustomizeDrop(control, effect, point, start);
+    }
+    int leaves = 0;
+    int drops = 0;
+};
+
+// One step of a drag: it runs once `ready` holds (at most 3 s of waiting).
+struct Step {
+    std::function<bool()> ready;
+    std::function<void()> act;
+};
+struct Script {
+    std::vector<Step> steps;
+    size_t next = 0;
+    DWORD waitingSince = 0;
+    std::string failure;  // the step that waited in vain
+};
+Script& CurrentScript()
+{
+    static Script script;
+    return script;
+}
+void CALLBACK RunStep(HWND, UINT, UINT_PTR, DWORD)
+{
+    Script& s = CurrentScript();
+    if (s.next >= s.steps.size()) return;
+    Step& step = s.steps[s.next];
+    if (step.ready && !step.ready()) {
+        if (!s.waitingSince) s.waitingSince = GetTickCount();
+        if (GetTickCount() - s.waitingSince < 3000) return;
+        s.failure = "step " + std::to_string(s.next) + " waited in vain";
+        s.next = s.steps.size();
+        // Ends whatever runs: Escape, then the button.
+        Key(VK_ESCAPE, false);
+        Key(VK_ESCAPE, true);
+        SendMouse(MOUSEEVENTF_LEFTUP);
+        return;
+    }
+    s.waitingSince = 0;
+    ++s.next;
+    if (step.act) step.act();
+}
+
+class DragTest : public CommandBarTest {
+protected:
+    void SetUp() override
+    {
+        manager->SetSite(&frame);
+        for (CountingBar* bar : {first.get(), second.get()}) {
+            bar->SetCommandBarManager(manager);
+            bar->SetPaintManager(holder.pm);
+            bar->SetBarPosition(tkbpTop);
+        }
+        AddButtons(first, 4, 1000);
+        AddButtons(second, 2, 2000);
+        menuControl = CTKControlPopup::CreateControlPopup(tkctPopup);
+        menuControl->m_nId = 3000;
+        second->GetControls()->InsertAt(menuControl);
+        Owned<CTKPopupBar> menu(CTKPopupBar::CreatePopupBar(manager));
+        menu->SetPaintManager(holder.pm);
+        AddButtons(menu, 2, 4000);
+        menuControl->SetCommandBar(menu);
+        ASSERT_TRUE(first->Create(&frame, CRect(0, 0, 200, 28)));
+        ASSERT_TRUE(second->Create(&frame, CRect(0, 60, 200, 88)));
+        manager->SetCustomizeMode(context);
+        frame.SetForegroundWindow();
+        PumpIdle();
+    }
+    void TearDown() override
+    {
+        KillTimer(nullptr, timer);
+        if (GetCapture()) ReleaseCapture();
+        manager->SetCustomizeMode(nullptr);
+        second->SetPopupedControl(-1, FALSE);
+        for (CountingBar* bar : {first.get(), second.get()})
+            if (bar->m_hWnd) bar->DestroyWindow();
+        frame.DestroyWindow();
+        CommandBarTest::TearDown();
+    }
+
+    static POINT Center(CTKCommandBar* bar, int index)
+    {
+        CPoint c = bar->GetControl(index)->GetRect().CenterPoint();
+        return ScreenPoint(bar->m_hWnd, c.x, c.y);
+    }
+    // Presses on the first bar's button `index` and runs the steps inside
+    // the drag; the drag's result (99: no drag ran).
+    DROPEFFECT Drag(int index, std::vector<Step> steps)
+    {
+        MoveTo(Center(first, index));
+        // A press soon after the last one would be a double click.
+        static DWORD lastPress = GetTickCount() - GetDoubleClickTime();
+        const DWORD since = GetTickCount() - lastPress;
+        if (since <= GetDoubleClickTime()) Pump(GetDoubleClickTime() - since + 50);
+        lastPress = GetTickCount();
+        Script& s = CurrentScript();
+        s = Script();
+        s.steps = std::move(steps);
+        const int before = manager->drags;
+        timer = SetTimer(nullptr, 0, 30, RunStep);
+        SendMouse(MOUSEEVENTF_LEFTDOWN);
+        // The queue is pumped here until the drag and its steps are over;
+        // a quit the drag leaves behind is kept for the test.
+        quitCode = -1;
+        const DWORD start = GetTickCount();
+        while (!(manager->drags > before && s.next >= s.steps.size()) && GetTickCount() - start < 10000) {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.message == WM_QUIT) {
+                    quitCode = static_cast<int>(msg.wParam);
+                } else if (!AfxPreTranslateMessage(&msg)) {
+                    TranslateMessage(&msg);
+                    DispatchMessageW(&msg);
+                }
+            }
+            Sleep(5);
+        }
+        EXPECT_GT(manager->drags, before);
+        EXPECT_GE(s.next, s.steps.size());
+        KillTimer(nullptr, timer);
+        timer = 0;
+        EXPECT_EQ("", s.failure);
+        PumpIdle();
+        return manager->drags > before ? manager->result : 99;
+    }
+    // Steps: the drag has the capture; the pointer glides to a point.
+    Step Started() const
+    {
+        HWND site = frame.m_hWnd;
+        return {[site] { return GetCapture() == site; }, nullptr};
+    }
+    static Step GlideTo(POINT to)
+    {
+        return GlideTo([to] { return to; });
+    }
+    static Step GlideTo(std::function<POINT()> where)
+    {
+        return {nullptr, [where] {
+                    const POINT to = where();
+                    POINT from;
+                    GetCursorPos(&from);
+                    for (int i = 1; i <= 4; ++i)
+                        SendMouse(MOUSEEVENTF_MOVE, from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4);
+                }};
+    }
+    // Waits until the bar under the pointer is `target` and the cursor the
+    // one of `kind` (0 no drop, 1 move, 2 copy).
+    Step Over(CTKCommandBar* target, int kind) const
+    {
+        ControlDragTracker* tracker = manager->GetDragTracker();
+        return {[tracker, target, kind] { return tracker->GetTarget() == target && GetCursor() == tracker->GetCursor(kind); },
+                nullptr};
+    }
+    static Step Send(std::function<void()> act) { return {nullptr, std::move(act)}; }
+    static Step Release() { return Send([] { SendMouse(MOUSEEVENTF_LEFTUP); }); }
+    static std::vector<int> Ids(CTKCommandBar* bar)
+    {
+        std::vector<int> ids;
+        for (int i = 0; i < bar->GetControlCount(); ++i) ids.push_back(bar->GetControl(i)->m_nId);
+        return ids;
+    }
+    POINT OffAllBars() { return ScreenPoint(frame.m_hWnd, 400, 200); }
+    int Lock() { return manager->GetMouseManager()->m_nLock; }
+
+    PaintManagerHolder holder;
+    TestFrame frame;
+    Owned<CCmdTarget> context;
+    Owned<DragManager> manager;
+    Owned<CountingBar> first;
+    Owned<CountingBar> second;
+    CTKControlPopup* menuControl = nullptr;
+    UINT_PTR timer = 0;
+    int quitCode = -1;  // a WM_QUIT found after the last drag
+};
+
+TEST_F(DragTest, TheToolkitCursorsAndTheBarsRegistered)
+{
+    ControlDragTracker* tracker = manager->GetDragTracker();
+    CTKResourceManager* resources = GetResourceManager();
+    EXPECT_EQ(resources->LoadCursor(9310), tracker->GetCursor(0));
+    EXPECT_EQ(resources->LoadCursor(9309), tracker->GetCursor(1));
+    EXPECT_EQ(resources->LoadCursor(9308), tracker->GetCursor(2));
+    EXPECT_NE(nullptr, tracker->GetCursor(0));
+    EXPECT_NE(tracker->GetCursor(1), tracker->GetCursor(2));
+    // Both bars; a combo box's list registers not, a destroyed bar goes.
+    EXPECT_EQ(2, tracker->GetBarCount());
+    Owned<TestBar> list;
+    list->SetCommandBarManager(manager);
+    list->SetBarPosition(tkbpList);
+    ASSERT_TRUE(list->Create(&frame, CRect(0, 100, 100, 120)));
+    EXPECT_EQ(2, tracker->GetBarCount());
+    list->DestroyWindow();
+    second->DestroyWindow();
+    EXPECT_EQ(1, tracker->GetBarCount());
+
+    // Without a window to capture the mouse nothing happens to the button.
+    manager->SetSite(nullptr);
+    MoveTo(Center(first, 1));
+    LeftDown();
+    LeftUp();
+    EXPECT_EQ(1, manager->drags);
+    EXPECT_EQ(5u, manager->result);
+    EXPECT_EQ(4, first->GetControlCount());
+    manager->SetSite(&frame);
+}
+
+// A customise window takes the capture during the drag and hears of the
+// drag control's changes in place of the site.
+TEST_F(DragTest, TheCustomizeWindowCapturesAndHearsOfTheDragControl)
+{
+    class Recorder : public CWnd {
+    public:
+        int changes = 0;
+
+    protected:
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == TKWM_DRAGCONTROLCHANGED) ++changes;
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+    } window;
+    ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), L"Customize", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    manager->GetDragTracker()->SetCustomizeWindow(&window);
+    const size_t atSite = frame.Count(TKWM_DRAGCONTROLCHANGED);
+    const HWND hwnd = window.m_hWnd;
+    EXPECT_EQ(5u, Drag(1, {{[hwnd] { return GetCapture() == hwnd; }, nullptr}, Release()}));
+    EXPECT_EQ(1, window.changes);  // the pressed button became the drag control
+    EXPECT_EQ(atSite, frame.Count(TKWM_DRAGCONTROLCHANGED));
+    manager->SetDragControl(nullptr);
+    manager->GetDragTracker()->SetCustomizeWindow(nullptr);
+    window.DestroyWindow();
+}
+
+// What a drag gives, from a press on the first bar's second button (1001).
+TEST_F(DragTest, RealDragsTable)
+{
+    const CRect target = second->GetControl(0)->GetRect();
+    const POINT onSecond = ScreenPoint(second->m_hWnd, target.left + 4, target.CenterPoint().y);
+    CountingBar* bar = second;
+    // The marker drawn on the bar under the pointer, kept as a screenshot.
+    const Step markerShown = {[bar] {
+                                  const CRect& m = bar->m_rcMarker;
+                                  return !m.IsRectEmpty() && ScreenPixel(bar->m_hWnd, m.left, m.top + 3) != kBarBackground;
+                              },
+                              [] { Screenshot(L"customize-drag-marker"); }};
+    const Step escape = Send([] { Key(VK_ESCAPE, false); Key(VK_ESCAPE, true); });
+    const Step rightButton = Send([] { SendMouse(MOUSEEVENTF_RIGHTDOWN); SendMouse(MOUSEEVENTF_RIGHTUP); });
+    const Step ended = {[] { return GetCapture() == nullptr && GetCursor() == LoadCursorW(nullptr, IDC_ARROW); }, nullptr};
+    const Step ctrlDown = Send([] { Key(VK_CONTROL, false); }), ctrlUp = Send([] { Key(VK_CONTROL, true); });
+    const std::vector<int> firstAll = {1000, 1001, 1002, 1003}, secondAll = {2000, 2001, 3000};
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        DROPEFFECT result;
+        std::vector<int> first, second;
+        int leaves;  // told to the other bar
+        bool quit;
+    } cases[] = {
+        {"press and release", {Started(), Release()}, 5, firstAll, secondAll, 0, false},
+        {"dropped on the other bar: moved", {Started(), GlideTo(onSecond), Over(second, 1), markerShown, Release()},
+         DROPEFFECT_MOVE, {1000, 1002, 1003}, {1001, 2000, 2001, 3000}, 0, false},
+        {"Ctrl switches the cursor at once, both ways: copied",
+         {Started(), GlideTo(onSecond), Over(second, 1), ctrlDown, Over(second, 2), ctrlUp, Over(second, 1), ctrlDown,
+          Over(second, 2), Release(), ctrlUp},
+         DROPEFFECT_COPY, firstAll, {1001, 2000, 2001, 3000}, 0, false},
+        {"off every bar: the button goes", {Started(), GlideTo(OffAllBars()), Over(nullptr, 0), Release()},
+         DROPEFFECT_NONE, {1000, 1002, 1003}, secondAll, 0, false},
+        {"Escape over the other bar", {Started(), GlideTo(onSecond), Over(second, 1), escape, ended, Release()}, 5,
+         firstAll, secondAll, 1, false},
+        {"the right button over the other bar",
+         {Started(), GlideTo(onSecond), Over(second, 1), rightButton, ended, Release()}, 5, firstAll, secondAll, 1,
+         false},
+        // The capture taken away while the button is still down is no drop.
+        {"the capture lost over the other bar",
+         {Started(), GlideTo(onSecond), Over(second, 1), Send([] { ReleaseCapture(); }), ended, Release()}, 5,
+         firstAll, secondAll, 1, false},
+        {"a quit over the other bar",
+         {Started(), GlideTo(onSecond), Over(second, 1), Send([] { PostQuitMessage(9); }), ended, Release()}, 5,
+         firstAll, secondAll, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int lock = Lock();
+        second->leaves = second->drops = 0;
+        EXPECT_EQ(c.result, Drag(1, c.steps));
+        EXPECT_EQ(c.first, Ids(first));
+        EXPECT_EQ(c.second, Ids(second));
+        EXPECT_TRUE(second->m_rcMarker.IsRectEmpty());
+        EXPECT_EQ(c.result == DROPEFFECT_MOVE || c.result == DROPEFFECT_COPY ? 1 : 0, second->drops);
+        EXPECT_EQ(c.leaves, second->leaves);
+        EXPECT_EQ(nullptr, GetCapture());
+        EXPECT_EQ(lock, Lock());
+        EXPECT_EQ(c.quit ? 9 : -1, quitCode);
+        // The bars as they were.
+        if (first->GetControlCount() < 4) first->GetControls()->Add(tkctButton, 1001, nullptr, 1);
+        first->OnRecalcLayout();
+        if (second->GetControlCount() > 3) second->GetControls()->Remove(second->GetControl(0));
+        second->OnRecalcLayout();
+        manager->SetDragControl(nullptr);
+        PumpIdle();
+    }
+}
+
+// Over the menu button of the other bar its popup opens, and the popup takes
+// the drop like any bar.
+TEST_F(DragTest, DroppedIntoTheOtherBarsMenu)
+{
+    CTKPopupBar* menu = static_cast<CTKPopupBar*>(menuControl->GetCommandBar());
+    const POINT onMenuButton = Center(second, 2);
+    auto menuShown = [menu] { return menu->m_hWnd && IsWindowVisible(menu->m_hWnd); };
+    auto firstItem = [menu] {
+        const CRect r = menu->GetControl(0)->GetRect();
+        return ScreenPoint(menu->m_hWnd, r.CenterPoint().x, r.top + 3);
+    };
+    EXPECT_EQ(static_cast<DROPEFFECT>(DROPEFFECT_MOVE), Drag(0, {Started(), GlideTo(onMenuButton), Over(second, 1), {menuShown, nullptr},
+                                        GlideTo(firstItem), Over(menu, 1), Release()}));
+    EXPECT_EQ(std::vector<int>({1000, 4000, 4001}), Ids(menu));
+    EXPECT_EQ(std::vector<int>({1001, 1002, 1003}), Ids(first));
+}
+
+// Where a bar's window lies inside another's, both are under the pointer:
+// the one registered later takes the drag.
+TEST_F(DragTest, OverlappingBarsTheLaterRegisteredWins)
+{
+    Owned<CountingBar> inner;
+    inner->SetCommandBarManager(manager);
+    inner->SetPaintManager(holder.pm);
+    AddButtons(inner, 1, 5000);
+    ASSERT_TRUE(inner->Create(second, CRect(120, 2, 190, 26)));
+    const POINT over = ScreenPoint(inner->m_hWnd, 40, 10);
+    ControlDragTracker* tracker = manager->GetDragTracker();
+    for (CountingBar* winner : {inner.get(), second.get()}) {
+        tracker->UnregisterBar(winner);
+        tracker->RegisterBar(winner);
+        EXPECT_EQ(5u, Drag(1, {Started(), GlideTo(over), Over(winner, 1),
+                               Send([] { Key(VK_ESCAPE, false); Key(VK_ESCAPE, true); }),
+                               {[] { return GetCapture() == nullptr; }, nullptr}, Release()}));
+    }
+    inner->DestroyWindow();
+}
+
+// A target whose window goes during the drag hears nothing more of it (no
+// leave, no drop), and the drag goes on.
+TEST_F(DragTest, ATargetDestroyedDuringTheDragIsForgotten)
+{
+    const POINT onSecond = Center(second, 0);
+    CountingBar* bar = second;
+    EXPECT_EQ(static_cast<DROPEFFECT>(DROPEFFECT_NONE), Drag(1, {Started(), GlideTo(onSecond), Over(second, 1),
+                                        Send([bar] { bar->DestroyWindow(); }), GlideTo(OffAllBars()),
+                                        Over(nullptr, 0), Release()}));
+    EXPECT_EQ(0, second->leaves);
+    EXPECT_EQ(0, second->drops);
+    EXPECT_EQ(std::vector<int>({1000, 1002, 1003}), Ids(first));
+    EXPECT_EQ(1, manager->GetDragTracker()->GetBarCount());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "toolkit/commandbars/CommandBarManager.h"
 #include "toolkit/commandbars/Control.h"
 #include "toolkit/commandbars/ControlAction.h"
+#include "toolkit/commandbars/ControlDragTracker.h"
 #include "toolkit/commandbars/Controls.h"
 #include "toolkit/commandbars/KeyboardManager.h"
 #include "toolkit/commandbars/MouseManager.h"
@@ -493,6 +494,7 @@ int CTKCommandBar::OnCreate(LPCREATESTRUCTW cs)
 {
     if (CWnd::OnCreate(cs) == -1) return -1;
     if (CTKCommandBarManager* manager = GetCommandBarManager()) {
+        if (m_barPosition != tkbpList) manager->GetDragTracker()->RegisterBar(this);
         ReplaceReference(m_pToolTipContext, manager->GetToolTipContext());
     } else if (m_barType != tkbtPopup) {
         EnableToolTips(TRUE);
@@ -505,6 +507,7 @@ void CTKCommandBar::OnDestroy()
     if (m_nTrackingMode) SetTrackingMode(FALSE, TRUE, FALSE);
     if (CTKCommandBarManager* manager = GetCommandBarManager(); manager && manager->GetKeyboardTipBar() == this)
         manager->HideKeyboardTips();
+    if (m_pDragTracker) m_pDragTracker->UnregisterBar(this);
     m_pAnimation->OnDestroy();
     CWnd::OnDestroy();
 }

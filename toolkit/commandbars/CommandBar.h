@@ -20,6 +20,7 @@
 #include "platform/mfc/COleDropTarget.h"
 
 class CTKCommandBarAnimation;
+class ControlDragTracker;
 class CTKCommandBarList;
 class CTKCommandBarManager;
 class CTKControl;
@@ -301,6 +302,7 @@ public:
     CRect m_rcMarker;
     BOOL m_bMarkerHorizontal;
     BOOL m_bMultiColumn = FALSE;  // the last popup layout made several columns
+    ControlDragTracker* m_pDragTracker = nullptr;  // the customise drag this window is a drop target of
     int* m_pReturnCmd;
     BOOL m_bMouseTracking;
     int m_nLockRedraw;

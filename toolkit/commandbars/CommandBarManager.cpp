@@ -4,11 +4,13 @@
 #include "toolkit/commandbars/CommandBar.h"
 #include "toolkit/commandbars/Control.h"
 #include "toolkit/commandbars/ControlAction.h"
+#include "toolkit/commandbars/ControlDragTracker.h"
 #include "toolkit/commandbars/Controls.h"
 #include "toolkit/commandbars/DockBar.h"
 #include "toolkit/commandbars/PopupBar.h"
 #include "toolkit/commandbars/TrackingLoop.h"
 #include "toolkit/images/ImageManager.h"
+#include "toolkit/resources/ResourceManager.h"
 #include "toolkit/themes/PaintManager.h"
 #include "toolkit/tooltips/ToolTipContext.h"
 
@@ -166,7 +168,9 @@ void CTKCommandBarManager::SetDragControl(CTKControl* control)
         old->InternalRelease();
     }
     if (control) control->RedrawParent(FALSE);
-    if (m_pSite && m_pSite->m_hWnd) m_pSite->SendMessage(TKWM_DRAGCONTROLCHANGED, 0, 0);
+    CWnd* window = m_pDragTracker ? m_pDragTracker->GetCustomizeWindow() : nullptr;
+    if (!window || !window->m_hWnd) window = m_pSite;
+    if (window && window->m_hWnd) window->SendMessage(TKWM_DRAGCONTROLCHANGED, 0, 0);
 }
 
 BOOL CTKCommandBarManager::IsLayoutRTL() const
@@ -215,9 +219,19 @@ CTKKeyboardManager* CTKCommandBarManager::GetKeyboardManager()
     return m_pKeyboardManager;
 }
 
-DROPEFFECT CTKCommandBarManager::TrackCustomizeDrag(CTKControl*, BOOL)
+DROPEFFECT CTKCommandBarManager::TrackCustomizeDrag(CTKControl* control, BOOL copyCursorAlways)
 {
-    return 5;
+    return GetDragTracker()->TrackDrag(control, copyCursorAlways);
+}
+
+ControlDragTracker* CTKCommandBarManager::GetDragTracker()
+{
+    if (!m_pDragTracker) {
+        CTKResourceManager* resources = GetResourceManager();
+        m_pDragTracker = std::make_unique<ControlDragTracker>(this, resources->LoadCursor(9310),
+                                                              resources->LoadCursor(9309), resources->LoadCursor(9308));
+    }
+    return m_pDragTracker.get();
 }
 
 void CTKCommandBarManager::OnTrackingModeChanged(CTKCommandBar*, int) {}

@@ -9,6 +9,7 @@
 #include "platform/mfc/Afx.h"
 #include "platform/mfc/COleDropTarget.h"
 
+#include <memory>
 #include <vector>
 
 class CTKCommandBar;
@@ -25,6 +26,7 @@ class CTKPaintManager;
 class CTKPopupBar;
 class CTKToolBar;
 class CTKToolTipContext;
+class ControlDragTracker;
 
 // The options of a manager that its bars read.
 struct CTKCommandBarsOptions {
@@ -206,6 +208,10 @@ public:
     // when dropped outside every bar (the control goes), DROPEFFECT_COPY,
     // DROPEFFECT_MOVE, or 5 when nothing happened.
     virtual DROPEFFECT TrackCustomizeDrag(CTKControl* control, BOOL copyCursorAlways);
+    // The drop targets of that drag (every bar window but combo-box lists)
+    // and the customise window; made with the toolkit's drag cursors on
+    // first use.
+    ControlDragTracker* GetDragTracker();
 
     CTKCommandBarsOptions m_options;
     BOOL m_bRightToLeft;
@@ -227,4 +233,5 @@ private:
     CTKMouseManager* m_pMouseManager;
     CTKKeyboardManager* m_pKeyboardManager;
     CTKDockBar* m_pDockBars[4] = {};  // top, bottom, left, right
+    std::unique_ptr<ControlDragTracker> m_pDragTracker;
 };
