@@ -309,6 +309,8 @@ CTKControlEdit::CTKControlEdit()
 
 CTKControlEdit::~CTKControlEdit()
 {
+    // The window's last messages no longer reach the control going away.
+    if (m_pEdit) m_pEdit->m_pControl = nullptr;
     DestroyEditWindow();
     delete m_pAutoComplete;
     delete m_pEdit;
