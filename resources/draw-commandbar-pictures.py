@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Draws the icon strips that the command-bar tests show on their buttons and
-menu items: eight 16 x 16 pictures (page, folder, disk, scissors, copy,
+"""Draws the menu bar's system-command strip (mdi-buttons.bmp: restore,
+minimise, maximise and close, 16 x 16 each, the glyphs of a maximised
+document window's caption buttons) and the icon strips that the command-bar
+tests show on their buttons and menu items: eight 16 x 16 pictures (page, folder, disk, scissors, copy,
 clipboard, printer, help) side by side, one strip per state the image
 manager keeps (normal, hot, checked, pressed), into commandbars/ next to
 this script. Magenta 255 0 255 is the transparent colour. Every picture has
@@ -9,6 +11,7 @@ look at pixel (7, 9) of a drawn icon tells which picture and which state was
 drawn. Run it from anywhere; it rewrites the files."""
 import importlib.util
 import os
+import struct
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "commandbars")
@@ -152,6 +155,68 @@ def help_icon(key):
 DRAW = [page, folder, disk, scissors, copy, clipboard, printer, help_icon]
 
 
+def write_bmp(path, pixels):
+    """pixels: rows of (r, g, b) tuples; written as a bottom-up 24-bit BMP."""
+    height, width = len(pixels), len(pixels[0])
+    stride = (width * 3 + 3) & ~3
+    rows = b""
+    for row in reversed(pixels):
+        line = b"".join(bytes((b, g, r)) for r, g, b in row)
+        rows += line + b"\0" * (stride - len(line))
+    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
+    file_header = struct.pack("<2sIHHI", b"BM", 14 + len(header) + len(rows), 0, 0, 14 + len(header))
+    with open(path, "wb") as f:
+        f.write(file_header + header + rows)
+
+
+def window_frame(i, x0, y0, x1, y1):
+    """A window outline with a two-pixel title bar (inclusive corners)."""
+    i.fill(x0, y0, x1, y0 + 1, INK)
+    i.fill(x0, y1, x1, y1, INK)
+    i.fill(x0, y0, x0, y1, INK)
+    i.fill(x1, y0, x1, y1, INK)
+
+
+def restore_glyph():
+    i = Icon()
+    window_frame(i, 5, 2, 13, 9)
+    i.fill(3, 6, 10, 13, MAGENTA)
+    window_frame(i, 2, 6, 10, 13)
+    return i
+
+
+def minimize_glyph():
+    i = Icon()
+    i.fill(3, 11, 10, 12, INK)
+    return i
+
+
+def maximize_glyph():
+    i = Icon()
+    window_frame(i, 2, 2, 13, 13)
+    return i
+
+
+def close_glyph():
+    i = Icon()
+    for k in range(9):
+        for w in (0, 1):
+            i.put(3 + k + w, 3 + k, INK)
+            i.put(12 - k - w, 3 + k, INK)
+    return i
+
+
+def draw_mdi_buttons():
+    """The system-command strip: restore, minimise, maximise, close."""
+    glyphs = [restore_glyph(), minimize_glyph(), maximize_glyph(), close_glyph()]
+    strip = [[MAGENTA] * (SIZE * len(glyphs)) for _ in range(SIZE)]
+    for n, icon in enumerate(glyphs):
+        for y in range(SIZE):
+            for x in range(SIZE):
+                strip[y][n * SIZE + x] = icon.px[y][x]
+    write_bmp(os.path.join(OUT, "mdi-buttons.bmp"), strip)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for state, name in enumerate(STATES):
@@ -168,6 +233,7 @@ def main():
                     strip[y][n * SIZE + x] = icon.px[y][x]
         assert strip[0][0] == MAGENTA
         write_png(os.path.join(OUT, "icons-%s.png" % name), strip)
+    draw_mdi_buttons()
 
 
 if __name__ == "__main__":

@@ -30,6 +30,7 @@
 #include "platform/mfc/CTime.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/DocView.h"
+#include "platform/mfc/MDI.h"
 #include "platform/mfc/Exceptions.h"
 #include "platform/mfc/Gdi.h"
 #include "platform/mfc/OleControlSite.h"

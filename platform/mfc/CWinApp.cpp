@@ -4,6 +4,7 @@
 #include "platform/mfc/Exceptions.h"
 #include "platform/mfc/TempMaps.h"
 #include "platform/mfc/CmdUI.h"
+#include "platform/mfc/DocView.h"
 
 #include <cstring>
 
@@ -182,7 +183,13 @@ CWinApp::CWinApp(LPCWSTR appName)
 
 CWinApp::~CWinApp()
 {
+    while (!m_templateList.IsEmpty()) delete m_templateList.RemoveHead();
     if (g_app == this) g_app = nullptr;
+}
+
+void CWinApp::AddDocTemplate(CDocTemplate* docTemplate)
+{
+    if (docTemplate) m_templateList.AddTail(docTemplate);
 }
 
 void CWinApp::InitFromModule(HINSTANCE instance, LPWSTR cmdLine, int cmdShow)

@@ -15,6 +15,7 @@
 
 #include "platform/mfc/CCmdTarget.h"
 #include "platform/mfc/CString.h"
+#include "platform/mfc/Collections.h"
 
 class CWnd;
 
@@ -51,6 +52,8 @@ private:
     UINT m_nMsgLast = 0;
 };
 
+class CDocTemplate;
+
 class CWinApp : public CWinThread {
     DECLARE_DYNAMIC(CWinApp)
 public:
@@ -86,11 +89,18 @@ public:
     BOOL GetProfileBinary(LPCWSTR section, LPCWSTR entry, LPBYTE* data, UINT* bytes);
     BOOL WriteProfileBinary(LPCWSTR section, LPCWSTR entry, LPBYTE data, UINT bytes);
 
+    // The document templates, in the order added; the application owns
+    // them and deletes them with itself.
+    void AddDocTemplate(CDocTemplate* docTemplate);
+    POSITION GetFirstDocTemplatePosition() const { return m_templateList.GetHeadPosition(); }
+    CDocTemplate* GetNextDocTemplate(POSITION& pos) const { return m_templateList.GetNext(pos); }
+
     // Fills the instance fields; called by AfxWinMain (tests may call it).
     void InitFromModule(HINSTANCE instance, LPWSTR cmdLine, int cmdShow);
 
 private:
     CString m_appName, m_exeName, m_registryKey, m_profileName;
+    CList<CDocTemplate*, CDocTemplate*> m_templateList;
 };
 
 CWinApp* AfxGetApp();

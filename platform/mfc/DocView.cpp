@@ -4,7 +4,35 @@
 // ---------------------------------------------------------------------------
 // CDocument
 
+IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
+
+CDocTemplate::CDocTemplate(UINT resourceId, CRuntimeClass* docClass, CRuntimeClass* frameClass,
+                           CRuntimeClass* viewClass)
+    : m_nIDResource(resourceId), m_pDocClass(docClass), m_pFrameClass(frameClass), m_pViewClass(viewClass)
+{
+}
+
+void CDocTemplate::LoadTemplate()
+{
+    m_bLoaded = TRUE;
+    if (m_strDocStrings.IsEmpty()) m_strDocStrings.LoadString(m_nIDResource);
+}
+
+BOOL CDocTemplate::GetDocString(CString& text, DocStringIndex index) const
+{
+    if (!m_bLoaded) const_cast<CDocTemplate*>(this)->LoadTemplate();
+    text.Empty();
+    int start = 0;
+    for (int part = 0; part < static_cast<int>(index); ++part) {
+        int next = m_strDocStrings.Find(L'\n', start);
+        if (next < 0) return FALSE;
+        start = next + 1;
+    }
+    int end = m_strDocStrings.Find(L'\n', start);
+    text = m_strDocStrings.Mid(start, end < 0 ? m_strDocStrings.GetLength() - start : end - start);
+    return !text.IsEmpty();
+}
 
 CDocument::CDocument() : m_pDocTemplate(nullptr) {}
 

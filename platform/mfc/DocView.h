@@ -72,6 +72,41 @@ struct CCreateContext {
     CFrameWnd* m_pCurrentFrame = nullptr;
 };
 
+// What a kind of document is made of: its resource id (the menu, icon and
+// the string of its names) and the classes of its document, frame and view.
+// The string holds seven parts separated by "\n": window title, document
+// name, new-file name, filter name, filter extension, registry file-type id
+// and registry file-type name.
+class CDocTemplate : public CCmdTarget {
+    DECLARE_DYNAMIC(CDocTemplate)
+public:
+    enum DocStringIndex {
+        windowTitle,
+        docName,
+        fileNewName,
+        filterName,
+        filterExt,
+        regFileTypeId,
+        regFileTypeName
+    };
+    CDocTemplate(UINT resourceId, CRuntimeClass* docClass, CRuntimeClass* frameClass, CRuntimeClass* viewClass);
+
+    // The part of the index; FALSE (empty) when the string lacks it.
+    virtual BOOL GetDocString(CString& text, DocStringIndex index) const;
+    // Reads the string of the resource id (the application's resource
+    // module); called on first use.
+    virtual void LoadTemplate();
+
+    UINT m_nIDResource;
+    CRuntimeClass* m_pDocClass;
+    CRuntimeClass* m_pFrameClass;
+    CRuntimeClass* m_pViewClass;
+    CString m_strDocStrings;
+
+private:
+    mutable BOOL m_bLoaded = FALSE;
+};
+
 class CDocument : public CCmdTarget {
     DECLARE_DYNAMIC(CDocument)
 public:
@@ -136,6 +171,9 @@ public:
                 DWORD exStyle = 0);
 
     CView* GetActiveView() const { return m_pViewActive; }
+    // Sets or removes (null) the frame's Windows menu; frames that manage
+    // their menu another way (MDI) override it.
+    virtual BOOL SetMenu(CMenu* menu) { return CWnd::SetMenu(menu); }
     // The active view's document, else null.
     virtual CDocument* GetActiveDocument();
     // Makes `view` (or none) the active view; with `notify` the old and the

@@ -2022,7 +2022,9 @@ TEST(MainWindowTest, CancelOnALargeEmptyDriveAsksFirstThenFindsNothing)
         cancelling = IsWindow(scan) && TextOf(scan) == L"Cancelling...";
         return cancelling || !IsWindow(scan);
     }, 10000);
-    if (cancelling && IsWindow(scan)) EXPECT_FALSE(IsWindowEnabled(cancel));
+    if (cancelling && IsWindow(scan)) {
+        EXPECT_FALSE(IsWindowEnabled(cancel));
+    }
     EXPECT_EQ(L"OrvelaPhotoRecovery", AnswerQuestion(worker.Id(), L"No files found", L"OK"));
     // The frame is enabled again once the box's loop has ended (a moment
     // later on a busy machine).
@@ -2184,7 +2186,8 @@ void SaveAs(HWND dialog, const std::wstring& path)
     // is typed again, as a user would, until it reads as typed.
     const DWORD thread = GetWindowThreadProcessId(dialog, nullptr);
     const auto focused = [&] {
-        GUITHREADINFO info = {sizeof info};
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
         return GetGUIThreadInfo(thread, &info) && info.hwndFocus == edit;
     };
     bool typed = false;

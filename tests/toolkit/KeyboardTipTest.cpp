@@ -261,4 +261,58 @@ TEST_F(KeyboardTipsTest, BarTipsRightToLeftAndPopups)
     menu->SetTrackingMode(0, TRUE, FALSE);
 }
 
+// Escape over deeper tips steps back one level on the same bar, then
+// leaves; a popup that grows while its tips show hides them and shows
+// them again at their new places.
+TEST_F(KeyboardTipsTest, EscapeStepsBackALevelAndAMovedPopupShowsItsTipsAgain)
+{
+    menu->SetTrackingMode(1, TRUE, TRUE);
+    manager->ShowKeyboardTips(menu, 2);
+    PumpIdle(50);
+    Press(VK_ESCAPE);
+    EXPECT_EQ(1, manager->GetKeyboardTipLevel(menu));
+    EXPECT_EQ(7u, Texts().size());
+    EXPECT_NE(0, menu->GetTrackingMode());
+    Press(VK_ESCAPE);
+    EXPECT_TRUE(Texts().empty());
+    EXPECT_EQ(0, manager->GetKeyboardTipLevel(menu));
+    EXPECT_EQ(0, menu->GetTrackingMode());
+
+    CTKControlPopup* open = CTKControlPopup::CreateControlPopup(tkctPopup);
+    open->SetCaption(L"&Open");
+    menu->GetControls()->InsertAt(open);
+    Owned<CTKPopupBar> popup(CTKPopupBar::CreatePopupBar(manager));
+    popup->SetPaintManager(holder.pm);
+    AddButtons(popup, 2, 6000);
+    popup->GetControl(0)->SetCaption(L"New");
+    popup->GetControl(1)->SetCaption(L"Close");
+    open->SetCommandBar(popup);
+    menu->OnRecalcLayout();
+    menu->SetTrackingMode(1, TRUE, TRUE);
+    menu->SetSelected(open->m_nIndex, 2);
+    ASSERT_TRUE(menu->SetPopupedControl(open->m_nIndex, 2));
+    ASSERT_TRUE(popup->m_hWnd);
+    manager->ShowKeyboardTips(popup, 1);
+    ASSERT_EQ(2u, Texts().size());
+    CRect before;
+    popup->GetWindowRect(&before);
+    CTKControl* save = popup->GetControls()->Add(tkctButton, 6002);
+    save->SetCaption(L"Save");
+    popup->OnRecalcLayout();
+    CRect after;
+    popup->GetWindowRect(&after);
+    ASSERT_NE(before, after);
+    EXPECT_TRUE(Texts().empty()) << "tips left at the old places";
+    PumpIdle(50);
+    EXPECT_EQ(popup.get(), manager->GetKeyboardTipBar());
+    EXPECT_EQ(1, manager->GetKeyboardTipLevel(popup));
+    EXPECT_EQ((std::vector<std::wstring>{L"N", L"C", L"S"}), Texts());
+    // Not while another bar's tips show: the posted timer leaves them.
+    manager->ShowKeyboardTips(menu, 1);
+    popup->SendMessage(WM_TIMER, CTKCommandBar::KeyboardTipTimerId, 0);
+    EXPECT_EQ(menu.get(), manager->GetKeyboardTipBar());
+    manager->HideKeyboardTips();
+    menu->SetTrackingMode(0, TRUE, FALSE);
+}
+
 }  // namespace

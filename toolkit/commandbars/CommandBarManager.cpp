@@ -181,7 +181,12 @@ BOOL CTKCommandBarManager::IsLayoutRTL() const
 
 UINT CTKCommandBarManager::GetActiveDocTemplate()
 {
-    return 0;
+    // The active child of an MDI frame, else the frame itself.
+    auto* frame = DYNAMIC_DOWNCAST(CFrameWnd, m_pSite);
+    if (auto* mdiFrame = DYNAMIC_DOWNCAST(CMDIFrameWnd, m_pSite)) frame = mdiFrame->MDIGetActive();
+    CDocument* document = frame ? frame->GetActiveDocument() : nullptr;
+    CDocTemplate* docTemplate = document ? document->GetDocTemplate() : nullptr;
+    return docTemplate ? docTemplate->m_nIDResource : 0;
 }
 
 BOOL CTKCommandBarManager::FindShortcutText(int, CString& text) const
@@ -200,6 +205,13 @@ void CTKCommandBarManager::MarkCommandUsed(int id)
 BOOL CTKCommandBarManager::IsHiddenCommand(int) const
 {
     return FALSE;
+}
+
+BOOL CTKCommandBarManager::IsControlRarelyUsed(CTKControl* control)
+{
+    if (!control || control->m_nId <= 0 || !IsHiddenCommand(control->m_nId)) return FALSE;
+    BOOL used = FALSE;
+    return !m_options.mapUsedCommands.Lookup(static_cast<UINT>(control->m_nId), used) || !used;
 }
 
 void CTKCommandBarManager::CloseTrackedPopups()

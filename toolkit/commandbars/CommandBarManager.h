@@ -132,7 +132,8 @@ public:
 
     // --- Overridable operations the bars call. ---
     // The resource id of the document template of the site's active
-    // document, 0 when there is none.
+    // document (the active MDI child's in an MDI frame), 0 when there is
+    // none.
     virtual UINT GetActiveDocTemplate();
     // The key text of a command's shortcut; FALSE when it has none.
     virtual BOOL FindShortcutText(int id, CString& text) const;
@@ -141,6 +142,12 @@ public:
     virtual void MarkCommandUsed(int id);
     // TRUE for the commands that menus hide until they are used.
     virtual BOOL IsHiddenCommand(int id) const;
+    // TRUE when a popup bar hides the control until the menu is expanded:
+    // a hidden command that was never run.
+    virtual BOOL IsControlRarelyUsed(CTKControl* control);
+    // A new tool bar of the manager with the caption and bar id, floating
+    // or docked at the top (null when it cannot be made).
+    virtual CTKToolBar* AddToolBar(LPCWSTR caption, UINT id, BOOL floating);
     // Ends every tracked popup bar.
     virtual void CloseTrackedPopups();
     // A bar entered (mode 1 or 2) or left (0) tracking.
@@ -154,6 +161,11 @@ public:
     // bar before or after it (-1, +1): its first control becomes hot.
     // FALSE when no other bar takes it.
     BOOL ActivateBar(CTKCommandBar* bar, int direction);
+
+    // The application lets the user customise its bars (the menu bar then
+    // keeps a control set per document menu).
+    BOOL m_bCustomizationSupported = FALSE;
+
     // Alt+key for the frame: the control whose mnemonic the key is, on the
     // tracking bar or the menu bar, becomes hot and runs unless another
     // matches too. FALSE when nothing takes the key.

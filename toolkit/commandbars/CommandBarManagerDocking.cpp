@@ -71,6 +71,20 @@ BOOL CTKCommandBarManager::FloatBar(CTKToolBar* bar)
     return TRUE;
 }
 
+CTKToolBar* CTKCommandBarManager::AddToolBar(LPCWSTR caption, UINT id, BOOL floating)
+{
+    auto* bar = new CTKToolBar;
+    bar->SetTitle(caption ? caption : L"");
+    bar->SetBarID(id);
+    AddCommandBar(bar);
+    bar->InternalRelease();  // the manager holds it now
+    if (!bar->SetPosition(floating ? tkbpFloating : tkbpTop)) {
+        RemoveToolBar(bar);
+        return nullptr;
+    }
+    return bar;
+}
+
 CTKDockBar* CTKCommandBarManager::FindDockBarAt(int x, int y, CTKDockBar* preferred) const
 {
     const CPoint point(x, y);

@@ -10,6 +10,7 @@
 #include "toolkit/commandbars/Controls.h"
 #include "toolkit/commandbars/KeyboardManager.h"
 #include "toolkit/commandbars/MouseManager.h"
+#include "toolkit/commandbars/PopupBar.h"
 #include "toolkit/commandbars/TrackingLoop.h"
 #include "toolkit/resources/ResourceManager.h"
 
@@ -320,6 +321,15 @@ BOOL CTKCommandBar::HandleNavigationKey(UINT code)
     const BOOL grid = m_barPosition == tkbpPopup && m_barType == tkbtNormal;
     CTKControl* hot = GetControl(m_nSelected);
     TKHoldReference hold(this);
+    if (code == tknkEscape) {
+        // Escape over deeper key tips steps back one level on this bar.
+        CTKCommandBarManager* manager = GetCommandBarManager();
+        const int level = manager ? manager->GetKeyboardTipLevel(this) : 0;
+        if (level >= 2) {
+            manager->ShowKeyboardTips(this, level - 1);
+            return TRUE;
+        }
+    }
     if (code == tknkNext || code == tknkPrevious || code == tknkEscape) HideKeyboardTips();
 
     if (grid && hot && m_nPopuped != -1 && m_nPopuped == m_nSelected) {
@@ -618,7 +628,23 @@ void CTKCommandBar::OnTimer(UINT_PTR id)
     } else if (id == ExpandTimerId) {
         if (m_nLockTrack > 0) return;
         KillTimer(ExpandTimerId);
-        // The open popup's rarely used controls show after the pause once
-        // popup bars hide them; until then the pause ends here.
+        // The open submenu still under the pointer shows its rarely used
+        // controls after the pause.
+        CTKControl* open = GetControl(m_nPopuped);
+        auto* popup = DYNAMIC_DOWNCAST(CTKControlPopup, open);
+        if (!popup || m_nPopuped != m_nSelected || popup->m_nType != tkctPopup || !popup->GetPopuped()) return;
+        CPoint cursor;
+        ::GetCursorPos(&cursor);
+        ScreenToClient(&cursor);
+        if (!popup->GetRect().PtInRect(cursor) || !DYNAMIC_DOWNCAST(CTKPopupBar, popup->GetCommandBar())) return;
+        TKHoldReference hold(popup);
+        popup->ExpandPopupBar();
+    } else if (id == KeyboardTipTimerId) {
+        // Posted by a popup that moved while key tips showed: they come
+        // back on the innermost tracked bar.
+        CTKCommandBarManager* manager = GetCommandBarManager();
+        const CTKMouseManager::CTrackArray& tracked = GetThreadMouseManager()->GetTrackArray();
+        if (manager && !manager->GetKeyboardTipBar() && tracked.GetSize() > 0 && tracked[tracked.GetSize() - 1] == this)
+            manager->ShowKeyboardTips(this, 1);
     }
 }

@@ -273,8 +273,5 @@ void CTKControlPopup::OnCustomizeDragOver(CTKControl* dragged, CPoint, DROPEFFEC
 void CTKControlPopup::ExpandPopupBar()
 {
     auto* popup = DYNAMIC_DOWNCAST(CTKPopupBar, m_pCommandBar);
-    if (!m_bPopuped || m_nType != tkctPopup || !popup || popup->m_bExpanded) return;
-    popup->m_bExpanded = TRUE;
-    popup->m_bExpanding = TRUE;
-    popup->OnRecalcLayout();
+    if (m_bPopuped && m_nType == tkctPopup && popup) popup->ExpandBar();
 }

@@ -17,6 +17,8 @@ IMPLEMENT_DYNCREATE(CTKPopupBar, CTKCommandBar)
 
 BEGIN_MESSAGE_MAP(CTKPopupBar, CTKCommandBar)
     ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_SETCURSOR()
     ON_WM_MOUSEACTIVATE()
     ON_WM_TIMER()
     ON_MESSAGE(WM_NCACTIVATE, &CTKPopupBar::OnNcActivateMessage)
@@ -52,7 +54,8 @@ CTKPopupBar::CTKPopupBar()
     : m_pControlPopup(nullptr), m_ptPopup(0, 0), m_rcExclude(0, 0, 0, 0), m_popupFlags(0), m_bDynamicLayout(FALSE),
       m_bCollapsed(FALSE), m_bExpanded(FALSE), m_bExpanding(FALSE), m_bTearOffPopup(FALSE),
       m_rcTearOffGripper(0, 0, 0, 0), m_rcResizeGripper(0, 0, 0, 0), m_nResizeType(0), m_bTearOffSelected(FALSE),
-      m_nTearOffTimer(0), m_bShowShadow(TRUE), m_rcBorders(2, 4, 2, 4), m_nMaxHeight(0), m_bScrolling(FALSE),
+      m_nTearOffTimer(0), m_bTearOffDragging(FALSE), m_bInDragLoop(FALSE), m_szTearOffBar(0, 0), m_pTearOffBar(nullptr),
+      m_nTearOffId(0), m_nTearOffWidth(0), m_bShowShadow(TRUE), m_rcBorders(2, 4, 2, 4), m_nMaxHeight(0), m_bScrolling(FALSE),
       m_nFirstVisible(0), m_nLastVisible(0), m_bUnlimitedItemWidth(FALSE), m_bDoubleGripper(FALSE)
 {
     m_barType = tkbtPopup;
@@ -64,7 +67,10 @@ CTKPopupBar::CTKPopupBar()
     m_scrollUp.id = ScrollUpTimerId;
 }
 
-CTKPopupBar::~CTKPopupBar() {}
+CTKPopupBar::~CTKPopupBar()
+{
+    SetTornOffBar(nullptr);
+}
 
 CTKPopupBar* CTKPopupBar::CreatePopupBar(CTKCommandBarManager* manager)
 {
@@ -92,6 +98,9 @@ void CTKPopupBar::Copy(CTKCommandBar* source, BOOL recursive)
         auto* popup = static_cast<CTKPopupBar*>(source);
         m_rcBorders = popup->m_rcBorders;
         m_bTearOffPopup = popup->m_bTearOffPopup;
+        m_strTearOffCaption = popup->m_strTearOffCaption;
+        m_nTearOffId = popup->m_nTearOffId;
+        m_nTearOffWidth = popup->m_nTearOffWidth;
         m_bShowShadow = popup->m_bShowShadow;
         m_nMaxHeight = popup->m_nMaxHeight;
     }
@@ -425,18 +434,27 @@ CSize CTKPopupBar::CalcDynamicLayout(int length, DWORD)
         size = m_pControls->CalcLayout(dc, m_nMRUWidth, flags, borders);
         m_rcResizeGripper.SetRectEmpty();
     } else {
-        // A resizable gallery decides how the popup resizes (it sets the
-        // resize type when it comes with its own control kind).
+        // A resizable gallery decides how the popup resizes.
+        CTKControl* resizable = FindResizableControl();
+        m_nResizeType = resizable ? resizable->IsCustomizeResizeAllow() : 0;
         if (length == 0) {
             for (int i = 0; i < GetControlCount(); ++i) GetControl(i)->m_dwHideFlags &= ~static_cast<DWORD>(tkhfWrap);
+            UpdateRarelyUsedControls();
             UpdateShortcuts();
         }
+        CTKControl* expand = FindExpandButton(m_bCollapsed);
+        if (expand) expand->m_dwHideFlags |= tkhfHidden;
         int gripperHeight = 0;
         int expandHeight = 0;
         CRect borders = GetLayoutBorders(dc, &gripperHeight, &expandHeight);
         size = m_pControls->CalcPopupLayout(dc, length, m_nMRUWidth, borders);
-        m_rcResizeGripper = m_nResizeType ? CRect(borders.left, size.cy - borders.bottom, size.cx - borders.right,
-                                                  size.cy - borders.bottom + gripperHeight)
+        const int below = size.cy - borders.bottom;
+        if (expand && m_bCollapsed) {
+            expand->m_dwHideFlags &= ~static_cast<DWORD>(tkhfHidden);
+            expand->SetRect(CRect(borders.left, below, size.cx - borders.right, below + expandHeight));
+        }
+        m_rcResizeGripper = m_nResizeType ? CRect(borders.left, below + expandHeight, size.cx - borders.right,
+                                                  below + expandHeight + gripperHeight)
                                           : CRect(0, 0, 0, 0);
     }
     CRect borders = GetBorders();
@@ -467,6 +485,8 @@ void CTKPopupBar::ScrollLayout(const CSize* size, BOOL fromEnd, BOOL redraw)
     int gripperHeight = 0;
     int expandHeight = 0;
     CRect borders = GetLayoutBorders(dc, &gripperHeight, &expandHeight);
+    CTKControl* expand = FindExpandButton(m_bCollapsed);
+    if (expand) expand->m_dwHideFlags |= tkhfHidden;
     const int separator = GetPaintManager()->DrawCommandBarSeparator(dc, this, nullptr, FALSE).cy;
     ::ReleaseDC(m_hWnd, hdc);
     const int area = ScrollAreaHeight;
@@ -529,9 +549,14 @@ void CTKPopupBar::ScrollLayout(const CSize* size, BOOL fromEnd, BOOL redraw)
         m_nFirstVisible = stop + 1;
         if (stop >= 0) m_scrollUp.rect = CRect(borders.left, borders.top, w - borders.right, borders.top + area);
     }
+    if (expand && m_bCollapsed) {
+        expand->m_dwHideFlags &= ~static_cast<DWORD>(tkhfHidden);
+        expand->SetRect(CRect(borders.left, h - borders.bottom, w - borders.right, h - borders.bottom + expandHeight));
+    }
     if (m_bTearOffPopup) m_rcTearOffGripper.right = w - GetBorders().right;
     if (m_nResizeType)
-        m_rcResizeGripper = CRect(borders.left, h - borders.bottom, w - borders.right, h - borders.bottom + gripperHeight);
+        m_rcResizeGripper = CRect(borders.left, h - borders.bottom + expandHeight, w - borders.right,
+                                  h - borders.bottom + expandHeight + gripperHeight);
     if (redraw) Redraw(nullptr, TRUE);
 }
 
@@ -548,6 +573,11 @@ void CTKPopupBar::OnRecalcLayout()
         Redraw(nullptr, TRUE);
         return;
     }
+    // Key tips would point at the old place: they go and come back after
+    // the move.
+    CTKCommandBarManager* manager = GetCommandBarManager();
+    const BOOL tipsShown = manager && manager->GetKeyboardTipBar();
+    if (tipsShown) manager->HideKeyboardTips();
     CTKPaintManager* paintManager = GetPaintManager();
     paintManager->m_pShadowManager->RemoveShadow(m_hWnd);
     SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(),
@@ -560,6 +590,7 @@ void CTKPopupBar::OnRecalcLayout()
     }
     if (m_pControlPopup) m_pControlPopup->UpdateShadow();
     Redraw(nullptr, TRUE);
+    if (tipsShown) PostMessage(WM_TIMER, KeyboardTipTimerId, 0);
     m_bExpanding = FALSE;
 }
 
@@ -592,6 +623,12 @@ BOOL CTKPopupBar::SetSelected(int index, int method)
 {
     if (!CTKCommandBar::SetSelected(index, method)) return FALSE;
     CTKControl* hot = GetControl(m_nSelected);
+    // Resting on the expand button expands the menu after a pause.
+    CTKCommandBarManager* manager = GetCommandBarManager();
+    if (hot && hot->m_nId == ExpandButtonId && manager && manager->m_options.bShowFullAfterDelay)
+        SetTimer(ExpandHoverTimerId, ExpandHoverDelay, nullptr);
+    else
+        KillTimer(ExpandHoverTimerId);
     if (m_bScrolling && hot && (hot->m_dwHideFlags & tkhfScroll)) {
         if (hot->m_nIndex < m_nLastVisible) {
             m_nFirstVisible = hot->m_nIndex;
@@ -711,6 +748,12 @@ void CTKPopupBar::OnMouseMove(UINT flags, CPoint point)
             return;
         }
     }
+    if (m_bTearOffPopup && !IsCustomizeMode() && !m_bTearOffSelected && m_rcTearOffGripper.PtInRect(point)) {
+        TKHoldReference hold(this);
+        SetPopupedControl(-1, FALSE);
+        SetSelected(-1, 0);
+        m_nTearOffTimer = SetTimer(TearOffTimerId, TearOffHoverInterval, nullptr);
+    }
     CTKCommandBar::OnMouseMove(flags, point);
 }
 
@@ -738,8 +781,17 @@ void CTKPopupBar::OnTimer(UINT_PTR id)
         }
         return;
     }
-    if (id == TearOffTimerId || id == ExpandHoverTimerId) {
+    if (id == TearOffTimerId) {
+        OnTearOffTimer();
+        return;
+    }
+    if (id == ExpandHoverTimerId) {
         KillTimer(id);
+        CTKControl* hot = GetControl(m_nSelected);
+        if (hot && hot->m_nId == ExpandButtonId) {
+            TKHoldReference hold(hot);
+            hot->OnExecute();
+        }
         return;
     }
     CTKCommandBar::OnTimer(id);

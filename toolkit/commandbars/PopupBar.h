@@ -8,11 +8,25 @@
 #pragma once
 #include "toolkit/commandbars/CommandBar.h"
 
+#include "toolkit/commandbars/ControlButton.h"
+
 class CTKControlPopup;
+class CTKToolBar;
 
 class CTKPopupBar : public CTKCommandBar {
     DECLARE_DYNCREATE(CTKPopupBar)
 public:
+    // The item at the bottom of a menu that hides rarely used controls: it
+    // shows them.
+    class CControlExpandButton : public CTKControlButton {
+        DECLARE_DYNCREATE(CControlExpandButton)
+    public:
+        CControlExpandButton();
+        CSize GetSize(CDC* dc) override;
+        void Draw(CDC* dc) override;
+        void OnExecute() override;
+    };
+
     // One of the two strips at the top and bottom of a scrolling popup: the
     // mouse over it runs its timer.
     struct ScrollArea {
@@ -31,7 +45,11 @@ public:
         TearOffTimerId = 5003,
         ExpandHoverTimerId = 5004,
         ScrollInterval = 80,
-        ScrollAreaHeight = 16
+        ScrollAreaHeight = 16,
+        TearOffHoverInterval = 80,
+        ExpandHoverDelay = 900,
+        ExpandButtonId = 9150,
+        TearOffDistance = 10  // how far outside the caption a drag tears the menu off
     };
     // Popup flags.
     enum { PopupLeft = 1, PopupDown = 2, PopupUp = 4 };
@@ -55,6 +73,7 @@ public:
     int OnControlsChanged() override;
     void Copy(CTKCommandBar* source, BOOL recursive = FALSE) override;
     CTKCommandBar* Clone(BOOL recursive = FALSE) override;
+    BOOL OnHookKeyDown(UINT key, LPARAM flags) override;
 
     // --- Added operations, in slot order. ---
     virtual BOOL CreatePopupWindow();
@@ -80,6 +99,32 @@ public:
     int GetLastVisible() const { return m_nLastVisible; }
     void SetMaxHeight(int height) { m_nMaxHeight = height; }
 
+    // Rarely used controls: hides those the manager calls rarely used
+    // (hide flag 0x20) unless the menu is expanded, the manager shows full
+    // menus or nothing else would show.
+    void UpdateRarelyUsedControls();
+    // Shows the hidden rarely used controls; popups opened while bars are
+    // still tracked open expanded.
+    void ExpandBar();
+
+    // Tear-off: the menu shows a caption from which the user drags it out
+    // as a floating tool bar with the caption and bar id (MRU width given).
+    void SetTearOffPopup(LPCWSTR caption, UINT barId, int width);
+    // The drag of the tear-off caption, until the release, Escape or a
+    // lost capture.
+    void TrackTearOff();
+    // The menu shown (inside) or the torn-off tool bar shown under (x, y).
+    void ShowTornOff(BOOL inside, int x, int y);
+    CTKToolBar* GetTornOffBar() const { return m_pTearOffBar; }
+
+    // Resize gripper (a resizable gallery gives the resize type).
+    BOOL HitTestGripper(CPoint point) const;
+    void TrackResize();
+    // Sizes the window to the layout, keeping its top-left corner (top-right
+    // right to left).
+    void UpdatePopupSize();
+    void ShowGripper(BOOL show);
+
     // A new popup bar of the process-wide popup-bar class for the manager.
     static CTKPopupBar* CreatePopupBar(CTKCommandBarManager* manager);
     // The class CreatePopupBar makes (a CTKPopupBar or a descendant).
@@ -99,6 +144,13 @@ public:
     int m_nResizeType;
     BOOL m_bTearOffSelected;
     UINT_PTR m_nTearOffTimer;
+    BOOL m_bTearOffDragging;
+    BOOL m_bInDragLoop;  // a tear-off or gripper drag runs: its loop takes the keys
+    CSize m_szTearOffBar;
+    CTKToolBar* m_pTearOffBar;  // the tool bar being dragged out (holds a reference)
+    CString m_strTearOffCaption;
+    UINT m_nTearOffId;
+    int m_nTearOffWidth;
     BOOL m_bShowShadow;
     CRect m_rcBorders;       // left, top, right, bottom of the popup tool-bar layout
     int m_nMaxHeight;
@@ -117,12 +169,35 @@ protected:
     // The monitor areas that hold the popup: the work area, or the whole
     // monitor when the popup opens over a task bar.
     CRect GetPopupWorkArea(const CRect& exclude, CPoint point) const;
+    // The expand button (made when `create` and missing), null without one.
+    CTKControl* FindExpandButton(BOOL create);
+    // The first visible gallery asking for a resize gripper.
+    CTKControl* FindResizableControl() const;
+    void SetTornOffBar(CTKToolBar* bar);
+    // Timer 5003: the tear-off caption follows the cursor while hovered.
+    void OnTearOffTimer();
+    // Runs a drag loop with the mouse manager locked; afterwards the
+    // remembered cursor point is forgotten and the cursor set where it is.
+    template <class Loop>
+    void RunMouseLoop(Loop loop);
 
     afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
     afx_msg int OnMouseActivate(CWnd* desktop, UINT hitTest, UINT message);
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg LRESULT OnNcActivateMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnNcCreateMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnFloatStatus(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
+};
+
+// A popup that lays its controls out like a tool bar (bar type 1) with its
+// own borders (2, 4, 2, 4).
+class CTKPopupToolBar : public CTKPopupBar {
+    DECLARE_DYNCREATE(CTKPopupToolBar)
+public:
+    CTKPopupToolBar();
+    CSize CalcDynamicLayout(int length, DWORD mode) override;
+    CTKCommandBar* Clone(BOOL recursive = FALSE) override;
 };

@@ -543,9 +543,8 @@ CRect CTKOffice2003Theme::GetCommandBarBorders(CTKCommandBar* bar)
 CSize CTKOffice2003Theme::DrawSpecialControl(CDC* dc, int kind, CTKControl* control, CTKCommandBar* bar, BOOL draw,
                                              LPVOID parameter)
 {
-    if (!control) return CSize(0, 0);
     if (kind == tkscExpandItem) {
-        if (draw && dc) {
+        if (draw && dc && control) {
             DrawControlFace(dc, control);
             const CRect r = control->GetRect();
             const int c = r.CenterPoint().x, t = r.top;
@@ -559,6 +558,7 @@ CSize CTKOffice2003Theme::DrawSpecialControl(CDC* dc, int kind, CTKControl* cont
         }
         return CSize(0, 18);
     }
+    if (!control) return CSize(0, 0);
     if (kind != tkscExpandButton) return CTKOfficeTheme::DrawSpecialControl(dc, kind, control, bar, draw, parameter);
 
     const int position = bar ? bar->GetPosition() : tkbpTop;

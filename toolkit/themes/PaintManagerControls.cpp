@@ -629,7 +629,8 @@ void CTKPaintManager::DrawControlMDIButton(CDC* dc, CTKControl* control)
 CSize CTKPaintManager::DrawSpecialControl(CDC* dc, int kind, CTKControl* control, CTKCommandBar* bar, BOOL draw,
                                           LPVOID parameter)
 {
-    if (!control) return CSize(0, 0);
+    // The expand item of a popup is measured before its control exists.
+    if (!control) return kind == tkscExpandItem ? CSize(0, 12) : CSize(0, 0);
     const CRect r = control->GetRect();
     switch (kind) {
     case tkscExpandButton: {
