@@ -54,6 +54,13 @@ class CWnd;
 #ifndef AFX_IDW_STATUS_BAR
 #define AFX_IDW_STATUS_BAR 0xE801
 #endif
+// The standard editing commands (their prompts are string resources of the
+// same numbers).
+#ifndef ID_EDIT_COPY
+#define ID_EDIT_COPY 0xE122
+#define ID_EDIT_CUT 0xE123
+#define ID_EDIT_PASTE 0xE125
+#endif
 // The frame's dock bars, one per side.
 #ifndef AFX_IDW_DOCKBAR_TOP
 #define AFX_IDW_DOCKBAR_TOP 0xE81B

@@ -153,7 +153,7 @@ TEST_F(ControlsTest, CopiesOntoThemselvesAndTypeChangesThatMakeNothingKeepEveryt
 
     // A type that makes no control here: the control stays, null comes back.
     CTKControl* second = controls->GetAt(1);
-    EXPECT_EQ(nullptr, controls->SetControlType(second, tkctEdit));
+    EXPECT_EQ(nullptr, controls->SetControlType(second, tkctLabel));
     EXPECT_EQ(second, controls->GetAt(1));
     EXPECT_EQ(nullptr, controls->SetControlType(9, tkctPopup));
     // Popup kinds change in place; a button becomes a popup in its place.
@@ -168,7 +168,7 @@ TEST_F(ControlsTest, CopiesOntoThemselvesAndTypeChangesThatMakeNothingKeepEveryt
     EXPECT_EQ(CString(L"Second"), replaced->GetCaption());
     EXPECT_EQ(4, controls->GetCount());
     // Types that make nothing through the collection.
-    for (int type : {0, 5, 6, 7, 8, 9, 10, 11, 12}) EXPECT_EQ(nullptr, controls->Add(type, 1)) << type;
+    for (int type : {0, 5, 7, 8, 9, 10, 11, 12}) EXPECT_EQ(nullptr, controls->Add(type, 1)) << type;
 }
 
 TEST_F(ControlsTest, AMenuBuiltInTheTestBecomesControls)

@@ -94,6 +94,15 @@ void CTKControlAction::SetCaption(LPCWSTR caption)
     NotifyChanged(PropertyCaption, TRUE);
 }
 
+void CTKControlAction::SetEditHint(LPCWSTR hint)
+{
+    CString text = hint ? hint : L"";
+    if (text == m_strEditHint) return;
+    for (INT_PTR i = 0; i < m_arrControls.GetSize(); ++i) m_arrControls[i]->OnActionChanging(PropertyEditHint);
+    m_strEditHint = text;
+    NotifyChanged(PropertyEditHint, FALSE);
+}
+
 void CTKControlAction::SetPrompt(LPCWSTR prompt)
 {
     if (!prompt || !*prompt) return;

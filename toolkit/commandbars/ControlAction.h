@@ -12,7 +12,7 @@ class CTKControlAction : public CCmdTarget {
     DECLARE_DYNAMIC(CTKControlAction)
 public:
     // Properties named when the attached controls are told of a change.
-    enum { PropertyEnabled = 0, PropertyChecked = 1, PropertyVisible = 2, PropertyCaption = 3 };
+    enum { PropertyEnabled = 0, PropertyChecked = 1, PropertyVisible = 2, PropertyCaption = 3, PropertyEditHint = 4 };
 
     explicit CTKControlAction(CTKControlActions* actions = nullptr);
     ~CTKControlAction() override;
@@ -30,6 +30,8 @@ public:
     CString GetDescription() const { return m_strDescriptionText; }
     CString GetShortcutText() const { return m_strShortcutText; }
     CString GetKeyboardTip() const { return m_strKeyboardTip; }
+    // The grey hint of edit boxes bound to the action.
+    CString GetEditHint() const { return m_strEditHint; }
 
     void SetIconId(int id) { m_nIconId = id; }
     // Each change tells the attached controls and repaints or re-lays out
@@ -43,6 +45,7 @@ public:
     void SetDescription(LPCWSTR text) { m_strDescriptionText = text; }
     void SetShortcutText(LPCWSTR text) { m_strShortcutText = text; }
     void SetKeyboardTip(LPCWSTR text) { m_strKeyboardTip = text; }
+    void SetEditHint(LPCWSTR hint);
     // The four "\n" parts of a string resource: description, tooltip,
     // caption (when empty), key tip (when empty).
     void SetPrompt(LPCWSTR prompt);
@@ -70,6 +73,7 @@ public:
     CString m_strShortcutText;
     CString m_strCategory;        // kept for customising
     CString m_strKeyboardTip;
+    CString m_strEditHint;
     CString m_strCustomizeDescription;  // kept for customising
     CArray<CTKControl*, CTKControl*> m_arrControls;  // not references
     CTKControlActions* m_pActions;

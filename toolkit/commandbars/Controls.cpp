@@ -4,6 +4,7 @@
 #include "toolkit/commandbars/Control.h"
 #include "toolkit/commandbars/ControlAction.h"
 #include "toolkit/commandbars/ControlButton.h"
+#include "toolkit/commandbars/ControlEdit.h"
 #include "toolkit/commandbars/ControlPopup.h"
 #include "toolkit/commandbars/PopupBar.h"
 #include "toolkit/common/DrawHelpers.h"
@@ -260,8 +261,10 @@ CTKControl* CTKControls::CreateControlOfType(int type, int id, BOOL, const CStri
         if (bar) bar->InternalRelease();
         return popup;
     }
+    case tkctEdit:
+        return new CTKControlEdit;
     default:
-        // Edit and combo boxes, custom, label, check-box, gallery and radio
+        // Combo boxes, custom, label, check-box, gallery and radio
         // controls join with their kinds.
         return nullptr;
     }

@@ -2,6 +2,7 @@
 #include "toolkit/commandbars/CommandBar.h"
 #include "toolkit/commandbars/CommandBarManager.h"
 #include "toolkit/commandbars/Control.h"
+#include "toolkit/commandbars/ControlEdit.h"
 #include "toolkit/commandbars/PopupBar.h"
 #include "toolkit/common/DrawHelpers.h"
 #include "toolkit/images/ImageManagerIcon.h"
@@ -462,6 +463,8 @@ CSize CTKDefaultTheme::DrawControlEdit(CDC* dc, CTKControl* control, BOOL draw)
     const BOOL enabled = control->GetEnabled();
     if (enabled) Rectangle(dc, CRect(field.left + 1, field.top + 1, field.right - 1, field.bottom - 1), COLOR_WINDOW, -1);
     DrawControlEditFrame(dc, field, enabled, control->GetSelected());
+    if (auto* edit = DYNAMIC_DOWNCAST(CTKControlEdit, control); edit && edit->m_bShowSpinButtons)
+        DrawEditSpinButtons(dc, control, edit->GetSpinButtonsRect());
     return size;
 }
 

@@ -2,6 +2,7 @@
 #include "toolkit/commandbars/CommandBar.h"
 #include "toolkit/commandbars/CommandBarManager.h"
 #include "toolkit/commandbars/Control.h"
+#include "toolkit/commandbars/ControlEdit.h"
 #include "toolkit/commandbars/ControlPopup.h"
 #include "toolkit/commandbars/PopupBar.h"
 #include "toolkit/commandbars/ShadowManager.h"
@@ -383,6 +384,8 @@ CSize CTKOfficeTheme::DrawControlEdit(CDC* dc, CTKControl* control, BOOL draw)
         Rectangle(dc, CRect(field.left + 1, field.top, field.right, field.bottom), COLOR_BTNFACE,
                   IsKeyboardState(selected) ? 32 : 40);
     }
+    if (auto* edit = DYNAMIC_DOWNCAST(CTKControlEdit, control); edit && edit->m_bShowSpinButtons)
+        DrawEditSpinButtons(dc, control, edit->GetSpinButtonsRect());
     return size;
 }
 

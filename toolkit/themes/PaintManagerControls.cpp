@@ -5,6 +5,7 @@
 // boxes, and the small glyphs every theme shares.
 #include "toolkit/commandbars/CommandBar.h"
 #include "toolkit/commandbars/Control.h"
+#include "toolkit/commandbars/ControlEdit.h"
 #include "toolkit/commandbars/PopupBar.h"
 #include "toolkit/common/DrawHelpers.h"
 #include "toolkit/images/ImageManagerIcon.h"
@@ -503,6 +504,8 @@ CSize CTKPaintManager::MeasureEditControl(CDC* dc, CTKControl* control, BOOL com
         column += labelWidth;
     }
     if (labelColumn) *labelColumn = column;
+    // An edit box places its window right of the column.
+    if (auto* edit = DYNAMIC_DOWNCAST(CTKControlEdit, control)) edit->m_nLabelWidth = column;
     if (dropWidth) *dropWidth = std::max(MulDiv(height, 9, 14) + 1, 15);
     return CSize(width, height);
 }
