@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/toolkit/CommandBarSupport.h"
+#include "toolkit/commandbars/ControlEdit.h"
+#include "toolkit/commandbars/ControlGallery.h"
 
 namespace {
 
@@ -168,7 +170,15 @@ TEST_F(ControlsTest, CopiesOntoThemselvesAndTypeChangesThatMakeNothingKeepEveryt
     EXPECT_EQ(CString(L"Second"), replaced->GetCaption());
     EXPECT_EQ(4, controls->GetCount());
     // Types that make nothing through the collection.
-    for (int type : {0, 5, 7, 8, 9, 10, 11, 12}) EXPECT_EQ(nullptr, controls->Add(type, 1)) << type;
+    for (int type : {0, 5, 7, 8, 9, 11, 12}) EXPECT_EQ(nullptr, controls->Add(type, 1)) << type;
+    // Edit boxes and galleries are made by their types.
+    for (const auto& kind : {std::make_pair(tkctEdit, RUNTIME_CLASS(CTKControlEdit)),
+                             std::make_pair(tkctGallery, RUNTIME_CLASS(CTKControlGallery))}) {
+        CTKControl* made = controls->Add(kind.first, 1);
+        ASSERT_NE(nullptr, made) << kind.first;
+        EXPECT_TRUE(made->IsKindOf(kind.second)) << kind.first;
+        EXPECT_EQ(kind.first, made->m_nType);
+    }
 }
 
 TEST_F(ControlsTest, AMenuBuiltInTheTestBecomesControls)

@@ -5,6 +5,7 @@
 #include "toolkit/commandbars/ControlAction.h"
 #include "toolkit/commandbars/ControlButton.h"
 #include "toolkit/commandbars/ControlEdit.h"
+#include "toolkit/commandbars/ControlGallery.h"
 #include "toolkit/commandbars/ControlPopup.h"
 #include "toolkit/commandbars/PopupBar.h"
 #include "toolkit/common/DrawHelpers.h"
@@ -263,9 +264,11 @@ CTKControl* CTKControls::CreateControlOfType(int type, int id, BOOL, const CStri
     }
     case tkctEdit:
         return new CTKControlEdit;
+    case tkctGallery:
+        return new CTKControlGallery;
     default:
-        // Combo boxes, custom, label, check-box, gallery and radio
-        // controls join with their kinds.
+        // Combo boxes, custom, label, check-box and radio controls join
+        // with their kinds.
         return nullptr;
     }
 }
