@@ -148,6 +148,22 @@ protected:
         manager->ShowKeyboardTips(menu, 1);
         PumpIdle(50);
     }
+    // "&Open" on the menu bar, open, with the popup (New, Close) under it.
+    bool OpenPopup(CTKPopupBar* popup)
+    {
+        CTKControlPopup* open = CTKControlPopup::CreateControlPopup(tkctPopup);
+        open->SetCaption(L"&Open");
+        menu->GetControls()->InsertAt(open);
+        popup->SetPaintManager(holder.pm);
+        AddButtons(popup, 2, 6000);
+        popup->GetControl(0)->SetCaption(L"New");
+        popup->GetControl(1)->SetCaption(L"Close");
+        open->SetCommandBar(popup);
+        menu->OnRecalcLayout();
+        menu->SetTrackingMode(1, TRUE, TRUE);
+        menu->SetSelected(open->m_nIndex, 2);
+        return menu->SetPopupedControl(open->m_nIndex, 2) && popup->m_hWnd;
+    }
 
     PaintManagerHolder holder;
     TestFrame frame;
@@ -241,20 +257,8 @@ TEST_F(KeyboardTipsTest, BarTipsRightToLeftAndPopups)
     manager->HideKeyboardTips();
     manager->m_bRightToLeft = FALSE;
 
-    CTKControlPopup* open = CTKControlPopup::CreateControlPopup(tkctPopup);
-    open->SetCaption(L"&Open");
-    menu->GetControls()->InsertAt(open);
     Owned<CTKPopupBar> popup(CTKPopupBar::CreatePopupBar(manager));
-    popup->SetPaintManager(holder.pm);
-    AddButtons(popup, 2, 6000);
-    popup->GetControl(0)->SetCaption(L"New");
-    popup->GetControl(1)->SetCaption(L"Close");
-    open->SetCommandBar(popup);
-    menu->OnRecalcLayout();
-    menu->SetTrackingMode(1, TRUE, TRUE);
-    menu->SetSelected(open->m_nIndex, 2);
-    ASSERT_TRUE(menu->SetPopupedControl(open->m_nIndex, 2));
-    ASSERT_TRUE(popup->m_hWnd);
+    ASSERT_TRUE(OpenPopup(popup));
     manager->ShowKeyboardTips(popup, 1);
     EXPECT_EQ((std::vector<std::wstring>{L"N", L"C"}), Texts());
     manager->HideKeyboardTips();
@@ -278,20 +282,8 @@ TEST_F(KeyboardTipsTest, EscapeStepsBackALevelAndAMovedPopupShowsItsTipsAgain)
     EXPECT_EQ(0, manager->GetKeyboardTipLevel(menu));
     EXPECT_EQ(0, menu->GetTrackingMode());
 
-    CTKControlPopup* open = CTKControlPopup::CreateControlPopup(tkctPopup);
-    open->SetCaption(L"&Open");
-    menu->GetControls()->InsertAt(open);
     Owned<CTKPopupBar> popup(CTKPopupBar::CreatePopupBar(manager));
-    popup->SetPaintManager(holder.pm);
-    AddButtons(popup, 2, 6000);
-    popup->GetControl(0)->SetCaption(L"New");
-    popup->GetControl(1)->SetCaption(L"Close");
-    open->SetCommandBar(popup);
-    menu->OnRecalcLayout();
-    menu->SetTrackingMode(1, TRUE, TRUE);
-    menu->SetSelected(open->m_nIndex, 2);
-    ASSERT_TRUE(menu->SetPopupedControl(open->m_nIndex, 2));
-    ASSERT_TRUE(popup->m_hWnd);
+    ASSERT_TRUE(OpenPopup(popup));
     manager->ShowKeyboardTips(popup, 1);
     ASSERT_EQ(2u, Texts().size());
     CRect before;
