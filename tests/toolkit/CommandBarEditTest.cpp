@@ -292,6 +292,18 @@ struct MenuProbe {
     }
 };
 
+// A right click into the edit window, the probe watching the menu it opens.
+void RightClickWithProbe(EditBar& bar, MenuProbe& probe)
+{
+    MenuProbe::Current() = &probe;
+    SetTimer(nullptr, 0, 60, &MenuProbe::OnTimer);
+    CRect r;
+    GetWindowRect(bar.Window(), &r);
+    MoveTo(CPoint(r.left + 8, r.CenterPoint().y));
+    RightDown();
+    RightUp();
+}
+
 TEST_F(EditBoxTest, ContextMenuOffersCutCopyPasteByTheRule)
 {
     for (int rich = 1; rich >= 0; --rich) {
@@ -321,13 +333,7 @@ TEST_F(EditBoxTest, ContextMenuOffersCutCopyPasteByTheRule)
             bar.ClickIntoText();
             if (!c.selection) SendMessageW(bar.Window(), EM_SETSEL, 2, 2);
             MenuProbe probe;
-            MenuProbe::Current() = &probe;
-            SetTimer(nullptr, 0, 60, &MenuProbe::OnTimer);
-            CRect r;
-            GetWindowRect(bar.Window(), &r);
-            MoveTo(CPoint(r.left + 8, r.CenterPoint().y));
-            RightDown();
-            RightUp();
+            RightClickWithProbe(bar, probe);
             PumpIdleUntil([&] { return !probe.items.empty(); });
             PumpIdle(60);
             EXPECT_EQ(c.items, probe.items) << mode << ": " << c.name;
@@ -340,13 +346,7 @@ TEST_F(EditBoxTest, ContextMenuOffersCutCopyPasteByTheRule)
         bar.ClickIntoText();
         MenuProbe probe;
         probe.choose = ID_EDIT_COPY;
-        MenuProbe::Current() = &probe;
-        SetTimer(nullptr, 0, 60, &MenuProbe::OnTimer);
-        CRect r;
-        GetWindowRect(bar.Window(), &r);
-        MoveTo(CPoint(r.left + 8, r.CenterPoint().y));
-        RightDown();
-        RightUp();
+        RightClickWithProbe(bar, probe);
         PumpIdleUntil([&] { return ClipboardText() == L"copied"; });
         EXPECT_EQ(std::wstring(L"copied"), ClipboardText()) << mode;
         // The menu gave the lock back: the box holds it while focused.

@@ -183,6 +183,17 @@ protected:
         return child;
     }
     // The MDI controls of the bar (ids 9151-9154), in order.
+    // A maximised child, once the bar shows its MDI buttons (null when it
+    // never does).
+    TestChild* AddMaximisedChild()
+    {
+        TestChild* child = AddChild(WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_MAXIMIZE);
+        const bool shown = WaitUntil([&] {
+            PumpIdle(20);
+            return !MdiIds().empty();
+        }, 3000);
+        return shown ? child : nullptr;
+    }
     std::vector<int> MdiIds()
     {
         std::vector<int> ids;
@@ -249,11 +260,8 @@ TEST_F(MenuBarMdiTest, WithoutAllChildStylesTheClientGivesEveryChildAMinimiseBox
 TEST_F(MenuBarMdiTest, SystemMenuPopupKeepsDefaultDisabledAndPrompts)
 {
     Start();
-    TestChild* child = AddChild(WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_MAXIMIZE);
-    ASSERT_TRUE(WaitUntil([&] {
-        PumpIdle(20);
-        return !MdiIds().empty();
-    }, 3000));
+    TestChild* child = AddMaximisedChild();
+    ASSERT_TRUE(child);
     using SysMenuPopup = CTKMenuBar::CControlMDISysMenuPopup;
     CTKControl* found = bar->GetControls()->FindControl(CTKMenuBar::SysMenuPopupId);
     ASSERT_NE(nullptr, found);
@@ -333,12 +341,7 @@ TEST_F(MenuBarMdiTest, CloseButtonClosesTheChildByARealClick)
 TEST_F(MenuBarMdiTest, AltAloneSelectsTheFirstMenu)
 {
     Start();
-    TestChild* child = AddChild(WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_MAXIMIZE);
-    ASSERT_TRUE(WaitUntil([&] {
-        PumpIdle(20);
-        return !MdiIds().empty();
-    }, 3000));
-    (void)child;
+    ASSERT_TRUE(AddMaximisedChild());
     ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == frame->m_hWnd; }, 3000));
     Press(VK_MENU);
     EXPECT_TRUE(WaitUntil([&] {
