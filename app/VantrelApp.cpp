@@ -9,6 +9,7 @@
 #include "report/CrashTrigger.h"
 #include "report/ErrorReportDlg.h"
 #include "report/Supervisor.h"
+#include "toolkit/commandbars/CommandBarClasses.h"
 #include "ui/LocalizedText.h"
 
 #include <gdiplus.h>
@@ -63,6 +64,9 @@ BOOL CVantrelApp::InitInstance()
 
 BOOL CVantrelApp::RunStartup(const AppRoleConstants& constants)
 {
+    // The command bars and controls that layouts and clones make by class
+    // name; calling it keeps every such class in the program.
+    RegisterCommandBarClasses();
     CoInitialize(nullptr);
 
     int argc = 0;

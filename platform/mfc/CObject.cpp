@@ -15,6 +15,9 @@ static AFX_CLASSINIT _init_CObject(RUNTIME_CLASS(CObject));
 
 AFX_CLASSINIT::AFX_CLASSINIT(CRuntimeClass* newClass)
 {
+    // Linking a class twice would close the list into a ring.
+    for (const CRuntimeClass* c = g_firstClass; c; c = c->m_pNextClass)
+        if (c == newClass) return;
     newClass->m_pNextClass = g_firstClass;
     g_firstClass = newClass;
 }

@@ -33,7 +33,8 @@ struct CRuntimeClass {
     static CRuntimeClass* Load(CArchive& ar, UINT* schema);
 };
 
-// Links a class into the registration list at static initialisation.
+// Links a class into the registration list at static initialisation; a
+// class already in the list stays where it is.
 struct AFX_CLASSINIT {
     explicit AFX_CLASSINIT(CRuntimeClass* newClass);
 };
@@ -92,13 +93,14 @@ public: \
     AFX_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, class_name::CreateObject)
 
 // A class declared inside another (DECLARE_DYNCREATE(inner) in its body):
-// its run-time name is "outer::inner".
+// its run-time name is "outer::inner". `outer` may itself be qualified
+// (a class nested two deep).
 #define IMPLEMENT_DYNCREATE_NESTED(outer, inner, base_class_name) \
     CObject* outer::inner::CreateObject() { return new outer::inner; } \
     CRuntimeClass outer::inner::class##inner = { \
         #outer "::" #inner, sizeof(outer::inner), 0xFFFF, outer::inner::CreateObject, RUNTIME_CLASS(base_class_name), \
         nullptr}; \
-    static AFX_CLASSINIT _init_##outer##_##inner(&outer::inner::class##inner); \
+    static AFX_CLASSINIT _init_##inner(&outer::inner::class##inner); \
     CRuntimeClass* outer::inner::GetRuntimeClass() const { return &outer::inner::class##inner; }
 
 #define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema) \

@@ -59,3 +59,16 @@ CNoTrackObject* CThreadLocalObject::GetData(CNoTrackObject* (*create)()) const
     slots->items.emplace_back(this, object);
     return object;
 }
+
+void CThreadLocalObject::DeleteData() const
+{
+    ThreadSlots* slots = Slots(false);
+    if (!slots) return;
+    for (auto it = slots->items.begin(); it != slots->items.end(); ++it) {
+        if (it->first != this) continue;
+        CNoTrackObject* object = it->second;
+        slots->items.erase(it);
+        delete object;
+        return;
+    }
+}

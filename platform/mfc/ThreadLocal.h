@@ -13,6 +13,8 @@ public:
     // This thread's object, made by `create` when it has none; null when
     // `create` is null and there is none.
     CNoTrackObject* GetData(CNoTrackObject* (*create)()) const;
+    // Deletes this thread's object now; the next GetData makes another.
+    void DeleteData() const;
 };
 
 template <class TYPE>

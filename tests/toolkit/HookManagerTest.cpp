@@ -264,4 +264,54 @@ TEST_F(HookManagerTest, HooksOfWindowsWhoseThreadEndedAreDropped)
     Manager()->RemoveHookAll(&watcher);
 }
 
+TEST_F(HookManagerTest, ExitCleanUpRunDirectlyPutsEveryWindowProcedureBack)
+{
+    std::vector<int> log;
+    Watcher watcher(&log, 1, 0);
+    // A plain hooked window, and one with a subclasser that knows the
+    // removal message over the hook.
+    HWND over = CreateProbeWindow();
+    for (HWND h : {hWnd, over}) Manager()->SetHook(h, &watcher);
+    ForeignSubclass outer;
+    outer.Install(over, true);
+    EXPECT_EQ(2, Manager()->GetSinkCount());
+
+    Manager()->RemoveAll();  // what the manager's end runs at exit
+
+    EXPECT_EQ(0, Manager()->GetSinkCount());
+    EXPECT_EQ(reinterpret_cast<WNDPROC>(ProbeWindowProc), CurrentProc(hWnd));
+    EXPECT_EQ(reinterpret_cast<WNDPROC>(&ForeignSubclass::Proc), CurrentProc(over));
+    EXPECT_EQ(reinterpret_cast<WNDPROC>(ProbeWindowProc), outer.previous);
+    for (HWND h : {hWnd, over}) EXPECT_EQ(100, ::SendMessageW(h, kProbe, 0, 0));
+    EXPECT_EQ(2, g_windowProcCalls);
+    EXPECT_TRUE(log.empty());
+    ForeignSubclass::s_current = nullptr;
+    ::DestroyWindow(over);
+}
+
+TEST_F(HookManagerTest, AHookLeftUnderAnUnawareSubclasserByTheExitCleanUpStillPassesMessagesOn)
+{
+    std::vector<int> log;
+    Watcher watcher(&log, 1, 0);
+    Manager()->SetHook(hWnd, &watcher);
+    ForeignSubclass outer;
+    outer.Install(hWnd, false);
+
+    Manager()->RemoveAll();
+
+    EXPECT_EQ(0, Manager()->GetSinkCount());
+    EXPECT_EQ(reinterpret_cast<WNDPROC>(&ForeignSubclass::Proc), CurrentProc(hWnd));
+    // The window still answers through the hook left in the chain.
+    EXPECT_EQ(100, ::SendMessageW(hWnd, kProbe, 0, 0));
+    EXPECT_EQ(1, g_windowProcCalls);
+    wchar_t text[16] = {};
+    ::SetWindowTextW(hWnd, L"kept");
+    ::GetWindowTextW(hWnd, text, 16);
+    EXPECT_STREQ(L"kept", text);
+    EXPECT_TRUE(log.empty());
+    ::DestroyWindow(hWnd);
+    EXPECT_FALSE(::IsWindow(hWnd));
+    ForeignSubclass::s_current = nullptr;
+}
+
 }  // namespace

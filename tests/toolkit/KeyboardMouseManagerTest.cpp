@@ -318,4 +318,29 @@ TEST(ThreadLocalTest, EachThreadHasItsOwnObjectGoneWithTheThread)
     EXPECT_EQ(1, ThreadObject::live.load());
 }
 
+TEST(ThreadLocalTest, ManagersDestroyedAtExitGoOnceWithTheirHooks)
+{
+    // What the exit clean-up does for the thread that ends the process,
+    // here on a thread of its own.
+    const LONG mice = CTKMouseManager::GetInstanceCount();
+    const LONG keyboards = CTKKeyboardManager::GetInstanceCount();
+    std::thread([&] {
+        CTKMouseManager* mouse = CTKMouseManager::GetThreadInstance();
+        CTKKeyboardManager* keyboard = CTKKeyboardManager::GetThreadInstance();
+        keyboard->HookKeyboard(nullptr);
+        EXPECT_TRUE(mouse->m_hHookMouse && keyboard->IsKeyboardHooked());
+        EXPECT_EQ(mice + 1, CTKMouseManager::GetInstanceCount());
+        CTKMouseManager::DestroyThreadInstance();
+        CTKKeyboardManager::DestroyThreadInstance();
+        EXPECT_EQ(mice, CTKMouseManager::GetInstanceCount());
+        EXPECT_EQ(keyboards, CTKKeyboardManager::GetInstanceCount());
+        EXPECT_EQ(nullptr, CTKMouseManager::GetThreadInstance(FALSE));
+        EXPECT_EQ(nullptr, CTKKeyboardManager::GetThreadInstance(FALSE));
+        CTKMouseManager::DestroyThreadInstance();  // none left: nothing happens
+    }).join();
+    // The thread's end deleted nothing twice.
+    EXPECT_EQ(mice, CTKMouseManager::GetInstanceCount());
+    EXPECT_EQ(keyboards, CTKKeyboardManager::GetInstanceCount());
+}
+
 }  // namespace

@@ -112,6 +112,30 @@ TEST(RuntimeClassTest, FindsAndCreatesClassesByName)
     EXPECT_EQ(nullptr, RUNTIME_CLASS(CCmdTarget)->CreateObject());  // not creatable
 }
 
+// Steps from a class to the end of the registration list; -1 when the end
+// is not reached within `limit` steps (the list has closed into a ring).
+int StepsToListEnd(const CRuntimeClass* from, int limit)
+{
+    int steps = 0;
+    for (const CRuntimeClass* c = from; c; c = c->m_pNextClass)
+        if (++steps > limit) return -1;
+    return steps;
+}
+
+TEST(RuntimeClassTest, LinkingAClassAgainLeavesTheListAsItWas)
+{
+    // Start-up code links the classes it needs by name although their own
+    // sources linked them already.
+    const int shapeSteps = StepsToListEnd(RUNTIME_CLASS(CTestShape), 100000);
+    ASSERT_GT(shapeSteps, 0);
+    for (CRuntimeClass* cls : {RUNTIME_CLASS(CTestShape), RUNTIME_CLASS(CTestSquare), RUNTIME_CLASS(CObject)})
+        AFX_CLASSINIT again(cls);
+    ASSERT_EQ(shapeSteps, StepsToListEnd(RUNTIME_CLASS(CTestShape), 100000));
+    ASSERT_GT(StepsToListEnd(RUNTIME_CLASS(CObject), 100000), 0);
+    EXPECT_EQ(RUNTIME_CLASS(CTestSquare), CRuntimeClass::FromName("CTestSquare"));
+    EXPECT_EQ(nullptr, CRuntimeClass::FromName("CNoSuchClass"));
+}
+
 // ----------------------------------------------------------------- archive
 
 TEST(ArchiveTest, RoundTripsValuesObjectsAndSharedReferences)

@@ -17,7 +17,7 @@
 
 #include <atomic>
 
-IMPLEMENT_DYNCREATE(CTKCommandBar, CWnd)
+IMPLEMENT_SERIAL(CTKCommandBar, CWnd, VERSIONABLE_SCHEMA | 38)
 
 BEGIN_MESSAGE_MAP(CTKCommandBar, CWnd)
     ON_WM_CREATE()

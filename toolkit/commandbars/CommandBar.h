@@ -33,7 +33,7 @@ class CTKToolTipContext;
 class CTKCommandBarKeyboardTip;
 
 class CTKCommandBar : public CWnd, public CTKHookManagerHookAble, public CTKAccessible {
-    DECLARE_DYNCREATE(CTKCommandBar)
+    DECLARE_SERIAL(CTKCommandBar)
 public:
     // The command-update record of one control of the bar.
     class CCommandBarCmdUI : public CCmdUI {

@@ -4,6 +4,17 @@
 
 namespace {
 
+// The procedure a hook replaced is kept on the window as well: a hook left
+// under another party's subclassing when the manager goes at exit still
+// passes the window's messages on.
+const wchar_t kReplacedProcProperty[] = L"TKHookManagerReplacedProc";
+bool g_managerGone = false;
+
+void SetReplacedProc(HWND hWnd, WNDPROC proc)
+{
+    ::SetPropW(hWnd, kReplacedProcProperty, reinterpret_cast<HANDLE>(proc));
+}
+
 WNDPROC GetWndProc(HWND hWnd, BOOL unicode)
 {
     LONG_PTR proc = unicode ? ::GetWindowLongPtrW(hWnd, GWLP_WNDPROC) : ::GetWindowLongPtrA(hWnd, GWLP_WNDPROC);
@@ -24,6 +35,7 @@ CTKHookManager::CHookSink::CHookSink(HWND hWnd)
       m_nDispatchDepth(0), m_bDeletePending(FALSE)
 {
     m_pOldWndProc = GetWndProc(hWnd, m_bUnicode);
+    SetReplacedProc(hWnd, m_pOldWndProc);
     SetWndProc(hWnd, m_bUnicode, &CTKHookManager::HookWndProc);
 }
 
@@ -48,6 +60,7 @@ BOOL CTKHookManager::CHookSink::OnHookMessage(HWND hWnd, UINT message, WPARAM& w
     // The subclasser under this hook leaves: its predecessor becomes ours.
     if (message == WM_HOOKMANAGER_SINKREMOVED && wParam == reinterpret_cast<WPARAM>(m_pOldWndProc)) {
         m_pOldWndProc = reinterpret_cast<WNDPROC>(lParam);
+        SetReplacedProc(hWnd, m_pOldWndProc);
         result = 1;
         return TRUE;
     }
@@ -66,12 +79,15 @@ BOOL CTKHookManager::CHookSink::Unhook()
     if (!::IsWindow(m_hWnd)) return TRUE;
     if (!m_bWindowDestroyed &&
         ::SendMessageW(m_hWnd, WM_HOOKMANAGER_SINKREMOVED, reinterpret_cast<WPARAM>(&CTKHookManager::HookWndProc),
-                       reinterpret_cast<LPARAM>(m_pOldWndProc)) != 0)
+                       reinterpret_cast<LPARAM>(m_pOldWndProc)) != 0) {
+        ::RemovePropW(m_hWnd, kReplacedProcProperty);
         return TRUE;
+    }
     // Putting our predecessor back while another procedure sits over ours
     // would cut that one out of the chain.
     if (GetWndProc(m_hWnd, m_bUnicode) != &CTKHookManager::HookWndProc) return m_bWindowDestroyed;
     SetWndProc(m_hWnd, m_bUnicode, m_pOldWndProc);
+    ::RemovePropW(m_hWnd, kReplacedProcProperty);
     return TRUE;
 }
 
@@ -83,6 +99,7 @@ CTKHookManager::CTKHookManager()
 CTKHookManager::~CTKHookManager()
 {
     RemoveAll();
+    g_managerGone = true;
 }
 
 CTKHookManager* CTKHookManager::GetInstance()
@@ -196,12 +213,23 @@ LRESULT CALLBACK CTKHookManager::HookWndProc(HWND hWnd, UINT message, WPARAM wPa
 {
     // MFC code inside the handlers sees this message as the current one.
     AfxCurrentMessageScope current(hWnd, message, wParam, lParam);
-    CTKHookManager* manager = GetInstance();
-    CHookSink* sink = manager->Lookup(hWnd);
-    if (!sink) return 0;
+    CTKHookManager* manager = g_managerGone ? nullptr : GetInstance();
+    CHookSink* sink = manager ? manager->Lookup(hWnd) : nullptr;
+    if (!sink) {
+        // A hook that could not leave: it only passes messages on.
+        WNDPROC replaced = reinterpret_cast<WNDPROC>(::GetPropW(hWnd, kReplacedProcProperty));
+        if (!replaced) return ::DefWindowProcW(hWnd, message, wParam, lParam);
+        if (message == WM_HOOKMANAGER_SINKREMOVED && wParam == reinterpret_cast<WPARAM>(replaced)) {
+            SetReplacedProc(hWnd, reinterpret_cast<WNDPROC>(lParam));
+            return 1;
+        }
+        if (message == WM_NCDESTROY) ::RemovePropW(hWnd, kReplacedProcProperty);
+        return ::CallWindowProcW(replaced, hWnd, message, wParam, lParam);
+    }
     WNDPROC previous = sink->m_pOldWndProc;
     if (message == WM_NCDESTROY) {
         manager->RemoveSink(hWnd, TRUE);
+        ::RemovePropW(hWnd, kReplacedProcProperty);
         return ::CallWindowProcW(previous, hWnd, message, wParam, lParam);
     }
     LRESULT result = 0;

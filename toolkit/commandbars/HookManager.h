@@ -34,7 +34,9 @@ public:
 // Sent to a window whose hook goes away: wParam is the procedure of the
 // leaving hook, lParam the procedure it had replaced. A subclasser installed
 // over the leaving hook takes lParam as its own previous procedure and
-// answers non-zero. Registered at start-up (common/ToolkitLifetime).
+// answers non-zero. Registered at start-up (CommandBarClasses.cpp).
+extern const UINT WM_HOOKMANAGER_SINKREMOVED;
+
 //
 // The manager subclasses windows for hook-able objects: one hook (sink) per window, made
 // on the first SetHook and gone with the last RemoveHook or the window.

@@ -30,6 +30,11 @@ CTKKeyboardManager* CTKKeyboardManager::GetThreadInstance(BOOL create)
     return create ? g_keyboardManager.GetData() : g_keyboardManager.GetDataNA();
 }
 
+void CTKKeyboardManager::DestroyThreadInstance()
+{
+    g_keyboardManager.DeleteData();
+}
+
 void CTKKeyboardManager::RemoveHooks()
 {
     if (m_hHookKeyboard) ::UnhookWindowsHookEx(m_hHookKeyboard);

@@ -15,6 +15,8 @@ public:
     // This thread's keyboard manager (made on first use, gone with the thread);
     // null when `create` is FALSE and the thread has none.
     static CTKKeyboardManager* GetThreadInstance(BOOL create = TRUE);
+    // Deletes this thread's manager (at exit).
+    static void DestroyThreadInstance();
     // The keyboard managers alive in the process (leak checks).
     static LONG GetInstanceCount();
 

@@ -95,23 +95,11 @@ void CTKMenuBarMDIMenus::RemoveAll()
 // ---------------------------------------------------------------------------
 // The MDI buttons
 
-IMPLEMENT_DYNCREATE(CTKMenuBar, CTKToolBar)
+IMPLEMENT_SERIAL(CTKMenuBar, CTKToolBar, VERSIONABLE_SCHEMA | 38)
 IMPLEMENT_DYNCREATE_NESTED(CTKMenuBar, CControlMDIButton, CTKControlButton)
 IMPLEMENT_DYNCREATE_NESTED(CTKMenuBar, CControlMDISysMenuPopup, CTKControlPopup)
-// Nested two deep: written out.
+IMPLEMENT_DYNCREATE_NESTED(CTKMenuBar::CControlMDISysMenuPopup, CTKSysMenuPopupBar, CTKPopupBar)
 using CTKSysMenuPopupBar = CTKMenuBar::CControlMDISysMenuPopup::CTKSysMenuPopupBar;
-CObject* CTKSysMenuPopupBar::CreateObject()
-{
-    return new CTKSysMenuPopupBar;
-}
-CRuntimeClass CTKSysMenuPopupBar::classCTKSysMenuPopupBar = {
-    "CTKMenuBar::CControlMDISysMenuPopup::CTKSysMenuPopupBar", sizeof(CTKSysMenuPopupBar), 0xFFFF,
-    CTKSysMenuPopupBar::CreateObject, RUNTIME_CLASS(CTKPopupBar), nullptr};
-static AFX_CLASSINIT _init_CTKSysMenuPopupBar(&CTKSysMenuPopupBar::classCTKSysMenuPopupBar);
-CRuntimeClass* CTKSysMenuPopupBar::GetRuntimeClass() const
-{
-    return &CTKSysMenuPopupBar::classCTKSysMenuPopupBar;
-}
 
 CTKMenuBar::CControlMDIButton::CControlMDIButton()
 {

@@ -58,7 +58,7 @@ private:
 };
 
 class CTKMenuBar : public CTKToolBar {
-    DECLARE_DYNCREATE(CTKMenuBar)
+    DECLARE_SERIAL(CTKMenuBar)
 public:
     // The minimise, restore and close buttons of the maximised child.
     class CControlMDIButton : public CTKControlButton {

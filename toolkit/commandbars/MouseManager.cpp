@@ -63,6 +63,11 @@ CTKMouseManager* CTKMouseManager::GetThreadInstance(BOOL create)
     return create ? g_mouseManager.GetData() : g_mouseManager.GetDataNA();
 }
 
+void CTKMouseManager::DestroyThreadInstance()
+{
+    g_mouseManager.DeleteData();
+}
+
 void CTKMouseManager::SetTrack(CTKCommandBar* bar)
 {
     if (!bar) return;

@@ -20,6 +20,8 @@ public:
     // This thread's mouse manager (made on first use, gone with the thread);
     // null when `create` is FALSE and the thread has none.
     static CTKMouseManager* GetThreadInstance(BOOL create = TRUE);
+    // Deletes this thread's manager (at exit).
+    static void DestroyThreadInstance();
     // The mouse managers alive in the process (leak checks).
     static LONG GetInstanceCount();
 

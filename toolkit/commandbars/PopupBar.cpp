@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-IMPLEMENT_DYNCREATE(CTKPopupBar, CTKCommandBar)
+IMPLEMENT_SERIAL(CTKPopupBar, CTKCommandBar, VERSIONABLE_SCHEMA | 38)
 
 BEGIN_MESSAGE_MAP(CTKPopupBar, CTKCommandBar)
     ON_WM_MOUSEMOVE()

@@ -14,7 +14,7 @@ class CTKControlPopup;
 class CTKToolBar;
 
 class CTKPopupBar : public CTKCommandBar {
-    DECLARE_DYNCREATE(CTKPopupBar)
+    DECLARE_SERIAL(CTKPopupBar)
 public:
     // The item at the bottom of a menu that hides rarely used controls: it
     // shows them.
@@ -195,7 +195,7 @@ protected:
 // A popup that lays its controls out like a tool bar (bar type 1) with its
 // own borders (2, 4, 2, 4).
 class CTKPopupToolBar : public CTKPopupBar {
-    DECLARE_DYNCREATE(CTKPopupToolBar)
+    DECLARE_SERIAL(CTKPopupToolBar)
 public:
     CTKPopupToolBar();
     CSize CalcDynamicLayout(int length, DWORD mode) override;

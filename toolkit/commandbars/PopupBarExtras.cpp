@@ -15,7 +15,7 @@
 #include <algorithm>
 
 IMPLEMENT_DYNCREATE_NESTED(CTKPopupBar, CControlExpandButton, CTKControlButton)
-IMPLEMENT_DYNCREATE(CTKPopupToolBar, CTKPopupBar)
+IMPLEMENT_SERIAL(CTKPopupToolBar, CTKPopupBar, VERSIONABLE_SCHEMA | 38)
 
 // ---------------------------------------------------------------------------
 // The expand button

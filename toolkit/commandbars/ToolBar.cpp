@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-IMPLEMENT_DYNCREATE(CTKToolBar, CTKCommandBar)
+IMPLEMENT_SERIAL(CTKToolBar, CTKCommandBar, VERSIONABLE_SCHEMA | 38)
 IMPLEMENT_DYNCREATE_NESTED(CTKToolBar, CControlButtonHide, CTKControlButton)
 IMPLEMENT_DYNCREATE_NESTED(CTKToolBar, CControlButtonExpand, CTKControlPopup)
 

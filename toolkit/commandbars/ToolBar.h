@@ -13,7 +13,7 @@ class CTKDockBar;
 class CTKDockContext;
 
 class CTKToolBar : public CTKCommandBar {
-    DECLARE_DYNCREATE(CTKToolBar)
+    DECLARE_SERIAL(CTKToolBar)
 public:
     // The close button of a floating bar's caption: hides the bar.
     class CControlButtonHide : public CTKControlButton {

@@ -8,7 +8,6 @@ const CLIPFORMAT g_cfAlphaBitmapImage = static_cast<CLIPFORMAT>(::RegisterClipbo
 ResourceManagerHolder g_resourceManagerHolder;
 
 const UINT g_nNotificationSinkMessage = ::RegisterWindowMessageW(L"TKNotificationSinkMTOnEvent");
-const UINT WM_HOOKMANAGER_SINKREMOVED = ::RegisterWindowMessageW(L"WM_HOOKMANAGER_SINKREMOVED");
 
 ResourceManagerHolder::~ResourceManagerHolder()
 {

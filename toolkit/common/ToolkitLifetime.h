@@ -28,9 +28,7 @@ struct ResourceManagerHolder {
 extern ResourceManagerHolder g_resourceManagerHolder;
 
 // Registered at start-up: the clipboard formats "Toolkit ToolBar Image" and
-// "Alpha Bitmap Image" and the window messages "TKNotificationSinkMTOnEvent"
-// and "WM_HOOKMANAGER_SINKREMOVED" (see commandbars/HookManager.h).
+// "Alpha Bitmap Image" and the window message "TKNotificationSinkMTOnEvent".
 extern const CLIPFORMAT g_cfToolBarImage;
 extern const CLIPFORMAT g_cfAlphaBitmapImage;
 extern const UINT g_nNotificationSinkMessage;
-extern const UINT WM_HOOKMANAGER_SINKREMOVED;

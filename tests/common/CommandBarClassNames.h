@@ -1,0 +1,22 @@
+// The command-bar classes the toolkit registers at start-up, in their
+// order: the ones saved layouts and clones make by class name.
+#pragma once
+#include <string>
+#include <vector>
+
+inline std::vector<std::string> CommandBarClassNames()
+{
+    return {
+        "CTKCommandBar",
+        "CTKPopupBar",
+        "CTKPopupToolBar",
+        "CTKControl",
+        "CTKToolBar",
+        "CTKControlProgress",
+        "CTKControlGallery",
+        "CTKControlEdit",
+        "CTKMenuBar",
+        "CTKControlPopup",
+        "CTKControlButton",
+    };
+}

@@ -1,0 +1,75 @@
+#include "toolkit/commandbars/CommandBarClasses.h"
+#include "toolkit/commandbars/ControlButton.h"
+#include "toolkit/commandbars/ControlEdit.h"
+#include "toolkit/commandbars/ControlGallery.h"
+#include "toolkit/commandbars/ControlPopup.h"
+#include "toolkit/commandbars/ControlProgress.h"
+#include "toolkit/commandbars/HookManager.h"
+#include "toolkit/commandbars/KeyboardManager.h"
+#include "toolkit/commandbars/MenuBar.h"
+#include "toolkit/commandbars/MouseManager.h"
+#include "toolkit/commandbars/PopupBar.h"
+#include "toolkit/commandbars/ToolBar.h"
+
+#include <cstdlib>
+
+namespace {
+
+// This thread's keyboard and mouse managers, and their thread hooks, go at
+// exit.
+void DestroyThreadManagers()
+{
+    CTKMouseManager::DestroyThreadInstance();
+    CTKKeyboardManager::DestroyThreadInstance();
+}
+
+// One step of the start-up, in order: a class to link, or a clean-up to
+// hand to atexit (which runs them in reverse order).
+struct StartUpStep {
+    CRuntimeClass* runtimeClass;
+    void (*atExit)();
+};
+
+// Every class here is dynamically creatable with the schema
+// VERSIONABLE_SCHEMA | 38. Classes built later take their place in this
+// order, one line each.
+const StartUpStep kStartUp[] = {
+    {RUNTIME_CLASS(CTKCommandBar), nullptr},
+    {RUNTIME_CLASS(CTKPopupBar), nullptr},
+    {RUNTIME_CLASS(CTKPopupToolBar), nullptr},
+    {RUNTIME_CLASS(CTKControl), nullptr},
+    {RUNTIME_CLASS(CTKToolBar), nullptr},
+    {RUNTIME_CLASS(CTKControlProgress), nullptr},
+    {RUNTIME_CLASS(CTKControlGallery), nullptr},
+    {RUNTIME_CLASS(CTKControlEdit), nullptr},
+    {RUNTIME_CLASS(CTKMenuBar), nullptr},
+    // Between CTKControlHyperlink and CTKControlTabWorkspace.
+    {nullptr, &DestroyThreadManagers},
+    {RUNTIME_CLASS(CTKControlPopup), nullptr},
+    {RUNTIME_CLASS(CTKControlButton), nullptr},
+};
+
+// Static initialisation runs these in the order of their definitions.
+const bool g_startedUp = [] {
+    for (const StartUpStep& step : kStartUp) {
+        if (step.runtimeClass) AFX_CLASSINIT link(step.runtimeClass);
+        else std::atexit(step.atExit);
+    }
+    return true;
+}();
+
+}  // namespace
+
+const UINT WM_HOOKMANAGER_SINKREMOVED = ::RegisterWindowMessageW(L"WM_HOOKMANAGER_SINKREMOVED");
+
+const std::vector<CRuntimeClass*>& RegisterCommandBarClasses()
+{
+    static const std::vector<CRuntimeClass*> classes = [] {
+        std::vector<CRuntimeClass*> list;
+        for (const StartUpStep& step : kStartUp)
+            if (step.runtimeClass) list.push_back(step.runtimeClass);
+        return list;
+    }();
+    for (CRuntimeClass* cls : classes) AFX_CLASSINIT link(cls);
+    return classes;
+}
