@@ -108,6 +108,7 @@ public:
     void OnRemoved() override;
     void OnActionChanged(int property) override;
     void OnActionChanging(int property) override;
+    void DoPropExchange(CTKPropExchange* exchange) override;
 
     // --- Its own operations, in slot order. ---
     virtual CTKControlEditCtrl* CreateEditWindow();

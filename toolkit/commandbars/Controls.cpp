@@ -146,7 +146,6 @@ void CTKControls::CopyFrom(CTKControls* other, BOOL recursive)
     m_pOriginalControls = original;
 }
 
-void CTKControls::DoPropExchange(CTKPropExchange*) {}
 
 BOOL CTKControls::ShouldSerializeControl(CTKControl* control) const
 {
