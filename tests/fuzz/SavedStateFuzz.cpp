@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -73,10 +74,9 @@ std::vector<std::string> FilesOf(const std::string& dir)
 struct Layout {
     Layout()
     {
-        frame = new CFrameWnd;
-        frame->CreateEx(0, nullptr, L"Saved state", WS_OVERLAPPEDWINDOW, CRect(0, 0, 500, 300), nullptr, 0);
+        frame.CreateEx(0, nullptr, L"Saved state", WS_OVERLAPPEDWINDOW, CRect(0, 0, 500, 300), nullptr, 0);
         manager = new CTKCommandBarManager;
-        manager->SetSite(frame);
+        manager->SetSite(&frame);
         manager->EnableDocking();
         standard = new CTKToolBar;
         manager->AddCommandBar(standard);
@@ -93,7 +93,7 @@ struct Layout {
             if (manager->GetBarAt(i)->m_hWnd) manager->GetBarAt(i)->DestroyWindow();
         standard->InternalRelease();
         manager->InternalRelease();
-        frame->DestroyWindow();
+        frame.DestroyWindow();
     }
     Bytes SaveXML() { return Bytes(manager->SaveCommandBarsToXML().GetString()); }
     Bytes SaveArchive()
@@ -110,7 +110,7 @@ struct Layout {
         return bytes;
     }
 
-    CFrameWnd* frame;
+    CFrameWnd frame;
     CTKCommandBarManager* manager;
     CTKToolBar* standard;
 };
@@ -279,7 +279,8 @@ void Watchdog()
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         long long started = g_started;
         if (started && NowMs() - started > kTryLimitMs) {
-            fprintf(stderr, "an input took longer than %lld ms: kept as %s/current-input\n", kTryLimitMs, g_work.c_str());
+            fprintf(stderr, "an input took longer than %ld ms: kept as %s/current-input\n", static_cast<long>(kTryLimitMs),
+                    g_work.c_str());
             fflush(stderr);
             _exit(3);
         }
@@ -316,7 +317,7 @@ int main(int argc, char** argv)
         return 2;
     }
     if (mode == "--run") {
-        printf("%zu inputs, no faults\n", pool.size());
+        printf("%lu inputs, no faults\n", static_cast<unsigned long>(pool.size()));
         return 0;
     }
     const long long end = NowMs() + atoll(argv[2]) * 1000;

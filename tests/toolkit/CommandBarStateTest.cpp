@@ -272,7 +272,7 @@ TEST_F(SavedStateTest, OlderSchemasReadTheirKeysWhereTheyStood)
     px->InternalRelease();
     ASSERT_EQ(1, controls->GetCount());
     EXPECT_EQ(5, controls->GetAt(0)->m_nId);
-    EXPECT_EQ(2, LiveCounts().collections) << "the dropped set is released";
+    EXPECT_EQ(1, LiveCounts().collections) << "the dropped set is released";
 }
 
 TEST_F(SavedStateTest, TemporaryControlsAndUnchangedDocumentMenusAreNotStored)
@@ -293,7 +293,7 @@ TEST_F(SavedStateTest, TemporaryControlsAndUnchangedDocumentMenusAreNotStored)
     }
     menuBar->GetMdiMenus()->Lookup(11)->m_pControls->Add(tkctButton, 99);  // the user added one
     text = StoreToXML(menuBar.get());
-    EXPECT_NE(std::string::npos, text.find("<MDIMenu0><Id>11</Id>")) << text;
+    EXPECT_NE(std::string::npos, text.find("<MDIMenu0 Id=\"11\">")) << text;
     EXPECT_EQ(std::string::npos, text.find("MDIMenu1")) << text;
 
     // Loading keeps a document menu that exists already.
@@ -389,17 +389,20 @@ TEST_F(SavedStateTest, DamagedStateFailsAndLeavesTheBarsAsBuilt)
         xml = source.SaveXML();
         archive = source.SaveArchive();
     }
-    std::string deep = "<Settings>";
+    // Well formed, but far deeper than any layout.
+    std::string deep = "<Settings><CommandBars>";
     for (int i = 0; i < 50000; ++i) deep += "<a>";
+    for (int i = 0; i < 50000; ++i) deep += "</a>";
+    deep += "</CommandBars></Settings>";
     struct XmlCase {
         const char* name;
         std::string text;
     } xmlCases[] = {
         {"cut short", xml.substr(0, xml.size() / 2)},
-        {"a foreign class", Replace(xml, "<Class>CTKControlEdit</Class>", "<Class>ForeignObject</Class>")},
-        {"a bar class as a control", Replace(xml, "<Class>CTKControlEdit</Class>", "<Class>CTKToolBar</Class>")},
-        {"an unknown class", Replace(xml, "<Class>CTKControlEdit</Class>", "<Class>NoSuchClass</Class>")},
-        {"a control as a bar", Replace(xml, "<Class>CTKToolBar</Class>", "<Class>CTKControlButton</Class>")},
+        {"a foreign class", Replace(xml, "Class=\"CTKControlEdit\"", "Class=\"ForeignObject\"")},
+        {"a bar class as a control", Replace(xml, "Class=\"CTKControlEdit\"", "Class=\"CTKToolBar\"")},
+        {"an unknown class", Replace(xml, "Class=\"CTKControlEdit\"", "Class=\"NoSuchClass\"")},
+        {"a control as a bar", Replace(xml, "<Bar Class=\"CTKToolBar\"", "<Bar Class=\"CTKControlButton\"")},
         {"nested without end", deep},
     };
     for (const XmlCase& c : xmlCases) {
@@ -475,19 +478,18 @@ TEST_F(SavedStateTest, PopupsNamingTheirOwnBarOrOneAboveItKeepNoPopup)
     }
     // The popup bars are numbered from 0x1000000 in the order they are met:
     // "More" is 16777216, its split button's bar 16777217.
-    ASSERT_NE(std::string::npos, xml.find("<CommandBarId>16777217</CommandBarId>")) << xml;
+    ASSERT_NE(std::string::npos, xml.find("CommandBarId=\"16777217\"")) << xml;
     struct Case {
         const char* name;
         std::string text;
         BOOL innerKeepsBar;
     } cases[] = {
         // The split button names the bar of "More", which holds it.
-        {"a bar above", Replace(xml, "<CommandBarId>16777217</CommandBarId>", "<CommandBarId>16777216</CommandBarId>"),
-         FALSE},
+        {"a bar above", Replace(xml, "CommandBarId=\"16777217\"", "CommandBarId=\"16777216\""), FALSE},
         // The split button's bar holds a popup that names that same bar.
         {"its own bar",
-         Replace(xml, "<Class>CTKControlButton</Class><Id>302</Id>",
-                 "<Class>CTKControlPopup</Class><Type>2</Type><Id>302</Id><CommandBarId>16777217</CommandBarId>"),
+         Replace(xml, "Class=\"CTKControlButton\" Id=\"302\"",
+                 "Class=\"CTKControlPopup\" Type=\"2\" Id=\"302\" CommandBarId=\"16777217\""),
          TRUE},
     };
     for (const Case& c : cases) {
