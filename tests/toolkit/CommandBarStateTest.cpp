@@ -150,6 +150,14 @@ std::string StoreToXML(T* object)
 
 class SavedStateTest : public CommandBarTest {
 protected:
+    // The customised layout's state as XML and as an archive.
+    void SaveCustomised(std::string& xml, Bytes& archive)
+    {
+        Layout source(holder);
+        Customise(source);
+        xml = source.SaveXML();
+        archive = source.SaveArchive();
+    }
     PaintManagerHolder holder;
 };
 
@@ -164,7 +172,7 @@ TEST_F(SavedStateTest, EveryControlKindSurvivesXMLAndArchiveRoundTrips)
         archive = before.SaveArchive();
         ASSERT_FALSE(xml.empty());
         ASSERT_FALSE(archive.empty());
-        EXPECT_EQ(std::string::npos, xml.find("<Id>205</Id>")) << "a temporary control was stored";
+        EXPECT_EQ(std::string::npos, xml.find("Id=\"205\"")) << "a temporary control was stored";
 
         for (int format = 0; format < 2; ++format) {
             SCOPED_TRACE(format ? "archive" : "XML");
@@ -383,12 +391,7 @@ TEST_F(SavedStateTest, DamagedStateFailsAndLeavesTheBarsAsBuilt)
 {
     std::string xml;
     Bytes archive;
-    {
-        Layout source(holder);
-        Customise(source);
-        xml = source.SaveXML();
-        archive = source.SaveArchive();
-    }
+    SaveCustomised(xml, archive);
     // Well formed, but far deeper than any layout.
     std::string deep = "<Settings><CommandBars>";
     for (int i = 0; i < 50000; ++i) deep += "<a>";
@@ -471,11 +474,8 @@ TEST_F(SavedStateTest, OutOfRangeValuesTakeTheirDefaults)
 TEST_F(SavedStateTest, PopupsNamingTheirOwnBarOrOneAboveItKeepNoPopup)
 {
     std::string xml;
-    {
-        Layout source(holder);
-        Customise(source);
-        xml = source.SaveXML();
-    }
+    Bytes archive;
+    SaveCustomised(xml, archive);
     // The popup bars are numbered from 0x1000000 in the order they are met:
     // "More" is 16777216, its split button's bar 16777217.
     ASSERT_NE(std::string::npos, xml.find("CommandBarId=\"16777217\"")) << xml;

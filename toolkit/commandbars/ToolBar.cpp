@@ -133,7 +133,8 @@ BOOL CTKToolBar::CControlButtonExpand::OnSetPopup(BOOL open)
 
 CTKToolBar::CTKToolBar()
     : m_pDockBar(nullptr), m_pDockContext(nullptr), m_bBuiltIn(TRUE), m_bTearOff(FALSE), m_nReserved{0, 0, 0},
-      m_bShowExpandButton(TRUE), m_bContextMenuPresent(TRUE), m_bCustomizeDialogPresent(TRUE), m_bInRecalcLayout(FALSE), m_bVisible(TRUE)
+      m_bShowExpandButton(TRUE), m_bContextMenuPresent(TRUE), m_bCustomizeDialogPresent(TRUE), m_bInRecalcLayout(FALSE),
+      m_bVisible(TRUE)
 {
     RegisterWindowClass(nullptr, L"TKToolBar", CS_DBLCLKS, nullptr, nullptr);
     m_bCloseable = TRUE;
