@@ -583,14 +583,14 @@ void CTKMenuBar::RestoreCommandBarList(CTKCommandBarList* bars)
 {
     if (bars->IsRestoring(this) || bars->IsRestored(this)) return;
     CTKToolBar::RestoreCommandBarList(bars);
-    bars->BeginRestore(this);
+    // A menu bar is no popup bar: no control can take it, so its document
+    // menus need no guard of their own.
     for (POSITION pos = m_pMdiMenus->GetStartPosition(); pos;) {
         UINT id = 0;
         CTKMenuBarMDIMenuInfo* info = nullptr;
         m_pMdiMenus->GetNextAssoc(pos, id, info);
         for (int i = 0; i < info->m_pControls->GetCount(); ++i) info->m_pControls->GetAt(i)->ResolveCommandBarId(bars);
     }
-    bars->EndRestore(this);
 }
 
 // ---------------------------------------------------------------------------
