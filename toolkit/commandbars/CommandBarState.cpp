@@ -19,8 +19,8 @@
 #include "toolkit/resources/PropExchange.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
-#include <new>
 
 namespace {
 
@@ -678,7 +678,7 @@ BOOL CTKCommandBarManager::SaveCommandBars(CTKPropExchange* px, BOOL saveOrigina
     } catch (CException* e) {
         e->Delete();
         ok = FALSE;
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {
         ok = FALSE;
     }
     px->SetOptions(nullptr);
@@ -733,6 +733,8 @@ BOOL CTKCommandBarManager::LoadCommandBars(CTKPropExchange* px, BOOL silent)
         e->Delete();
     } catch (const std::bad_alloc&) {
         reason = L"not enough memory";
+    } catch (const std::exception&) {
+        reason = L"damaged data";
     }
     px->SetOptions(nullptr);
     if (!reason.IsEmpty()) {
