@@ -177,7 +177,7 @@ TEST_F(Office2007Test, IniKeysLandInTheirTargets)
     };
     for (const Key& k : keys) EXPECT_EQ(Hex(k.expected), Hex(k.actual)) << k.what;
     EXPECT_FLOAT_EQ(0.75f, t.m_grcToolBarFace.m_fGradientFactor);
-    EXPECT_EQ(0, t.m_pShadowManager->GetShadowColor());
+    EXPECT_EQ(0u, t.m_pShadowManager->GetShadowColor());
     EXPECT_EQ(3, t.m_pShadowManager->GetShadowOptions());
 
     auto* gallery = static_cast<CTKControlGalleryOffice2007Theme*>(t.GetGalleryPaintManager());
@@ -281,6 +281,7 @@ TEST_F(Office2007Test, MessageBarAndItsButtons)
         {FALSE, TRUE, SC_CLOSE, theme->GetColor(32), true},
         {TRUE, FALSE, SC_CLOSE, theme->GetColor(50), true},
         {TRUE, FALSE, 1234, RGB(221, 207, 155), false},  // pressed but not hot: idle
+        {TRUE, TRUE, 1234, theme->GetColor(32), false},  // pressed and hot: hot
         {FALSE, FALSE, 1234, RGB(221, 207, 155), false},
     };
     for (const Case& c : cases) {
@@ -293,7 +294,7 @@ TEST_F(Office2007Test, MessageBarAndItsButtons)
         theme->DrawMessageBarButton(&b.dc, &button);
         EXPECT_EQ(Hex(c.corner), Hex(b.Pixel(2, 2))) << c.id << c.pressed << c.hot;
         EXPECT_EQ(c.glyphShown, Count(b, CRect(0, 0, 30, 30), glyph) > 4) << c.id << c.pressed << c.hot;
-        if (!c.glyphShown) EXPECT_EQ(Hex(RGB(255, 255, 255)), Hex(b.Pixel(14, 14)));
+        if (!c.glyphShown) EXPECT_EQ(Hex(c.hot ? theme->GetColor(31) : RGB(255, 255, 255)), Hex(b.Pixel(14, 14)));
     }
 }
 
@@ -379,8 +380,11 @@ TEST_F(Office2007Test, GalleryScrollBarGlyphsButtonsThumbAndGripper)
         if (c.thumb)
             EXPECT_NE(Hex(c.vertical ? canvas.Pixel(2, 60) : canvas.Pixel(60, 2)), Hex(canvas.Pixel(inThumb.x, inThumb.y)))
                 << c.what;
+        else if (c.vertical)
+            EXPECT_EQ(Hex(track), Hex(canvas.Pixel(8, 75))) << c.what;
         else
-            EXPECT_EQ(Hex(c.vertical ? track : canvas.Pixel(75, 8)), Hex(canvas.Pixel(8, c.vertical ? 75 : 8))) << c.what;
+            EXPECT_EQ(Hex(FramePixel(L"CONTROLGALLERYSCROLLHORIZONTALLIGHT", 0, 2, CPoint(16, 8))), Hex(canvas.Pixel(75, 8)))
+                << c.what;
         const COLORREF grip = FramePixel(c.vertical ? L"CONTROLGALLERYSCROLLTHUMBGRIPPERVERTICAL"
                                                     : L"CONTROLGALLERYSCROLLTHUMBGRIPPERHORIZONTAL",
                                          c.hot == CTKScrollBase::HitThumb ? 1 : 0, 3, CPoint(1, 1));
@@ -405,15 +409,16 @@ TEST_F(Office2007Test, SliderWithAnEmptyRangeDrawsOneCentredTick)
     const COLORREF tick = FramePixel(L"SLIDERTICK", 0, 1, CPoint(0, 2));
     struct Case {
         const char* what;
-        int minimum, maximum;
+        int minimum, maximum, position;
         int ticks;  // tick marks found on the track
-    } cases[] = {{"empty range with tick positions", 50, 50, 1}, {"three ticks, one beyond the range", 0, 100, 2}};
+    } cases[] = {{"empty range with tick positions", 50, 50, 50, 1},
+                 {"three ticks, one beyond the range", 0, 100, 50, 2}};
     for (const Case& c : cases) {
         Bar b;
         b.painter = painter;
         b.bar = CRect(0, 0, 120, 16);
         b.m_layout.vertical = FALSE;
-        b.info = {sizeof(SCROLLINFO), SIF_ALL, c.minimum, c.maximum, 0, c.minimum, 0};
+        b.info = {sizeof(SCROLLINFO), SIF_ALL, c.minimum, c.maximum, 0, c.position, 0};
         double ticks[] = {0.0, 100.0, 150.0};
         b.SetTicks(ticks, 3);
         b.RecalcBarLayout();
@@ -423,7 +428,6 @@ TEST_F(Office2007Test, SliderWithAnEmptyRangeDrawsOneCentredTick)
         int found = 0, at = -1;
         for (int x = l.upArrowEnd; x < l.downArrowStart; ++x)
             if (canvas.Pixel(x, 5) == tick && canvas.Pixel(x, 9) == tick) ++found, at = x;
-        // The slider's thumb may cover a tick: count only uncovered ones.
         if (c.minimum == c.maximum) {
             EXPECT_EQ(1, found) << c.what;
             EXPECT_EQ((l.upArrowEnd + l.downArrowStart) / 2, at) << c.what;

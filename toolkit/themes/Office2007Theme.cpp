@@ -188,7 +188,7 @@ void CTKOffice2007Theme::DrawMessageBarButton(CDC* dc, const TKMESSAGEBARBUTTON*
 {
     const CRect& r = button->rcButton;
     BOOL close = button->nId == SC_CLOSE;
-    if (button->bPressed && (close || button->bHot)) {
+    if (button->bPressed && close) {
         Rectangle(dc, r, 33, 50);
     } else if (button->bHot) {
         Rectangle(dc, r, 31, 32);
