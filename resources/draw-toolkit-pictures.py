@@ -662,9 +662,7 @@ def scroll_arrows(vertical, dark):
     faces = SCROLL_FACES_DARK if dark else SCROLL_FACES_LIGHT
     rows = []
     for border, top, bottom in faces:
-        f = gradient_face(17, 17, border, top, bottom)
-        if not vertical:  # the gloss runs down the button either way
-            pass
+        f = gradient_face(17, 17, border, top, bottom)  # the gloss runs down the button either way
         f[1][1] = blend(border, top, 0.6)
         rows += f
     return rows
