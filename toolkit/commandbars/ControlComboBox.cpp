@@ -180,6 +180,7 @@ void CTKControlComboBox::CloseList()
 void CTKControlComboBox::OnSelChanged()
 {
     TKHoldReference hold(this);
+    if (GetListPopup()) m_nCurrentSelection = GetCurSel();
     m_bUpdatingFromList = TRUE;
     TKEditBox::SetEditTextCore(this, GetListText());
     m_bUpdatingFromList = FALSE;
@@ -206,6 +207,8 @@ void CTKControlComboBox::UpdateListSelection()
 
 void CTKControlComboBox::OnEditTextChanged()
 {
+    // The text the list puts in is no edit of the user's.
+    if (m_bUpdatingFromList) return;
     TKHoldReference hold(this);
     CTKControlComboBoxPopupBar* list = GetListPopup();
     if (m_bAutoSelect && !m_bUpdatingFromList && !m_bCompletionDone && HasWindow() && list) {
@@ -302,7 +305,7 @@ BOOL CTKControlComboBox::IsIconVisible() const
 void CTKControlComboBox::SetRect(CRect rect)
 {
     if (!m_pEdit) {
-        m_rcRect = rect;
+        CTKControlPopup::SetRect(rect);
         return;
     }
     TKEditBox::PlaceEditWindow(this, rect, m_nDropDownWidth + 3);

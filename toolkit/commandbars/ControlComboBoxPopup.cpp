@@ -12,6 +12,9 @@
 
 #include <windowsx.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 // The list-box styles that ask for owner drawing.
@@ -111,7 +114,7 @@ BOOL CTKControlComboBoxPopupBar::ProcessHookKeyDown(CTKControlComboBox* combo, U
 
 IMPLEMENT_DYNCREATE(CTKControlComboBoxList, CTKControlComboBoxPopupBar)
 
-CTKControlComboBoxList::CTKControlComboBoxList() : m_nListIconId(-1)
+CTKControlComboBoxList::CTKControlComboBoxList() : m_nListIconId(-1), m_dwWindowStyles(0)
 {
     m_barPosition = tkbpList;
     m_dwStyle = 0;
@@ -120,8 +123,19 @@ CTKControlComboBoxList::CTKControlComboBoxList() : m_nListIconId(-1)
 
 void CTKControlComboBoxList::CreateListBox()
 {
-    if (m_hWnd) return;
     const DWORD styles = m_dwStyle & ~kGripperStyle;
+    if (m_hWnd && styles == m_dwWindowStyles) return;
+    // New list-box styles make the window anew; the items move over.
+    std::vector<std::pair<CString, LPARAM>> items;
+    if (m_hWnd) {
+        for (int i = 0; i < GetCount(); ++i) {
+            CString text;
+            GetText(i, text);
+            items.emplace_back(text, SendMessage(LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+        }
+        DestroyWindow();
+    }
+    m_dwWindowStyles = styles;
     const DWORD exStyle = WS_EX_CLIENTEDGE | WS_EX_TOOLWINDOW;
     CWnd* site = GetSite();
     if ((styles & kOwnerDrawStyles) && site && site->m_hWnd) {
@@ -142,6 +156,7 @@ void CTKControlComboBoxList::CreateListBox()
         if (CTKImageManagerIcon* icon = images->GetImage(static_cast<UINT>(m_nListIconId), 0))
             SendMessage(LB_SETITEMHEIGHT, 0, icon->GetHeight() + 4);
     }
+    for (const auto& item : items) AddString(item.first, static_cast<DWORD_PTR>(item.second));
 }
 
 int CTKControlComboBoxList::AddString(LPCWSTR text, DWORD_PTR data)
@@ -201,7 +216,7 @@ BOOL CTKControlComboBoxList::Popup(CTKControl* control, BOOL)
 {
     auto* combo = DYNAMIC_DOWNCAST(CTKControlComboBox, control);
     if (!combo) return FALSE;
-    if (!m_hWnd) CreateListBox();
+    CreateListBox();
     if (!m_hWnd) return FALSE;
     TKHoldReference hold(this);
     m_pControlPopup = combo;

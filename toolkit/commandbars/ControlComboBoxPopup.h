@@ -83,6 +83,8 @@ protected:
 private:
     void PaintList();
     void PaintFrame();
+
+    DWORD m_dwWindowStyles;  // the list-box styles the window was made with
 };
 
 class CTKControlComboBoxGalleryPopupBar : public CTKControlComboBoxPopupBar {
