@@ -342,6 +342,7 @@ TEST_F(ComboBoxTest, GalleryDropDownChoosesItems)
     for (LPCWSTR name : {L"Red", L"Green", L"Blue"}) items->AddItem(300, name);
     action->m_nId = 600;
     action->m_pTarget = items;
+    bar.frame.commands.insert(600);
     Owned<CTKControlComboBoxGalleryPopupBar> popup;
     popup->SetCommandBarManager(bar.manager);
     auto* gallery = new CTKControlGallery;
