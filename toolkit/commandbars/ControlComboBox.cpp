@@ -295,9 +295,7 @@ BOOL CTKControlComboBox::IsCaptionVisible() const
 
 BOOL CTKControlComboBox::IsIconVisible() const
 {
-    if (m_pParent && m_pParent->GetType() == tkbtPopup) return GetImage(0) != nullptr;
-    const int style = GetStyle();
-    return (style == tkbsIcon || style == tkbsIconAndCaption) && GetImage(0) != nullptr;
+    return TKEditBox::IsIconVisible(this);
 }
 
 // --- Placement. ---
@@ -320,8 +318,7 @@ void CTKControlComboBox::SetHideFlags(DWORD hideFlags)
 
 void CTKControlComboBox::OnCalcDynamicSize(DWORD layoutFlags)
 {
-    const DWORD flags = (layoutFlags & LM_VERTDOCK) ? (m_dwHideFlags | tkhfType) : (m_dwHideFlags & ~tkhfType);
-    if (flags != m_dwHideFlags) SetHideFlags(flags);
+    TKEditBox::HideWhenVertical(this, layoutFlags);
 }
 
 void CTKControlComboBox::SetParent(CTKCommandBar* parent)
@@ -352,20 +349,14 @@ void CTKControlComboBox::OnEnabledChanged()
 
 void CTKControlComboBox::OnActionChanging(int property)
 {
-    if (property == CTKControlAction::PropertyEditHint && HasWindow() && TKEditBox::ShowsHint(this))
-        TKEditBox::SetEditTextCore(this, CString());
+    TKEditBox::OnActionChanging(this, property);
     CTKControlPopup::OnActionChanging(property);
 }
 
 void CTKControlComboBox::OnActionChanged(int property)
 {
     CTKControlPopup::OnActionChanged(property);
-    if (property == CTKControlAction::PropertyEditHint) {
-        if (GetEditText().IsEmpty() && !TKEditBox::WindowHasFocus(this)) SetEditText(CString());
-        ApplyCharFormat();
-    } else if (property == CTKControlAction::PropertyVisible) {
-        TKEditBox::UpdateVisibility(this);
-    }
+    TKEditBox::OnActionChanged(this, property);
 }
 
 BOOL CTKControlComboBox::Compare(CTKControl* other)

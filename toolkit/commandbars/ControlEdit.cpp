@@ -329,8 +329,7 @@ void CTKControlEdit::SetHideFlags(DWORD hideFlags)
 
 void CTKControlEdit::OnCalcDynamicSize(DWORD layoutFlags)
 {
-    const DWORD flags = (layoutFlags & LM_VERTDOCK) ? (m_dwHideFlags | tkhfType) : (m_dwHideFlags & ~tkhfType);
-    if (flags != m_dwHideFlags) SetHideFlags(flags);
+    TKEditBox::HideWhenVertical(this, layoutFlags);
 }
 
 void CTKControlEdit::SetParent(CTKCommandBar* parent)
@@ -366,9 +365,7 @@ BOOL CTKControlEdit::IsCaptionVisible() const
 
 BOOL CTKControlEdit::IsIconVisible() const
 {
-    if (m_pParent && m_pParent->GetType() == tkbtPopup) return GetImage(0) != nullptr;
-    const int style = GetStyle();
-    return (style == tkbsIcon || style == tkbsIconAndCaption) && GetImage(0) != nullptr;
+    return TKEditBox::IsIconVisible(this);
 }
 
 BOOL CTKControlEdit::Compare(CTKControl* other)
@@ -450,19 +447,14 @@ void CTKControlEdit::OnEditTextChanged()
 
 void CTKControlEdit::OnActionChanging(int property)
 {
-    if (property == CTKControlAction::PropertyEditHint && HasWindow() && ShowsHint()) SetEditTextCore(CString());
+    TKEditBox::OnActionChanging(this, property);
     CTKControl::OnActionChanging(property);
 }
 
 void CTKControlEdit::OnActionChanged(int property)
 {
     CTKControl::OnActionChanged(property);
-    if (property == CTKControlAction::PropertyEditHint) {
-        if (GetEditText().IsEmpty() && !(HasWindow() && ::GetFocus() == m_pEdit->m_hWnd)) SetEditText(CString());
-        ApplyCharFormat();
-    } else if (property == CTKControlAction::PropertyVisible) {
-        UpdateVisibility();
-    }
+    TKEditBox::OnActionChanged(this, property);
 }
 
 // --- Keys. ---

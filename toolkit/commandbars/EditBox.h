@@ -239,6 +239,46 @@ BOOL IsCaptionVisible(const Box* box, BOOL showLabel)
     return showLabel;
 }
 
+// The paint manager draws the box's icon: in popups whenever it has one,
+// elsewhere for the icon styles.
+template <class Box>
+BOOL IsIconVisible(const Box* box)
+{
+    if (box->m_pParent && box->m_pParent->GetType() == tkbtPopup) return box->GetImage(0) != nullptr;
+    const int style = box->GetStyle();
+    return (style == tkbsIcon || style == tkbsIconAndCaption) && box->GetImage(0) != nullptr;
+}
+
+// A box in a vertically docked bar is hidden.
+template <class Box>
+void HideWhenVertical(Box* box, DWORD layoutFlags)
+{
+    const DWORD hide = box->m_dwHideFlags;
+    const DWORD flags = (layoutFlags & LM_VERTDOCK) ? (hide | tkhfType) : (hide & ~tkhfType);
+    if (flags != hide) box->SetHideFlags(flags);
+}
+
+// The action's hint is about to change: a window showing the old one
+// empties.
+template <class Box>
+void OnActionChanging(Box* box, int property)
+{
+    if (property == CTKControlAction::PropertyEditHint && HasWindow(box) && ShowsHint(box))
+        SetEditTextCore(box, CString());
+}
+
+// The action's hint or visibility changed.
+template <class Box>
+void OnActionChanged(Box* box, int property)
+{
+    if (property == CTKControlAction::PropertyEditHint) {
+        if (GetEditText(box).IsEmpty() && !WindowHasFocus(box)) SetEditText(box, CString());
+        ApplyCharFormat(box);
+    } else if (property == CTKControlAction::PropertyVisible) {
+        UpdateVisibility(box);
+    }
+}
+
 // The window took the focus: the hint goes, the text is kept for Escape and
 // the bar learns where the focus came from.
 template <class Box>
