@@ -4,6 +4,7 @@
 #include "toolkit/commandbars/Control.h"
 #include "toolkit/commandbars/ControlAction.h"
 #include "toolkit/commandbars/ControlButton.h"
+#include "toolkit/commandbars/ControlComboBox.h"
 #include "toolkit/commandbars/ControlEdit.h"
 #include "toolkit/commandbars/ControlGallery.h"
 #include "toolkit/commandbars/ControlPopup.h"
@@ -146,7 +147,6 @@ void CTKControls::CopyFrom(CTKControls* other, BOOL recursive)
     m_pOriginalControls = original;
 }
 
-void CTKControls::DoPropExchange(CTKPropExchange*) {}
 
 BOOL CTKControls::ShouldSerializeControl(CTKControl* control) const
 {
@@ -266,8 +266,10 @@ CTKControl* CTKControls::CreateControlOfType(int type, int id, BOOL, const CStri
         return new CTKControlEdit;
     case tkctGallery:
         return new CTKControlGallery;
+    case tkctComboBox:
+        return new CTKControlComboBox(GetCommandBarManager());
     default:
-        // Combo boxes, custom, label, check-box and radio controls join
+        // Custom, label, check-box and radio controls join
         // with their kinds.
         return nullptr;
     }
