@@ -1,5 +1,7 @@
 #include "toolkit/commandbars/CommandBarClasses.h"
 #include "toolkit/commandbars/ControlButton.h"
+#include "toolkit/commandbars/ControlComboBox.h"
+#include "toolkit/commandbars/ControlComboBoxPopup.h"
 #include "toolkit/commandbars/ControlEdit.h"
 #include "toolkit/commandbars/ControlGallery.h"
 #include "toolkit/commandbars/ControlPopup.h"
@@ -41,7 +43,11 @@ const StartUpStep kStartUp[] = {
     {RUNTIME_CLASS(CTKToolBar), nullptr},
     {RUNTIME_CLASS(CTKControlProgress), nullptr},
     {RUNTIME_CLASS(CTKControlGallery), nullptr},
+    {RUNTIME_CLASS(CTKControlComboBoxGalleryPopupBar), nullptr},
     {RUNTIME_CLASS(CTKControlEdit), nullptr},
+    {RUNTIME_CLASS(CTKControlComboBox), nullptr},
+    {RUNTIME_CLASS(CTKControlComboBoxPopupBar), nullptr},
+    {RUNTIME_CLASS(CTKControlComboBoxList), nullptr},
     {RUNTIME_CLASS(CTKMenuBar), nullptr},
     // Between CTKControlHyperlink and CTKControlTabWorkspace.
     {nullptr, &DestroyThreadManagers},

@@ -32,7 +32,7 @@ BOOL IsKeyDown(int key)
 // ---------------------------------------------------------------------------
 // The base drop-down
 
-IMPLEMENT_DYNCREATE(CTKControlComboBoxPopupBar, CTKPopupBar)
+IMPLEMENT_SERIAL(CTKControlComboBoxPopupBar, CTKPopupBar, VERSIONABLE_SCHEMA | 38)
 
 CTKControlComboBoxPopupBar::CTKControlComboBoxPopupBar()
 {
@@ -112,7 +112,7 @@ BOOL CTKControlComboBoxPopupBar::ProcessHookKeyDown(CTKControlComboBox* combo, U
 // ---------------------------------------------------------------------------
 // The list
 
-IMPLEMENT_DYNCREATE(CTKControlComboBoxList, CTKControlComboBoxPopupBar)
+IMPLEMENT_SERIAL(CTKControlComboBoxList, CTKControlComboBoxPopupBar, VERSIONABLE_SCHEMA | 38)
 
 CTKControlComboBoxList::CTKControlComboBoxList() : m_nListIconId(-1), m_dwWindowStyles(0)
 {
@@ -456,7 +456,7 @@ void CTKControlComboBoxList::DoPropExchange(CTKPropExchange* exchange)
 // ---------------------------------------------------------------------------
 // The gallery drop-down
 
-IMPLEMENT_DYNCREATE(CTKControlComboBoxGalleryPopupBar, CTKControlComboBoxPopupBar)
+IMPLEMENT_SERIAL(CTKControlComboBoxGalleryPopupBar, CTKControlComboBoxPopupBar, VERSIONABLE_SCHEMA | 38)
 
 BEGIN_MESSAGE_MAP(CTKControlComboBoxGalleryPopupBar, CTKControlComboBoxPopupBar)
     ON_WM_LBUTTONUP()

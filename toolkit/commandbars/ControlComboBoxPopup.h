@@ -13,7 +13,7 @@ class CTKControlComboBox;
 class CTKControlGallery;
 
 class CTKControlComboBoxPopupBar : public CTKPopupBar {
-    DECLARE_DYNCREATE(CTKControlComboBoxPopupBar)
+    DECLARE_SERIAL(CTKControlComboBoxPopupBar)
 public:
     // Reacts to the mouse though the combo locks the mouse manager, and
     // leaves the caret of the combo's edit window alone.
@@ -43,7 +43,7 @@ protected:
 };
 
 class CTKControlComboBoxList : public CTKControlComboBoxPopupBar {
-    DECLARE_DYNCREATE(CTKControlComboBoxList)
+    DECLARE_SERIAL(CTKControlComboBoxList)
 public:
     // The list-box window is made at once.
     CTKControlComboBoxList();
@@ -88,7 +88,7 @@ private:
 };
 
 class CTKControlComboBoxGalleryPopupBar : public CTKControlComboBoxPopupBar {
-    DECLARE_DYNCREATE(CTKControlComboBoxGalleryPopupBar)
+    DECLARE_SERIAL(CTKControlComboBoxGalleryPopupBar)
 public:
     BOOL SetTrackingMode(int mode, BOOL selectFirst = TRUE, BOOL keyboard = FALSE) override;
     BOOL OnHookKeyDown(UINT key, LPARAM flags) override;
