@@ -146,7 +146,9 @@ TEST_F(CustomControlTest, VerticalOptionsInABarDockedLeft)
         Layout(LM_VERTDOCK | LM_COMMIT);
         EXPECT_EQ(c.controlShown, custom->IsVisible());
         EXPECT_EQ(c.windowShown, ::IsWindowVisible(edit));
-        if (c.controlShown) EXPECT_EQ(c.size, custom->GetRect().Size());
+        if (c.controlShown) {
+            EXPECT_EQ(c.size, custom->GetRect().Size());
+        }
         Layout(LM_HORZ | LM_HORZDOCK | LM_COMMIT);
         EXPECT_TRUE(custom->IsVisible());
         EXPECT_TRUE(::IsWindowVisible(edit));
@@ -224,6 +226,8 @@ TEST_F(CustomControlTest, WindowDestroyedFirstLeavesAButton)
     PumpIdle(30);
     custom->SetEnabled(FALSE);
     custom->SetEnabled(TRUE);
-    Click(ScreenPoint(bar->m_hWnd, custom->GetRect().CenterPoint().x, custom->GetRect().CenterPoint().y));
+    // A button in a tool bar tracks the press in a loop of its own.
+    MoveTo(ScreenPoint(bar->m_hWnd, custom->GetRect().CenterPoint().x, custom->GetRect().CenterPoint().y));
+    PressAndRelease();
     EXPECT_TRUE(PumpUntil([&] { return frame.commandCount[kCustomId] == 1; }, 3000));
 }

@@ -110,7 +110,7 @@ TEST(ListCaptions, NumberingEscapesAmpersands)
 
 TEST_F(ListControlsTest, MenuItemsOfTheListIdsBecomeListControls)
 {
-    TestFrame& sdi = *Start(new TestFrame);
+    Start(new TestFrame);
     CMenu menu;
     ASSERT_TRUE(menu.CreatePopupMenu());
     menu.AppendMenu(MF_STRING, tkidWindowList, L"Windows");
@@ -250,7 +250,7 @@ TEST(RecentFileList, DisplayNamesShortenedAgainstAFolder)
 
 TEST_F(ListControlsTest, ToolbarListTogglesBarsAndRefusesDropsWhileCustomizing)
 {
-    TestFrame& sdi = *Start(new TestFrame);
+    Start(new TestFrame);
     LPCWSTR titles[] = {L"Standard", L"R&D", L"Fixed"};
     for (LPCWSTR title : titles) {
         auto* bar = new CTKToolBar;

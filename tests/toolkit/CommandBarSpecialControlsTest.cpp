@@ -6,12 +6,12 @@
 #include "toolkit/commandbars/ControlLabels.h"
 #include "toolkit/commandbars/ControlSelector.h"
 #include "toolkit/controls/HyperLink.h"
-#include "toolkit/images/GraphicBitmapPng.h"
 #include "toolkit/images/ImageHandle.h"
 #include "toolkit/images/ImageManager.h"
 #include "toolkit/markup/MarkupContext.h"
 #include "toolkit/resources/PropExchange.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -126,14 +126,20 @@ TEST_F(SelectorTest, DraggingPastTheEdgesGrowsItUpToTheLargestGrid)
     MoveTo(Cell(5, 4));
     LeftDown();
     // Past the right edge: one column more for every cell width beyond.
-    Glide(Cell(8, 4));
+    // (Growing makes the grid reach just past the pointer: the pointer must
+    // be over it once more before it can leave it again.)
+    Glide(Cell(8, 4), 30);
     ASSERT_TRUE(PumpUntil([&] { return selector->m_szShownCount == CSize(8, 4); }, 3000));
     EXPECT_EQ(CSize(160, 80), selector->GetRect().Size());
-    Glide(Cell(8, 6));
+    Glide(Cell(8, 6), 20);
     ASSERT_TRUE(PumpUntil([&] { return selector->m_szShownCount == CSize(8, 6); }, 3000));
     // Never beyond 12 x 12.
-    Glide(Cell(20, 16), 8);
-    ASSERT_TRUE(PumpUntil([&] { return selector->m_szShownCount == CSize(12, 12); }, 3000));
+    Glide(Cell(16, 6), 40);
+    ASSERT_TRUE(PumpUntil([&] { return selector->m_szShownCount == CSize(12, 6); }, 3000));
+    Glide(Cell(12, 6), 10);
+    Glide(Cell(12, 16), 50);
+    ASSERT_TRUE(PumpUntil([&] { return selector->m_szShownCount == CSize(12, 12); }, 3000))
+        << selector->m_szShownCount.cx << " x " << selector->m_szShownCount.cy;
     Screenshot(L"selector-grown");
     MoveTo(At(selector, 300, 300));
     LeftUp();
@@ -175,18 +181,19 @@ TEST_F(SelectorTest, LoadedStateWithoutCellSizeOrWithHugeCountsStaysBounded)
     EXPECT_EQ(CSize(32767, 6), selector->m_szShownCount);
     EXPECT_LE(selector->GetRect().Width(), 32767);
 
-    // The pointer leaving with the button held computes with 1 x 1 cells.
+    // The pointer leaving with the button held computes with cells of at
+    // least 1 x 1; the rows stay within 32,767 pixels.
     selector->m_szItem = CSize(0, 5000);
-    selector->m_szItemsCount = CSize(3, 3);
+    selector->m_szItemsCount = CSize(3, 9);
     bar->OnRecalcLayout();
     EXPECT_EQ(CSize(3, 6), selector->m_szShownCount);
     EXPECT_EQ(CSize(3, 30000), selector->GetRect().Size());
-    MoveTo(At(selector, 1, 1));
+    MoveTo(At(selector, 50, 1));
     LeftDown();
     selector->SetSelected(0);
     MoveTo(900, 700);
     LeftUp();
-    EXPECT_LE(selector->m_szShownCount.cx, 32767);
+    EXPECT_EQ(CSize(51, 6), selector->m_szShownCount);
 }
 
 // ---------------------------------------------------------------------------
@@ -207,13 +214,21 @@ HINSTANCE WINAPI RecordShell(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR parameter
     return reinterpret_cast<HINSTANCE>(42);
 }
 
-// Whether the control's rectangle on the screenshot holds the colour.
-bool Shows(const testshots::ScreenPixels& shot, CTKCommandBar* bar, CTKControl* control, COLORREF color)
+// Whether the control's rectangle on the screenshot holds the colour (each
+// channel within `tolerance`, for smoothed text).
+bool Shows(const testshots::ScreenPixels& shot, CTKCommandBar* bar, CTKControl* control, COLORREF color,
+           int tolerance = 0)
 {
+    auto within = [tolerance](int a, int b) { return std::abs(a - b) <= tolerance; };
     CRect r = control->GetRect();
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            if (ClientPixel(shot, bar->m_hWnd, x, y) == color) return true;
+    for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) {
+            COLORREF c = ClientPixel(shot, bar->m_hWnd, x, y);
+            if (within(GetRValue(c), GetRValue(color)) && within(GetGValue(c), GetGValue(color)) &&
+                within(GetBValue(c), GetBValue(color)))
+                return true;
+        }
+    }
     return false;
 }
 
@@ -222,13 +237,7 @@ bool Shows(const testshots::ScreenPixels& shot, CTKCommandBar* bar, CTKControl* 
 TEST_F(BarTest, LabelsShowNoHotStateAndBitmapsAndMarkupMeasureThemselves)
 {
     Owned<CTKImageManager> images;
-    BYTE* bits = nullptr;
-    HBITMAP color = CreateDIBSection32(nullptr, 24, 20, &bits);
-    memset(bits, 0x80, 24 * 20 * 4);
-    HBITMAP mask = CreateBitmap(24, 20, 1, 1, nullptr);
-    ICONINFO info = {TRUE, 0, 0, mask, color};
-    HICON icon = CreateIconIndirect(&info);
-    ASSERT_TRUE(images->SetIcon(IconHandle(icon), 801, CSize(24, 20)));
+    ASSERT_TRUE(images->SetIcon(IconHandle(::LoadIconW(nullptr, IDI_APPLICATION)), 801, CSize(32, 32)));
     bar->SetImageManager(images);
 
     CTKControl* label = bar->GetControls()->Add(tkctLabel, 0);
@@ -239,10 +248,10 @@ TEST_F(BarTest, LabelsShowNoHotStateAndBitmapsAndMarkupMeasureThemselves)
     auto* markup = Add(new CTKControlMarkupLabel, 0);
     markup->SetCaption(L"<TextBlock>Big <Bold>bold</Bold> text</TextBlock>");
     ASSERT_NE(nullptr, markup->GetMarkupElement());
-    ASSERT_TRUE(bar->Create(&frame, CRect(0, 0, 580, 60)));
+    ASSERT_TRUE(bar->Create(&frame, CRect(0, 0, 580, 70)));
     PumpIdle();
 
-    EXPECT_EQ(CSize(24, 20), bitmap->GetRect().Size());
+    EXPECT_EQ(CSize(32, 32), bitmap->GetRect().Size());
     CSize measured = MarkupMeasureElement(markup->GetMarkupElement(), 0x7FFFFFFF, 0x7FFFFFFF);
     EXPECT_GT(measured.cx, 40);
     EXPECT_EQ(measured, markup->GetRect().Size());
@@ -255,7 +264,8 @@ TEST_F(BarTest, LabelsShowNoHotStateAndBitmapsAndMarkupMeasureThemselves)
     bar->UpdateWindow();
     auto shot = Screenshot(L"labels");
     // The markup's text is drawn in the bar's text colour.
-    EXPECT_TRUE(Shows(*shot, bar, markup, holder.pm->GetStateTextColor(FALSE, FALSE, TRUE, FALSE, FALSE, tkbtNormal, tkbpTop)));
+    const COLORREF text = holder.pm->GetStateTextColor(FALSE, FALSE, TRUE, FALSE, FALSE, tkbtNormal, tkbpTop);
+    EXPECT_TRUE(Shows(*shot, bar, markup, text, 40)) << std::hex << text;
 
     // A new caption is parsed again; an empty one leaves no element.
     markup->SetCaption(L"");

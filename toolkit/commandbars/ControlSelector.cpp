@@ -1,5 +1,6 @@
 #include "toolkit/commandbars/ControlSelector.h"
 #include "toolkit/commandbars/CommandBar.h"
+#include "toolkit/common/ColorManager.h"
 #include "toolkit/resources/PropExchange.h"
 #include "toolkit/themes/PaintManager.h"
 #include <algorithm>
@@ -102,6 +103,7 @@ BOOL CTKControlSelector::SetSelected(int selected)
 void CTKControlSelector::Draw(CDC* dc)
 {
     CTKPaintManager* paintManager = GetPaintManager();
+    CTKColorManager* colors = GetColorManager();
     CSize cell = GetCellSize();
     CRect rect = GetRect();
     for (int i = 0; i < m_szShownCount.cx; ++i) {
@@ -109,8 +111,8 @@ void CTKControlSelector::Draw(CDC* dc)
             CRect item(rect.left + i * cell.cx + 1, rect.top + j * cell.cy + 1, rect.left + (i + 1) * cell.cx - 1,
                        rect.top + (j + 1) * cell.cy - 1);
             BOOL covered = i < m_szSelected.cx && j < m_szSelected.cy;
-            dc->FillSolidRect(item, paintManager->GetColor(covered ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-            COLORREF text = covered ? paintManager->GetColor(COLOR_HIGHLIGHTTEXT) : paintManager->GetColor(46);
+            dc->FillSolidRect(item, colors->GetColor(covered ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+            COLORREF text = covered ? colors->GetColor(COLOR_HIGHLIGHTTEXT) : paintManager->GetColor(46);
             dc->Draw3dRect(item, paintManager->GetColor(43), paintManager->GetColor(43));
             DrawItem(dc, item, text);
         }
