@@ -506,6 +506,295 @@ def caption_glyph(kind, size):
     return rows
 
 
+# ---------------------------------------------------------------------------
+# The Office 2007 command-bar look: the MDI workspace's corner, the in-ribbon
+# gallery's buttons and its own scroll bars, the slider and the progress
+# bar. Probe pixels that tell the frames apart (x, y within a frame) are
+# listed in PROBES; the tests read them.
+PROBES = {
+    "WorkspaceTopLeft": (2, 2),
+    "ControlGalleryUp": (1, 1), "ControlGalleryDown": (1, 1), "ControlGalleryPopup": (1, 1),
+    "ControlGalleryScrollArrowGlyphs": (4, 4), "ControlGalleryScrollArrowGlyphsDark": (4, 4),
+    "ControlGalleryScrollVerticalLight": (8, 16), "ControlGalleryScrollVerticalDark": (8, 16),
+    "ControlGalleryScrollHorizontalLight": (16, 8), "ControlGalleryScrollHorizontalDark": (16, 8),
+    "ControlGalleryScrollArrowsVerticalLight": (1, 1), "ControlGalleryScrollArrowsVerticalDark": (1, 1),
+    "ControlGalleryScrollArrowsHorizontalLight": (1, 1), "ControlGalleryScrollArrowsHorizontalDark": (1, 1),
+    "ControlGalleryScrollThumbVertical": (2, 2), "ControlGalleryScrollThumbVerticalDark": (2, 2),
+    "ControlGalleryScrollThumbHorizontal": (2, 2), "ControlGalleryScrollThumbHorizontalDark": (2, 2),
+    "ControlGalleryScrollThumbGripperVertical": (1, 1), "ControlGalleryScrollThumbGripperHorizontal": (1, 1),
+    "SliderTrack": (8, 1), "SliderTick": (0, 2),
+    "SliderUp": (8, 3), "SliderDown": (8, 3), "SliderThumb": (5, 3),
+    "ProgressTrack": (6, 6), "ProgressChunk": (10, 4),
+}
+
+
+def gradient_face(w, h, border, top, bottom, round_corners=True):
+    """A button face: a one-pixel border, a glossy upper half fading into the
+    lower colour, corners rounded off (magenta)."""
+    f = canvas(w, h)
+    gloss = blend(top, (255, 255, 255), 0.45)
+    for y in range(h):
+        t = y / max(1, h - 1)
+        upper = blend(gloss, top, t * 2) if t < 0.5 else blend(top, bottom, (t - 0.5) * 2)
+        for x in range(w):
+            f[y][x] = upper
+    for y in range(h):
+        for x in range(w):
+            if min(x, y, w - 1 - x, h - 1 - y) == 0:
+                f[y][x] = border
+    if round_corners:
+        for x, y in ((0, 0), (w - 1, 0), (0, h - 1), (w - 1, h - 1)):
+            f[y][x] = MAGENTA
+    return f
+
+
+def triangle(f, cx, cy, direction, size, colour):
+    """A filled arrow head pointing 'up', 'down', 'left' or 'right' with its
+    base size * 2 - 1 pixels long, centred at (cx, cy)."""
+    for i in range(size):
+        half = i
+        row = {"up": cy - size // 2 + i, "down": cy + size // 2 - i}.get(direction)
+        col = {"left": cx - size // 2 + i, "right": cx + size // 2 - i}.get(direction)
+        for d in range(-half, half + 1):
+            x, y = (cx + d, row) if row is not None else (col, cy + d)
+            if 0 <= y < len(f) and 0 <= x < len(f[0]):
+                f[y][x] = colour
+
+
+def workspace_top_left():
+    """The corner of the MDI workspace: a sky gradient with a soft light
+    spot at the top left, its last column the plain gradient that stretches
+    to the right."""
+    w, h = 64, 40
+    top, bottom = (196, 212, 234), (170, 190, 220)
+    f = canvas(w, h)
+    for y in range(h):
+        base = blend(top, bottom, y / (h - 1))
+        for x in range(w):
+            d = ((x / 48.0) ** 2 + (y / 30.0) ** 2) ** 0.5
+            f[y][x] = blend((236, 242, 250), base, min(1.0, d)) if x < w - 1 else base
+    return f
+
+
+# Gallery buttons: normal, another part active, hot, pressed, disabled.
+GALLERY_BUTTON_FRAMES = [
+    ((160, 178, 204), (226, 234, 245), (206, 219, 238)),
+    ((140, 165, 200), (236, 242, 252), (212, 226, 246)),
+    ((196, 160, 80), (255, 240, 190), (255, 214, 120)),
+    ((160, 120, 60), (251, 210, 140), (248, 180, 90)),
+    ((190, 196, 204), (240, 242, 245), (232, 234, 238)),
+]
+GALLERY_GLYPH = [(60, 80, 110), (40, 60, 100), (40, 40, 40), (20, 20, 20), (170, 175, 185)]
+
+
+def gallery_button(h, kind):
+    rows = []
+    for i, (border, top, bottom) in enumerate(GALLERY_BUTTON_FRAMES):
+        f = gradient_face(15, h, border, top, bottom)
+        f[1][1] = blend(border, top, 0.5)
+        cx, cy = 7, h // 2
+        if kind == "up":
+            triangle(f, cx, cy, "up", 4, GALLERY_GLYPH[i])
+        elif kind == "down":
+            triangle(f, cx, cy, "down", 4, GALLERY_GLYPH[i])
+        else:  # the popup: a bar over a down arrow
+            for x in range(cx - 3, cx + 4):
+                f[cy - 3][x] = GALLERY_GLYPH[i]
+            triangle(f, cx, cy + 1, "down", 4, GALLERY_GLYPH[i])
+        rows += f
+    return rows
+
+
+def arrow_glyphs(dark):
+    """Sixteen 9 x 9 cells: up, down, left, right arrows, each normal,
+    active, a spare and disabled."""
+    if dark:
+        inks = [(236, 240, 246), (255, 255, 255), (200, 200, 200), (120, 128, 140)]
+    else:
+        inks = [(86, 102, 128), (30, 50, 90), (60, 60, 60), (176, 182, 192)]
+    rows = []
+    for direction in ("up", "down", "left", "right"):
+        for ink in inks:
+            f = canvas(9, 9)
+            triangle(f, 4, 4, direction, 4, ink)
+            rows += f
+    return rows
+
+
+def scroll_track(vertical, dark):
+    """The bar's background (frame 0) and a pressed page region (frame 1):
+    a channel with darker side lines."""
+    w, h = (17, 32) if vertical else (32, 17)
+    faces = [((226, 230, 238), (244, 246, 250)), ((190, 200, 214), (206, 214, 226))]
+    if dark:
+        faces = [((96, 104, 116), (120, 128, 140)), ((70, 76, 88), (88, 96, 108))]
+    rows = []
+    for edge, centre in faces:
+        f = canvas(w, h)
+        for y in range(h):
+            for x in range(w):
+                across = x if vertical else y
+                span = w if vertical else h
+                if across in (0, span - 1):
+                    f[y][x] = edge
+                else:
+                    f[y][x] = blend(edge, centre, min(1.0, min(across, span - 1 - across) / 4))
+        rows += f
+    return rows
+
+
+# Arrow buttons and thumbs: normal, bar active, hot, pressed.
+SCROLL_FACES_LIGHT = [
+    ((170, 182, 200), (240, 244, 250), (220, 228, 240)),
+    ((150, 168, 196), (246, 249, 254), (214, 225, 242)),
+    ((110, 150, 200), (226, 240, 255), (176, 210, 248)),
+    ((80, 118, 170), (190, 214, 244), (140, 180, 230)),
+]
+SCROLL_FACES_DARK = [
+    ((60, 66, 76), (150, 158, 170), (120, 128, 140)),
+    ((50, 56, 66), (170, 178, 190), (130, 138, 150)),
+    ((40, 70, 110), (170, 200, 236), (110, 150, 200)),
+    ((30, 50, 90), (130, 160, 210), (80, 110, 170)),
+]
+
+
+def scroll_arrows(vertical, dark):
+    faces = SCROLL_FACES_DARK if dark else SCROLL_FACES_LIGHT
+    rows = []
+    for border, top, bottom in faces:
+        f = gradient_face(17, 17, border, top, bottom)  # the gloss runs down the button either way
+        f[1][1] = blend(border, top, 0.6)
+        rows += f
+    return rows
+
+
+def scroll_thumb(vertical, dark):
+    """A rounded thumb with a gloss along its length; frames normal, hot,
+    pressed."""
+    w, h = (17, 24) if vertical else (24, 17)
+    faces = (SCROLL_FACES_DARK if dark else SCROLL_FACES_LIGHT)[1:]
+    rows = []
+    for border, top, bottom in faces:
+        f = canvas(w, h)
+        gloss = blend(top, (255, 255, 255), 0.4)
+        for y in range(h):
+            for x in range(w):
+                across, span = (x, w) if vertical else (y, h)
+                t = across / (span - 1)
+                f[y][x] = blend(gloss, top, t * 2) if t < 0.5 else blend(top, bottom, (t - 0.5) * 2)
+                if min(x, y, w - 1 - x, h - 1 - y) == 0:
+                    f[y][x] = border
+        for x, y in ((0, 0), (1, 0), (0, 1), (w - 1, 0), (w - 2, 0), (w - 1, 1),
+                     (0, h - 1), (1, h - 1), (0, h - 2), (w - 1, h - 1), (w - 2, h - 1), (w - 1, h - 2)):
+            f[y][x] = MAGENTA
+        f[2][2] = blend(gloss, (255, 255, 255), 0.5)
+        rows += f
+    return rows
+
+
+def thumb_gripper(vertical):
+    """Four grooves across the thumb (a dark line over a light one)."""
+    inks = [((110, 126, 150), (255, 255, 255)), ((60, 100, 160), (240, 248, 255)), ((40, 70, 120), (220, 234, 250))]
+    rows = []
+    for dark, light in inks:
+        f = canvas(8, 8)
+        for i in (0, 2, 4, 6):
+            for j in range(1, 7):
+                if vertical:
+                    f[i][j], f[i + 1][j] = dark, light
+                else:
+                    f[j][i], f[j][i + 1] = dark, light
+        f[1][1] = dark
+        rows += f
+    return rows
+
+
+def slider_track():
+    """A sunken groove: a dark line over a light one, between two greys."""
+    colours = [(160, 170, 186), (110, 122, 140), (190, 198, 210), (255, 255, 255), (214, 220, 230)]
+    return [[c] * 16 for c in colours]
+
+
+def slider_tick():
+    return [[(110, 122, 140)] for _ in range(5)]
+
+
+def slider_button(plus):
+    """A round button with a minus (or plus) sign: normal, hot, pressed."""
+    faces = [((120, 136, 160), (248, 250, 253), (210, 220, 234)),
+             ((196, 160, 80), (255, 246, 204), (255, 214, 120)),
+             ((160, 120, 60), (251, 212, 150), (244, 176, 90))]
+    rows = []
+    for border, top, bottom in faces:
+        f = canvas(16, 16)
+        for y in range(16):
+            for x in range(16):
+                d = ((x - 7.5) ** 2 + (y - 7.5) ** 2) ** 0.5
+                if d <= 6.3:
+                    f[y][x] = blend(top, bottom, y / 15)
+                elif d <= 7.5:
+                    f[y][x] = border
+        for x in range(4, 12):
+            f[7][x] = f[8][x] = (40, 50, 70)
+        if plus:
+            for y in range(4, 12):
+                f[y][7] = f[y][8] = (40, 50, 70)
+        f[3][8] = blend(top, (255, 255, 255), 0.2)
+        rows += f
+    return rows
+
+
+def slider_thumb():
+    """A pentagon pointing down: normal, hot, pressed."""
+    faces = [((100, 116, 140), (250, 252, 255), (200, 212, 230)),
+             ((196, 160, 80), (255, 244, 200), (255, 210, 110)),
+             ((160, 120, 60), (250, 206, 140), (240, 170, 80))]
+    rows = []
+    for border, top, bottom in faces:
+        f = canvas(11, 16)
+        for y in range(16):
+            cut = max(0, y - 10)  # the point: rows 11 to 15 narrow by one a side
+            for x in range(cut, 11 - cut):
+                edge = x in (cut, 10 - cut) or y == 0 or (y == 15)
+                f[y][x] = border if edge else blend(top, bottom, y / 15)
+        f[3][5] = blend(top, (255, 255, 255), 0.3)
+        rows += f
+    return rows
+
+
+def progress_track():
+    """The progress bar's trough: a grey frame with rounded corners around a
+    light inside that darkens towards the top."""
+    f = canvas(12, 12)
+    for y in range(12):
+        for x in range(12):
+            edge = min(x, y, 11 - x, 11 - y)
+            if edge == 0:
+                f[y][x] = (140, 150, 166)
+            elif edge == 1:
+                f[y][x] = (200, 206, 216)
+            else:
+                f[y][x] = blend((222, 226, 232), (246, 248, 250), y / 11)
+    for x, y in ((0, 0), (11, 0), (0, 11), (11, 11)):
+        f[y][x] = MAGENTA
+    return f
+
+
+def progress_chunk():
+    """The filled part: a glossy green bar whose last four columns are its
+    glowing end, fading out to the right."""
+    w, h = 24, 8
+    top, bottom = (160, 230, 140), (40, 160, 40)
+    f = canvas(w, h)
+    for y in range(h):
+        body = blend(blend(top, (255, 255, 255), 0.3), top, y * 2 / h) if y < h // 2 else blend(top, bottom, (y - h // 2) / (h // 2))
+        for x in range(w - 4):
+            f[y][x] = body
+        for i in range(4):  # the glow: bright, then fading into the trough
+            f[y][w - 4 + i] = blend((220, 255, 200), (236, 242, 236), i / 3)
+    return f
+
+
 def main():
     theme = os.path.join(HERE, "theme")
     write_png(os.path.join(theme, "RibbonTab.png"), ribbon_tab())
@@ -528,6 +817,26 @@ def main():
     for kind in ("CLOSE", "MINIMIZE", "MAXIMIZE", "RESTORE"):
         for size in (13, 17, 23):
             write_png(os.path.join(theme, "FrameCaption%s%d.png" % (kind.capitalize(), size)), caption_glyph(kind, size))
+
+    write_png(os.path.join(theme, "WorkspaceTopLeft.png"), workspace_top_left())
+    for kind, h in (("Up", 21), ("Down", 19), ("Popup", 24)):
+        write_png(os.path.join(theme, "ControlGallery%s.png" % kind), gallery_button(h, kind.lower()))
+    write_png(os.path.join(theme, "ControlGalleryScrollArrowGlyphs.png"), arrow_glyphs(False))
+    write_png(os.path.join(theme, "ControlGalleryScrollArrowGlyphsDark.png"), arrow_glyphs(True))
+    for axis, vertical in (("Vertical", True), ("Horizontal", False)):
+        for tone, dark in (("Light", False), ("Dark", True)):
+            write_png(os.path.join(theme, "ControlGalleryScroll%s%s.png" % (axis, tone)), scroll_track(vertical, dark))
+            write_png(os.path.join(theme, "ControlGalleryScrollArrows%s%s.png" % (axis, tone)), scroll_arrows(vertical, dark))
+        write_png(os.path.join(theme, "ControlGalleryScrollThumb%s.png" % axis), scroll_thumb(vertical, False))
+        write_png(os.path.join(theme, "ControlGalleryScrollThumb%sDark.png" % axis), scroll_thumb(vertical, True))
+        write_png(os.path.join(theme, "ControlGalleryScrollThumbGripper%s.png" % axis), thumb_gripper(vertical))
+    write_png(os.path.join(theme, "SliderTrack.png"), slider_track())
+    write_png(os.path.join(theme, "SliderTick.png"), slider_tick())
+    write_png(os.path.join(theme, "SliderUp.png"), slider_button(False))
+    write_png(os.path.join(theme, "SliderDown.png"), slider_button(True))
+    write_png(os.path.join(theme, "SliderThumb.png"), slider_thumb())
+    write_png(os.path.join(theme, "ProgressTrack.png"), progress_track())
+    write_png(os.path.join(theme, "ProgressChunk.png"), progress_chunk())
 
     cursors = os.path.join(HERE, "cursors")
     write_cur(os.path.join(cursors, "drag-copy.cur"), cursor_grid((ARROW, 0, 0), (BOX_PLUS, 12, 18)), (0, 0))

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/toolkit/CommandBarSupport.h"
+#include "toolkit/commandbars/ControlComboBox.h"
 #include "toolkit/commandbars/ControlEdit.h"
 #include "toolkit/commandbars/ControlGallery.h"
 
@@ -170,9 +171,10 @@ TEST_F(ControlsTest, CopiesOntoThemselvesAndTypeChangesThatMakeNothingKeepEveryt
     EXPECT_EQ(CString(L"Second"), replaced->GetCaption());
     EXPECT_EQ(4, controls->GetCount());
     // Types that make nothing through the collection.
-    for (int type : {0, 5, 7, 8, 9, 11, 12}) EXPECT_EQ(nullptr, controls->Add(type, 1)) << type;
-    // Edit boxes and galleries are made by their types.
+    for (int type : {0, 7, 8, 9, 11, 12}) EXPECT_EQ(nullptr, controls->Add(type, 1)) << type;
+    // Edit boxes, combo boxes and galleries are made by their types.
     for (const auto& kind : {std::make_pair(tkctEdit, RUNTIME_CLASS(CTKControlEdit)),
+                             std::make_pair(tkctComboBox, RUNTIME_CLASS(CTKControlComboBox)),
                              std::make_pair(tkctGallery, RUNTIME_CLASS(CTKControlGallery))}) {
         CTKControl* made = controls->Add(kind.first, 1);
         ASSERT_NE(nullptr, made) << kind.first;

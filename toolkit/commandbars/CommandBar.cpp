@@ -286,7 +286,6 @@ BOOL CTKCommandBar::IsPopupBar() const
     return FALSE;
 }
 
-void CTKCommandBar::DoPropExchange(CTKPropExchange*) {}
 
 BOOL CTKCommandBar::IsKeyboardCuesVisible() const
 {
@@ -324,8 +323,6 @@ int CTKCommandBar::OnControlsChanged()
     return -1;
 }
 
-void CTKCommandBar::GenerateCommandBarIds(DWORD&) {}
-void CTKCommandBar::RestoreCommandBarList(CTKCommandBarList*) {}
 
 int CTKCommandBar::IsControlEnabled(const CTKControl*) const
 {

@@ -19,6 +19,8 @@
 
 #include "platform/mfc/COleDropTarget.h"
 
+#include <vector>
+
 class CTKCommandBarAnimation;
 class ControlDragTracker;
 class CTKCommandBarList;
@@ -31,6 +33,7 @@ class CTKPaintManager;
 class CTKPropExchange;
 class CTKToolTipContext;
 class CTKCommandBarKeyboardTip;
+struct TKPROPEXCHANGEOPTIONS;
 
 class CTKCommandBar : public CWnd, public CTKHookManagerHookAble, public CTKAccessible {
     DECLARE_DYNCREATE(CTKCommandBar)
@@ -124,7 +127,12 @@ public:
     virtual void Copy(CTKCommandBar* source, BOOL recursive = FALSE);
     virtual BOOL IsPointInBar(CPoint screenPoint) const;
     virtual void UpdateShortcuts();
-    virtual void GenerateCommandBarIds(DWORD& counter);
+    // Saved state (CommandBarState.cpp). Before storing: the bar, once, and
+    // the popup bars its controls reach join the list; a bar that is not a
+    // tool bar takes the counter's value as its id when it has none of its
+    // own (0, or one given by an earlier save). After loading: the popup
+    // controls take the bars of the list their stored ids name.
+    virtual void GenerateCommandBarIds(DWORD& counter, CTKCommandBarList* bars, TKPROPEXCHANGEOPTIONS* options);
     virtual void RestoreCommandBarList(CTKCommandBarList* bars);
     virtual void OnRemoved();
     // The bar's own opinion of a control's enabled state; -1 none.
@@ -351,4 +359,40 @@ private:
 
     // The control of an accessible child id; null (E_INVALIDARG) outside.
     CTKControl* GetAccessibleChild(const VARIANT& child, HRESULT* error) const;
+};
+
+// The bars of one save or load, each held once (one reference each). While
+// loaded popup controls find their bars in it, it keeps which bars are
+// being restored (a control may not take one of them: that would make a
+// popup its own ancestor) and which are done (restored once).
+class CTKCommandBarList {
+public:
+    CTKCommandBarList() = default;
+    CTKCommandBarList(const CTKCommandBarList&) = delete;
+    CTKCommandBarList& operator=(const CTKCommandBarList&) = delete;
+    ~CTKCommandBarList() { RemoveAll(); }
+
+    // Generated popup ids start here; ids below it are the application's.
+    enum : DWORD { FirstGeneratedId = 0x1000000 };
+
+    BOOL Contains(const CTKCommandBar* bar) const;
+    // Appends the bar with a reference (nothing when it is in the list).
+    void Add(CTKCommandBar* bar);
+    int GetCount() const { return static_cast<int>(m_bars.size()); }
+    CTKCommandBar* GetAt(int index) const { return m_bars[static_cast<size_t>(index)]; }
+    // The first bar of the id; null for id 0.
+    CTKCommandBar* FindBar(UINT id) const;
+    void RemoveAll();
+
+    // Restoring: a bar enters before its controls are resolved and leaves
+    // after; IsRestoring holds in between, IsRestored after.
+    BOOL BeginRestore(CTKCommandBar* bar);
+    void EndRestore(CTKCommandBar* bar);
+    BOOL IsRestoring(const CTKCommandBar* bar) const;
+    BOOL IsRestored(const CTKCommandBar* bar) const;
+
+private:
+    std::vector<CTKCommandBar*> m_bars;
+    std::vector<const CTKCommandBar*> m_restoring;
+    std::vector<const CTKCommandBar*> m_restored;
 };

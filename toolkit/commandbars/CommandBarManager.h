@@ -23,6 +23,7 @@ class CTKImageManager;
 class CTKKeyboardManager;
 class CTKMouseManager;
 class CTKPaintManager;
+class CTKPropExchange;
 class CTKPopupBar;
 class CTKToolBar;
 class CTKToolTipContext;
@@ -225,11 +226,30 @@ public:
     // first use.
     ControlDragTracker* GetDragTracker();
 
+    // --- The bars' saved state (CommandBarState.cpp). ---
+    // Stores every bar of the manager and the popup bars their controls
+    // reach (original control sets too when asked).
+    BOOL SaveCommandBars(CTKPropExchange* exchange, BOOL saveOriginalControls = TRUE);
+    // Loads saved bars into fresh objects; only when all of it loaded, the
+    // built-in bars take their saved state by bar id (MergeSavedBar) and the
+    // user's own bars are made again. A damaged or foreign state changes no
+    // bar: FALSE, the reason in GetLoadError (and the debug output), and no
+    // exception leaves.
+    BOOL LoadCommandBars(CTKPropExchange* exchange, BOOL silent = FALSE);
+    // The same as an XML document (UTF-8) and as a binary archive.
+    CStringA SaveCommandBarsToXML(BOOL saveOriginalControls = TRUE);
+    BOOL LoadCommandBarsFromXML(const char* bytes, size_t length, BOOL silent = FALSE);
+    BOOL SaveCommandBars(CArchive& archive, BOOL saveOriginalControls = TRUE);
+    BOOL LoadCommandBars(CArchive& archive, BOOL silent = FALSE);
+    CString GetLoadError() const { return m_strLoadError; }
+
     CTKCommandBarsOptions m_options;
     BOOL m_bRightToLeft;
     BOOL m_bHideKeyboardCues;  // underlines only after Alt
 
 private:
+    BOOL FailLoad(LPCWSTR reason);
+    CString m_strLoadError;
     CWnd* m_pSite;
     CTKPaintManager* m_pPaintManager;
     CTKImageManager* m_pImageManager;

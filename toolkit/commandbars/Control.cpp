@@ -530,7 +530,6 @@ CTKImageManagerIcon* CTKControl::GetImage(int width) const
     return GetImageManager()->GetImage(static_cast<UINT>(id), width);
 }
 
-void CTKControl::DoPropExchange(CTKPropExchange*) {}
 
 void CTKControl::ActivateFromKeyboard()
 {
@@ -848,9 +847,7 @@ INT_PTR CTKControl::OnToolHitTest(CPoint, TOOLINFOW*) const
     return -1;
 }
 
-void CTKControl::ResolveCommandBarId(CTKCommandBarList*) {}
 
-void CTKControl::GenerateCommandBarList(DWORD&, CTKCommandBarList*, TKPROPEXCHANGEOPTIONS*) {}
 
 void CTKControl::OnActionChanged(int property)
 {

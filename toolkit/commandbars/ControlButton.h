@@ -11,4 +11,5 @@ public:
     // popup bars the press does nothing and the release runs it.
     void OnClick(BOOL keyboard = FALSE, CPoint point = CPoint(0, 0)) override;
     void OnLButtonUp(CPoint point) override;
+    void DoPropExchange(CTKPropExchange* exchange) override;
 };

@@ -194,7 +194,9 @@ void CTKControlCustom::DoPropExchange(CTKPropExchange* exchange)
     // The window is found again by its id; a layout that names one of the
     // frame's own windows leaves the control a button.
     if (m_nControlId != 0) {
-        HWND window = FindControlWindow(GetCommandBarManager(), m_nControlId);
+        TKPROPEXCHANGEOPTIONS* options = exchange->GetOptions();
+        CTKCommandBarManager* manager = options && options->manager ? options->manager : GetCommandBarManager();
+        HWND window = FindControlWindow(manager, m_nControlId);
         if (window) SetHostedWindow(window);
     }
 }

@@ -3,6 +3,7 @@
 #include "toolkit/commandbars/CommandBarManager.h"
 #include "toolkit/commandbars/ControlAction.h"
 #include "toolkit/commandbars/Controls.h"
+#include "toolkit/commandbars/EditBox.h"
 #include "toolkit/commandbars/EditWindowServices.h"
 #include "toolkit/commandbars/MouseManager.h"
 #include "toolkit/commandbars/PopupBar.h"
@@ -24,8 +25,6 @@ DWORD SystemClock()
 
 DWORD (*g_clock)() = &SystemClock;
 
-const UINT TKWM_ISTOOLKITEDIT = WM_USER + 9800;
-
 // The integer at the start of the text (white space and a sign first),
 // saturated to the int range; 0 without digits.
 long long LeadingInteger(const CString& text)
@@ -40,27 +39,9 @@ long long LeadingInteger(const CString& text)
     return std::min(value, static_cast<long long>(INT_MAX));
 }
 
-BOOL IsMouseMessage(UINT message)
-{
-    return message >= WM_MOUSEFIRST && message <= WM_MOUSELAST;
-}
-
-// A client point of `from` in the coordinates of `to`.
-LPARAM MapPoint(HWND from, HWND to, LPARAM lParam)
-{
-    POINT p = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    ::MapWindowPoints(from, to, &p, 1);
-    return MAKELPARAM(p.x, p.y);
-}
-
-CTKMouseManager* MouseManagerOf(CTKCommandBar* bar)
-{
-    CTKMouseManager* mouse = bar ? bar->GetThreadMouseManager() : CTKMouseManager::GetThreadInstance(FALSE);
-    if (!mouse) AfxThrowInvalidArgException();
-    return mouse;
-}
-
 }  // namespace
+
+using TKEditBox::MouseManagerOf;
 
 // ---------------------------------------------------------------------------
 // The edit window
@@ -204,16 +185,7 @@ BOOL CTKControlEditCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lPara
 {
     if (message != WM_COMMAND || HIWORD(wParam) != EN_CHANGE || !m_pControl)
         return CTKCommandBarEditCtrl::OnChildNotify(message, wParam, lParam, pResult);
-    CTKControlEdit* control = m_pControl;
-    TKHoldReference hold(control);
-    control->m_bTextStale = TRUE;
-    // The user's changes only: not the box's own sets, nor the hint going
-    // as the focus arrives.
-    if (::GetFocus() == m_hWnd && !m_bSettingText && control->m_bFocused) control->OnEditTextChanged();
-    if (m_hWnd) {
-        SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
-        if (control->m_pEdit == this) control->ApplyCharFormat();
-    }
+    TKEditBox::OnWindowTextChanged(this, m_pControl);
     return TRUE;
 }
 
@@ -222,74 +194,9 @@ LRESULT CTKControlEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
     CTKControlEdit* control = m_pControl;
     if (!control) return CTKCommandBarEditCtrl::WindowProc(message, wParam, lParam);
     TKHoldReference hold(control);
-    CTKCommandBar* bar = control->m_pParent;
-    // Tooltips keep working over the edit window.
-    if (bar && bar->m_hWnd && bar->m_pToolTipContext && IsMouseMessage(message))
-        bar->m_pToolTipContext->FilterToolTipMessageEx(bar, message, wParam, MapPoint(m_hWnd, bar->m_hWnd, lParam));
-    const BOOL customizing = control->IsCustomizeMode();
-    switch (message) {
-    case WM_SETFOCUS: {
-        LRESULT result = CTKCommandBarEditCtrl::WindowProc(message, wParam, lParam);
-        if (customizing) return result;
-        control->OnSetFocus(reinterpret_cast<HWND>(wParam));
-        if (m_hWnd && ::GetFocus() == m_hWnd) {
-            SendMessage(EM_SETSEL, 0, 0);
-            SendMessage(EM_SCROLLCARET, 0, 0);
-            PostMessage(EM_SETSEL, 0, -1);
-        }
-        return result;
-    }
-    case WM_KILLFOCUS: {
-        LRESULT result = CTKCommandBarEditCtrl::WindowProc(message, wParam, lParam);
-        control->OnKillFocus();
-        return result;
-    }
-    case WM_DESTROY: {
-        ReadEditText(m_hWnd, control->m_strEditText);
-        control->m_bTextStale = FALSE;
-        // A focused window that goes takes its suggestion watch along.
-        if (control->m_pAutoComplete) control->m_pAutoComplete->EnableWatch(FALSE);
-        break;
-    }
-    case WM_LBUTTONDOWN:
-        if (customizing) {
-            if (control->IsCustomizeMovable()) control->OnClick(FALSE, CPoint(0, 0));
-            return 0;
-        }
-        break;
-    case WM_RBUTTONDOWN: {
-        if (customizing) {
-            if (bar && bar->m_hWnd) bar->SendMessage(message, wParam, MapPoint(m_hWnd, bar->m_hWnd, lParam));
-            return 0;
-        }
-        const HWND self = m_hWnd;
-        control->SetFocused(TRUE);
-        if (::IsWindow(self) && control->m_pEdit == this &&
-            ShowContextMenu(control, CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))))
-            return 0;
-        if (!::IsWindow(self)) return 0;
-        break;
-    }
-    case WM_CONTEXTMENU:
-        return 0;
-    case WM_KEYDOWN:
-        if (wParam == VK_RETURN && ::GetFocus() == m_hWnd) {
-            control->OnExecute();
-            return 0;
-        }
-        break;
-    case WM_MOUSEMOVE: {
-        LRESULT result = CTKCommandBarEditCtrl::WindowProc(message, wParam, lParam);
-        if (bar && bar->m_hWnd && m_hWnd)
-            bar->SendMessage(WM_MOUSEMOVE, wParam, MapPoint(m_hWnd, bar->m_hWnd, lParam));
-        return result;
-    }
-    case TKWM_ISTOOLKITEDIT:
-        return 1;
-    default:
-        break;
-    }
-    return CTKCommandBarEditCtrl::WindowProc(message, wParam, lParam);
+    BOOL handled = FALSE;
+    LRESULT result = TKEditBox::HandleWindowMessage(this, control, message, wParam, lParam, handled);
+    return handled ? result : CTKCommandBarEditCtrl::WindowProc(message, wParam, lParam);
 }
 
 // ---------------------------------------------------------------------------
@@ -323,62 +230,44 @@ void CTKControlEdit::SetClockForTesting(DWORD (*clock)())
 
 void CTKControlEdit::DestroyEditWindow()
 {
-    // Auto-completion lives with the window.
-    delete m_pAutoComplete;
-    m_pAutoComplete = nullptr;
-    if (HasWindow()) m_pEdit->DestroyWindow();
+    TKEditBox::DestroyEditWindow(this);
 }
 
 // --- Text. ---
 
 CString CTKControlEdit::GetEditText() const
 {
-    if (HasWindow() && m_bTextStale) {
-        ReadEditText(m_pEdit->m_hWnd, m_strEditText);
-        m_bTextStale = FALSE;
-    }
-    return m_strEditText;
+    return TKEditBox::GetEditText(this);
 }
 
 void CTKControlEdit::SetEditTextCore(const CString& text)
 {
-    if (HasWindow()) {
-        CString shown;
-        ReadEditText(m_pEdit->m_hWnd, shown);
-        if (shown != text) m_pEdit->SetTextSilently(text);
-    }
-    m_strEditText = text;
-    m_bTextStale = FALSE;
+    TKEditBox::SetEditTextCore(this, text);
 }
 
 CString CTKControlEdit::GetEditHint() const
 {
-    if (!m_strEditHint.IsEmpty()) return m_strEditHint;
-    return m_pAction ? m_pAction->GetEditHint() : CString();
+    return TKEditBox::GetEditHint(this);
 }
 
 BOOL CTKControlEdit::ShowsHint() const
 {
-    const CString hint = GetEditHint();
-    return !hint.IsEmpty() && GetEditText() == hint;
+    return TKEditBox::ShowsHint(this);
 }
 
 CString CTKControlEdit::GetDisplayText() const
 {
-    return ShowsHint() ? CString() : GetEditText();
+    return TKEditBox::GetDisplayText(this);
 }
 
 void CTKControlEdit::SetEditText(const CString& text)
 {
-    SetEditTextCore(text.IsEmpty() ? GetEditHint() : text);
+    TKEditBox::SetEditText(this, text);
 }
 
 void CTKControlEdit::SetEditHint(LPCWSTR hint)
 {
-    if (HasWindow() && ShowsHint()) SetEditTextCore(CString());
-    m_strEditHint = hint ? hint : L"";
-    if (GetEditText().IsEmpty() && !(HasWindow() && ::GetFocus() == m_pEdit->m_hWnd)) SetEditText(CString());
-    ApplyCharFormat();
+    TKEditBox::SetEditHint(this, hint);
 }
 
 void CTKControlEdit::SetReadOnly(BOOL readOnly)
@@ -395,38 +284,17 @@ void CTKControlEdit::SetTextLimit(int limit)
 
 void CTKControlEdit::SetAutoComplete(DWORD flags)
 {
-    m_dwAutoCompleteFlags = flags;
-    delete m_pAutoComplete;
-    m_pAutoComplete = nullptr;
-    if (!HasWindow() || flags == 0) return;
-    m_pAutoComplete = new CTKControlComboBoxAutoCompleteWnd;
-    if (FAILED(m_pAutoComplete->Init(m_pEdit->m_hWnd, flags))) {
-        delete m_pAutoComplete;
-        m_pAutoComplete = nullptr;
-        return;
-    }
-    // Turned on while the window has the focus: the watch starts now.
-    if (m_bFocused && ::GetFocus() == m_pEdit->m_hWnd) m_pAutoComplete->EnableWatch(TRUE);
+    TKEditBox::SetAutoComplete(this, flags);
 }
 
 void CTKControlEdit::GetCharFormat(CHARFORMAT2W& format)
 {
-    ZeroMemory(&format, sizeof format);
-    format.cbSize = sizeof format;
-    format.dwMask = CFM_COLOR | CFM_BACKCOLOR;
-    const BOOL grey = !GetEnabled() || ShowsHint();
-    format.crTextColor = ::GetSysColor(grey ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
-    format.crBackColor = GetPaintManager()->GetControlEditBackColor(this);
+    TKEditBox::GetCharFormat(this, format);
 }
 
 void CTKControlEdit::ApplyCharFormat()
 {
-    if (!HasWindow()) return;
-    CHARFORMAT2W format;
-    GetCharFormat(format);
-    format.cbSize = GetRichEditLibrary().m_bRichEdit20 ? sizeof(CHARFORMAT2W) : sizeof(CHARFORMATW);
-    m_pEdit->SendMessage(EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
-    m_pEdit->SendMessage(EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(format.crBackColor));
+    TKEditBox::ApplyCharFormat(this);
 }
 
 // --- Placement. ---
@@ -438,61 +306,18 @@ CTKControlEditCtrl* CTKControlEdit::CreateEditWindow()
 
 void CTKControlEdit::AdjustTextLeft(int& left)
 {
-    if (m_nEditIconId <= 0) return;
-    if (CTKImageManagerIcon* icon = GetImageManager()->GetImage(static_cast<UINT>(m_nEditIconId), 0))
-        left += icon->GetWidth() + 2;
+    TKEditBox::AdjustTextLeft(this, left);
 }
 
 void CTKControlEdit::SetRect(CRect rect)
 {
-    const CString text = GetDisplayText();
-    if (!m_pEdit) {
-        m_pEdit = CreateEditWindow();
-        m_pEdit->m_pControl = this;
-    }
-    CTKCommandBar* bar = m_pParent;
-    BOOL parentChanged = FALSE;
-    if (HasWindow()) {
-        parentChanged = !bar || ::GetParent(m_pEdit->m_hWnd) != bar->m_hWnd;
-        if (m_bRecreateWindow || (m_pEdit->GetExStyle() & WS_EX_LAYOUTRTL) || parentChanged) DestroyEditWindow();
-    }
-    m_bRecreateWindow = FALSE;
-    if (m_rcRect == rect && HasWindow() && !m_bRelayoutPending && !parentChanged) return;
-    m_rcRect = rect;
-    if (!bar || !bar->m_hWnd) return;
-
-    if (!HasWindow()) {
-        if (!m_pEdit->Create(m_dwEditStyle | WS_CHILD | ES_AUTOHSCROLL, bar)) return;
-        if (!GetEnabled()) m_pEdit->EnableWindow(FALSE);
-        SetAutoComplete(m_dwAutoCompleteFlags);
-        if (m_nTextLimit > 0) m_pEdit->SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(m_nTextLimit), 0);
-    }
-    CTKPaintManager* paintManager = GetPaintManager();
-    m_pEdit->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(paintManager->m_fontIcon.GetSafeHandle()), 0);
-    m_pEdit->SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
-    ApplyCharFormat();
-    if (::GetFocus() != m_pEdit->m_hWnd) SetEditText(text);
-    // Ribbons are not hosted yet: no edit box shows in one.
-    m_pEdit->m_bFixAlpha = FALSE;
-    m_pEdit->SendMessage(EM_SETREADONLY, m_bReadOnly, 0);
-
-    int left = rect.left + m_nLabelWidth + 4;
-    AdjustTextLeft(left);
-    CRect window(left, rect.top + 3, rect.right, rect.bottom - 3);
-    window.right -= (m_nBuddyButtonId > 0 ? 21 : 3) + (m_bShowSpinButtons ? 17 : 0);
-    if (paintManager->m_nEditHeight > 0) window.OffsetRect(0, 1);
-    m_pEdit->MoveWindow(&window);
-    UpdateVisibility();
-    m_bRelayoutPending = FALSE;
+    TKEditBox::PlaceEditWindow(this, rect, (m_nBuddyButtonId > 0 ? 21 : 3) + (m_bShowSpinButtons ? 17 : 0));
+    if (HasWindow()) m_pEdit->SendMessage(EM_SETREADONLY, m_bReadOnly, 0);
 }
 
 void CTKControlEdit::UpdateVisibility()
 {
-    if (!HasWindow()) return;
-    const BOOL shown = m_pControls && m_pParent && m_pParent->m_hWnd && IsVisible(0);
-    m_pEdit->SetWindowPos(nullptr, 0, 0, 0, 0,
-                          SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE |
-                              (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    TKEditBox::UpdateVisibility(this);
 }
 
 void CTKControlEdit::SetHideFlags(DWORD hideFlags)
@@ -504,8 +329,7 @@ void CTKControlEdit::SetHideFlags(DWORD hideFlags)
 
 void CTKControlEdit::OnCalcDynamicSize(DWORD layoutFlags)
 {
-    const DWORD flags = (layoutFlags & LM_VERTDOCK) ? (m_dwHideFlags | tkhfType) : (m_dwHideFlags & ~tkhfType);
-    if (flags != m_dwHideFlags) SetHideFlags(flags);
+    TKEditBox::HideWhenVertical(this, layoutFlags);
 }
 
 void CTKControlEdit::SetParent(CTKCommandBar* parent)
@@ -536,18 +360,12 @@ CRect CTKControlEdit::GetBuddyButtonRect() const
 
 BOOL CTKControlEdit::IsCaptionVisible() const
 {
-    if (m_pParent && m_pParent->GetType() == tkbtPopup) return TRUE;
-    if (GetCaption().IsEmpty()) return FALSE;
-    const int style = GetStyle();
-    if (style == tkbsCaption || style == tkbsIconAndCaption || style == tkbsIconAndCaptionBelow) return TRUE;
-    return m_bShowLabel;
+    return TKEditBox::IsCaptionVisible(this, m_bShowLabel);
 }
 
 BOOL CTKControlEdit::IsIconVisible() const
 {
-    if (m_pParent && m_pParent->GetType() == tkbtPopup) return GetImage(0) != nullptr;
-    const int style = GetStyle();
-    return (style == tkbsIcon || style == tkbsIconAndCaption) && GetImage(0) != nullptr;
+    return TKEditBox::IsIconVisible(this);
 }
 
 BOOL CTKControlEdit::Compare(CTKControl* other)
@@ -580,13 +398,8 @@ BOOL CTKControlEdit::IsFocusable() const
 
 void CTKControlEdit::OnSetFocus(HWND previous)
 {
-    if (ShowsHint()) SetEditTextCore(CString());
-    m_strTextAtFocus = GetDisplayText();
+    TKEditBox::OnFocusArrived(this, previous);
     CTKCommandBar* bar = m_pParent;
-    if (bar && !bar->m_hwndCaret) {
-        CWnd* site = bar->GetSite();
-        bar->m_hwndCaret = previous ? previous : site ? site->m_hWnd : nullptr;
-    }
     if (bar && bar->m_nPopuped != -1) bar->SetPopupedControl(-1, FALSE);
     SetFocused(TRUE);
     if (m_pAutoComplete) m_pAutoComplete->EnableWatch(TRUE);
@@ -604,26 +417,7 @@ void CTKControlEdit::SetFocused(BOOL focused)
     focused = focused ? TRUE : FALSE;
     if (m_bFocused == focused) return;
     TKHoldReference hold(this);
-    CTKCommandBar* bar = m_pParent;
-    CTKMouseManager* mouse = MouseManagerOf(bar);
-    m_bFocused = focused;
-    if (focused) {
-        if (HasWindow() && ::GetFocus() != m_pEdit->m_hWnd) m_pEdit->SetFocus();
-        if (bar) {
-            bar->SetTrackingMode(1, FALSE, FALSE);
-            bar->SetSelected(m_nIndex, 0);
-        }
-        ++mouse->m_nLock;
-        NotifySite(NotifyFocus);
-    } else {
-        if (HasWindow() && ::GetFocus() == m_pEdit->m_hWnd) {
-            HWND caret = bar ? bar->m_hwndCaret : nullptr;
-            ::SetFocus(caret && ::IsWindow(caret) ? caret : nullptr);
-        }
-        --mouse->m_nLock;
-        NotifySite(NotifyKillFocus);
-    }
-    RedrawParent(TRUE);
+    TKEditBox::ChangeFocus(this, focused, NotifyFocus, NotifyKillFocus);
 }
 
 BOOL CTKControlEdit::SetSelected(int selected)
@@ -653,19 +447,14 @@ void CTKControlEdit::OnEditTextChanged()
 
 void CTKControlEdit::OnActionChanging(int property)
 {
-    if (property == CTKControlAction::PropertyEditHint && HasWindow() && ShowsHint()) SetEditTextCore(CString());
+    TKEditBox::OnActionChanging(this, property);
     CTKControl::OnActionChanging(property);
 }
 
 void CTKControlEdit::OnActionChanged(int property)
 {
     CTKControl::OnActionChanged(property);
-    if (property == CTKControlAction::PropertyEditHint) {
-        if (GetEditText().IsEmpty() && !(HasWindow() && ::GetFocus() == m_pEdit->m_hWnd)) SetEditText(CString());
-        ApplyCharFormat();
-    } else if (property == CTKControlAction::PropertyVisible) {
-        UpdateVisibility();
-    }
+    TKEditBox::OnActionChanged(this, property);
 }
 
 // --- Keys. ---

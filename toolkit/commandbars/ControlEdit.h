@@ -36,6 +36,11 @@ public:
     BOOL ShowContextMenu(CTKControl* control, CPoint point);
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
+    // The handling of this class, for the boxes' message tables.
+    LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        return CTKCommandBarEditCtrl::WindowProc(message, wParam, lParam);
+    }
 
     BOOL m_bImeComposing;  // an IME composition is open
     BOOL m_bFixAlpha;      // painted pixels are made opaque (ribbons)
@@ -108,6 +113,7 @@ public:
     void OnRemoved() override;
     void OnActionChanged(int property) override;
     void OnActionChanging(int property) override;
+    void DoPropExchange(CTKPropExchange* exchange) override;
 
     // --- Its own operations, in slot order. ---
     virtual CTKControlEditCtrl* CreateEditWindow();

@@ -2,6 +2,7 @@
 
 #include "toolkit/commandbars/CommandBar.h"
 #include "toolkit/commandbars/ControlAction.h"
+#include "toolkit/commandbars/ControlComboBoxPopup.h"
 #include "toolkit/commandbars/Controls.h"
 #include "toolkit/commandbars/PopupBar.h"
 #include "toolkit/commandbars/ScrollBarPaintManager.h"
@@ -774,7 +775,8 @@ BOOL CTKControlGallery::OnSetPopup(BOOL open)
 void CTKControlGallery::OnCalcDynamicSize(DWORD layoutFlags)
 {
     CTKControlPopup::OnCalcDynamicSize(layoutFlags);
-    if (!m_pParent || m_pParent->GetPosition() != tkbpList) m_nHotItem = -1;
+    // A combo box's gallery drop-down keeps the combo's choice hot.
+    if (!m_pParent || !m_pParent->IsKindOf(RUNTIME_CLASS(CTKControlComboBoxGalleryPopupBar))) m_nHotItem = -1;
     m_bItemPressed = m_bSelectionHidden = FALSE;
 }
 

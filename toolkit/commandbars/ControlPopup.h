@@ -29,6 +29,9 @@ public:
     BOOL OnLButtonDblClk(CPoint point) override;
     BOOL IsCustomizeDragOverAvail(CTKCommandBar* bar, CPoint point, DROPEFFECT& effect) override;
     void OnCustomizeDragOver(CTKControl* dragged, CPoint point, DROPEFFECT& effect) override;
+    void DoPropExchange(CTKPropExchange* exchange) override;
+    void ResolveCommandBarId(CTKCommandBarList* bars) override;
+    void GenerateCommandBarList(DWORD& counter, CTKCommandBarList* bars, TKPROPEXCHANGEOPTIONS* options) override;
 
     // --- Added operations, in slot order. ---
     // Lets the paint manager decide the rectangle (client coordinates of the

@@ -4,6 +4,7 @@
 #include "toolkit/commandbars/Control.h"
 #include "toolkit/commandbars/ControlAction.h"
 #include "toolkit/commandbars/ControlButton.h"
+#include "toolkit/commandbars/ControlComboBox.h"
 #include "toolkit/commandbars/ControlCustom.h"
 #include "toolkit/commandbars/ControlLabels.h"
 #include "toolkit/commandbars/ControlLists.h"
@@ -174,7 +175,6 @@ void CTKControls::CopyFrom(CTKControls* other, BOOL recursive)
     m_pOriginalControls = original;
 }
 
-void CTKControls::DoPropExchange(CTKPropExchange*) {}
 
 BOOL CTKControls::ShouldSerializeControl(CTKControl* control) const
 {
@@ -294,6 +294,8 @@ CTKControl* CTKControls::CreateControlOfType(int type, int id, BOOL temporary, c
         return new CTKControlEdit;
     case tkctGallery:
         return new CTKControlGallery;
+    case tkctComboBox:
+        return new CTKControlComboBox(GetCommandBarManager());
     case tkctCustom:
         return new CTKControlCustom;
     case tkctLabel:
@@ -303,7 +305,6 @@ CTKControl* CTKControls::CreateControlOfType(int type, int id, BOOL temporary, c
     case tkctRadioButton:
         return new CTKControlRadioButton;
     default:
-        // Combo boxes join with their kind.
         return nullptr;
     }
 }

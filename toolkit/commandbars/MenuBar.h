@@ -135,6 +135,10 @@ public:
     // Adds, refreshes or removes the MDI controls.
     virtual void SyncMdiButtons();
 
+    void DoPropExchange(CTKPropExchange* exchange) override;
+    void GenerateCommandBarIds(DWORD& counter, CTKCommandBarList* bars, TKPROPEXCHANGEOPTIONS* options) override;
+    void RestoreCommandBarList(CTKCommandBarList* bars) override;
+
     // The frame, the MDI client and the active child send their messages
     // here first.
     int OnHookMessage(HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam, LRESULT& result) override;

@@ -1,6 +1,7 @@
 #include "toolkit/commandbars/MouseManager.h"
 #include "platform/mfc/ThreadLocal.h"
 #include "toolkit/commandbars/CommandBar.h"
+#include "toolkit/commandbars/KeyboardManager.h"
 
 namespace {
 CThreadLocal<CTKMouseManager> g_mouseManager;
@@ -297,6 +298,15 @@ LRESULT CALLBACK CTKMouseManager::MouseProc(int code, WPARAM wParam, LPARAM lPar
     if (self && code == HC_ACTION) {
         const MOUSEHOOKSTRUCT* info = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
         if (self->OnHookMouse(static_cast<UINT>(wParam), CPoint(info->pt))) return 1;
+        // The wheel goes to the keyboard manager's clients like the keys: a
+        // bar whose focused control takes it (a combo box moves its
+        // selection) eats it.
+        CTKKeyboardManager* keys = wParam == WM_MOUSEWHEEL ? CTKKeyboardManager::GetThreadInstance(FALSE) : nullptr;
+        if (keys && !keys->m_lstHookClients.IsEmpty()) {
+            const auto* wheel = reinterpret_cast<const MOUSEHOOKSTRUCTEX*>(lParam);
+            const WPARAM data = MAKEWPARAM(0, HIWORD(wheel->mouseData));
+            if (keys->ProcessKeyboardHooks(WM_MOUSEWHEEL, data, MAKELPARAM(info->pt.x, info->pt.y))) return 1;
+        }
     }
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }

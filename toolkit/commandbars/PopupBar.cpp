@@ -103,6 +103,8 @@ void CTKPopupBar::Copy(CTKCommandBar* source, BOOL recursive)
         m_nTearOffWidth = popup->m_nTearOffWidth;
         m_bShowShadow = popup->m_bShowShadow;
         m_nMaxHeight = popup->m_nMaxHeight;
+        m_bDoubleGripper = popup->m_bDoubleGripper;
+        m_bContextMenu = popup->m_bContextMenu;
     }
 }
 

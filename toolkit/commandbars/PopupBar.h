@@ -74,6 +74,7 @@ public:
     void Copy(CTKCommandBar* source, BOOL recursive = FALSE) override;
     CTKCommandBar* Clone(BOOL recursive = FALSE) override;
     BOOL OnHookKeyDown(UINT key, LPARAM flags) override;
+    void DoPropExchange(CTKPropExchange* exchange) override;
 
     // --- Added operations, in slot order. ---
     virtual BOOL CreatePopupWindow();
@@ -161,6 +162,7 @@ public:
     ScrollArea m_scrollUp;
     BOOL m_bUnlimitedItemWidth;  // items are not limited to a third of the work area
     BOOL m_bDoubleGripper;   // a double icon column
+    BOOL m_bContextMenu = FALSE;  // the bar is a context menu (saved with it)
 
 protected:
     // The borders of the menu layout with the tear-off caption, the resize

@@ -59,21 +59,6 @@ CRect AxisRect(const ScrollBarLayout& l, int from, int to)
     return l.vertical ? CRect(l.crossStart, from, l.crossEnd, to) : CRect(from, l.crossStart, to, l.crossEnd);
 }
 
-// The pressed and hot parts of a bar as it is drawn now.
-void BarParts(const CTKScrollBase* bar, int& pressed, int& hot)
-{
-    const ScrollBarTracking* t = bar->GetTracking();
-    const ScrollBarLayout& l = bar->GetLayout();
-    pressed = t && (t->draggingThumb || t->pointerInside) ? l.hotPart : 0;
-    hot = t ? 0 : l.hotPart;
-}
-
-BOOL BarEnabled(const CTKScrollBase* bar)
-{
-    const ScrollBarLayout& l = bar->GetLayout();
-    return l.maxPos - l.pageSize - l.minPos + 1 > 0 && bar->IsBarEnabled();
-}
-
 // The state 1 normal, 2 hot, 3 pressed, 4 disabled of a visual-style part.
 int PartState(int part, int pressed, int hot, BOOL enabled)
 {
@@ -84,6 +69,20 @@ int PartState(int part, int pressed, int hot, BOOL enabled)
 }
 
 }  // namespace
+
+void CTKScrollBarPaintManager::BarParts(const CTKScrollBase* bar, int& pressed, int& hot)
+{
+    const ScrollBarTracking* t = bar->GetTracking();
+    const ScrollBarLayout& l = bar->GetLayout();
+    pressed = t && (t->draggingThumb || t->pointerInside) ? l.hotPart : 0;
+    hot = t ? 0 : l.hotPart;
+}
+
+BOOL CTKScrollBarPaintManager::BarEnabled(const CTKScrollBase* bar)
+{
+    const ScrollBarLayout& l = bar->GetLayout();
+    return l.maxPos - l.pageSize - l.minPos + 1 > 0 && bar->IsBarEnabled();
+}
 
 void CTKScrollBarPaintManager::DrawArrowGlyph(CDC* dc, CRect rect, BOOL horizontal, BOOL first, BOOL enabled)
 {

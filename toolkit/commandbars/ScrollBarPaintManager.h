@@ -27,6 +27,11 @@ public:
     CTKPaintManager* GetPaintManager() const { return m_pPaintManager; }
     // An arrow of the flat look: the Marlett glyph centred in `rect`.
     void DrawArrowGlyph(CDC* dc, CRect rect, BOOL horizontal, BOOL first, BOOL enabled);
+    // The pressed part (while tracking with the pointer inside, or dragging
+    // the thumb) and the hot one (when not tracking) as the bar is drawn now.
+    static void BarParts(const CTKScrollBase* bar, int& pressed, int& hot);
+    // Whether the range scrolls and the bar is enabled.
+    static BOOL BarEnabled(const CTKScrollBase* bar);
 
     int m_cxHScroll;        // arrow length of horizontal bars
     int m_cyHScroll;        // thickness of horizontal bars

@@ -133,7 +133,8 @@ BOOL CTKToolBar::CControlButtonExpand::OnSetPopup(BOOL open)
 
 CTKToolBar::CTKToolBar()
     : m_pDockBar(nullptr), m_pDockContext(nullptr), m_bBuiltIn(TRUE), m_bTearOff(FALSE), m_nReserved{0, 0, 0},
-      m_bShowExpandButton(TRUE), m_bContextMenuPresent(TRUE), m_bInRecalcLayout(FALSE), m_bVisible(TRUE)
+      m_bShowExpandButton(TRUE), m_bContextMenuPresent(TRUE), m_bCustomizeDialogPresent(TRUE), m_bInRecalcLayout(FALSE),
+      m_bVisible(TRUE)
 {
     RegisterWindowClass(nullptr, L"TKToolBar", CS_DBLCLKS, nullptr, nullptr);
     m_bCloseable = TRUE;
@@ -169,6 +170,8 @@ void CTKToolBar::Copy(CTKCommandBar* source, BOOL recursive)
         m_bBuiltIn = bar->m_bBuiltIn;
         m_bTearOff = bar->m_bTearOff;
         m_bCloseable = bar->m_bCloseable;
+        m_bContextMenuPresent = bar->m_bContextMenuPresent;
+        m_bCustomizeDialogPresent = bar->m_bCustomizeDialogPresent;
     }
 }
 
@@ -422,9 +425,13 @@ BOOL CTKToolBar::IsResettable() const
 
 int CTKToolBar::AskReset(const CString& text)
 {
+    return AskUser(text, MB_OKCANCEL | MB_ICONEXCLAMATION);
+}
+
+int CTKToolBar::AskUser(const CString& text, UINT type)
+{
     CWnd* site = GetSite();
-    return ::MessageBoxW(site && site->m_hWnd ? site->m_hWnd : nullptr, text, AfxGetAppName(),
-                         MB_OKCANCEL | MB_ICONEXCLAMATION);
+    return ::MessageBoxW(site && site->m_hWnd ? site->m_hWnd : nullptr, text, AfxGetAppName(), type);
 }
 
 BOOL CTKToolBar::Reset(BOOL prompt)

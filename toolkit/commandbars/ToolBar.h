@@ -37,7 +37,8 @@ public:
         BOOL m_bHasHiddenControls;
     };
 
-    enum { HideButtonId = 9149, ExpandButtonId = 9148, AddRemoveButtonsId = 9122, ResetPromptId = 9173 };
+    enum { HideButtonId = 9149, ExpandButtonId = 9148, AddRemoveButtonsId = 9122, ResetPromptId = 9173,
+           MergePromptId = 9177 };
     enum { ExpandStripWidth = 11 };
 
     CTKToolBar();
@@ -68,6 +69,14 @@ public:
     virtual BOOL IsResettable() const;
     // Asks the user to confirm a reset: IDOK goes on.
     virtual int AskReset(const CString& text);
+    // Asks the user (a message box over the site); the answer, IDOK ...
+    virtual int AskUser(const CString& text, UINT type);
+    // Takes the loaded state of this built-in bar (Copy, not recursive);
+    // when the application's own controls changed since the state was
+    // saved and the user had customised the bar, the user chooses (unless
+    // silent: the new bar stays).
+    virtual void MergeSavedBar(CTKCommandBar* saved, BOOL silent);
+    void DoPropExchange(CTKPropExchange* exchange) override;
 
     CTKDockBar* GetDockBar() const { return m_pDockBar; }
     CTKDockContext* GetDockContext() const { return m_pDockContext; }
@@ -81,6 +90,7 @@ public:
     int m_nReserved[3];
     BOOL m_bShowExpandButton;
     BOOL m_bContextMenuPresent;
+    BOOL m_bCustomizeDialogPresent;
     BOOL m_bInRecalcLayout;
     BOOL m_bVisible;
 

@@ -15,14 +15,7 @@ namespace {
 
 const UINT kSeparator = 0xDEADBEAF;
 
-// Releases a property-exchange section when it goes.
-struct SectionRelease {
-    void operator()(CTKPropExchange* px) const
-    {
-        if (px) px->InternalRelease();
-    }
-};
-typedef std::unique_ptr<CTKPropExchange, SectionRelease> SectionPtr;
+typedef TKPropExchangeSectionPtr SectionPtr;
 
 // Reads exactly `count` bytes; FALSE for a short read or a file error.
 BOOL ReadExact(CFile& file, void* buffer, UINT count)

@@ -4,6 +4,7 @@
 #include "toolkit/images/GraphicBitmapPng.h"
 #include "toolkit/images/ImageManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -119,7 +120,18 @@ void CTKResourceImage::DrawPartStretch(CDC* dc, const CRect& target, CDC* source
     }
 }
 
-void CTKResourceImage::DrawImage(CDC* dc, const CRect& target, const CRect& sourceRect, const CRect& marginsIn)
+BOOL CTKResourceImage::IsMirroredOn(CDC* dc) const
+{
+    return m_bMirrorImage && dc && IsDCRightToLeft(dc);
+}
+
+void CTKResourceImage::DrawImage(CDC* dc, const CRect& target, const CRect& sourceRect, const CRect& margins)
+{
+    DrawImageMirrored(dc, target, sourceRect, margins, IsMirroredOn(dc));
+}
+
+void CTKResourceImage::DrawImageMirrored(CDC* dc, const CRect& target, const CRect& sourceRect, const CRect& marginsIn,
+                                         BOOL mirror)
 {
     if (!dc || !m_pBits || !m_pImages || marginsIn.top + marginsIn.bottom > sourceRect.Height()) return;
     CTKResourceImages* owner = m_pImages;
@@ -141,10 +153,20 @@ void CTKResourceImage::DrawImage(CDC* dc, const CRect& target, const CRect& sour
     DWORD* shared = reinterpret_cast<DWORD*>(owner->m_pSharedBits);
     for (int i = 0; i < source.Height(); ++i) {
         int row = source.top + i;  // from the top of the picture
-        memcpy(shared + static_cast<size_t>(stride - 1 - i) * stride,
-               m_pBits + static_cast<size_t>(m_nHeight - 1 - row) * m_nWidth, static_cast<size_t>(m_nWidth) * 4);
+        DWORD* to = shared + static_cast<size_t>(stride - 1 - i) * stride;
+        const DWORD* from = m_pBits + static_cast<size_t>(m_nHeight - 1 - row) * m_nWidth;
+        if (mirror)
+            std::reverse_copy(from, from + m_nWidth, to);
+        else
+            memcpy(to, from, static_cast<size_t>(m_nWidth) * 4);
     }
     source.OffsetRect(0, -source.top);
+    if (mirror) {
+        // The picture turned over left to right: the frame and its side
+        // margins follow.
+        source = CRect(m_nWidth - source.right, source.top, m_nWidth - source.left, source.bottom);
+        std::swap(margins.left, margins.right);
+    }
     owner->m_dc.SetBitmap(owner->m_hbmShared);
 
     const int targetWidth = target.Width(), targetHeight = target.Height();
@@ -208,7 +230,7 @@ void CTKResourceImage::DrawImageTransparent(CDC* dc, const CRect& target, const 
     memory.CreateCompatibleDC(dc);
     CBitmap* old = memory.SelectObject(&bitmap);
     memory.FillSolidRect(0, 0, w, h, transparent);
-    DrawImage(&memory, CRect(0, 0, w, h), source, margins);
+    DrawImageMirrored(&memory, CRect(0, 0, w, h), source, margins, IsMirroredOn(dc));
     CTKImageManager::TransparentBlt(dc->m_hDC, target, memory.m_hDC, CRect(0, 0, w, h), transparent);
     memory.SelectObject(old);
 }
@@ -237,7 +259,7 @@ void CTKResourceImage::DrawImageEx(CDC* dc, const CRect& target, const CRect& so
     memory.CreateCompatibleDC(dc);
     HGDIOBJ old = memory.SelectObject(dib);
     if (transparent != (COLORREF)-1) memory.FillSolidRect(0, 0, w, h, transparent);
-    DrawImage(&memory, CRect(0, 0, w, h), source, margins);
+    DrawImageMirrored(&memory, CRect(0, 0, w, h), source, margins, IsMirroredOn(dc));
     ::GdiFlush();
     BYTE* p = bits;
     for (long i = 0; i < static_cast<long>(w) * h; ++i, p += 4) {

@@ -42,6 +42,9 @@ public:
                      DWORD flags);
 
     DWORD* m_pBits;         // 32-bit pixels, rows bottom-up
+    // Non-zero: in a right-to-left device context the picture is turned
+    // over left to right before it is drawn.
+    int m_bMirrorImage = 0;
     BOOL m_bAlpha;
     BOOL m_bPremultiplied;
     int m_nWidth, m_nHeight;
@@ -50,6 +53,8 @@ private:
     void Free();
     BOOL CopyPixels(HBITMAP bitmap);
     void DrawPartStretch(CDC* dc, const CRect& target, CDC* source, const CRect& sourceCell);
+    BOOL IsMirroredOn(CDC* dc) const;
+    void DrawImageMirrored(CDC* dc, const CRect& target, const CRect& source, const CRect& margins, BOOL mirror);
 
     CTKResourceImages* m_pImages;
 };

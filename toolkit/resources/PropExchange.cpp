@@ -9,7 +9,7 @@ IMPLEMENT_DYNCREATE(CTKPropExchange, CCmdTarget)
 
 CTKPropExchange::CTKPropExchange()
     : m_bLoading(FALSE), m_dwSchema(38), m_bChildSection(FALSE), m_bEmptySection(FALSE), m_bInitialized(FALSE),
-      m_bUseDefaultOnLoad(TRUE), m_bUseDefaultOnSave(TRUE)
+      m_bUseDefaultOnLoad(TRUE), m_bUseDefaultOnSave(TRUE), m_pOptions(nullptr), m_pRoot(this), m_bFailed(FALSE)
 {
 }
 
@@ -21,6 +21,8 @@ void CTKPropExchange::InitSection(CTKPropExchange* parent)
     m_bEmptySection = parent->m_bEmptySection;
     m_bUseDefaultOnLoad = parent->m_bUseDefaultOnLoad;
     m_bUseDefaultOnSave = parent->m_bUseDefaultOnSave;
+    m_pOptions = parent->m_pOptions;
+    m_pRoot = parent->m_pRoot;
 }
 
 size_t CTKPropExchange::GetPropSize(int type)
@@ -164,12 +166,11 @@ BOOL CTKPropExchange::ExchangeObjectInstance(CObject** object, CRuntimeClass* ex
     }
     CRuntimeClass* cls = nullptr;
     if (!ExchangeRuntimeClass(L"Class", &cls, nullptr) || !cls) return FALSE;
+    // The class is tested before anything of it is made: a foreign class
+    // named by the data never runs its constructor.
+    if (expectedClass && !cls->IsDerivedFrom(expectedClass)) return FALSE;
     CObject* created = cls->CreateObject();
     if (!created) return FALSE;
-    if (expectedClass && !created->IsKindOf(expectedClass)) {
-        delete created;
-        return FALSE;
-    }
     *object = created;
     return TRUE;
 }
@@ -349,7 +350,10 @@ BOOL CTKPropExchangeArchive::ExchangeProp(LPCWSTR, int type, void* value, const 
                 UINT n = static_cast<UINT>(GetPropSize(type));
                 if (m_bLoading) {
                     BYTE buf[sizeof(RECT)];
-                    if (ar.Read(buf, n) != n) return FALSE;
+                    if (ar.Read(buf, n) != n) {
+                        SetFailed();
+                        return FALSE;
+                    }
                     memcpy(value, buf, n);
                 } else {
                     ar.Write(value, n);
@@ -362,8 +366,10 @@ BOOL CTKPropExchangeArchive::ExchangeProp(LPCWSTR, int type, void* value, const 
         // A short or broken stream, a variant type the archive cannot
         // hold, no memory: the value is not exchanged.
         e->Delete();
+        if (m_bLoading) SetFailed();
         return FALSE;
     } catch (const std::bad_alloc&) {
+        if (m_bLoading) SetFailed();
         return FALSE;
     }
     return TRUE;
@@ -390,6 +396,7 @@ BOOL CTKPropExchangeArchive::ExchangeBlob(LPCWSTR, BYTE** data, DWORD* length)
         BYTE* target = allocated ? allocated : *data;
         if (ar.Read(target, n) != n) {
             free(allocated);
+            SetFailed();
             return FALSE;
         }
         if (allocated) *data = allocated;
@@ -400,6 +407,7 @@ BOOL CTKPropExchangeArchive::ExchangeBlob(LPCWSTR, BYTE** data, DWORD* length)
     } catch (const std::bad_alloc&) {
     }
     free(allocated);
+    if (m_bLoading) SetFailed();
     return FALSE;
 }
 
@@ -417,10 +425,10 @@ BOOL CTKPropExchangeArchive::ExchangeRuntimeClass(LPCWSTR, CRuntimeClass** cls, 
         return TRUE;
     } catch (CException* e) {
         e->Delete();
-        return FALSE;
     } catch (const std::bad_alloc&) {
-        return FALSE;
     }
+    if (m_bLoading) SetFailed();
+    return FALSE;
 }
 
 BOOL CTKPropExchangeArchive::ExchangeObjectInstance(CObject** object, CRuntimeClass* expectedClass)

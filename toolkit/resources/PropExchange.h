@@ -11,6 +11,7 @@
 #include "platform/mfc/Afx.h"
 #include "toolkit/resources/XMLNode.h"
 
+#include <memory>
 #include <vector>
 
 // Property types and the values they point at.
@@ -31,6 +32,13 @@ enum TKPropType : int {
 };
 
 class CTKPropExchangeEnumerator;
+class CTKCommandBarManager;
+
+// Shared by every section of one save or load of command bars.
+struct TKPROPEXCHANGEOPTIONS {
+    CTKCommandBarManager* manager = nullptr;  // the bars' manager
+    BOOL saveOriginalControls = FALSE;        // original control sets are written too
+};
 
 class CTKPropExchange : public CCmdTarget {
     DECLARE_DYNCREATE(CTKPropExchange)
@@ -42,8 +50,15 @@ public:
     DWORD GetSchema() const { return m_dwSchema; }
     void UseDefaultOnLoad(BOOL use) { m_bUseDefaultOnLoad = use; }
     void UseDefaultOnSave(BOOL use) { m_bUseDefaultOnSave = use; }
-    // A section made from `parent` takes over its schema and settings.
+    // A section made from `parent` takes over its schema, settings, options
+    // and failure state.
     void InitSection(CTKPropExchange* parent);
+    TKPROPEXCHANGEOPTIONS* GetOptions() const { return m_pOptions; }
+    void SetOptions(TKPROPEXCHANGEOPTIONS* options) { m_pOptions = options; }
+    // A read of the loaded data failed (a short or broken stream); kept by
+    // the exchange its sections were made from, which outlives them.
+    BOOL HasFailed() const { return m_pRoot->m_bFailed; }
+    void SetFailed() { m_pRoot->m_bFailed = TRUE; }
 
     // TRUE when the value was read (or the default taken) or written.
     virtual BOOL ExchangeProp(LPCWSTR name, int type, void* value, const void* defaultValue = nullptr);
@@ -81,7 +96,19 @@ protected:
     BOOL m_bInitialized;
     BOOL m_bUseDefaultOnLoad;
     BOOL m_bUseDefaultOnSave;
+    TKPROPEXCHANGEOPTIONS* m_pOptions;
+    CTKPropExchange* m_pRoot;
+    BOOL m_bFailed;
 };
+
+// Releases a section (GetSection, an enumerator's GetNext) when it goes.
+struct TKPropExchangeSectionRelease {
+    void operator()(CTKPropExchange* px) const
+    {
+        if (px) px->InternalRelease();
+    }
+};
+typedef std::unique_ptr<CTKPropExchange, TKPropExchangeSectionRelease> TKPropExchangeSectionPtr;
 
 // Walks repeated sections "<name>0", "<name>1", ... counted by the property
 // "Count" of the container.

@@ -20,6 +20,51 @@ CString FromUtf8(const char* s)
     return AfxMultiByteToWide(s, static_cast<int>(strlen(s)), CP_UTF8);
 }
 
+// Whether elements of the UTF-8 text nest deeper than `limit`: a scan of the
+// tags (comments, CDATA, declarations and quoted attribute values skipped)
+// made before the recursive parser sees the text.
+bool NestsDeeperThan(const std::string& text, int limit)
+{
+    int depth = 0;
+    size_t i = 0, n = text.size();
+    auto skipPast = [&](const char* end) {
+        size_t at = text.find(end, i);
+        i = at == std::string::npos ? n : at + strlen(end);
+    };
+    while (i < n) {
+        if (text[i] != '<') {
+            ++i;
+            continue;
+        }
+        if (text.compare(i, 4, "<!--") == 0) {
+            skipPast("-->");
+        } else if (text.compare(i, 9, "<![CDATA[") == 0) {
+            skipPast("]]>");
+        } else if (i + 1 < n && (text[i + 1] == '?' || text[i + 1] == '!')) {
+            skipPast(">");
+        } else if (i + 1 < n && text[i + 1] == '/') {
+            --depth;
+            skipPast(">");
+        } else {
+            char quote = 0, last = 0;
+            for (++i; i < n; ++i) {
+                char c = text[i];
+                if (quote) {
+                    if (c == quote) quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    break;
+                }
+                if (c != ' ' && c != '\t' && c != '\r' && c != '\n') last = c;
+            }
+            ++i;
+            if (last != '/' && ++depth > limit) return true;
+        }
+    }
+    return false;
+}
+
 // A selection pattern: name or "*", with an optional [@attr = "value"] test.
 struct Pattern {
     bool valid = false;
@@ -262,6 +307,7 @@ bool CTKXMLNode::LoadBytes(const char* bytes, size_t length)
     doc->Clear();
     std::string text;
     if (!ToUtf8Document(bytes, length, text)) return false;
+    if (NestsDeeperThan(text, MaxDepth)) return false;
     doc->Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (doc->Error() || !doc->RootElement()) {
         m_ref->doc->Forget(doc, false);

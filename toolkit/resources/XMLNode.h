@@ -28,8 +28,10 @@ public:
     static CTKXMLNode CreateDocument();
     // Parses the bytes into this document node; false (and the document
     // left empty) when they are not a well-formed document in a known
-    // encoding.
+    // encoding, or when elements nest deeper than MaxDepth (the parser
+    // recurses per element; no document of the program comes near it).
     bool LoadBytes(const char* bytes, size_t length);
+    enum { MaxDepth = 256 };
 
     explicit operator bool() const { return Node() != nullptr; }
     bool operator==(const CTKXMLNode& other) const { return Node() == other.Node(); }

@@ -479,6 +479,7 @@ CSize CTKDefaultTheme::DrawControlComboBox(CDC* dc, CTKControl* control, BOOL dr
     const CRect field(rect.left + labelColumn, rect.top, rect.right, rect.bottom);
     const BOOL enabled = control->GetEnabled();
     if (enabled) Rectangle(dc, CRect(field.left + 1, field.top + 1, field.right - 1, field.bottom - 1), COLOR_WINDOW, -1);
+    DrawComboBoxText(dc, control, field, dropWidth);
     DrawComboBoxDropButton(dc, CRect(rect.right - dropWidth, rect.top, rect.right, rect.bottom), enabled,
                            control->GetSelected(), control->GetPopuped());
     DrawControlEditFrame(dc, field, enabled, control->GetSelected());

@@ -419,6 +419,7 @@ CSize CTKOfficeTheme::DrawControlComboBox(CDC* dc, CTKControl* control, BOOL dra
         Rectangle(dc, CRect(field.left + 1, field.top, field.right, field.bottom), COLOR_BTNFACE,
                   IsKeyboardState(selected) ? 32 : 40);
     }
+    DrawComboBoxText(dc, control, field, dropWidth);
     const UINT mark = !enabled ? 40 : dropped ? 47 : selected ? 45 : 46;
     DrawComboExpandMark(dc, drop, mark);
     return size;

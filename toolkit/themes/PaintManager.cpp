@@ -11,6 +11,7 @@
 #include "toolkit/resources/ResourceManager.h"
 #include "toolkit/themes/DefaultTheme.h"
 #include "toolkit/themes/NativeXPTheme.h"
+#include "toolkit/themes/Office2007Theme.h"
 #include "toolkit/themes/VisualStudio2010Theme.h"
 #include "toolkit/themes/WhidbeyTheme.h"
 
@@ -126,14 +127,15 @@ CTKPaintManager* CTKPaintManager::GetGlobalInstance()
 
 CTKPaintManager* CTKPaintManager::CreateTheme(int id)
 {
-    // The looks still to come (Office 2007, ribbon) make the default theme
-    // until then, keeping the id asked for.
+    // The look still to come (ribbon) makes the default theme until then,
+    // keeping the id asked for.
     CTKPaintManager* paintManager;
     switch (id) {
     case 1: paintManager = new CTKOfficeTheme; break;
     case 2: paintManager = new CTKOffice2003Theme; break;
     case 3: paintManager = new CTKNativeXPTheme; break;
     case 4: paintManager = new CTKWhidbeyTheme; break;
+    case 5: paintManager = new CTKOffice2007Theme; break;
     case 7: paintManager = new CTKVisualStudio2008Theme; break;
     case 8: paintManager = new CTKVisualStudio6Theme; break;
     case 9: paintManager = new CTKVisualStudio2010Theme; break;

@@ -362,6 +362,9 @@ protected:
     void CreateMarlettFont(CDC* dc, CFont& font);
     // Draws an edit or combo box's icon and label outside popups.
     void DrawEditLabel(CDC* dc, CTKControl* control);
+    // A combo box draws its text (or icon) in its field left of the drop
+    // button.
+    void DrawComboBoxText(CDC* dc, CTKControl* control, const CRect& field, int dropWidth);
 
     static SleepFunction s_pfnSleep;
 };

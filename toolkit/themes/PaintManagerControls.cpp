@@ -5,6 +5,7 @@
 // boxes, and the small glyphs every theme shares.
 #include "toolkit/commandbars/CommandBar.h"
 #include "toolkit/commandbars/Control.h"
+#include "toolkit/commandbars/ControlComboBox.h"
 #include "toolkit/commandbars/ControlEdit.h"
 #include "toolkit/commandbars/PopupBar.h"
 #include "toolkit/common/DrawHelpers.h"
@@ -506,7 +507,13 @@ CSize CTKPaintManager::MeasureEditControl(CDC* dc, CTKControl* control, BOOL com
     if (labelColumn) *labelColumn = column;
     // An edit box places its window right of the column.
     if (auto* edit = DYNAMIC_DOWNCAST(CTKControlEdit, control)) edit->m_nLabelWidth = column;
-    if (dropWidth) *dropWidth = std::max(MulDiv(height, 9, 14) + 1, 15);
+    const int drop = std::max(MulDiv(height, 9, 14) + 1, 15);
+    // So does a combo box, left of its drop-down button.
+    if (auto* combo = DYNAMIC_DOWNCAST(CTKControlComboBox, control)) {
+        combo->m_nLabelWidth = column;
+        combo->m_nDropDownWidth = drop;
+    }
+    if (dropWidth) *dropWidth = drop;
     return CSize(width, height);
 }
 
@@ -544,6 +551,12 @@ CSize CTKPaintManager::DrawControlEdit(CDC* dc, CTKControl* control, BOOL draw)
 {
     if (draw) DrawEditLabel(dc, control);
     return MeasureEditControl(dc, control, FALSE);
+}
+
+void CTKPaintManager::DrawComboBoxText(CDC* dc, CTKControl* control, const CRect& field, int dropWidth)
+{
+    if (auto* combo = DYNAMIC_DOWNCAST(CTKControlComboBox, control))
+        combo->DrawText(dc, CRect(field.left + 3, field.top + 1, field.right - dropWidth + 1, field.bottom - 1));
 }
 
 CSize CTKPaintManager::DrawControlComboBox(CDC* dc, CTKControl* control, BOOL draw)
