@@ -31,6 +31,8 @@
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/MDI.h"
+#include "platform/mfc/OleDocument.h"
+#include "platform/mfc/RecentFileList.h"
 #include "platform/mfc/Exceptions.h"
 #include "platform/mfc/Gdi.h"
 #include "platform/mfc/OleControlSite.h"

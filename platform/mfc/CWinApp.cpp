@@ -1,4 +1,5 @@
 #include "platform/mfc/CWinApp.h"
+#include "platform/mfc/RecentFileList.h"
 #include "platform/mfc/AfxResources.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/mfc/Exceptions.h"
@@ -172,7 +173,8 @@ BOOL AfxPreTranslateMessage(MSG* msg)
 
 CWinApp::CWinApp(LPCWSTR appName)
     : m_hInstance(nullptr), m_lpCmdLine(nullptr), m_nCmdShow(SW_SHOWNORMAL), m_pszAppName(nullptr),
-      m_pszExeName(nullptr), m_pszRegistryKey(nullptr), m_pszProfileName(nullptr)
+      m_pszExeName(nullptr), m_pszRegistryKey(nullptr), m_pszProfileName(nullptr),
+      m_pRecentFileList(nullptr)
 {
     if (appName) {
         m_appName = appName;
@@ -184,6 +186,7 @@ CWinApp::CWinApp(LPCWSTR appName)
 CWinApp::~CWinApp()
 {
     while (!m_templateList.IsEmpty()) delete m_templateList.RemoveHead();
+    delete m_pRecentFileList;
     if (g_app == this) g_app = nullptr;
 }
 

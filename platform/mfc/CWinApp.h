@@ -53,6 +53,7 @@ private:
 };
 
 class CDocTemplate;
+class CRecentFileList;
 
 class CWinApp : public CWinThread {
     DECLARE_DYNAMIC(CWinApp)
@@ -67,6 +68,9 @@ public:
     LPCWSTR m_pszExeName;
     LPCWSTR m_pszRegistryKey;   // null until SetRegistryKey
     LPCWSTR m_pszProfileName;
+    // The recently used files (null: the program keeps none); deleted with
+    // the application.
+    CRecentFileList* m_pRecentFileList;
 
     BOOL InitInstance() override;
     int ExitInstance() override;

@@ -61,6 +61,14 @@ class CWnd;
 #define ID_EDIT_CUT 0xE123
 #define ID_EDIT_PASTE 0xE125
 #endif
+// The first entry of the recent-file list (the next ones follow it).
+#ifndef ID_FILE_MRU_FILE1
+#define ID_FILE_MRU_FILE1 0xE110
+#endif
+// The first id of the frame's control bars (tool bar, status bar, dock bars).
+#ifndef AFX_IDW_CONTROLBAR_FIRST
+#define AFX_IDW_CONTROLBAR_FIRST 0xE800
+#endif
 // The frame's dock bars, one per side.
 #ifndef AFX_IDW_DOCKBAR_TOP
 #define AFX_IDW_DOCKBAR_TOP 0xE81B

@@ -176,6 +176,9 @@ public:
     virtual BOOL SetMenu(CMenu* menu) { return CWnd::SetMenu(menu); }
     // The active view's document, else null.
     virtual CDocument* GetActiveDocument();
+    // The frame whose view is active: this one (an MDI frame answers its
+    // active child).
+    virtual CFrameWnd* GetActiveFrame() { return this; }
     // Makes `view` (or none) the active view; with `notify` the old and the
     // new view are told (OnActivateView).
     virtual void SetActiveView(CView* view, BOOL notify = TRUE);

@@ -52,6 +52,12 @@ CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* maximized) const
     return child ? DYNAMIC_DOWNCAST(CMDIChildWnd, CWnd::FromHandlePermanent(child)) : nullptr;
 }
 
+CFrameWnd* CMDIFrameWnd::GetActiveFrame()
+{
+    CMDIChildWnd* child = MDIGetActive();
+    return child ? static_cast<CFrameWnd*>(child) : this;
+}
+
 void CMDIFrameWnd::MDIActivate(CWnd* child)
 {
     if (child) ::SendMessageW(m_hWndMDIClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child->m_hWnd), 0);

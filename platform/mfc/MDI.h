@@ -28,6 +28,8 @@ public:
 
     // The active child (null: none) and whether it is maximised.
     CMDIChildWnd* MDIGetActive(BOOL* maximized = nullptr) const;
+    // The active child, else the frame itself.
+    CFrameWnd* GetActiveFrame() override;
     void MDIActivate(CWnd* child);
     void MDIMaximize(CWnd* child);
     void MDIRestore(CWnd* child);

@@ -156,7 +156,7 @@ TEST_F(ControlsTest, CopiesOntoThemselvesAndTypeChangesThatMakeNothingKeepEveryt
 
     // A type that makes no control here: the control stays, null comes back.
     CTKControl* second = controls->GetAt(1);
-    EXPECT_EQ(nullptr, controls->SetControlType(second, tkctLabel));
+    EXPECT_EQ(nullptr, controls->SetControlType(second, tkctRadioButton + 1));
     EXPECT_EQ(second, controls->GetAt(1));
     EXPECT_EQ(nullptr, controls->SetControlType(9, tkctPopup));
     // Popup kinds change in place; a button becomes a popup in its place.

@@ -5,6 +5,9 @@
 #include "toolkit/commandbars/ControlAction.h"
 #include "toolkit/commandbars/ControlButton.h"
 #include "toolkit/commandbars/ControlComboBox.h"
+#include "toolkit/commandbars/ControlCustom.h"
+#include "toolkit/commandbars/ControlLabels.h"
+#include "toolkit/commandbars/ControlLists.h"
 #include "toolkit/commandbars/ControlEdit.h"
 #include "toolkit/commandbars/ControlGallery.h"
 #include "toolkit/commandbars/ControlPopup.h"
@@ -25,6 +28,31 @@ std::atomic<LONG> g_liveCollections{0};
 // Popup bars may hold popups that lead back to them: searches that follow
 // popup bars stop at this depth.
 const int kMaxPopupDepth = 32;
+
+// The list controls that a button id makes wherever the button is made;
+// null for other ids.
+CTKControl* CreateListControl(int id)
+{
+    switch (id) {
+    case tkidWindowList:
+        return new CTKControlWindowList;
+    case tkidWorkspaceActions:
+        return new CTKControlWorkspaceActions;
+    case AFX_IDW_CONTROLBAR_FIRST:
+        return new CTKControlToolbars;
+    default:
+        return nullptr;
+    }
+}
+
+// The button of a menu item: the list controls by id (and text).
+CTKControl* CreateMenuButton(int id, const CString& text)
+{
+    if (CTKControl* list = CreateListControl(id)) return list;
+    if (id == ID_FILE_MRU_FILE1) return new CTKControlRecentFileList;
+    if (id == CTKControlOleItems::FirstVerb && text == CTKControlOleItems::s_szMenuText) return new CTKControlOleItems;
+    return new CTKControlButton;
+}
 
 // Ids that never get an action: outside 1..0xFFFFFFE, the toolkit's
 // reserved ids 9100-9299 and the list controls' ids 35000-35003.
@@ -244,12 +272,12 @@ CTKCommandBar* CTKControls::RequestPopupBar(CTKControl* control, const CString& 
     return CTKPopupBar::CreatePopupBar(GetCommandBarManager());
 }
 
-CTKControl* CTKControls::CreateControlOfType(int type, int id, BOOL, const CString& caption)
+CTKControl* CTKControls::CreateControlOfType(int type, int id, BOOL temporary, const CString& caption)
 {
     switch (type) {
     case tkctButton:
-        // The list controls (windows, recent files, tool bars ...) join
-        // with their kinds; until then their ids make plain buttons.
+        if (CTKControl* list = CreateListControl(id)) return list;
+        if (id == tkidRecentFileList && !temporary) return new CTKControlRecentFileList;
         return new CTKControlButton;
     case tkctPopup:
     case tkctButtonPopup:
@@ -268,9 +296,15 @@ CTKControl* CTKControls::CreateControlOfType(int type, int id, BOOL, const CStri
         return new CTKControlGallery;
     case tkctComboBox:
         return new CTKControlComboBox(GetCommandBarManager());
+    case tkctCustom:
+        return new CTKControlCustom;
+    case tkctLabel:
+        return new CTKControlLabel;
+    case tkctCheckBox:
+        return new CTKControlCheckBox;
+    case tkctRadioButton:
+        return new CTKControlRadioButton;
     default:
-        // Custom, label, check-box and radio controls join
-        // with their kinds.
         return nullptr;
     }
 }
@@ -280,7 +314,8 @@ CTKControl* CTKControls::Add(int type, int id, LPCWSTR parameter, int index, BOO
     if (type < tkctButton || type > tkctRadioButton) return nullptr;
     CTKControl* control = CreateControlOfType(type, id, temporary, CString());
     if (!control) return nullptr;
-    control->m_nType = type;
+    // A custom control keeps the type its constructor gives.
+    if (type != tkctCustom) control->m_nType = type;
     AddWithId(control, id, parameter, index, temporary);
     if (type >= tkctPopup && type <= tkctSplitButtonPopup && id > 0) {
         // An id that names a menu: the caption of its first item, the popup
@@ -379,7 +414,7 @@ CTKControl* CTKControls::AddMenuItem(CMenu* menu, int position)
 
     CTKControl* control = nullptr;
     if (type == tkctButton) {
-        control = new CTKControlButton;
+        control = CreateMenuButton(id, text);
     } else if (type >= tkctPopup && type <= tkctSplitButtonPopup) {
         CTKControlPopup* popup = CTKControlPopup::CreateControlPopup(type);
         popup->m_nId = id;
@@ -397,6 +432,8 @@ CTKControl* CTKControls::AddMenuItem(CMenu* menu, int position)
             bar->InternalRelease();
         }
         control = popup;
+    } else if (type != tkctCustom) {
+        control = CreateControlOfType(type, id, FALSE, text);
     }
     if (!control) return nullptr;
 

@@ -547,6 +547,8 @@ CSize CTKControls::CalcPopupLayout(CDC* dc, int availableHeight, int requestedWi
 {
     CTKCommandBar* bar = m_pParent;
     CTKPaintManager* paintManager = bar ? bar->GetPaintManager() : CTKPaintManager::GetGlobalInstance();
+    // Every control hears of the layout first (list controls expand).
+    for (int i = GetCount() - 1; i >= 0; --i) m_arrControls[i]->OnCalcDynamicSize(LM_HORZ | LM_COMMIT);
     CTKFontDC font(dc, paintManager->GetCommandBarFont(bar));
     CSize separator = paintManager->DrawCommandBarSeparator(dc, bar, nullptr, FALSE);
     if (bar) bar->m_bMultiLine = FALSE;

@@ -36,6 +36,12 @@ void CTKHyperLink::SetShellExecute(ShellExecuteProc proc)
     g_shellExecute = proc ? proc : &::ShellExecuteW;
 }
 
+HINSTANCE CTKHyperLink::CallShellExecute(HWND window, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters,
+                                         LPCWSTR directory, INT show)
+{
+    return g_shellExecute(window, verb, file, parameters, directory, show);
+}
+
 CTKHyperLink::CTKHyperLink()
     : m_bOpenOnClick(TRUE), m_bNeedsInit(TRUE), m_bUnderline(TRUE), m_bHot(FALSE), m_bVisited(FALSE),
       m_bShowTooltip(TRUE), m_hLinkCursor(::LoadCursorW(nullptr, IDC_HAND)), m_clrLink(RGB(0, 0, 0xFF)),
@@ -218,7 +224,7 @@ void CTKHyperLink::ReportError(int code)
 
 BOOL CTKHyperLink::GotoURL(LPCWSTR file, int show, LPCWSTR parameters, LPCWSTR directory)
 {
-    HINSTANCE result = g_shellExecute(nullptr, L"open", file ? file : m_strURL.GetString(), parameters, directory, show);
+    HINSTANCE result = CallShellExecute(nullptr, L"open", file ? file : m_strURL.GetString(), parameters, directory, show);
     INT_PTR code = reinterpret_cast<INT_PTR>(result);
     if (code > 32) return TRUE;
     ReportError(static_cast<int>(code));

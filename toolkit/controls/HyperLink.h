@@ -16,6 +16,9 @@ public:
     // The shell call (ShellExecuteW unless replaced, for tests).
     typedef HINSTANCE(WINAPI* ShellExecuteProc)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
     static void SetShellExecute(ShellExecuteProc proc);
+    // Calls it (the links of command bars open through it too).
+    static HINSTANCE CallShellExecute(HWND window, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters,
+                                      LPCWSTR directory, INT show);
 
     // The string ids of the shell errors.
     enum { ErrorTextFirst = 9357, ErrorTextUnknown = 9370 };
