@@ -2,10 +2,14 @@
 #include "toolkit/commandbars/ControlButton.h"
 #include "toolkit/commandbars/ControlComboBox.h"
 #include "toolkit/commandbars/ControlComboBoxPopup.h"
+#include "toolkit/commandbars/ControlCustom.h"
 #include "toolkit/commandbars/ControlEdit.h"
 #include "toolkit/commandbars/ControlGallery.h"
+#include "toolkit/commandbars/ControlLabels.h"
+#include "toolkit/commandbars/ControlLists.h"
 #include "toolkit/commandbars/ControlPopup.h"
 #include "toolkit/commandbars/ControlProgress.h"
+#include "toolkit/commandbars/ControlSelector.h"
 #include "toolkit/commandbars/HookManager.h"
 #include "toolkit/commandbars/KeyboardManager.h"
 #include "toolkit/commandbars/MenuBar.h"
@@ -49,10 +53,23 @@ const StartUpStep kStartUp[] = {
     {RUNTIME_CLASS(CTKControlComboBoxPopupBar), nullptr},
     {RUNTIME_CLASS(CTKControlComboBoxList), nullptr},
     {RUNTIME_CLASS(CTKMenuBar), nullptr},
+    {RUNTIME_CLASS(CTKControlWindowList), nullptr},
+    {RUNTIME_CLASS(CTKControlToolbars), nullptr},
+    {RUNTIME_CLASS(CTKControlOleItems), nullptr},
+    {RUNTIME_CLASS(CTKControlRecentFileList), nullptr},
+    {RUNTIME_CLASS(CTKControlSelector), nullptr},
+    {RUNTIME_CLASS(CTKControlWorkspaceActions), nullptr},
+    {RUNTIME_CLASS(CTKControlLabel), nullptr},
+    {RUNTIME_CLASS(CTKControlCheckBox), nullptr},
+    {RUNTIME_CLASS(CTKControlRadioButton), nullptr},
+    {RUNTIME_CLASS(CTKControlMarkupLabel), nullptr},
+    {RUNTIME_CLASS(CTKControlBitmap), nullptr},
+    {RUNTIME_CLASS(CTKControlHyperlink), nullptr},
     // Between CTKControlHyperlink and CTKControlTabWorkspace.
     {nullptr, &DestroyThreadManagers},
     {RUNTIME_CLASS(CTKControlPopup), nullptr},
     {RUNTIME_CLASS(CTKControlButton), nullptr},
+    {RUNTIME_CLASS(CTKControlCustom), nullptr},
 };
 
 // Static initialisation runs these in the order of their definitions.
