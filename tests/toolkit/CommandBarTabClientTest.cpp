@@ -10,6 +10,7 @@
 
 #include "platform/mfc/MDI.h"
 #include "tests/toolkit/CommandBarSupport.h"
+#include "toolkit/commandbars/ControlTabWorkspace.h"
 #include "toolkit/commandbars/TabClientWnd.h"
 
 #include <functional>
@@ -349,6 +350,61 @@ TEST_F(TabClientTest, TabGroupCommandAvailability)
     (void)shot;
     client.m_bEnableGroups = FALSE;
     check({"groups disabled", FALSE, FALSE, FALSE, FALSE});
+}
+
+}  // namespace
+
+namespace {
+
+using namespace commandbartest;
+
+TEST_F(TabClientTest, TheWorkspaceControlInABarPlacesItsTabsByTheBarsSide)
+{
+    TestFrame barFrame;
+    Owned<TestBar> bar;
+    ASSERT_TRUE(bar->Create(&barFrame, CRect(0, 0, 400, 40)));
+    auto* control = new CTKControlTabWorkspace;
+    bar->GetControls()->InsertAt(control);
+    control->InternalRelease();
+    client.SetTabWorkspace(control);
+    ASSERT_EQ(1, client.GetWorkspaceCount());
+    EXPECT_EQ(control, client.GetWorkspace(0));
+    EXPECT_EQ(children, Order(0));
+
+    const int header = client.GetTabPaintManager()->GetAppearanceSet()->GetHeaderHeight(control);
+    struct Case {
+        int barPosition;
+        int tabPosition;
+        CSize size;
+    } cases[] = {
+        {tkbpTop, 0, {220, header}},
+        {tkbpBottom, 2, {220, header}},
+        {tkbpLeft, 1, {header, 220}},
+        {tkbpRight, 3, {header, 220}},
+        {tkbpFloating, 0, {220, header}},
+    };
+    ScreenDC dc;
+    for (const Case& c : cases) {
+        bar->SetBarPosition(c.barPosition);
+        EXPECT_EQ(c.tabPosition, control->GetPosition()) << c.barPosition;
+        EXPECT_EQ(c.size, control->GetSize(dc)) << c.barPosition;
+    }
+    // Laid out at the top, the tabs lie in the control's rectangle.
+    bar->SetBarPosition(tkbpTop);
+    bar->OnRecalcLayout();
+    PumpIdle();
+    const CRect rect = control->GetRect();
+    EXPECT_EQ(CSize(220, header), rect.Size());
+    for (int i = 0; i < control->GetItemCount(); ++i) {
+        CRect common;
+        EXPECT_TRUE(common.IntersectRect(control->GetItem(i)->GetRect(), rect)) << i;
+    }
+    auto shot = Screenshot(L"tabclient-workspace-control");
+    (void)shot;
+    // Removed from its bar, the control leaves the client.
+    bar->GetControls()->Remove(control);
+    EXPECT_EQ(0, client.GetWorkspaceCount());
+    EXPECT_EQ(nullptr, client.m_pTabWorkspace);
 }
 
 }  // namespace

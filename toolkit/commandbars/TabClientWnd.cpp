@@ -274,16 +274,38 @@ BOOL CTKTabClientWnd::Attach(CMDIFrameWnd* frame, BOOL enableGroups)
 
 void CTKTabClientWnd::Detach()
 {
-    for (INT_PTR i = 0; i < m_arrWorkspaces.GetSize(); ++i) {
-        m_arrWorkspaces[i]->DeleteAllItems();
-        if (m_arrWorkspaces[i] != m_pTabWorkspace) delete m_arrWorkspaces[i];
-    }
-    m_arrWorkspaces.RemoveAll();
-    m_pActiveWorkspace = nullptr;
+    ClearWorkspaces();
     if (m_hWnd) {
         UnsubclassWindow();
         m_pFrame = nullptr;
     }
+}
+
+void CTKTabClientWnd::ClearWorkspaces()
+{
+    for (INT_PTR i = 0; i < m_arrWorkspaces.GetSize(); ++i) {
+        CWorkspace* group = m_arrWorkspaces[i];
+        group->DeleteAllItems();
+        group->m_pNewTabItem = nullptr;
+        m_pTabPaintManager->RemoveAtom(group);
+        if (group != m_pTabWorkspace) delete group;
+    }
+    m_arrWorkspaces.RemoveAll();
+    m_pActiveWorkspace = nullptr;
+}
+
+void CTKTabClientWnd::SetTabWorkspace(CWorkspace* group)
+{
+    ClearWorkspaces();
+    if (m_pTabWorkspace) m_pTabWorkspace->m_pClient = nullptr;
+    m_pTabWorkspace = group;
+    if (!group) return;
+    group->m_pClient = this;
+    m_pTabPaintManager->AddAtom(group);
+    m_arrWorkspaces.Add(group);
+    group->AddNewTabItem();
+    SetActiveGroup(group);
+    UpdateContents();
 }
 
 CTKTabClientWnd::CWorkspace* CTKTabClientWnd::AddWorkspace(int index)
@@ -415,9 +437,14 @@ void CTKTabClientWnd::Reposition()
                                    : start + static_cast<int>(room * std::max(1.0, group->m_dSize) / total + 0.5);
         CRect rect = m_bHorizSplitting ? CRect(client.left, start, client.right, end)
                                        : CRect(start, client.top, end, client.bottom);
-        m_pTabPaintManager->RepositionTabControl(group, &dc, rect);
         CRect area = rect;
-        m_pTabPaintManager->AdjustClientRect(group, area);
+        if (group == m_pTabWorkspace) {
+            // Its tabs sit in a bar: the children take the whole client.
+            group->RelayoutHost();
+        } else {
+            m_pTabPaintManager->RepositionTabControl(group, &dc, rect);
+            m_pTabPaintManager->AdjustClientRect(group, area);
+        }
         for (int i = 0; i < group->GetItemCount(); ++i) {
             HWND child = group->GetItem(i)->GetHandle();
             if (!child || !::IsWindow(child)) continue;
@@ -439,7 +466,7 @@ void CTKTabClientWnd::Paint(CDC* dc)
 {
     for (int g = 0; g < GetWorkspaceCount(); ++g) {
         CWorkspace* group = m_arrWorkspaces[g];
-        m_pTabPaintManager->DrawControl(group, dc, group->GetControlRect());
+        if (group != m_pTabWorkspace) m_pTabPaintManager->DrawControl(group, dc, group->GetControlRect());
     }
     for (INT_PTR s = 0; s < m_arrSplitters.GetSize(); ++s) dc->FillSolidRect(m_arrSplitters[s], ::GetSysColor(COLOR_3DFACE));
 }

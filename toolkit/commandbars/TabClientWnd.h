@@ -96,6 +96,9 @@ public:
     virtual CWorkspace* CreateWorkspace() { return new CWorkspace; }
     virtual CTKCommandBarManager* GetCommandBarManager() const { return m_pCommandBarManager; }
 
+    // A group that lives elsewhere (a tab workspace control in a tool bar)
+    // becomes the only group; null forgets it and leaves no group.
+    void SetTabWorkspace(CWorkspace* group);
     // A new group at the index of the group list.
     CWorkspace* AddWorkspace(int index);
     int GetWorkspaceCount() const { return static_cast<int>(m_arrWorkspaces.GetSize()); }
@@ -147,6 +150,7 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void Paint(CDC* dc);
     CWorkspace* GroupAt(CPoint point, BOOL headerOnly) const;
+    void ClearWorkspaces();
     // Removes a group; while a drag runs it is kept until the drag ends.
     void RemoveWorkspace(int index);
 
