@@ -613,6 +613,7 @@ void CTKTabClientWnd::MoveItemToGroup(CTKTabManagerItem* item, CWorkspace* targe
         const DWORD_PTR data = item->m_dwData;
         source->DeleteItem(item->GetIndex());
         const int at = target->m_pNewTabItem ? target->m_pNewTabItem->GetIndex() : target->GetItemCount();
+        item->InternalAddRef();  // the group's reference
         target->AddItem(at, item);
         item->m_dwData = data;
         target->SetSelectedItem(item);
@@ -630,6 +631,7 @@ void CTKTabClientWnd::MoveItemToGroup(CTKTabManagerItem* item, CWorkspace* targe
             CWorkspace* group = AddWorkspace(t + 1);
             group->AddNewTabItem();
             const int at = group->m_pNewTabItem ? group->m_pNewTabItem->GetIndex() : group->GetItemCount();
+            item->InternalAddRef();  // the group's reference
             group->AddItem(at, item);
             group->SetSelectedItem(item);
             const double half = (target->m_dSize - m_nSplitterSize) * 0.5;
@@ -649,6 +651,8 @@ void CTKTabClientWnd::MoveItemToGroup(CTKTabManagerItem* item, CWorkspace* targe
             }
         }
     }
+    // Taking a selected tab out hid its child.
+    if (moved && item->GetHandle()) ::ShowWindow(item->GetHandle(), SW_SHOWNA);
     m_bLockUpdate = FALSE;
     m_bLockReposition = FALSE;
     m_bRepositionPending = TRUE;
