@@ -1,5 +1,6 @@
 #include "toolkit/commandbars/DockContext.h"
 #include "toolkit/commandbars/CommandBarManager.h"
+#include "toolkit/commandbars/DialogBar.h"
 #include "toolkit/commandbars/DockBar.h"
 #include "toolkit/commandbars/MouseManager.h"
 #include "toolkit/commandbars/ToolBar.h"
@@ -207,8 +208,6 @@ void CTKDockContext::ResizeFree(CPoint point)
     if (m_rcTrack.Size() == window.Size() ||
         !common.IntersectRect(m_rcTrack, GetMultiMonitorApi()->GetWorkAreaFromWnd(m_pBar)))
         return;
-    // The dialog bar takes the rectangle as it stands.
-    m_pBar->SetWindowPos(nullptr, m_rcTrack.left, m_rcTrack.top, m_rcTrack.Width(), m_rcTrack.Height(),
-                         SWP_NOZORDER | SWP_NOACTIVATE);
-    m_pBar->Redraw(nullptr, FALSE);
+    // The dialog bar decides what the rectangle makes of it.
+    if (auto* dialogBar = DYNAMIC_DOWNCAST(CTKDialogBar, m_pBar)) dialogBar->ResizeToRect(m_rcTrack, m_nMode);
 }
