@@ -32,8 +32,10 @@ inline std::vector<std::string> CommandBarClassNames()
         "CTKControlMarkupLabel",
         "CTKControlBitmap",
         "CTKControlHyperlink",
+        "CTKControlTabWorkspace",
         "CTKControlPopup",
         "CTKControlButton",
         "CTKControlCustom",
+        "CTKDialogBar",
     };
 }

@@ -10,6 +10,8 @@
 #include "toolkit/commandbars/ControlPopup.h"
 #include "toolkit/commandbars/ControlProgress.h"
 #include "toolkit/commandbars/ControlSelector.h"
+#include "toolkit/commandbars/ControlTabWorkspace.h"
+#include "toolkit/commandbars/DialogBar.h"
 #include "toolkit/commandbars/HookManager.h"
 #include "toolkit/commandbars/KeyboardManager.h"
 #include "toolkit/commandbars/MenuBar.h"
@@ -67,9 +69,11 @@ const StartUpStep kStartUp[] = {
     {RUNTIME_CLASS(CTKControlHyperlink), nullptr},
     // Between CTKControlHyperlink and CTKControlTabWorkspace.
     {nullptr, &DestroyThreadManagers},
+    {RUNTIME_CLASS(CTKControlTabWorkspace), nullptr},
     {RUNTIME_CLASS(CTKControlPopup), nullptr},
     {RUNTIME_CLASS(CTKControlButton), nullptr},
     {RUNTIME_CLASS(CTKControlCustom), nullptr},
+    {RUNTIME_CLASS(CTKDialogBar), nullptr},
 };
 
 // Static initialisation runs these in the order of their definitions.

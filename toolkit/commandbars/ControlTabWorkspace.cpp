@@ -2,7 +2,7 @@
 #include "toolkit/commandbars/CommandBar.h"
 #include "toolkit/tooltips/ToolTipContext.h"
 
-IMPLEMENT_DYNCREATE(CTKControlTabWorkspace, CTKControlButton)
+IMPLEMENT_SERIAL(CTKControlTabWorkspace, CTKControlButton, VERSIONABLE_SCHEMA | 38)
 
 CTKControlTabWorkspace::CTKControlTabWorkspace() : m_bLayoutDirty(FALSE)
 {

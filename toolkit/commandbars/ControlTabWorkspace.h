@@ -6,7 +6,7 @@
 #include "toolkit/commandbars/TabClientWnd.h"
 
 class CTKControlTabWorkspace : public CTKControlButton, public CTKTabClientWnd::CWorkspace {
-    DECLARE_DYNCREATE(CTKControlTabWorkspace)
+    DECLARE_SERIAL(CTKControlTabWorkspace)
 public:
     CTKControlTabWorkspace();
     ~CTKControlTabWorkspace() override;

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-IMPLEMENT_DYNCREATE(CTKDialogBar, CTKToolBar)
+IMPLEMENT_SERIAL(CTKDialogBar, CTKToolBar, VERSIONABLE_SCHEMA | 38)
 IMPLEMENT_DYNCREATE_NESTED(CTKDialogBar, CControlButtonHide, CTKControlButton)
 IMPLEMENT_DYNCREATE_NESTED(CTKDialogBar, CControlCaptionPopup, CTKControlPopup)
 IMPLEMENT_DYNCREATE_NESTED(CTKDialogBar, CCaptionPopupBar, CTKPopupBar)

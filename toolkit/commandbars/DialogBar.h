@@ -9,7 +9,7 @@
 #include "toolkit/commandbars/ToolBar.h"
 
 class CTKDialogBar : public CTKToolBar {
-    DECLARE_DYNCREATE(CTKDialogBar)
+    DECLARE_SERIAL(CTKDialogBar)
 public:
     // The caption's close button: hides the bar.
     class CControlButtonHide : public CTKControlButton {
