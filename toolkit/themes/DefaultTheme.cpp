@@ -5,6 +5,7 @@
 #include "toolkit/commandbars/ControlEdit.h"
 #include "toolkit/commandbars/PopupBar.h"
 #include "toolkit/common/DrawHelpers.h"
+#include "toolkit/images/ImageManager.h"
 #include "toolkit/images/ImageManagerIcon.h"
 
 #include <algorithm>
