@@ -14,6 +14,9 @@
 #include "toolkit/commandbars/KeyboardManager.h"
 #include "toolkit/commandbars/MouseManager.h"
 #include "toolkit/commandbars/ToolBar.h"
+#include "toolkit/images/GraphicBitmapPng.h"
+#include "toolkit/images/ImageManager.h"
+#include "toolkit/themes/OfficeTheme.h"
 
 #include <shlwapi.h>
 
@@ -209,6 +212,57 @@ TEST_F(EditBoxTest, HintTypingEnterAndEscapeWithAndWithoutRichEdit)
         EXPECT_EQ(CString(L"abc"), bar.edit->GetDisplayText()) << mode;
         EXPECT_EQ(0, CTKMouseManager::GetThreadInstance()->m_nLock) << mode;
     }
+}
+
+// In a popup bar of the Office look the field is framed in colour 53 at
+// rest and 32 while the box is selected; Escape restores the text of the
+// focus' arrival and is the box's own there: the popup stays open.
+TEST_F(EditBoxTest, InAnOfficePopupTheFrameShowsTheSelectionAndEscapeRestores)
+{
+    EditBar bar;
+    bar.frame.commands.insert(3000);
+    Owned<CTKOfficeTheme> office;
+    office->RefreshMetrics();
+    Owned<CTKPopupBar> popup(CTKPopupBar::CreatePopupBar(bar.manager));
+    popup->SetPaintManager(office);
+    popup->SetCommandOwner(&bar.frame);
+    auto* edit = static_cast<CTKControlEdit*>(popup->GetControls()->Add(tkctEdit, 2000));
+    edit->SetCaption(L"Find");
+    edit->SetWidth(160);
+    edit->SetEditText(L"abc");
+    AddButtons(popup, 1, 3000);
+    ASSERT_TRUE(popup->PopupAt(300, 150));
+    ASSERT_TRUE(PumpIdleUntil([&] { return edit->GetEditCtrl() && ::IsWindowVisible(edit->GetEditCtrl()->m_hWnd); }));
+    const HWND window = edit->GetEditCtrl()->m_hWnd;
+    const CRect r = edit->GetRect();
+    const CPoint frameTop(r.right - 8, r.top);  // on the field's frame, clear of the window
+    const CPoint other = popup->GetControl(1)->GetRect().CenterPoint();
+    struct Case {
+        const char* name;
+        CPoint pointer;
+        UINT color;
+    } cases[] = {{"at rest", other, 53}, {"selected", r.CenterPoint(), 32}, {"at rest again", other, 53}};
+    for (const Case& c : cases) {
+        MoveTo(ScreenPoint(popup->m_hWnd, c.pointer.x, c.pointer.y));
+        const COLORREF expected = office->GetColor(c.color);
+        EXPECT_TRUE(PumpIdleUntil([&] { return ScreenPixel(popup->m_hWnd, frameTop.x, frameTop.y) == expected; }))
+            << c.name;
+        auto shot = Screenshot(c.color == 32 ? L"commandbar-edit-popup-selected" : L"commandbar-edit-popup");
+        EXPECT_EQ(expected, ClientPixel(*shot, popup->m_hWnd, frameTop.x, frameTop.y)) << c.name;
+    }
+
+    CRect text;
+    GetWindowRect(window, &text);
+    Click(CPoint(text.left + 10, text.CenterPoint().y));
+    ASSERT_TRUE(PumpIdleUntil([&] { return GetFocus() == window; }));
+    PumpIdle(40);
+    bar.Type(L"zz");
+    EXPECT_EQ(CString(L"zz"), edit->GetEditText());
+    Press(VK_ESCAPE);
+    EXPECT_TRUE(PumpIdleUntil([&] { return !edit->IsFocused(); }));
+    EXPECT_EQ(CString(L"abc"), edit->GetDisplayText());
+    EXPECT_TRUE(::IsWindowVisible(popup->m_hWnd));
+    popup->SetTrackingMode(FALSE);
 }
 
 TEST_F(EditBoxTest, EditingKeysReachTheWindowWhileTheBarTracks)
@@ -571,6 +625,63 @@ TEST_F(EditBoxTest, BuddyButtonNotifiesOnlyOnReleaseInside)
         EXPECT_EQ(0, bar.edit->GetPressed()) << c.name;
         EXPECT_EQ(nullptr, GetCapture()) << c.name;
     }
+}
+
+// An opaque 16 x 16 icon of one colour.
+HICON SolidIcon(COLORREF color)
+{
+    BYTE* bits = nullptr;
+    HBITMAP image = CreateDIBSection32(nullptr, 16, 16, &bits);
+    auto* pixels = reinterpret_cast<DWORD*>(bits);
+    for (int i = 0; i < 16 * 16; ++i)
+        pixels[i] = 0xFF000000u | (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color);
+    HBITMAP mask = CreateBitmap(16, 16, 1, 1, nullptr);
+    ICONINFO info = {TRUE, 0, 0, mask, image};
+    HICON icon = CreateIconIndirect(&info);
+    DeleteObject(image);
+    DeleteObject(mask);
+    return icon;
+}
+
+bool NearColor(COLORREF a, COLORREF b)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) <= 1 && std::abs(GetGValue(a) - GetGValue(b)) <= 1 &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= 1;
+}
+
+// The buddy button shows its command's icon and the edit icon sits left of
+// the text, each centred in its place.
+TEST_F(EditBoxTest, BuddyButtonAndEditIconsAreDrawn)
+{
+    EditBar bar;
+    Owned<CTKImageManager> images;
+    const COLORREF buddyColor = RGB(220, 30, 140), iconColor = RGB(30, 120, 220);
+    ASSERT_TRUE(images->SetIcon(IconHandle(SolidIcon(buddyColor)), 3000, CSize(16, 16)));
+    ASSERT_TRUE(images->SetIcon(IconHandle(SolidIcon(iconColor)), 3001, CSize(16, 16)));
+    bar.toolBar->SetImageManager(images);
+    bar.edit->m_nEditIconId = 3001;
+    bar.edit->SetBuddyButtonId(3000);
+    const CRect r = bar.edit->GetRect();
+    const int textLeft = r.left + bar.edit->m_nLabelWidth + 4;
+    ASSERT_TRUE(PumpIdleUntil([&] {
+        CRect window;
+        GetWindowRect(bar.Window(), &window);
+        bar.toolBar->ScreenToClient(&window);
+        return window.left == textLeft + 16 + 2;
+    }));
+    const CPoint buddy = bar.edit->GetBuddyButtonRect().CenterPoint();
+    const CPoint icon(textLeft + 8, r.CenterPoint().y);
+    HWND host = bar.toolBar->m_hWnd;
+    EXPECT_TRUE(PumpIdleUntil([&] {
+        return NearColor(buddyColor, ScreenPixel(host, buddy.x, buddy.y)) &&
+               NearColor(iconColor, ScreenPixel(host, icon.x, icon.y));
+    }));
+    auto shot = Screenshot(L"commandbar-edit-icons");
+    EXPECT_TRUE(NearColor(buddyColor, ClientPixel(*shot, host, buddy.x, buddy.y)));
+    EXPECT_TRUE(NearColor(iconColor, ClientPixel(*shot, host, icon.x, icon.y)));
+    // The button's face is around the icon, the icon's column left of the text.
+    EXPECT_FALSE(NearColor(buddyColor, ClientPixel(*shot, host, buddy.x - 9, buddy.y)));
+    EXPECT_FALSE(NearColor(iconColor, ClientPixel(*shot, host, icon.x - 9, icon.y)));
 }
 
 TEST_F(EditBoxTest, HiddenWhenDockedVertically)

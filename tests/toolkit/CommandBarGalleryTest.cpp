@@ -338,21 +338,16 @@ TEST_F(GalleryTest, ScrollButtonsWithAPopupBarGlide)
     EXPECT_FALSE(gallery->CanScrollButtonAct(60));  // at the top
     EXPECT_TRUE(gallery->CanScrollButtonAct(61));
 
-    // A first press on down (repeat interval 400 ms): the glide's timer
-    // runs on the bar window, pumped here as the tracking loop pumps it.
-    gallery->m_nRepeatInterval = 400;
-    gallery->DoScrollCommand(SB_LINEDOWN, 0);
-    DWORD start = GetTickCount();
-    while (gallery->m_bAnimating && GetTickCount() - start < 3000) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_TIMER && msg.hwnd == bar->m_hWnd && msg.wParam == CTKScrollBase::TimerAnimation)
-                gallery->OnAnimationTimer();
-            else
-                DispatchMessageW(&msg);
-        }
-        Sleep(5);
-    }
+    // A press on up at the top does nothing; a first press on down glides
+    // one item height in ticks of 40 ms after the button is released.
+    ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == frame.m_hWnd; }, 3000));
+    MoveTo(ScreenPoint(bar->m_hWnd, bar16.CenterPoint().x, bar16.top + 9));
+    PressAndRelease(nullptr, 100);
+    EXPECT_EQ(0, gallery->m_nScrollPos);
+    EXPECT_TRUE(gallery->ticks.empty());
+    MoveTo(ScreenPoint(bar->m_hWnd, bar16.CenterPoint().x, bar16.top + 28));
+    PressAndRelease(nullptr, 100);
+    ASSERT_TRUE(PumpUntil([&] { return !gallery->m_bAnimating; }, 3000));
     ASSERT_FALSE(gallery->m_bAnimating);
     EXPECT_EQ(30, gallery->m_nScrollPos);
     ASSERT_GE(gallery->ticks.size(), 8u);
@@ -363,4 +358,144 @@ TEST_F(GalleryTest, ScrollButtonsWithAPopupBarGlide)
     bar->Invalidate();
     PumpIdle(100);
     Screenshot(L"gallery-scroll-buttons");
+
+    // Outside a tracking loop the bar's timer drives the glide.
+    gallery->ticks.clear();
+    gallery->DoScrollCommand(SB_LINEUP, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !gallery->m_bAnimating; }, 3000));
+    EXPECT_EQ(0, gallery->m_nScrollPos);
+    EXPECT_GE(gallery->ticks.size(), 8u);
+}
+
+// The items are the gallery's accessible children (child id = index + 1):
+// names, roles, states, locations, hit tests and selection.
+TEST_F(GalleryTest, AccessibleItems)
+{
+    items->GetItem(3)->caption = L"&Third";
+    items->GetItem(4)->caption = L"";
+    items->GetItem(4)->toolTip = L"Fourth";
+    gallery->m_nCheckedItemId = 101;  // index 2
+    gallery->SetHotItem(3);
+    IAccessible* accessible = gallery->GetAccessible();
+    auto child = [](LONG id) {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_I4;
+        v.lVal = id;
+        return v;
+    };
+    long count = 0;
+    EXPECT_EQ(S_OK, accessible->get_accChildCount(&count));
+    EXPECT_EQ(22, count);
+    IDispatch* dispatch = reinterpret_cast<IDispatch*>(1);
+    EXPECT_EQ(S_FALSE, accessible->get_accChild(child(3), &dispatch));
+    EXPECT_EQ(nullptr, dispatch);
+
+    struct Case {
+        LONG id;
+        LONG role;
+        LPCWSTR name;
+        LONG state;
+    } cases[] = {
+        {0, ROLE_SYSTEM_LIST, nullptr, -1},
+        {2, ROLE_SYSTEM_LISTITEM, L"R", STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_SELECTABLE},
+        {3, ROLE_SYSTEM_LISTITEM, L"R", STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_SELECTED},
+        {4, ROLE_SYSTEM_LISTITEM, L"Third", STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_FOCUSED},
+        {5, ROLE_SYSTEM_LISTITEM, L"Fourth", STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_SELECTABLE},
+        {1, ROLE_SYSTEM_LISTITEM, L"Recent", STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_SELECTABLE},
+    };
+    for (const Case& c : cases) {
+        VARIANT v;
+        ASSERT_EQ(S_OK, accessible->get_accRole(child(c.id), &v)) << c.id;
+        EXPECT_EQ(c.role, v.lVal) << c.id;
+        if (c.name) {
+            BSTR name = nullptr;
+            ASSERT_EQ(S_OK, accessible->get_accName(child(c.id), &name)) << c.id;
+            EXPECT_STREQ(c.name, name) << c.id;
+            SysFreeString(name);
+            BSTR action = nullptr;
+            ASSERT_EQ(S_OK, accessible->get_accDefaultAction(child(c.id), &action)) << c.id;
+            EXPECT_STREQ(L"Click", action) << c.id;
+            SysFreeString(action);
+        }
+        if (c.state != -1) {
+            ASSERT_EQ(S_OK, accessible->get_accState(child(c.id), &v)) << c.id;
+            EXPECT_EQ(c.state, v.lVal) << c.id;
+        }
+    }
+    // A child id without an item.
+    VARIANT v;
+    BSTR text = nullptr;
+    EXPECT_EQ(E_INVALIDARG, accessible->get_accRole(child(23), &v));
+    EXPECT_EQ(E_INVALIDARG, accessible->get_accName(child(23), &text));
+    EXPECT_EQ(E_INVALIDARG, accessible->accSelect(SELFLAG_TAKEFOCUS, child(23)));
+
+    // Locations on the screen: the item's rectangle; a hit test gives it back.
+    long x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(S_OK, accessible->accLocation(&x, &y, &w, &h, child(7)));
+    const CPoint at = ScreenOf(6);
+    EXPECT_EQ(CRect(at.x - 20, at.y - 15, at.x + 20, at.y + 15), CRect(x, y, x + w, y + h));
+    ASSERT_EQ(S_OK, accessible->accHitTest(at.x, at.y, &v));
+    EXPECT_EQ(VT_I4, v.vt);
+    EXPECT_EQ(7, v.lVal);
+    const CPoint label = ScreenOf(0);
+    ASSERT_EQ(S_OK, accessible->accHitTest(label.x, label.y, &v));
+    EXPECT_EQ(CHILDID_SELF, v.lVal);
+
+    // Selecting (or the default action of) an item makes it hot.
+    notes.clear();
+    EXPECT_EQ(S_OK, accessible->accSelect(SELFLAG_TAKEFOCUS, child(8)));
+    EXPECT_EQ(7, gallery->m_nHotItem);
+    EXPECT_EQ(S_OK, accessible->accDoDefaultAction(child(2)));
+    EXPECT_EQ(1, gallery->m_nHotItem);
+    EXPECT_EQ(2u, Count(CTKControlGallery::NotifyPreviewChange));
+}
+
+// A resizable gallery in a popup: its gripper drags the popup no smaller
+// than one item (with the borders and the scroll bar), Escape during the
+// drag restores the size, and a click on an item then runs the command.
+TEST_F(GalleryTest, ResizablePopupGripperStopsAtTheMinimumAndEscapeRestores)
+{
+    Owned<CTKPopupBar> popup(CTKPopupBar::CreatePopupBar(nullptr));
+    popup->SetPaintManager(holder.pm);
+    popup->SetCommandOwner(&frame);
+    TickGallery* inPopup = AddGallery(popup);
+    inPopup->m_nResizable = 3;
+    ASSERT_TRUE(popup->PopupAt(300, 150));
+    PumpIdle(30);
+    ASSERT_EQ(3, popup->m_nResizeType);
+    const CRect grip = popup->m_rcResizeGripper;
+    const POINT at = ScreenPoint(popup->m_hWnd, grip.right - 4, grip.CenterPoint().y);
+    MoveTo(at);
+    CRect before, escaped;
+    popup->GetWindowRect(&before);
+    CSize smallest;
+    RunSteps({
+        [] { SendMouse(MOUSEEVENTF_LEFTDOWN); },
+        [&] { SendMouse(MOUSEEVENTF_MOVE, at.x - 400, at.y - 400); },
+        [&] {
+            smallest = CSize(inPopup->m_nWidth, inPopup->m_nHeight);
+            Key(VK_ESCAPE, false);
+            Key(VK_ESCAPE, true);
+        },
+        [&] {
+            popup->GetWindowRect(&escaped);
+            SendMouse(MOUSEEVENTF_LEFTUP);
+        },
+        [] {},
+    });
+    EXPECT_EQ(CSize(40 + 2 + 17, 30 + 2), smallest);
+    EXPECT_EQ(before, escaped);
+    EXPECT_EQ(CSize(217, 100), CSize(inPopup->m_nWidth, inPopup->m_nHeight));
+
+    // In the popup a click on an item chooses it.
+    ASSERT_TRUE(::IsWindowVisible(popup->m_hWnd));
+    const CRect item = inPopup->GetItemDrawRect(3);
+    MoveTo(ScreenPoint(popup->m_hWnd, item.CenterPoint().x, item.CenterPoint().y));
+    ASSERT_TRUE(PumpUntil([&] { return inPopup->m_nHotItem == 3; }, 3000));
+    Screenshot(L"gallery-in-popup");
+    LeftDown();
+    LeftUp();
+    EXPECT_TRUE(PumpUntil([&] { return frame.commandCount[kGalleryId] == 1; }, 3000));
+    popup->SetTrackingMode(FALSE);
 }

@@ -26,52 +26,6 @@ public:
     BOOL IsHiddenCommand(int id) const override { return hidden.count(id) != 0; }
 };
 
-// Steps run from a thread timer, one per interval, also inside the modal
-// loops of the popup (which dispatch timers); any WM_QUIT met by the pump
-// afterwards is recorded with its code.
-std::vector<std::function<void()>>& StepList()
-{
-    static std::vector<std::function<void()>> steps;
-    return steps;
-}
-size_t& StepIndex()
-{
-    static size_t index = 0;
-    return index;
-}
-void CALLBACK StepTimer(HWND, UINT, UINT_PTR id, DWORD)
-{
-    if (StepIndex() >= StepList().size()) {
-        ::KillTimer(nullptr, id);
-        return;
-    }
-    std::function<void()> step = StepList()[StepIndex()++];
-    step();
-}
-// Runs the steps; the quit code found (-1 for none).
-int RunSteps(std::vector<std::function<void()>> steps, DWORD interval = 150)
-{
-    StepList() = std::move(steps);
-    StepIndex() = 0;
-    ::SetTimer(nullptr, 0, interval, StepTimer);
-    int quit = -1;
-    const DWORD start = ::GetTickCount();
-    while (StepIndex() < StepList().size() && ::GetTickCount() - start < 15000) {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                quit = static_cast<int>(msg.wParam);
-                continue;
-            }
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        ::Sleep(5);
-    }
-    Pump(100);
-    return quit;
-}
-
 CRect WindowRect(CWnd* wnd)
 {
     CRect rect;

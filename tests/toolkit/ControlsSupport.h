@@ -12,6 +12,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace controlstest {
 
@@ -134,6 +135,52 @@ inline void PressAndRelease(std::function<void()> during = nullptr, DWORD holdMs
     SendMouse(MOUSEEVENTF_LEFTDOWN);
     PumpUntil([] { return PressReleased(); }, 5000);
     Pump(80);
+}
+
+// Steps run from a thread timer, one per interval, also inside the modal
+// loops under test (which dispatch timers); any WM_QUIT met by the pump
+// afterwards is recorded with its code.
+inline std::vector<std::function<void()>>& StepList()
+{
+    static std::vector<std::function<void()>> steps;
+    return steps;
+}
+inline size_t& StepIndex()
+{
+    static size_t index = 0;
+    return index;
+}
+inline void CALLBACK StepTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    if (StepIndex() >= StepList().size()) {
+        ::KillTimer(nullptr, id);
+        return;
+    }
+    std::function<void()> step = StepList()[StepIndex()++];
+    step();
+}
+// Runs the steps; the quit code found (-1 for none).
+inline int RunSteps(std::vector<std::function<void()>> steps, DWORD interval = 150)
+{
+    StepList() = std::move(steps);
+    StepIndex() = 0;
+    ::SetTimer(nullptr, 0, interval, StepTimer);
+    int quit = -1;
+    const DWORD start = ::GetTickCount();
+    while (StepIndex() < StepList().size() && ::GetTickCount() - start < 15000) {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                quit = static_cast<int>(msg.wParam);
+                continue;
+            }
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        ::Sleep(5);
+    }
+    Pump(100);
+    return quit;
 }
 
 // Holds a key (Ctrl, Shift) for the life of the object.

@@ -11,6 +11,7 @@
 #include "toolkit/commandbars/KeyboardManager.h"
 #include "toolkit/commandbars/MouseManager.h"
 #include "toolkit/commandbars/PopupBar.h"
+#include "toolkit/commandbars/ScrollBase.h"
 #include "toolkit/commandbars/TrackingLoop.h"
 #include "toolkit/resources/ResourceManager.h"
 
@@ -639,6 +640,20 @@ void CTKCommandBar::OnTimer(UINT_PTR id)
         if (!popup->GetRect().PtInRect(cursor) || !DYNAMIC_DOWNCAST(CTKPopupBar, popup->GetCommandBar())) return;
         TKHoldReference hold(popup);
         popup->ExpandPopupBar();
+    } else if (id == CTKScrollBase::TimerAnimation) {
+        // A control of this bar animates its scroll position (a gallery
+        // gliding after its scroll buttons); the timer stops with the last.
+        BOOL animating = FALSE;
+        for (int i = 0; i < m_pControls->GetCount(); ++i) {
+            CTKControl* control = m_pControls->GetAt(i);
+            auto* scroll = dynamic_cast<CTKScrollBase*>(control);
+            if (!scroll || !scroll->m_bAnimating) continue;
+            TKHoldReference hold(control);
+            scroll->OnAnimationTimer();
+            animating = animating || scroll->m_bAnimating;
+            if (!m_hWnd) return;
+        }
+        if (!animating) KillTimer(CTKScrollBase::TimerAnimation);
     } else if (id == KeyboardTipTimerId) {
         // Posted by a popup that moved while key tips showed: they come
         // back on the innermost tracked bar.

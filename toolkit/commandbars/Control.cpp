@@ -910,6 +910,11 @@ CString CTKControl::GetAccessibleName() const
     return name;
 }
 
+HRESULT CTKControl::ReturnAccessibleText(const CString& text, BSTR* out)
+{
+    return ReturnText(text, out);
+}
+
 HRESULT CTKControl::get_accName(VARIANT child, BSTR* name)
 {
     if (GetChildIdFromVariant(&child) != CHILDID_SELF) return E_INVALIDARG;

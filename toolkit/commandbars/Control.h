@@ -219,6 +219,8 @@ public:
     // The accessible name: the caption without mnemonics, with a tab and the
     // shortcut when there is one; the tooltip for an empty caption.
     CString GetAccessibleName() const;
+    // An accessibility text out: S_FALSE (and null) for an empty one.
+    static HRESULT ReturnAccessibleText(const CString& text, BSTR* out);
 
     // The number of controls alive (leak checks).
     static LONG GetInstanceCount();

@@ -304,6 +304,17 @@ CTKControlEditCtrl* CTKControlEdit::CreateEditWindow()
     return new CTKControlEditCtrl;
 }
 
+void CTKControlEdit::DrawEditIcon(CDC* dc, int left, int top, int bottom)
+{
+    if (m_nEditIconId <= 0) return;
+    CTKImageManagerIcon* icon = GetImageManager()->GetImage(static_cast<UINT>(m_nEditIconId), 0);
+    CTKPaintManager* paintManager = GetPaintManager();
+    if (!icon || !paintManager) return;
+    const CSize size(icon->GetWidth(), icon->GetHeight());
+    paintManager->DrawImage(dc, CPoint(left, top + (bottom - top - size.cy) / 2), size, icon, FALSE, FALSE,
+                            GetEnabled(), FALSE, FALSE, FALSE);
+}
+
 void CTKControlEdit::AdjustTextLeft(int& left)
 {
     TKEditBox::AdjustTextLeft(this, left);

@@ -117,6 +117,8 @@ public:
 
     // --- Its own operations, in slot order. ---
     virtual CTKControlEditCtrl* CreateEditWindow();
+    // The edit icon at `left`, centred between `top` and `bottom`.
+    virtual void DrawEditIcon(CDC* dc, int left, int top, int bottom);
     virtual void OnSetFocus(HWND previous);
     virtual void OnKillFocus();
     // The text's left edge moved right of the edit icon.

@@ -1037,6 +1037,121 @@ CString CTKControlGallery::GetItemCaption(int index) const
 }
 
 // ---------------------------------------------------------------------------
+// Accessibility
+
+GalleryItem* CTKControlGallery::AccessibleItem(LONG childId) const
+{
+    return childId > 0 ? GetItem(childId - 1) : nullptr;
+}
+
+HRESULT CTKControlGallery::get_accChildCount(long* count)
+{
+    if (!count) return E_POINTER;
+    *count = GetItemCount();
+    return S_OK;
+}
+
+HRESULT CTKControlGallery::get_accChild(VARIANT child, IDispatch** dispatch)
+{
+    if (!dispatch) return E_POINTER;
+    *dispatch = nullptr;
+    return AccessibleItem(GetChildIdFromVariant(&child)) ? S_FALSE : E_INVALIDARG;
+}
+
+HRESULT CTKControlGallery::get_accName(VARIANT child, BSTR* name)
+{
+    LONG id = GetChildIdFromVariant(&child);
+    if (id == CHILDID_SELF) return CTKControlPopup::get_accName(child, name);
+    GalleryItem* item = AccessibleItem(id);
+    if (!item) return E_INVALIDARG;
+    CString text = item->caption;
+    StripMnemonics(text);
+    return ReturnAccessibleText(text.IsEmpty() ? item->toolTip : text, name);
+}
+
+HRESULT CTKControlGallery::get_accRole(VARIANT child, VARIANT* role)
+{
+    if (!role) return E_POINTER;
+    LONG id = GetChildIdFromVariant(&child);
+    if (id != CHILDID_SELF && !AccessibleItem(id)) return E_INVALIDARG;
+    ::VariantInit(role);
+    role->vt = VT_I4;
+    role->lVal = id == CHILDID_SELF ? ROLE_SYSTEM_LIST : ROLE_SYSTEM_LISTITEM;
+    return S_OK;
+}
+
+HRESULT CTKControlGallery::get_accState(VARIANT child, VARIANT* state)
+{
+    LONG id = GetChildIdFromVariant(&child);
+    if (id == CHILDID_SELF) return CTKControlPopup::get_accState(child, state);
+    if (!state) return E_POINTER;
+    GalleryItem* item = AccessibleItem(id);
+    if (!item) return E_INVALIDARG;
+    ::VariantInit(state);
+    state->vt = VT_I4;
+    LONG value = STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_SELECTABLE;
+    if (id - 1 == m_nHotItem) value |= STATE_SYSTEM_FOCUSED;
+    if (IsItemChecked(item)) value |= STATE_SYSTEM_SELECTED;
+    state->lVal = value;
+    return S_OK;
+}
+
+HRESULT CTKControlGallery::get_accDefaultAction(VARIANT child, BSTR* action)
+{
+    LONG id = GetChildIdFromVariant(&child);
+    if (id == CHILDID_SELF) return CTKControlPopup::get_accDefaultAction(child, action);
+    if (!AccessibleItem(id)) return E_INVALIDARG;
+    return ReturnAccessibleText(L"Click", action);
+}
+
+HRESULT CTKControlGallery::accLocation(long* left, long* top, long* width, long* height, VARIANT child)
+{
+    LONG id = GetChildIdFromVariant(&child);
+    if (id == CHILDID_SELF) return CTKControlPopup::accLocation(left, top, width, height, child);
+    if (!left || !top || !width || !height) return E_POINTER;
+    if (!AccessibleItem(id)) return E_INVALIDARG;
+    *left = *top = *width = *height = 0;
+    if (!m_pParent || !m_pParent->m_hWnd || !IsVisible()) return S_OK;
+    CRect rect = GetItemDrawRect(id - 1);
+    if (rect.IsRectEmpty()) rect = m_rcRect;
+    m_pParent->ClientToScreen(&rect);
+    *left = rect.left;
+    *top = rect.top;
+    *width = rect.Width();
+    *height = rect.Height();
+    return S_OK;
+}
+
+HRESULT CTKControlGallery::accHitTest(long left, long top, VARIANT* child)
+{
+    HRESULT hr = CTKControlPopup::accHitTest(left, top, child);
+    if (hr != S_OK) return hr;
+    CPoint point(left, top);
+    m_pParent->ScreenToClient(&point);
+    int index = HitTestItem(point);
+    if (index != -1) child->lVal = index + 1;
+    return S_OK;
+}
+
+HRESULT CTKControlGallery::accDoDefaultAction(VARIANT child)
+{
+    LONG id = GetChildIdFromVariant(&child);
+    if (id == CHILDID_SELF) return CTKControlPopup::accDoDefaultAction(child);
+    if (!AccessibleItem(id)) return E_INVALIDARG;
+    SetHotItem(id - 1);
+    return S_OK;
+}
+
+HRESULT CTKControlGallery::accSelect(long flags, VARIANT child)
+{
+    LONG id = GetChildIdFromVariant(&child);
+    if (id == CHILDID_SELF) return CTKControlPopup::accSelect(flags, child);
+    if (!AccessibleItem(id)) return E_INVALIDARG;
+    SetHotItem(id - 1);
+    return S_OK;
+}
+
+// ---------------------------------------------------------------------------
 // Gallery painter
 
 void CTKControlGalleryPaintManager::FillControl(CDC* dc, CTKControlGallery* gallery, CRect rect)

@@ -113,6 +113,19 @@ public:
     int GetCustomizeMinHeight() const override;
     INT_PTR OnToolHitTest(CPoint point, TOOLINFOW* info) const override;
 
+    // Accessibility: the items are the children (child id = index + 1),
+    // without objects of their own.
+    HRESULT get_accChildCount(long* count) override;
+    HRESULT get_accChild(VARIANT child, IDispatch** dispatch) override;
+    HRESULT get_accName(VARIANT child, BSTR* name) override;
+    HRESULT get_accRole(VARIANT child, VARIANT* role) override;
+    HRESULT get_accState(VARIANT child, VARIANT* state) override;
+    HRESULT get_accDefaultAction(VARIANT child, BSTR* action) override;
+    HRESULT accLocation(long* left, long* top, long* width, long* height, VARIANT child) override;
+    HRESULT accHitTest(long left, long top, VARIANT* child) override;
+    HRESULT accDoDefaultAction(VARIANT child) override;
+    HRESULT accSelect(long flags, VARIANT child) override;
+
     // --- Added operations, in slot order. ---
     virtual BOOL IsItemChecked(GalleryItem* item) const;
     virtual void GetBorders(CRect& borders) const;
@@ -187,5 +200,7 @@ private:
     void StopAnimation();
     int MaxScrollPos() const;
     void Notify(UINT code) { NotifySite(code); }
+    // The item of an accessibility child id (index + 1), null for none.
+    GalleryItem* AccessibleItem(LONG childId) const;
     GalleryItemCollection* m_pAttached = nullptr;  // the collection that knows this gallery
 };

@@ -5,6 +5,7 @@
 #include "toolkit/commandbars/ControlEdit.h"
 #include "toolkit/commandbars/PopupBar.h"
 #include "toolkit/common/DrawHelpers.h"
+#include "toolkit/images/ImageManager.h"
 #include "toolkit/images/ImageManagerIcon.h"
 
 #include <algorithm>
@@ -463,9 +464,28 @@ CSize CTKDefaultTheme::DrawControlEdit(CDC* dc, CTKControl* control, BOOL draw)
     const BOOL enabled = control->GetEnabled();
     if (enabled) Rectangle(dc, CRect(field.left + 1, field.top + 1, field.right - 1, field.bottom - 1), COLOR_WINDOW, -1);
     DrawControlEditFrame(dc, field, enabled, control->GetSelected());
-    if (auto* edit = DYNAMIC_DOWNCAST(CTKControlEdit, control); edit && edit->m_bShowSpinButtons)
-        DrawEditSpinButtons(dc, control, edit->GetSpinButtonsRect());
+    DrawEditFieldParts(dc, control);
     return size;
+}
+
+void CTKDefaultTheme::DrawEditFieldParts(CDC* dc, CTKControl* control)
+{
+    auto* edit = DYNAMIC_DOWNCAST(CTKControlEdit, control);
+    if (!edit) return;
+    const CRect rect = edit->GetRect();
+    edit->DrawEditIcon(dc, rect.left + edit->m_nLabelWidth + 4, rect.top, rect.bottom);
+    if (edit->m_bShowSpinButtons) DrawEditSpinButtons(dc, control, edit->GetSpinButtonsRect());
+    const CRect buddy = edit->GetBuddyButtonRect();
+    if (buddy.IsRectEmpty()) return;
+    const BOOL hot = edit->GetSelected() == CTKControlEdit::StateBuddy;
+    const BOOL pressed = edit->GetPressed() == CTKControlEdit::StateBuddy;
+    const BOOL enabled = edit->GetEnabled();
+    DrawStateRectangle(dc, buddy, hot, pressed, enabled, FALSE, FALSE, tkbtNormal, tkbpTop);
+    CTKImageManagerIcon* icon = edit->GetImageManager()->GetImage(static_cast<UINT>(edit->m_nBuddyButtonId), 16);
+    if (!icon) return;
+    const CSize size = GetStretchIconSize(icon, 16, 16);
+    DrawImage(dc, CPoint(buddy.left + (buddy.Width() - size.cx) / 2, buddy.top + (buddy.Height() - size.cy) / 2),
+              size, icon, hot, pressed, enabled, FALSE, FALSE, FALSE);
 }
 
 CSize CTKDefaultTheme::DrawControlComboBox(CDC* dc, CTKControl* control, BOOL draw)

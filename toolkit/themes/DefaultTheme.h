@@ -44,6 +44,9 @@ public:
     // The spin buttons of an edit box (its spin rectangle, pressed value 4
     // the upper and 5 the lower button).
     virtual void DrawEditSpinButtons(CDC* dc, CTKControl* edit, CRect spin);
+    // The parts of an edit box inside its field: the edit icon left of the
+    // text, the spin buttons and the buddy button with its icon.
+    void DrawEditFieldParts(CDC* dc, CTKControl* control);
 
     int m_nNormalTextColorIndex;  // enabled text that is not hot
 

@@ -384,8 +384,7 @@ CSize CTKOfficeTheme::DrawControlEdit(CDC* dc, CTKControl* control, BOOL draw)
         Rectangle(dc, CRect(field.left + 1, field.top, field.right, field.bottom), COLOR_BTNFACE,
                   IsKeyboardState(selected) ? 32 : 40);
     }
-    if (auto* edit = DYNAMIC_DOWNCAST(CTKControlEdit, control); edit && edit->m_bShowSpinButtons)
-        DrawEditSpinButtons(dc, control, edit->GetSpinButtonsRect());
+    DrawEditFieldParts(dc, control);
     return size;
 }
 
