@@ -473,4 +473,34 @@ TEST_F(ComboBoxTest, SavedValuesLoadBackClamped)
     }
 }
 
+// The list's saved items: item data is read from schema 37 on only, and a
+// count the file does not back stops at the first item that is not there.
+TEST_F(ComboBoxTest, SavedListItemsTakeTheirDataFromSchema37AndStopAtTheFirstMissing)
+{
+    struct Case {
+        int schema;
+        const char* items;
+        int count;
+        DWORD_PTR firstData;
+    } cases[] = {
+        {36, "<Count>2</Count><Item0>A</Item0><ItemData0>7</ItemData0><Item1>B</Item1>", 2, 0},
+        {37, "<Count>2</Count><Item0>A</Item0><ItemData0>7</ItemData0><Item1>B</Item1>", 2, 7},
+        {38, "<Count>2000000000</Count><Item0>A</Item0><ItemData0>9</ItemData0>", 1, 9},
+    };
+    for (const Case& c : cases) {
+        char xml[400];
+        snprintf(xml, sizeof xml, "<Settings><Schema>%d</Schema><Items>%s</Items></Settings>", c.schema, c.items);
+        CTKPropExchangeXMLNode* px = new CTKPropExchangeXMLNode(TRUE, CTKXMLNode(), L"Settings");
+        ASSERT_TRUE(px->LoadFromString(xml)) << xml;
+        px->ExchangeSchema();
+        Owned<CTKControlComboBox> combo;
+        combo->GetCommandBar()->DoPropExchange(px);
+        px->InternalRelease();
+        ASSERT_EQ(c.count, combo->GetCount()) << xml;
+        auto* list = DYNAMIC_DOWNCAST(CTKControlComboBoxList, combo->GetCommandBar());
+        ASSERT_NE(nullptr, list);
+        EXPECT_EQ(c.firstData, static_cast<DWORD_PTR>(::SendMessageW(list->m_hWnd, LB_GETITEMDATA, 0, 0))) << xml;
+    }
+}
+
 }  // namespace

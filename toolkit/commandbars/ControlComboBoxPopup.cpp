@@ -427,7 +427,9 @@ void CTKControlComboBoxList::DoPropExchange(CTKPropExchange* exchange)
             CString text;
             GetText(i, text);
             name.Format(L"Item%i", i);
-            ExchangeStringDefault(items, name, text, L"");
+            // Written even when empty: loading stops at the first item
+            // that is not there.
+            items->ExchangeProp(name, TKProp_String, &text);
             if (itemData) {
                 long data = static_cast<long>(::SendMessageW(m_hWnd, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
                 name.Format(L"ItemData%i", i);
@@ -440,8 +442,9 @@ void CTKControlComboBoxList::DoPropExchange(CTKPropExchange* exchange)
         for (DWORD i = 0; i < count; ++i) {
             CString text;
             name.Format(L"Item%u", i);
-            // A damaged count stops at the first item that is not there.
-            if (!ExchangeStringDefault(items, name, text, L"")) break;
+            // A damaged count stops at the first item that is not there
+            // (no default stands in for it) or where the archive ends.
+            if (!items->ExchangeProp(name, TKProp_String, &text) || items->HasFailed()) break;
             long data = 0;
             if (itemData) {
                 name.Format(L"ItemData%u", i);
