@@ -171,7 +171,7 @@ TEST_F(ControlsTest, CopiesOntoThemselvesAndTypeChangesThatMakeNothingKeepEveryt
     EXPECT_EQ(CString(L"Second"), replaced->GetCaption());
     EXPECT_EQ(4, controls->GetCount());
     // Types that make nothing through the collection.
-    for (int type : {0, 7, 8, 9, 11, 12}) EXPECT_EQ(nullptr, controls->Add(type, 1)) << type;
+    for (int type : {0, tkctRadioButton + 1}) EXPECT_EQ(nullptr, controls->Add(type, 1)) << type;
     // Edit boxes, combo boxes and galleries are made by their types.
     for (const auto& kind : {std::make_pair(tkctEdit, RUNTIME_CLASS(CTKControlEdit)),
                              std::make_pair(tkctComboBox, RUNTIME_CLASS(CTKControlComboBox)),

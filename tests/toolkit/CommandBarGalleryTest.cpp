@@ -452,7 +452,7 @@ TEST_F(GalleryTest, AccessibleItems)
 }
 
 // A resizable gallery in a popup: its gripper drags the popup no smaller
-// than one item (with the borders and the scroll bar), Escape during the
+// than one item and its scroll bar, Escape during the
 // drag restores the size, and a click on an item then runs the command.
 TEST_F(GalleryTest, ResizablePopupGripperStopsAtTheMinimumAndEscapeRestores)
 {
@@ -484,7 +484,9 @@ TEST_F(GalleryTest, ResizablePopupGripperStopsAtTheMinimumAndEscapeRestores)
         },
         [] {},
     });
-    EXPECT_EQ(CSize(40 + 2 + 17, 30 + 2), smallest);
+    // One 40-px item and the 17 of the scroll bar (a new gallery shows no
+    // borders); never lower than 32.
+    EXPECT_EQ(CSize(40 + 17, 32), smallest);
     EXPECT_EQ(before, escaped);
     EXPECT_EQ(CSize(217, 100), CSize(inPopup->m_nWidth, inPopup->m_nHeight));
 
