@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/toolkit/CommandBarSupport.h"
+#include "tests/toolkit/EditBoxSupport.h"
 #include "toolkit/commandbars/CommandBarManager.h"
 #include "toolkit/commandbars/ControlAction.h"
 #include "toolkit/commandbars/ControlComboBox.h"
@@ -26,24 +27,6 @@ namespace {
 using namespace commandbartest;
 
 const int kComboId = 2100;
-
-template <class Condition>
-bool PumpIdleUntil(Condition condition, DWORD ms = 3000)
-{
-    const DWORD start = GetTickCount();
-    while (!condition()) {
-        if (GetTickCount() - start >= ms) return false;
-        PumpIdle(10);
-    }
-    return true;
-}
-
-std::wstring WindowText(HWND hWnd)
-{
-    CString text;
-    ReadEditText(hWnd, text);
-    return static_cast<LPCWSTR>(text);
-}
 
 // The frame counts the close requests that reach it, and keeps open.
 class ComboFrame : public TestFrame {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/toolkit/CommandBarSupport.h"
+#include "tests/toolkit/EditBoxSupport.h"
 #include "toolkit/commandbars/CommandBarManager.h"
 #include "toolkit/commandbars/ControlEdit.h"
 #include "toolkit/commandbars/EditWindowServices.h"
@@ -30,24 +31,6 @@ inline void PrintTo(const CString& text, std::ostream* out)
 namespace {
 
 using namespace commandbartest;
-
-template <class Condition>
-bool PumpIdleUntil(Condition condition, DWORD ms = 3000)
-{
-    const DWORD start = GetTickCount();
-    while (!condition()) {
-        if (GetTickCount() - start >= ms) return false;
-        PumpIdle(10);
-    }
-    return true;
-}
-
-std::wstring WindowText(HWND hWnd)
-{
-    CString text;
-    ReadEditText(hWnd, text);
-    return static_cast<LPCWSTR>(text);
-}
 
 std::wstring ClipboardText()
 {
