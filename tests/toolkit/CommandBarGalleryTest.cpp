@@ -352,7 +352,9 @@ TEST_F(GalleryTest, ScrollButtonsWithAPopupBarGlide)
     EXPECT_EQ(30, gallery->m_nScrollPos);
     ASSERT_GE(gallery->ticks.size(), 8u);
     EXPECT_LE(gallery->ticks.size(), 10u);
-    for (size_t i = 2; i < gallery->ticks.size(); ++i) EXPECT_GE(gallery->ticks[i] - gallery->ticks[i - 1], 30u);
+    // A 40-ms timer: a tick held up by a busy machine may be followed by a
+    // closer one, so the ticks are measured over their whole span.
+    EXPECT_GE(gallery->ticks.back() - gallery->ticks[1], 30u * (gallery->ticks.size() - 2));
     for (size_t i = 1; i < gallery->positions.size(); ++i) EXPECT_GT(gallery->positions[i], gallery->positions[i - 1]);
     EXPECT_TRUE(gallery->CanScrollButtonAct(60));
     bar->Invalidate();
