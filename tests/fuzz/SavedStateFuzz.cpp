@@ -233,14 +233,14 @@ Bytes Mutate(Bytes s, const std::vector<Bytes>& pool)
             s = s.substr(0, at) + other.substr(from);
             break;
         }
-        case 3: {  // a number of the text set to an extreme
+        case 3: {  // a number of the text set to a limit value
             size_t at = s.find_first_of("0123456789", Pick(s.size()));
             if (at == Bytes::npos) break;
             size_t end = s.find_first_not_of("0123456789", at);
             s.replace(at, (end == Bytes::npos ? s.size() : end) - at, kNumbers[Pick(7)]);
             break;
         }
-        case 4: {  // a word of the archive set to an extreme
+        case 4: {  // a word of the archive set to a limit value
             if (s.size() < 4) break;
             size_t at = Pick(s.size() - 3);
             DWORD w = kWords[Pick(6)];
