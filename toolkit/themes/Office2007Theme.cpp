@@ -4,6 +4,7 @@
 #include "toolkit/commandbars/ShadowManager.h"
 #include "toolkit/common/DrawHelpers.h"
 #include "toolkit/images/ResourceImages.h"
+#include "toolkit/ribbon/RibbonPaintManager.h"
 #include "toolkit/themes/FramePaintManager.h"
 
 #include <algorithm>
@@ -41,6 +42,8 @@ CTKOffice2007Theme::~CTKOffice2007Theme()
 {
     delete m_pFramePaintManager;
     m_pFramePaintManager = nullptr;
+    if (m_pRibbonPaintManager) m_pRibbonPaintManager->InternalRelease();
+    m_pRibbonPaintManager = nullptr;
     if (m_pImages) m_pImages->RemoveAll();
 }
 
@@ -76,6 +79,15 @@ CTKFramePaintManager* CTKOffice2007Theme::GetFramePaintManager()
         m_pFramePaintManager->RefreshMetrics();
     }
     return m_pFramePaintManager;
+}
+
+CTKRibbonPaintManager* CTKOffice2007Theme::GetRibbonPaintManager()
+{
+    if (!m_pRibbonPaintManager) {
+        m_pRibbonPaintManager = new CTKRibbonPaintManager(this);
+        m_pRibbonPaintManager->RefreshMetrics();
+    }
+    return m_pRibbonPaintManager;
 }
 
 void CTKOffice2007Theme::RefreshMetrics()
@@ -137,6 +149,7 @@ void CTKOffice2007Theme::RefreshMetrics()
     m_clrMessageBarFace = IniColor(message, L"MessageBar");
 
     RefreshExpandBall();
+    if (m_pRibbonPaintManager) m_pRibbonPaintManager->RefreshMetrics();
 }
 
 COLORREF CTKOffice2007Theme::GetStateTextColor(BOOL selected, BOOL pressed, BOOL enabled, BOOL checked,
