@@ -1061,9 +1061,9 @@ def draw_ribbon_pictures(theme):
         write_png(os.path.join(theme, "ContextTab%sBackground.png" % name), context_background(colour))
         write_png(os.path.join(theme, "ContextTab%sClient.png" % name), context_client(colour))
         if name == "Orange":
-            write_png(os.path.join(theme, "ContextTabOrange.png"), context_tab(colour, 5, 24))
+            write_png(os.path.join(theme, "ContextTabFaceOrange.png"), context_tab(colour, 5, 24))
         elif name != "Cyan":
-            write_png(os.path.join(theme, "ContextTab%s.png" % name), context_tab(colour, 3, 23))
+            write_png(os.path.join(theme, "ContextTabFace%s.png" % name), context_tab(colour, 3, 23))
     green = CONTEXT_COLOURS["Green"]
     write_png(os.path.join(theme, "ContextTabGreenGroupClient.png"), group_client(green))
     write_png(os.path.join(theme, "ContextTabGreenGroupPopupBackground.png"), popup_strip(green))
@@ -1071,19 +1071,19 @@ def draw_ribbon_pictures(theme):
     write_png(os.path.join(theme, "ContextTabGroupClient.png"), group_client(neutral))
     write_png(os.path.join(theme, "ContextTabGroupCaption.png"), group_caption(neutral))
     write_png(os.path.join(theme, "ContextTabSeparator.png"), vertical_line(22, (150, 110, 60)))
-    write_png(os.path.join(theme, "RibbonTabSeparator.png"), vertical_line(22, (120, 140, 170)))
-    write_png(os.path.join(theme, "RibbonTabBackgroundDwm.png"), tab_background_dwm())
+    write_png(os.path.join(theme, "RibbonSeparatorTab.png"), vertical_line(22, (120, 140, 170)))
+    write_png(os.path.join(theme, "RibbonDwmTabBackground.png"), tab_background_dwm())
     write_png(os.path.join(theme, "RibbonQuickAccessFrame.png"),
               gradient_face(16, 26, (140, 165, 200), (228, 236, 248), (200, 216, 238), False))
     write_png(os.path.join(theme, "RibbonQuickAccessArea.png"), quick_access_area(False))
-    write_png(os.path.join(theme, "RibbonQuickAccessAreaDwm.png"), quick_access_area(True))
+    write_png(os.path.join(theme, "RibbonQuickAccessGlassArea.png"), quick_access_area(True))
     write_png(os.path.join(theme, "RibbonQuickAccessButton.png"), glyph_button(13, 22, 5, customize_glyph))
     write_png(os.path.join(theme, "RibbonQuickAccessMore.png"), glyph_button(13, 22, 4, more_glyph))
     write_png(os.path.join(theme, "RibbonOptionButton.png"), glyph_button(15, 14, 4, option_glyph))
     for side, left in (("Left", True), ("Right", False)):
-        write_png(os.path.join(theme, "RibbonGroupsScroll%s.png" % side), scroll_button(left))
-        write_png(os.path.join(theme, "RibbonGroupsScroll%sGlyph.png" % side), scroll_glyph(left))
-    write_png(os.path.join(theme, "RibbonSystemMenuButton.png"), state_faces(22, 22, RIBBON_BUTTON_STATES[:2]))
+        write_png(os.path.join(theme, "RibbonScrollButton%s.png" % side), scroll_button(left))
+        write_png(os.path.join(theme, "RibbonScrollGlyph%s.png" % side), scroll_glyph(left))
+    write_png(os.path.join(theme, "RibbonApplicationMenuButton.png"), state_faces(22, 22, RIBBON_BUTTON_STATES[:2]))
     write_png(os.path.join(theme, "RibbonSystemMenu.png"), system_menu())
     write_png(os.path.join(theme, "FrameSystemButton.png"), orb(40))
     write_png(os.path.join(theme, "FrameSystemButton52.png"), orb(52))
@@ -1093,12 +1093,12 @@ def draw_ribbon_pictures(theme):
     ribbon = (110, 140, 190)
     write_png(os.path.join(theme, "RibbonGroupClient.png"), group_client(ribbon))
     write_png(os.path.join(theme, "RibbonGroupCaption.png"), group_caption(ribbon))
-    write_png(os.path.join(theme, "RibbonGroupSeparator.png"), group_separator())
+    write_png(os.path.join(theme, "RibbonGroupDivider.png"), group_separator())
     write_png(os.path.join(theme, "RibbonGroupPopupBackground.png"),
               framed(32, 32, (140, 160, 195), (232, 240, 250), round_top=False))
     write_png(os.path.join(theme, "RibbonGroupQuickAccess.png"), state_faces(22, 22, RIBBON_BUTTON_STATES[:3]))
     write_png(os.path.join(theme, "RibbonGroupButton.png"), state_faces(42, 66, RIBBON_BUTTON_STATES[:3]))
-    write_png(os.path.join(theme, "RibbonGroupButtonIcon.png"), group_button_icon())
+    write_png(os.path.join(theme, "RibbonGroupIconFrame.png"), group_button_icon())
 
 
 def main():

@@ -420,7 +420,7 @@ CSize CTKRibbonPaintManager::DrawGroupPopupButton(CDC* dc, CTKControl* control, 
     const CRect rect = control->GetRect();
     CTKRibbonGroup* group = control->m_pRibbonGroup;
 
-    if (!group || !group->GetRibbonBar() || control->m_pParent != group->m_pParent) {
+    if (!group) {
         // The collapsed group placed in the quick-access bar.
         if (draw) {
             CTKRibbonBar* bar = RibbonBarOf(control);
