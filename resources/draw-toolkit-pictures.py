@@ -1128,13 +1128,13 @@ def main():
     for kind, h in (("Up", 21), ("Down", 19), ("Popup", 24)):
         write_png(os.path.join(theme, "ControlGallery%s.png" % kind), gallery_button(h, kind.lower()))
     write_png(os.path.join(theme, "ControlGalleryScrollArrowGlyphs.png"), arrow_glyphs(False))
-    write_png(os.path.join(theme, "ControlGalleryScrollArrowGlyphsDark.png"), arrow_glyphs(True))
+    write_png(os.path.join(theme, "ControlGalleryScrollDarkArrowGlyphs.png"), arrow_glyphs(True))
     for axis, vertical in (("Vertical", True), ("Horizontal", False)):
         for tone, dark in (("Light", False), ("Dark", True)):
             write_png(os.path.join(theme, "ControlGalleryScroll%s%s.png" % (axis, tone)), scroll_track(vertical, dark))
             write_png(os.path.join(theme, "ControlGalleryScrollArrows%s%s.png" % (axis, tone)), scroll_arrows(vertical, dark))
         write_png(os.path.join(theme, "ControlGalleryScrollThumb%s.png" % axis), scroll_thumb(vertical, False))
-        write_png(os.path.join(theme, "ControlGalleryScrollThumb%sDark.png" % axis), scroll_thumb(vertical, True))
+        write_png(os.path.join(theme, "ControlGalleryScrollDarkThumb%s.png" % axis), scroll_thumb(vertical, True))
         write_png(os.path.join(theme, "ControlGalleryScrollThumbGripper%s.png" % axis), thumb_gripper(vertical))
     write_png(os.path.join(theme, "SliderTrack.png"), slider_track())
     write_png(os.path.join(theme, "SliderTick.png"), slider_tick())

@@ -4,6 +4,8 @@
 // grouped buttons, read at probe pixels in DIBs.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/toolkit/PaintManagerSupport.h"
 #include "toolkit/images/ImageManagerIcon.h"
 #include "toolkit/images/ResourceImages.h"
@@ -151,6 +153,25 @@ TEST_F(RibbonPaintTest, PicturesHaveTheirSizeFramesAndADistinctProbePerFrame)
     }
     // No contextual tab of its own for cyan: it borrows the ordinary one.
     EXPECT_EQ(nullptr, GetResourceImages()->LoadFile(L"CONTEXTTABCYAN"));
+}
+
+// Every picture resource is found by its name: the resource lookup searches
+// the sorted name table, so names that sort differently for the resource
+// compiler and the lookup (one name extended by a letter from another) are
+// missed.
+TEST_F(RibbonPaintTest, EveryPictureResourceIsFoundByItsName)
+{
+    std::vector<CString> names;
+    EnumResourceNamesW(
+        AfxGetInstanceHandle(), L"PNG",
+        [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR list) -> BOOL {
+            if (!IS_INTRESOURCE(name)) reinterpret_cast<std::vector<CString>*>(list)->push_back(name);
+            return TRUE;
+        },
+        reinterpret_cast<LONG_PTR>(&names));
+    ASSERT_GT(names.size(), 50u);
+    for (const CString& name : names)
+        EXPECT_NE(nullptr, FindResourceW(AfxGetInstanceHandle(), name, L"PNG")) << CStringA(name).GetString();
 }
 
 TEST_F(RibbonPaintTest, MetricsComeFromTheSystemTheThemeAndItsIni)
