@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "tests/toolkit/PaintManagerSupport.h"
+#include "tests/toolkit/RibbonSupport.h"
 #include "toolkit/images/ImageManagerIcon.h"
 #include "toolkit/images/ResourceImages.h"
 #include "toolkit/ribbon/RibbonBar.h"
@@ -19,21 +19,7 @@
 namespace {
 
 using namespace painttest;
-
-const COLORREF kPaper = RGB(1, 2, 3);
-
-// The ribbon's tab strip without a window.
-class TestTabs : public CTKTabManager {
-public:
-    explicit TestTabs(CTKTabPaintManager* paint) : paint(paint) {}
-    ~TestTabs() override { DeleteAllItems(); }
-    CTKTabPaintManager* GetPaintManager() const override { return paint; }
-    void RedrawControl(LPCRECT, BOOL) override {}
-    BOOL DrawIcon(CDC*, CPoint, CTKTabManagerItem*, BOOL, CSize&) const override { return FALSE; }
-    void Reposition() override {}
-
-    CTKTabPaintManager* paint;
-};
+using namespace ribbontest;
 
 class RibbonPaintTest : public CommandBarTest {
 protected:
@@ -51,16 +37,6 @@ protected:
         ribbon->RefreshMetrics();
         bar->SetPaintManager(theme);
         }
-    // Frame `state` of `states` of a picture drawn at its natural size.
-    static COLORREF FramePixel(LPCWSTR name, int state, int states, CPoint probe)
-    {
-        CTKResourceImage* image = GetResourceImages()->LoadFile(name);
-        if (!image) return CLR_INVALID;
-        CRect source = image->GetSource(state, states);
-        Canvas canvas(source.Width(), source.Height(), kPaper);
-        image->DrawImagePart(&canvas.dc, CRect(CPoint(0, 0), source.Size()), source);
-        return canvas.Pixel(probe.x, probe.y);
-    }
     static CSize FrameSize(LPCWSTR name, int states)
     {
         CTKResourceImage* image = GetResourceImages()->LoadFile(name);
@@ -88,7 +64,7 @@ protected:
     Owned<CTKOffice2007Theme> theme;
     Owned<CTKRibbonBar> bar;
     CTKRibbonPaintManager* ribbon = nullptr;
-    TestTabs tabs{nullptr};
+    RibbonTabs tabs;
 };
 
 // ---------------------------------------------------------------------------

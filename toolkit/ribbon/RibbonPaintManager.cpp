@@ -15,6 +15,8 @@
 #include "toolkit/themes/FramePaintManager.h"
 
 namespace {
+// The theme's pictures leave magenta undrawn, also where the ribbon would
+// take every pixel of a picture with an alpha channel.
 const COLORREF kMagenta = RGB(255, 0, 255);
 const COLORREF kNone = (COLORREF)-1;
 
@@ -274,8 +276,7 @@ void CTKRibbonPaintManager::FillRibbonBar(CDC* dc, CTKRibbonBar* bar)
         }
     }
     if (bar->IsQuickAccessBelowRibbon())
-        DrawImageFrame(dc, LoadImage(L"RIBBONQUICKACCESSFRAME"), bar->GetQuickAccessRect(), 0, 1, CRect(3, 3, 3, 3),
-                       kNone);
+        DrawImageFrame(dc, LoadImage(L"RIBBONQUICKACCESSFRAME"), bar->GetQuickAccessRect(), 0, 1, CRect(3, 3, 3, 3), kMagenta);
     if (bar->IsGroupsVisible() || bar->IsQuickAccessBelowRibbon()) return;
     m_pPaintManager->HorizontalLine(dc, rect.left, rect.bottom - 2, rect.right, m_clrMinimizedFrameEdgeShadow);
     m_pPaintManager->HorizontalLine(dc, rect.left, rect.bottom - 1, rect.right, m_clrMinimizedFrameEdgeHighLight);
@@ -288,10 +289,10 @@ void CTKRibbonPaintManager::FillGroupsArea(CDC* dc, CTKRibbonTab* tab, CRect rec
         CTKResourceImage* image = LoadImage(GetContextImageName(L"CONTEXTTAB%sCLIENT", color));
         if (!image) return;
         const CRect margins = image->GetExtent().cx > 4 ? CRect(8, 8, 8, 8) : CRect(1, 8, 1, 8);
-        DrawImageFrame(dc, image, rect, 0, 1, margins, kNone);
+        DrawImageFrame(dc, image, rect, 0, 1, margins, kMagenta);
         return;
     }
-    DrawImageFrame(dc, LoadImage(L"RIBBONGROUPS"), rect, 0, 1, CRect(8, 8, 8, 8), kNone);
+    DrawImageFrame(dc, LoadImage(L"RIBBONGROUPS"), rect, 0, 1, CRect(8, 8, 8, 8), kMagenta);
 }
 
 void CTKRibbonPaintManager::DrawRibbonTab(CDC* dc, CTKRibbonTab* tab)
@@ -313,11 +314,11 @@ void CTKRibbonPaintManager::DrawRibbonTab(CDC* dc, CTKRibbonTab* tab)
             CTKResourceImage* image = LoadImage(GetContextImageName(L"CONTEXTTAB%s", color));
             if (image && image->GetExtent().cy < 70) {
                 const int state = selected ? (focused ? 2 : 1) : 0;
-                DrawImageFrame(dc, image, rect, state, 3, CRect(5, 5, 5, 5), kNone);
+                DrawImageFrame(dc, image, rect, state, 3, CRect(5, 5, 5, 5), kMagenta);
             } else if (selected && (focused || hot)) {
                 DrawImageFrame(dc, LoadImage(L"RIBBONTAB"), rect, 5, 6, CRect(5, 5, 5, 5), kMagenta);
             } else {
-                DrawImageFrame(dc, image, rect, selected ? 3 : 1, 5, CRect(5, 5, 5, 5), kNone);
+                DrawImageFrame(dc, image, rect, selected ? 3 : 1, 5, CRect(5, 5, 5, 5), kMagenta);
             }
         }
     }
@@ -325,16 +326,16 @@ void CTKRibbonPaintManager::DrawRibbonTab(CDC* dc, CTKRibbonTab* tab)
         if (CTKResourceImage* separator = LoadImage(L"RIBBONTABSEPARATOR"))
             DrawImageFrame(dc, separator, CRect(rect.right, rect.top, rect.right + separator->GetExtent().cx,
                                                 rect.bottom - 1),
-                           0, 1, CRect(0, 0, 0, 0), kNone);
+                           0, 1, CRect(0, 0, 0, 0), kMagenta);
     }
     if (color && tab->m_pContextHeader) {
         CTKResourceImage* edge = LoadImage(L"CONTEXTTABSEPARATOR");
         if (tab->m_pContextHeader->m_pFirstTab == tab)
             DrawImageFrame(dc, edge, CRect(rect.left, rect.top, rect.left + 1, rect.bottom - 1), 0, 1,
-                           CRect(0, 0, 0, 0), kNone);
+                           CRect(0, 0, 0, 0), kMagenta);
         if (tab->m_pContextHeader->m_pLastTab == tab)
             DrawImageFrame(dc, edge, CRect(rect.right, rect.top, rect.right + 1, rect.bottom - 1), 0, 1,
-                           CRect(0, 0, 0, 0), kNone);
+                           CRect(0, 0, 0, 0), kMagenta);
     }
 }
 
@@ -347,7 +348,7 @@ void CTKRibbonPaintManager::FillContextTabBackground(CDC* dc, CTKRibbonBar* bar,
         const CRect last = header->m_pLastTab->GetRect();
         DrawImageFrame(dc, LoadImage(GetContextImageName(L"CONTEXTTAB%sBACKGROUND", header->m_nColor)),
                        CRect(header->m_pFirstTab->GetRect().left, top, last.right, last.bottom), 0, 1,
-                       CRect(2, 2, 2, 2), kNone);
+                       CRect(2, 2, 2, 2), kMagenta);
     }
 }
 
@@ -379,15 +380,15 @@ void CTKRibbonPaintManager::DrawGroup(CDC* dc, CTKRibbonGroup* group)
         band = LoadImage(L"RIBBONGROUPCAPTION");
     }
     if (band) {
-        DrawImageFrame(dc, client, body, state, 2, margins, kNone);
-        DrawImageFrame(dc, band, caption, state, 2, margins, kNone);
+        DrawImageFrame(dc, client, body, state, 2, margins, kMagenta);
+        DrawImageFrame(dc, band, caption, state, 2, margins, kMagenta);
     } else {
-        DrawImageFrame(dc, client, rect, state, 2, margins, kNone);
+        DrawImageFrame(dc, client, rect, state, 2, margins, kMagenta);
     }
 
     DrawImageFrame(dc, LoadImage(L"RIBBONGROUPSEPARATOR"), CRect(rect.right - 1, rect.top + 2, rect.right + 2,
                                                                    rect.bottom - 5),
-                   0, 1, CRect(0, 0, 0, 0), kNone);
+                   0, 1, CRect(0, 0, 0, 0), kMagenta);
 
     const CString text = StripAmpersands(group->GetCaption());
     if (text.IsEmpty()) return;
@@ -437,7 +438,7 @@ CSize CTKRibbonPaintManager::DrawGroupPopupButton(CDC* dc, CTKControl* control, 
         const int color = tab ? tab->GetContextColor() : 0;
         CTKResourceImage* face = color ? LoadImage(GetContextImageName(L"CONTEXTTAB%sGROUPBUTTON", color)) : nullptr;
         if (!face) face = LoadImage(L"RIBBONGROUPBUTTON");
-        DrawImageFrame(dc, face, rect, state, 3, CRect(5, 5, 5, 5), kNone);
+        DrawImageFrame(dc, face, rect, state, 3, CRect(5, 5, 5, 5), kMagenta);
 
         if (CTKImageManagerIcon* icon = control->GetImage(0)) {
             const CSize iconSize(icon->GetWidth(), icon->GetHeight());
@@ -446,8 +447,7 @@ CSize CTKRibbonPaintManager::DrawGroupPopupButton(CDC* dc, CTKControl* control, 
                 if (CTKResourceImage* frame = LoadImage(L"RIBBONGROUPBUTTONICON")) {
                     const CSize extent = frame->GetExtent();
                     const int left = (rect.left + rect.right - extent.cx) / 2;
-                    DrawImageFrame(dc, frame, CRect(CPoint(left, rect.top + 2), extent), 0, 1, CRect(0, 0, 0, 0),
-                                   kNone);
+                    DrawImageFrame(dc, frame, CRect(CPoint(left, rect.top + 2), extent), 0, 1, CRect(0, 0, 0, 0), kMagenta);
                 }
                 top = rect.top + 9;
             }
@@ -492,7 +492,7 @@ void CTKRibbonPaintManager::FillGroupPopupBar(CDC* dc, CTKCommandBar* popupBar, 
     }
     if (!image) return;
     const int side = image->GetExtent().cx < 8 ? 2 : 8;
-    DrawImageFrame(dc, image, client, 0, 1, CRect(side, 8, side, 8), kNone);
+    DrawImageFrame(dc, image, client, 0, 1, CRect(side, 8, side, 8), kMagenta);
 }
 
 // ---------------------------------------------------------------------------
@@ -511,7 +511,7 @@ void CTKRibbonPaintManager::DrawQuickAccessArea(CDC* dc, CTKRibbonBar* bar, int 
     if (!image) return;
     image->m_bMirrorImage = 1;
     DrawImageFrame(dc, image, CRect(qa.left - 15, top, qa.right, top + bar->GetQuickAccessHeight()), 0, 1,
-                   CRect(16, 3, 16, 3), kNone, glass);
+                   CRect(16, 3, 16, 3), kMagenta, glass);
 }
 
 void CTKRibbonPaintManager::DrawRibbonFrameCaption(CDC* dc, CTKRibbonBar* bar, BOOL active)
@@ -540,10 +540,10 @@ void CTKRibbonPaintManager::DrawRibbonFrameCaption(CDC* dc, CTKRibbonBar* bar, B
         DrawImageFrame(dc, left, CRect(caption.left, caption.top, caption.left + leftWidth, caption.bottom), state, 2,
                        topMargins, kMagenta);
         DrawImageFrame(dc, right, CRect(caption.right - rightWidth, caption.top, caption.right, caption.bottom), state,
-                       2, topMargins, kNone);
+                       2, topMargins, kMagenta);
         DrawImageFrame(dc, LoadImage(L"FRAMETOPCENTER"),
                        CRect(caption.left + leftWidth, caption.top, caption.right - rightWidth, caption.bottom), state,
-                       2, topMargins, kNone);
+                       2, topMargins, kMagenta);
     }
 
     DrawQuickAccessArea(dc, bar, bar->GetQuickAccessRect().top + 2);
@@ -562,7 +562,7 @@ void CTKRibbonPaintManager::DrawRibbonFrameCaption(CDC* dc, CTKRibbonBar* bar, B
             if (CTKResourceImage* separator = LoadImage(L"SYSTEMICONSEPARATOR")) {
                 const CSize extent = separator->GetExtent();
                 const CPoint at(x + cy + 6, y + cy / 2 - extent.cy / 2);
-                DrawImageFrame(dc, separator, CRect(at, extent), 0, 1, CRect(0, 0, 0, 0), kNone);
+                DrawImageFrame(dc, separator, CRect(at, extent), 0, 1, CRect(0, 0, 0, 0), kMagenta);
             }
         }
     }
@@ -592,7 +592,7 @@ void CTKRibbonPaintManager::DrawRibbonCaptionBar(CDC* dc, CTKRibbonBar* bar)
     const CRect caption = bar->GetCaptionRect();
     DrawImageFrame(dc, LoadImage(L"FRAMETOPCENTER"), CRect(caption.left, caption.top - 1, caption.right,
                                                              caption.bottom),
-                   0, 2, CRect(0, 5, 0, 3), kNone);
+                   0, 2, CRect(0, 5, 0, 3), kMagenta);
     DrawQuickAccessArea(dc, bar, 0);
     if (bar->GetContextHeaders()->GetCount()) DrawContextHeaders(dc, bar, bar->GetContextHeaders());
 }
@@ -621,7 +621,7 @@ void CTKRibbonPaintManager::DrawContextHeaders(CDC* dc, CTKRibbonBar* bar, CTKRi
     for (int i = 0; i < headers->GetCount(); ++i) {
         CTKRibbonTabContextHeader* header = headers->GetHeader(i);
         if (!DrawImageFrame(dc, LoadImage(GetContextImageName(L"CONTEXTTAB%sHEADER", header->m_nColor)),
-                            header->m_rcRect, 0, 1, CRect(2, 4, 2, 2), kNone))
+                            header->m_rcRect, 0, 1, CRect(2, 4, 2, 2), kMagenta))
             break;
         CRect text = header->m_rcRect;
         text.left += 6;
@@ -660,7 +660,7 @@ void CTKRibbonPaintManager::DrawSystemButton(CDC* dc, CTKControl* control, CRect
             offset = -rect.top;
             rect.OffsetRect(0, offset);
         }
-        DrawImageCentered(dc, image, rect, frame, 3, kNone);
+        DrawImageCentered(dc, image, rect, frame, 3, kMagenta);
         if (custom) {
             const CSize size(custom->GetWidth(), custom->GetHeight());
             m_pPaintManager->DrawImage(dc, CPoint((rect.left + rect.right - size.cx) / 2,
@@ -690,10 +690,10 @@ void CTKRibbonPaintManager::DrawSystemButton(CDC* dc, CTKControl* control, CRect
         CRect source = image->GetSource(state, 7);
         if (control->GetPopuped()) target.bottom += 1;
         else source.bottom -= 1;
-        image->DrawImageTransparent(dc, target, source, CRect(3, 3, 3, 3), kNone);
+        image->DrawImageTransparent(dc, target, source, CRect(3, 3, 3, 3), kMagenta);
     } else {
         const int state = control->GetPopuped() ? 2 : control->GetSelected() ? 1 : 0;
-        DrawImageFrame(dc, image, target, state, 3, CRect(3, 3, 3, 3), kNone);
+        DrawImageFrame(dc, image, target, state, 3, CRect(3, 3, 3, 3), kMagenta);
     }
     if (control->GetStyle() == 2) {
         if (CTKImageManagerIcon* icon = control->GetImage(0)) {
@@ -755,14 +755,14 @@ void CTKRibbonPaintManager::FillMorePopupBar(CDC* dc, CTKCommandBar* popup)
     popup->GetClientRect(&client);
     CTKResourceImage* image = LoadImage(L"MOREPOPUPBARFRAME");
     if (!image) image = LoadImage(L"POPUPBARFRAME");
-    DrawImageFrame(dc, image, client, 0, 1, CRect(4, 4, 4, 4), kNone);
+    DrawImageFrame(dc, image, client, 0, 1, CRect(4, 4, 4, 4), kMagenta);
 }
 
 void CTKRibbonPaintManager::FillSystemPopupBar(CDC* dc, CTKCommandBar* popup)
 {
     CRect client;
     popup->GetClientRect(&client);
-    DrawImageFrame(dc, LoadImage(L"RIBBONSYSTEMMENU"), client, 0, 1, popup->GetBorders(), kNone);
+    DrawImageFrame(dc, LoadImage(L"RIBBONSYSTEMMENU"), client, 0, 1, popup->GetBorders(), kMagenta);
 }
 
 void CTKRibbonPaintManager::DrawSystemMenuButton(CDC* dc, CTKControl* control)
