@@ -19,32 +19,11 @@ namespace {
 
 using namespace painttest;
 
-const COLORREF kPaper = RGB(1, 2, 3);
+const COLORREF kPaper = kPicturePaper;
 const COLORREF kMagenta = RGB(255, 0, 255);
 
-class Office2007Test : public CommandBarTest {
+class Office2007Test : public Office2007ThemeTest {
 protected:
-    void SetUp() override { UseIni(L"OFFICE2007AQUA_INI"); }
-    void TearDown() override
-    {
-        GetResourceImages()->SetHandle(AfxGetInstanceHandle(), nullptr, FALSE);
-        CommandBarTest::TearDown();
-    }
-    void UseIni(LPCWSTR name)
-    {
-        GetResourceImages()->SetHandle(AfxGetInstanceHandle(), name, FALSE);
-        theme->RefreshMetrics();
-    }
-    // Frame `state` of `states` of a picture drawn at its natural size.
-    static COLORREF FramePixel(LPCWSTR name, int state, int states, CPoint probe)
-    {
-        CTKResourceImage* image = GetResourceImages()->LoadFile(name);
-        if (!image) return CLR_INVALID;
-        CRect source = image->GetSource(state, states);
-        Canvas canvas(source.Width(), source.Height(), kPaper);
-        image->DrawImagePart(&canvas.dc, CRect(CPoint(0, 0), source.Size()), source);
-        return canvas.Pixel(probe.x, probe.y);
-    }
     static int Count(const Canvas& canvas, CRect r, COLORREF color)
     {
         int n = 0;
@@ -52,8 +31,6 @@ protected:
             for (int x = r.left; x < r.right; ++x) n += canvas.Pixel(x, y) == color;
         return n;
     }
-
-    Owned<CTKOffice2007Theme> theme;
 };
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 // - SleepRecorder: the animations' sleeps, with a look at the destination
 //   at every frame;
 // - FrameTheme: a theme whose frame paint manager the test holds;
+// - Office2007ThemeTest: an Office 2007 theme on a theme INI of the test
+//   program, and FramePixel, a frame of a theme picture read at a pixel;
 // - the test icons: eight pictures (ids 100 to 107) in the states normal,
 //   hot, checked and pressed, each with a flat key colour at (7, 9)
 //   (resources/draw-commandbar-pictures.py).
@@ -14,9 +16,11 @@
 #include "tests/toolkit/DrawingSupport.h"
 #include "toolkit/common/ColorManager.h"
 #include "toolkit/images/ImageManager.h"
+#include "toolkit/images/ResourceImages.h"
 #include "toolkit/resources/ResourceManager.h"
 #include "toolkit/themes/DefaultTheme.h"
 #include "toolkit/themes/FramePaintManager.h"
+#include "toolkit/themes/Office2007Theme.h"
 
 #include <functional>
 #include <vector>
@@ -27,6 +31,40 @@ using namespace commandbartest;
 using drawtest::Canvas;
 using drawtest::Hex;
 using drawtest::Near;
+
+// The paper theme pictures are read on.
+const COLORREF kPicturePaper = RGB(1, 2, 3);
+
+// Frame `state` of `states` of a theme picture drawn at its natural size on
+// the paper: the pixel at the probe; CLR_INVALID when the picture is missing.
+inline COLORREF FramePixel(LPCWSTR name, int state, int states, CPoint probe)
+{
+    CTKResourceImage* image = GetResourceImages()->LoadFile(name);
+    if (!image) return CLR_INVALID;
+    CRect source = image->GetSource(state, states);
+    Canvas canvas(source.Width(), source.Height(), kPicturePaper);
+    image->DrawImagePart(&canvas.dc, CRect(CPoint(0, 0), source.Size()), source);
+    return canvas.Pixel(probe.x, probe.y);
+}
+
+// An Office 2007 theme on a theme INI of the test program (resource name);
+// the default INI again when the test ends.
+class Office2007ThemeTest : public CommandBarTest {
+protected:
+    void SetUp() override { UseIni(L"OFFICE2007AQUA_INI"); }
+    void TearDown() override
+    {
+        GetResourceImages()->SetHandle(AfxGetInstanceHandle(), nullptr, FALSE);
+        CommandBarTest::TearDown();
+    }
+    virtual void UseIni(LPCWSTR name)
+    {
+        GetResourceImages()->SetHandle(AfxGetInstanceHandle(), name, FALSE);
+        theme->RefreshMetrics();
+    }
+
+    Owned<CTKOffice2007Theme> theme;
+};
 
 // A theme whose frame paint manager the test gives.
 class FrameTheme : public CTKDefaultTheme {

@@ -236,9 +236,10 @@ TEST_F(PaintManagerCoreTest, TheFactoryMakesTheClassicThemesAndKeepsTheIdAskedFo
         EXPECT_NE(nullptr, pm->GetGalleryPaintManager());
         EXPECT_NE(nullptr, pm->GetSliderPaintManager());
         EXPECT_NE(nullptr, pm->GetProgressPaintManager());
-        // The Office 2007 look makes its frame painter on first request.
+        // The Office 2007 look makes its frame and ribbon painters on
+        // first request.
         EXPECT_EQ(id == 5, pm->GetFramePaintManager() != nullptr) << id;
-        EXPECT_EQ(nullptr, pm->GetRibbonPaintManager());
+        EXPECT_EQ(id == 5, pm->GetRibbonPaintManager() != nullptr) << id;
         pm->InternalRelease();
     }
 

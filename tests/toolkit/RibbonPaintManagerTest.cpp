@@ -21,22 +21,8 @@ namespace {
 using namespace painttest;
 using namespace ribbontest;
 
-class RibbonPaintTest : public CommandBarTest {
+class RibbonPaintTest : public RibbonThemeTest {
 protected:
-    void SetUp() override { UseIni(L"OFFICE2007AQUA_INI"); }
-    void TearDown() override
-    {
-        GetResourceImages()->SetHandle(AfxGetInstanceHandle(), nullptr, FALSE);
-        CommandBarTest::TearDown();
-    }
-    void UseIni(LPCWSTR name)
-    {
-        GetResourceImages()->SetHandle(AfxGetInstanceHandle(), name, FALSE);
-        theme->RefreshMetrics();
-        ribbon = theme->GetRibbonPaintManager();
-        ribbon->RefreshMetrics();
-        bar->SetPaintManager(theme);
-        }
     static CSize FrameSize(LPCWSTR name, int states)
     {
         CTKResourceImage* image = GetResourceImages()->LoadFile(name);
@@ -61,10 +47,6 @@ protected:
         return group;
     }
 
-    Owned<CTKOffice2007Theme> theme;
-    Owned<CTKRibbonBar> bar;
-    CTKRibbonPaintManager* ribbon = nullptr;
-    RibbonTabs tabs;
 };
 
 // ---------------------------------------------------------------------------

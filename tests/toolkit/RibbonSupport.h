@@ -1,11 +1,14 @@
-// Support of the ribbon tests: the ribbon's tab strip without a window, and
-// the pixels of theme pictures.
+// Support of the ribbon tests: the ribbon's tab strip without a window and
+// a fixture with the Office 2007 theme's ribbon paint manager.
 #pragma once
 #include "tests/toolkit/PaintManagerSupport.h"
-#include "toolkit/images/ResourceImages.h"
+#include "toolkit/ribbon/RibbonBar.h"
+#include "toolkit/ribbon/RibbonPaintManager.h"
 #include "toolkit/tabs/TabPaintManager.h"
 
 namespace ribbontest {
+
+using namespace painttest;
 
 // A tab strip that holds its tabs and draws with the given tab paint
 // manager; no window, no layout.
@@ -21,18 +24,23 @@ public:
     CTKTabPaintManager* paint;
 };
 
-const COLORREF kPaper = RGB(1, 2, 3);
+const COLORREF kPaper = kPicturePaper;
 
-// Frame `state` of `states` of a theme picture drawn at its natural size on
-// paper: the pixel at the probe; CLR_INVALID when the picture is missing.
-inline COLORREF FramePixel(LPCWSTR name, int state, int states, CPoint probe)
-{
-    CTKResourceImage* image = GetResourceImages()->LoadFile(name);
-    if (!image) return CLR_INVALID;
-    CRect source = image->GetSource(state, states);
-    drawtest::Canvas canvas(source.Width(), source.Height(), kPaper);
-    image->DrawImagePart(&canvas.dc, CRect(CPoint(0, 0), source.Size()), source);
-    return canvas.Pixel(probe.x, probe.y);
-}
+// The Office 2007 theme's ribbon paint manager (refreshed with the theme),
+// a ribbon bar without a window and its tab strip.
+class RibbonThemeTest : public Office2007ThemeTest {
+protected:
+    void UseIni(LPCWSTR name) override
+    {
+        Office2007ThemeTest::UseIni(name);
+        ribbon = theme->GetRibbonPaintManager();
+        bar->SetPaintManager(theme);
+        tabs.paint = ribbon->GetTabPaintManager();
+    }
+
+    Owned<CTKRibbonBar> bar;
+    CTKRibbonPaintManager* ribbon = nullptr;
+    RibbonTabs tabs;
+};
 
 }  // namespace ribbontest

@@ -41,21 +41,12 @@ LRESULT CALLBACK RibbonWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcW(hWnd, message, wParam, lParam);
 }
 
-class RibbonWindowTest : public CommandBarTest {
+class RibbonWindowTest : public RibbonThemeTest {
 protected:
-    void SetUp() override
-    {
-        GetResourceImages()->SetHandle(AfxGetInstanceHandle(), L"OFFICE2007AQUA_INI", FALSE);
-        theme->RefreshMetrics();
-        ribbon = theme->GetRibbonPaintManager();
-        bar->SetPaintManager(theme);
-        tabs.paint = ribbon->GetTabPaintManager();
-    }
     void TearDown() override
     {
         Painter() = nullptr;
-        GetResourceImages()->SetHandle(AfxGetInstanceHandle(), nullptr, FALSE);
-        CommandBarTest::TearDown();
+        RibbonThemeTest::TearDown();
     }
 
     // The hand-set ribbon: rows as the ribbon lays them out at 640 pixels.
@@ -212,11 +203,7 @@ protected:
     }
 
     static const int kWidth = 640;
-    Owned<CTKOffice2007Theme> theme;
-    Owned<CTKRibbonBar> bar;
     Owned<CTKControls> quick;
-    CTKRibbonPaintManager* ribbon = nullptr;
-    RibbonTabs tabs;
     CTKControl* orb = nullptr;
     CTKControl* fileTab = nullptr;
     CTKControl* customize = nullptr;
