@@ -38,11 +38,7 @@ protected:
 
 TEST_F(Office2007Test, PicturesHaveTheirSizeFramesAndADistinctProbePerFrame)
 {
-    struct Picture {
-        LPCWSTR name;
-        int width, height, frames;
-        CPoint probe;
-    } pictures[] = {
+    const ThemePicture pictures[] = {
         {L"WORKSPACETOPLEFT", 64, 40, 1, {2, 2}},
         {L"CONTROLGALLERYUP", 15, 21, 5, {1, 1}},
         {L"CONTROLGALLERYDOWN", 15, 19, 5, {1, 1}},
@@ -71,22 +67,9 @@ TEST_F(Office2007Test, PicturesHaveTheirSizeFramesAndADistinctProbePerFrame)
         {L"PROGRESSTRACK", 12, 12, 1, {6, 6}},
         {L"PROGRESSCHUNK", 24, 8, 1, {10, 4}},
     };
-    for (const Picture& p : pictures) {
-        CTKResourceImage* image = GetResourceImages()->LoadFile(p.name);
-        ASSERT_NE(nullptr, image) << CStringA(p.name).GetString();
-        EXPECT_EQ(CSize(p.width, p.height * p.frames), image->GetExtent()) << CStringA(p.name).GetString();
-        // Arrow-glyph cells repeat their inks per direction: states differ
-        // within a group of four.
-        int group = p.frames == 16 ? 4 : p.frames;
-        for (int i = 0; i < p.frames; ++i) {
-            COLORREF c = FramePixel(p.name, i, p.frames, p.probe);
-            EXPECT_NE(Hex(kMagenta), Hex(c)) << CStringA(p.name).GetString() << " frame " << i;
-            EXPECT_NE(Hex(kPaper), Hex(c)) << CStringA(p.name).GetString() << " frame " << i;
-            for (int j = i - i % group; j < i; ++j)
-                EXPECT_NE(Hex(FramePixel(p.name, j, p.frames, p.probe)), Hex(c))
-                    << CStringA(p.name).GetString() << " frames " << j << " and " << i;
-        }
-    }
+    // Arrow-glyph cells repeat their inks per direction: states differ
+    // within a group of four.
+    ExpectPictures(pictures, std::size(pictures), 4);
 }
 
 // ---------------------------------------------------------------------------

@@ -23,6 +23,8 @@
 #include "toolkit/themes/Office2007Theme.h"
 
 #include <functional>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace painttest {
@@ -45,6 +47,36 @@ inline COLORREF FramePixel(LPCWSTR name, int state, int states, CPoint probe)
     Canvas canvas(source.Width(), source.Height(), kPicturePaper);
     image->DrawImagePart(&canvas.dc, CRect(CPoint(0, 0), source.Size()), source);
     return canvas.Pixel(probe.x, probe.y);
+}
+
+// A theme picture as the drawing script makes it: size of one frame, the
+// number of frames and a probe pixel that tells the frames apart.
+struct ThemePicture {
+    LPCWSTR name;
+    int width, height, frames;
+    CPoint probe;
+};
+
+// Each picture is found, has its size and frames, and its probe pixel is
+// drawn and differs between frames; frames come in groups of `group` (all
+// of them when 0) and only frames of one group must differ.
+inline void ExpectPictures(const ThemePicture* pictures, size_t count, int group = 0)
+{
+    for (size_t n = 0; n < count; ++n) {
+        const ThemePicture& p = pictures[n];
+        const std::string name(CStringA(p.name).GetString());
+        CTKResourceImage* image = GetResourceImages()->LoadFile(p.name);
+        ASSERT_NE(nullptr, image) << name;
+        EXPECT_EQ(CSize(p.width, p.height * p.frames), image->GetExtent()) << name;
+        const int size = group && p.frames % group == 0 ? group : p.frames;
+        for (int i = 0; i < p.frames; ++i) {
+            COLORREF c = FramePixel(p.name, i, p.frames, p.probe);
+            EXPECT_NE(Hex(RGB(255, 0, 255)), Hex(c)) << name << " frame " << i;
+            EXPECT_NE(Hex(kPicturePaper), Hex(c)) << name << " frame " << i;
+            for (int j = i - i % size; j < i; ++j)
+                EXPECT_NE(Hex(FramePixel(p.name, j, p.frames, p.probe)), Hex(c)) << name << " frames " << j << " and " << i;
+        }
+    }
 }
 
 // An Office 2007 theme on a theme INI of the test program (resource name);

@@ -54,11 +54,7 @@ protected:
 
 TEST_F(RibbonPaintTest, PicturesHaveTheirSizeFramesAndADistinctProbePerFrame)
 {
-    struct Picture {
-        LPCWSTR name;
-        int width, height, frames;
-        CPoint probe;
-    } pictures[] = {
+    const ThemePicture pictures[] = {
         {L"CONTEXTTABBLUEHEADER", 16, 20, 1, {8, 10}},
         {L"CONTEXTTABCYANBACKGROUND", 16, 24, 1, {8, 12}},
         {L"CONTEXTTABREDCLIENT", 32, 32, 1, {16, 16}},
@@ -96,19 +92,7 @@ TEST_F(RibbonPaintTest, PicturesHaveTheirSizeFramesAndADistinctProbePerFrame)
         {L"RIBBONGROUPBUTTON", 42, 66, 3, {21, 10}},
         {L"RIBBONGROUPBUTTONICON", 20, 20, 1, {10, 1}},
     };
-    for (const Picture& p : pictures) {
-        CTKResourceImage* image = GetResourceImages()->LoadFile(p.name);
-        ASSERT_NE(nullptr, image) << CStringA(p.name).GetString();
-        EXPECT_EQ(CSize(p.width, p.height * p.frames), image->GetExtent()) << CStringA(p.name).GetString();
-        for (int i = 0; i < p.frames; ++i) {
-            COLORREF c = FramePixel(p.name, i, p.frames, p.probe);
-            EXPECT_NE(Hex(RGB(255, 0, 255)), Hex(c)) << CStringA(p.name).GetString() << " frame " << i;
-            EXPECT_NE(Hex(kPaper), Hex(c)) << CStringA(p.name).GetString() << " frame " << i;
-            for (int j = 0; j < i; ++j)
-                EXPECT_NE(Hex(FramePixel(p.name, j, p.frames, p.probe)), Hex(c))
-                    << CStringA(p.name).GetString() << " frames " << j << " and " << i;
-        }
-    }
+    ExpectPictures(pictures, std::size(pictures));
     // No contextual tab of its own for cyan: it borrows the ordinary one.
     EXPECT_EQ(nullptr, GetResourceImages()->LoadFile(L"CONTEXTTABCYAN"));
 }
