@@ -35,22 +35,9 @@ protected:
         GetResourceImages()->SetHandle(AfxGetInstanceHandle(), name, FALSE);
         theme->RefreshMetrics();
     }
-    // Frame `state` of `states` of a picture drawn at its natural size.
     static COLORREF FramePixel(LPCWSTR name, int state, int states, CPoint probe)
     {
-        CTKResourceImage* image = GetResourceImages()->LoadFile(name);
-        if (!image) return CLR_INVALID;
-        CRect source = image->GetSource(state, states);
-        Canvas canvas(source.Width(), source.Height(), kPaper);
-        image->DrawImagePart(&canvas.dc, CRect(CPoint(0, 0), source.Size()), source);
-        return canvas.Pixel(probe.x, probe.y);
-    }
-    static int Count(const Canvas& canvas, CRect r, COLORREF color)
-    {
-        int n = 0;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) n += canvas.Pixel(x, y) == color;
-        return n;
+        return ThemeFramePixel(name, state, states, probe, kPaper);
     }
 
     Owned<CTKOffice2007Theme> theme;

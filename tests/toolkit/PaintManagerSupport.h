@@ -14,6 +14,7 @@
 #include "tests/toolkit/DrawingSupport.h"
 #include "toolkit/common/ColorManager.h"
 #include "toolkit/images/ImageManager.h"
+#include "toolkit/images/ResourceImages.h"
 #include "toolkit/resources/ResourceManager.h"
 #include "toolkit/themes/DefaultTheme.h"
 #include "toolkit/themes/FramePaintManager.h"
@@ -184,6 +185,27 @@ inline int WhichKey(COLORREF c)
         for (int state = 0; state < 4; ++state)
             if (Near(c, KeyColor(image, state), 2)) return image * 4 + state;
     return -1;
+}
+
+// The pixel at `probe` of frame `state` of `states` of a theme picture
+// drawn at its natural size over `paper`; CLR_INVALID when it is missing.
+inline COLORREF ThemeFramePixel(LPCWSTR name, int state, int states, CPoint probe, COLORREF paper)
+{
+    CTKResourceImage* image = GetResourceImages()->LoadFile(name);
+    if (!image) return CLR_INVALID;
+    const CRect source = image->GetSource(state, states);
+    Canvas canvas(source.Width(), source.Height(), paper);
+    image->DrawImagePart(&canvas.dc, CRect(CPoint(0, 0), source.Size()), source);
+    return canvas.Pixel(probe.x, probe.y);
+}
+
+// The pixels of that colour in the rectangle.
+inline int Count(const Canvas& canvas, CRect r, COLORREF color)
+{
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) n += canvas.Pixel(x, y) == color;
+    return n;
 }
 
 }  // namespace painttest

@@ -201,8 +201,9 @@ int CTKRibbonTheme::GetButtonFrame(int selected, int pressed, BOOL enabled, BOOL
 void CTKRibbonTheme::DrawStateRectangle(CDC* dc, CRect rect, BOOL selected, BOOL pressed, BOOL enabled, BOOL checked,
                                         BOOL popuped, int barType, int barPosition)
 {
-    const BOOL large = rect.Height() >= 33;
     if (barType == tkbtPopup) {
+        // Menu items take the large pictures only above 33 pixels.
+        const BOOL large = rect.Height() > 33;
         if (barPosition == tkbpPopup && checked) {
             if (DrawImageFrame(dc, L"MENUCHECKEDITEM", rect, enabled ? 0 : 1, 2, Margins(2), TRUE)) return;
         } else if (barPosition == tkbpPopup && selected) {
@@ -220,7 +221,7 @@ void CTKRibbonTheme::DrawStateRectangle(CDC* dc, CRect rect, BOOL selected, BOOL
                                                barPosition);
         return;
     }
-    LPCWSTR name = large ? L"TOOLBARBUTTONS50" : L"TOOLBARBUTTONS22";
+    LPCWSTR name = rect.Height() >= 33 ? L"TOOLBARBUTTONS50" : L"TOOLBARBUTTONS22";
     if (!LoadImage(name)) {
         CTKOffice2003Theme::DrawStateRectangle(dc, rect, selected, pressed, enabled, checked, popuped, barType,
                                                barPosition);
