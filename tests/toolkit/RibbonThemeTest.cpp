@@ -570,4 +570,51 @@ TEST_F(RibbonThemeTest, KeyTipIsAGradientUnderItsFrameWithARoundedRegion)
     tip.DestroyWindow();
 }
 
+// ---------------------------------------------------------------------------
+// Real input
+
+// A tool bar in the test frame in the Office 2007 and ribbon looks: the
+// pointer over a button makes it hot, a press presses it; in the ribbon look
+// the face shows the button strip's hot and pressed frames. Screenshots of
+// both states are kept.
+TEST_F(RibbonThemeTest, HoverAndPressOnAToolBarButtonShowTheStripFrames)
+{
+    frame.SetForegroundWindow();
+    ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == frame.m_hWnd; }, 3000));
+    for (int id : {5, 6}) {
+        Owned<CTKPaintManager> look(CTKPaintManager::CreateTheme(id));
+        look->RefreshMetrics();
+        Owned<TestBar> tools;
+        tools->SetPaintManager(look.get());
+        tools->SetBarPosition(tkbpTop);
+        CTKControl* button = AddControl(tools.get(), tkctButton, 1, L"Open", tkbsCaption);
+        AddControl(tools.get(), tkctButton, 2, L"Save", tkbsCaption);
+        ASSERT_TRUE(tools->Create(&frame, CRect(10, 10, 300, 40)));
+        PumpIdle(60);
+        const CRect r = button->GetRect();
+        const COLORREF idle = WindowPixel(tools->m_hWnd, r.left + 2, r.top + 1);
+
+        MoveTo(ScreenPoint(tools->m_hWnd, r.CenterPoint().x, r.CenterPoint().y));
+        EXPECT_TRUE(PumpUntil([&] { return button->GetSelected() != 0; }, 3000)) << id;
+        const COLORREF hot = ThemeFramePixel(L"TOOLBARBUTTONS22", 0, 4, CPoint(2, 1), kPaper);
+        EXPECT_TRUE(PumpUntil([&] {
+            const COLORREF c = WindowPixel(tools->m_hWnd, r.left + 2, r.top + 1);
+            return id == 6 ? c == hot : c != idle;
+        }, 3000)) << id << " " << Hex(WindowPixel(tools->m_hWnd, r.left + 2, r.top + 1));
+        Screenshot(id == 6 ? L"ribbon-theme-hot" : L"office2007-theme-hot");
+
+        LeftDown();
+        EXPECT_TRUE(PumpUntil([&] { return button->GetPressed() != 0; }, 3000)) << id;
+        const COLORREF pressed = ThemeFramePixel(L"TOOLBARBUTTONS22", 1, 4, CPoint(2, 1), kPaper);
+        if (id == 6)
+            EXPECT_TRUE(PumpUntil([&] { return WindowPixel(tools->m_hWnd, r.left + 2, r.top + 1) == pressed; }, 3000))
+                << Hex(WindowPixel(tools->m_hWnd, r.left + 2, r.top + 1));
+        Screenshot(id == 6 ? L"ribbon-theme-pressed" : L"office2007-theme-pressed");
+        MoveTo(ScreenPoint(frame.m_hWnd, 500, 300));
+        LeftUp();
+        PumpIdle(60);
+        tools->DestroyWindow();
+    }
+}
+
 }  // namespace
