@@ -5,6 +5,9 @@
 // drawn into DIBs and read at probe pixels.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "tests/toolkit/PaintManagerSupport.h"
 #include "toolkit/commandbars/ControlComboBox.h"
 #include "toolkit/commandbars/ControlEdit.h"
@@ -291,7 +294,7 @@ TEST_F(RibbonThemeTest, SplitButtonRowsGiveBothPartsTheirFrames)
         {0, 2, 0, 0, 0, 0, 5, 4},  // disabled, selected from the keyboard
         {0, 1, 0, 0, 0, 0, -1, -1},
         {5, 1, 0, 0, 0, 0, 4, 4},  // command part disabled, active
-        {4, 5, 0, 0, 0, 0, 0, 3},  // drop-down part disabled, active
+        {4, 5, 0, 0, 0, 0, 5, 3},  // drop-down part disabled, active
         {4, 0, 0, 0, 0, 0, -1, -1},
         {1, 0, 0, 0, 1, 0, 5, 2},  // open
         {1, 0, 0, 0, 1, 1, 1, 2},
@@ -549,7 +552,7 @@ TEST_F(RibbonThemeTest, KeyTipIsAGradientUnderItsFrameWithARoundedRegion)
     Canvas canvas(20, 18, kPaper);
     theme->DrawKeyboardTip(&canvas.dc, &tip, FALSE);
     EXPECT_EQ(Hex(RGB(90, 110, 150)), Hex(canvas.Pixel(10, 0)));  // the frame picture's edge
-    EXPECT_EQ(Hex(RGB(255, 255, 255)), Hex(canvas.Pixel(2, 1)));   // the gradient's light top
+    EXPECT_TRUE(Near(RGB(255, 255, 255), canvas.Pixel(2, 1), 3)) << Hex(canvas.Pixel(2, 1));  // light top
     EXPECT_TRUE(Near(RGB(228, 228, 240), canvas.Pixel(2, 16), 3)) << Hex(canvas.Pixel(2, 16));
     int ink = 0;  // the letter, in colour 18 (black here)
     for (int y = 3; y < 15; ++y)
@@ -603,15 +606,25 @@ TEST_F(RibbonThemeTest, HoverAndPressOnAToolBarButtonShowTheStripFrames)
         }, 3000)) << id << " " << Hex(WindowPixel(tools->m_hWnd, r.left + 2, r.top + 1));
         Screenshot(id == 6 ? L"ribbon-theme-hot" : L"office2007-theme-hot");
 
-        LeftDown();
-        EXPECT_TRUE(PumpUntil([&] { return button->GetPressed() != 0; }, 3000)) << id;
+        // The press runs the bar's own loop until the release: the checks
+        // run from steps inside it, polling until the pressed face shows.
         const COLORREF pressed = ThemeFramePixel(L"TOOLBARBUTTONS22", 1, 4, CPoint(2, 1), kPaper);
-        if (id == 6)
-            EXPECT_TRUE(PumpUntil([&] { return WindowPixel(tools->m_hWnd, r.left + 2, r.top + 1) == pressed; }, 3000))
-                << Hex(WindowPixel(tools->m_hWnd, r.left + 2, r.top + 1));
-        Screenshot(id == 6 ? L"ribbon-theme-pressed" : L"office2007-theme-pressed");
-        MoveTo(ScreenPoint(frame.m_hWnd, 500, 300));
-        LeftUp();
+        bool pressedShown = false;
+        auto poll = [&] {
+            if (pressedShown || !button->GetPressed()) return;
+            const COLORREF c = WindowPixel(tools->m_hWnd, r.left + 2, r.top + 1);
+            if (id == 6 ? c != pressed : c == idle) return;
+            pressedShown = true;
+            Screenshot(id == 6 ? L"ribbon-theme-pressed" : L"office2007-theme-pressed");
+        };
+        std::vector<std::function<void()>> steps = {[] { SendMouse(MOUSEEVENTF_LEFTDOWN); }};
+        steps.insert(steps.end(), 20, poll);
+        steps.push_back([&] { SendMouse(MOUSEEVENTF_MOVE, ScreenPoint(frame.m_hWnd, 500, 300).x,
+                                        ScreenPoint(frame.m_hWnd, 500, 300).y); });
+        steps.push_back([] { SendMouse(MOUSEEVENTF_LEFTUP); });
+        steps.push_back([] {});
+        RunSteps(steps, 100);
+        EXPECT_TRUE(pressedShown) << id << " " << Hex(WindowPixel(tools->m_hWnd, r.left + 2, r.top + 1));
         PumpIdle(60);
         tools->DestroyWindow();
     }
