@@ -344,6 +344,41 @@ TEST_F(RibbonThemeTest, SplitButtonRowsGiveBothPartsTheirFrames)
     popup->m_bPopuped = FALSE;
 }
 
+// The expand button covers the bar's last 12 pixels and shows the
+// hot and open frames of its picture, horizontal or vertical by the side.
+TEST_F(RibbonThemeTest, ExpandButtonTakesTheLastTwelvePixelsAndItsStateFrame)
+{
+    CTKControl* expand = AddControl(bar.get(), tkctButton, 9);
+    auto* popup = static_cast<CTKControlPopup*>(AddControl(bar.get(), tkctPopup, 10));
+    struct Case {
+        int position;
+        CRect placed;
+        LPCWSTR picture;
+        CPoint probe;
+    } cases[] = {
+        {tkbpTop, CRect(88, 0, 100, 26), L"TOOLBAREXPANDBUTTONHORIZONTAL", CPoint(6, 2)},
+        {tkbpLeft, CRect(0, 88, 26, 100), L"TOOLBAREXPANDBUTTONVERTICAL", CPoint(2, 6)},
+    };
+    for (const Case& c : cases) {
+        bar->SetBarPosition(c.position);
+        CSize size = c.position == tkbpTop ? CSize(100, 26) : CSize(26, 100);
+        for (CTKControl* control : {expand, static_cast<CTKControl*>(popup)}) {
+            theme->DrawSpecialControl(nullptr, tkscExpandButton, control, bar.get(), FALSE, &size);
+            EXPECT_EQ(c.placed, control->GetRect()) << c.position;
+        }
+        for (int state = 0; state < 3; ++state) {
+            CTKControl* control = state == 2 ? static_cast<CTKControl*>(popup) : expand;
+            control->m_nSelected = state == 1;
+            popup->m_bPopuped = state == 2;
+            Canvas canvas(100, 100, kPaper);
+            theme->DrawSpecialControl(&canvas.dc, tkscExpandButton, control, bar.get(), TRUE, nullptr);
+            const CPoint at = c.placed.TopLeft() + c.probe;
+            EXPECT_EQ(state, WhichFrame(c.picture, 3, c.probe, canvas.Pixel(at.x, at.y))) << c.position << " " << state;
+        }
+    }
+    popup->m_bPopuped = FALSE;
+}
+
 // ---------------------------------------------------------------------------
 // Popup items
 
