@@ -525,6 +525,28 @@ PROBES = {
     "SliderTrack": (8, 1), "SliderTick": (0, 2),
     "SliderUp": (8, 3), "SliderDown": (8, 3), "SliderThumb": (5, 3),
     "ProgressTrack": (6, 6), "ProgressChunk": (10, 4),
+    # command-bar pictures of the ribbon look
+    "PopupBarFrame": (8, 8), "MorePopupBarFrame": (8, 8),
+    "ToolbarFaceHorizontal": (8, 13), "ToolbarFaceVertical": (13, 8),
+    "ToolbarButtons50": (25, 25), "MenuCheckedItem": (11, 11),
+    "MenuSelectedItem22": (11, 11), "MenuSelectedItem54": (27, 27),
+    "MenuSelectedDisabledItem22": (11, 11), "MenuSelectedDisabledItem54": (27, 27),
+    "MenuSplitItem": (20, 20), "MenuSplitDropDown": (4, 20), "MenuPopupGlyph": (1, 4),
+    "MenuItemCheckMark": (8, 8),
+    "PopupBarResizeGripperFace": (8, 4), "PopupBarResizeGripperHeight": (1, 1),
+    "PopupBarResizeGripperWidth": (6, 6),
+    "ToolbarButtonDropDownGlyph": (2, 1),
+    "ToolbarExpandButtonHorizontal": (6, 4), "ToolbarExpandButtonVertical": (4, 6),
+    "StatusBarDevider": (1, 11), "StatusBarSeparator": (0, 10), "StatusBarGripper": (9, 9),
+    "StatusBarSwitches": (9, 9),
+    "ToolbarButtonsComboDropDown": (7, 11),
+    "ToolbarButtonSpinArrowsVertical": (8, 5), "ToolbarButtonSpinArrowGlyphs": (2, 1),
+    "ToolbarButtonsSplit22": (11, 11), "ToolbarButtonsSplit50": (25, 25),
+    "ToolbarButtonsSplitDropDown22": (6, 6), "ToolbarButtonsSplitDropDown50": (25, 6),
+    "ToolbarButtonsSpecialSplitLeft": (11, 11), "ToolbarButtonsSpecialSplitCenter": (11, 11),
+    "ToolbarButtonsSpecialSplitDropDownRight": (6, 6), "ToolbarButtonsSpecialSplitDropDownCenter": (6, 6),
+    "ToolbarButtonsSpecialSingle": (11, 11), "ToolbarButtonsSpecialLeft": (11, 11),
+    "ToolbarButtonsSpecialRight": (11, 11), "ToolbarButtonsSpecialCenter": (11, 11),
 }
 
 
@@ -1101,6 +1123,210 @@ def draw_ribbon_pictures(theme):
     write_png(os.path.join(theme, "RibbonGroupIconFrame.png"), group_button_icon())
 
 
+# ---------------------------------------------------------------------------
+# command-bar pictures of the ribbon look: popup and tool-bar faces, button
+# states (plain, split and grouped buttons), menu items and their marks, the
+# status bar's parts and switches, combo and spin buttons. Button states are
+# glossy faces; each state of a picture has its own colours (PROBES).
+BUTTON_STATES = {
+    "normal": ((160, 178, 204), (236, 242, 250), (214, 226, 242)),
+    "hot": ((196, 160, 80), (255, 240, 190), (255, 214, 120)),
+    "pressed": ((160, 120, 60), (251, 210, 140), (248, 180, 90)),
+    "checked": ((180, 140, 70), (255, 224, 160), (254, 200, 120)),
+    "checkedhot": ((150, 110, 50), (254, 200, 130), (250, 170, 80)),
+    "disabled": ((190, 196, 204), (240, 242, 245), (232, 234, 238)),
+    "other": ((200, 180, 120), (255, 248, 224), (255, 236, 190)),
+    "open": ((140, 110, 60), (248, 196, 120), (240, 160, 70)),
+    "disabledhot": ((176, 170, 150), (246, 242, 228), (236, 230, 212)),
+}
+
+
+def button_strip(w, h, states, round_corners=True):
+    rows = []
+    for state in states:
+        border, top, bottom = BUTTON_STATES[state]
+        rows += gradient_face(w, h, border, top, bottom, round_corners)
+    return rows
+
+
+def popup_bar_frame(more):
+    """A popup's background: a grey-blue border around a white page; the
+    popup that shows more items is a shade bluer."""
+    inside = (236, 242, 250) if more else (250, 250, 250)
+    f = framed(16, 16, (134, 134, 134), inside, round_top=False)
+    for x, y in ((0, 0), (15, 0), (0, 15), (15, 15)):
+        f[y][x] = MAGENTA
+    for i in range(1, 15):
+        f[1][i] = f[i][1] = (255, 255, 255)
+    return f
+
+
+def toolbar_face(vertical):
+    """A docked tool bar: a light-to-mid blue band across the bar with
+    rounded ends."""
+    w, h = (26, 16) if vertical else (16, 26)
+    light, dark, border = (227, 239, 255), (173, 209, 255), (111, 157, 217)
+    f = canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            if min(x, y, w - 1 - x, h - 1 - y) == 0:
+                f[y][x] = border
+            else:
+                f[y][x] = blend(light, dark, (x / (w - 1)) if vertical else (y / (h - 1)))
+    for x, y in ((0, 0), (w - 1, 0), (0, h - 1), (w - 1, h - 1)):
+        f[y][x] = MAGENTA
+    return f
+
+
+def menu_checked_item():
+    return button_strip(22, 22, ["checked", "disabled"], round_corners=False)
+
+
+def menu_selected_item(size, disabled):
+    return gradient_face(size, size, *BUTTON_STATES["disabledhot" if disabled else "hot"])
+
+
+def menu_popup_glyph():
+    rows = []
+    for ink in ((0, 0, 0), (141, 141, 141)):
+        f = canvas(5, 9)
+        for y in range(9):
+            for x in range(5 - abs(4 - y)):
+                if x < 5:
+                    f[y][x] = ink
+        rows += f
+    return rows
+
+
+def menu_checked_item_mark():
+    """A check mark (enabled, disabled) and a radio dot (enabled, disabled)
+    on a light square."""
+    rows = []
+    for kind, ink, back in (("check", (33, 33, 33), (255, 230, 160)), ("check", (150, 150, 150), (236, 236, 236)),
+                            ("radio", (20, 40, 90), (255, 224, 150)), ("radio", (160, 164, 170), (230, 230, 230))):
+        f = canvas(16, 16)
+        for y in range(1, 15):
+            for x in range(1, 15):
+                f[y][x] = back
+        if kind == "check":
+            for x, y in ((4, 8), (5, 9), (6, 10), (7, 9), (8, 8), (9, 7), (10, 6), (11, 5)):
+                for d in range(3):
+                    f[y - d][x] = ink
+        else:
+            for y in range(16):
+                for x in range(16):
+                    if ((x - 7.5) ** 2 + (y - 7.5) ** 2) ** 0.5 <= 3.2:
+                        f[y][x] = ink
+        rows += f
+    return rows
+
+
+def resize_gripper_face():
+    return [[blend((250, 250, 250), (221, 231, 238), y / 7)] * 16 for y in range(8)]
+
+
+def resize_gripper_dots(w, h, triangle_shape):
+    """Raised 2 x 2 dots: a row (height gripper) or a corner triangle."""
+    f = canvas(w, h)
+    for y in range(0, h - 1, 3):
+        for x in range(0, w - 1, 3):
+            if triangle_shape and x + y < w - 2:
+                continue
+            f[y + 1][x + 1] = (255, 255, 255)
+            f[y][x] = (115, 132, 156)
+    return f
+
+
+def dropdown_glyph():
+    rows = []
+    for ink in ((0, 0, 0), (21, 66, 139), (80, 80, 80), (141, 141, 141)):
+        f = canvas(5, 4)
+        for y in range(3):
+            for x in range(y, 5 - y):
+                f[y][x] = ink
+        rows += f
+    return rows
+
+
+def status_devider():
+    cols = [(172, 193, 222), (255, 255, 255), (100, 128, 170), (150, 175, 210)]
+    return [list(cols) for _ in range(23)]
+
+
+def status_separator():
+    return [[(150, 175, 210), (255, 255, 255)] for _ in range(20)]
+
+
+def status_gripper():
+    """Six raised dots in a triangle at the bottom-right corner."""
+    f = canvas(12, 12)
+    for row in range(3):
+        for i in range(row + 1):
+            x, y = 9 - 4 * i, 9 - 4 * (2 - row)
+            f[y + 1][x + 1] = f[y + 2][x + 2] = (255, 255, 255)
+            f[y][x] = f[y][x + 1] = f[y + 1][x] = (86, 125, 176)
+    return f
+
+
+def status_switches():
+    """Six states (normal, checked, pressed, hot, hot and checked, disabled),
+    each four 19-pixel parts: first, middle, last and a lone switch."""
+    rows = []
+    for state in ("normal", "checked", "pressed", "hot", "checkedhot", "disabled"):
+        border, top, bottom = BUTTON_STATES[state]
+        frame = [[None] * 76 for _ in range(18)]
+        for part in range(4):  # each part a shade of its own
+            shade = lambda c: blend(c, (255, 255, 255), 0.12 * part)
+            face = gradient_face(19, 18, border, shade(top), shade(bottom), round_corners=False)
+            left_round, right_round = part in (0, 3), part in (2, 3)
+            for y in (0, 17):
+                if left_round:
+                    face[y][0] = MAGENTA
+                if right_round:
+                    face[y][18] = MAGENTA
+            for y in range(18):
+                for x in range(19):
+                    frame[y][part * 19 + x] = face[y][x]
+        rows += frame
+    return rows
+
+
+def spin_arrow_glyphs():
+    inks = [(86, 102, 128), (30, 50, 90), (60, 60, 60), (176, 182, 192)]
+    rows = []
+    for direction in ("up", "down", "left", "right"):
+        for ink in inks:
+            f = canvas(5, 3)
+            for y in range(3):
+                for x in range(5):
+                    if direction == "up" and abs(x - 2) <= y:
+                        f[y][x] = ink
+                    elif direction == "down" and abs(x - 2) <= 2 - y:
+                        f[y][x] = ink
+                    elif direction == "left" and 1 <= x <= 3 and abs(y - 1) <= x - 1:
+                        f[y][x] = ink
+                    elif direction == "right" and 1 <= x <= 3 and abs(y - 1) <= 3 - x:
+                        f[y][x] = ink
+            rows += f
+    return rows
+
+
+# Split buttons. Command part: hot over it, pressed, checked, checked and
+# hot, disabled but active, the other part hot (or open). Drop-down part:
+# hot over it (or pressed), the open state, checked, disabled but active,
+# the other part hot.
+SPLIT_STATES = ["hot", "pressed", "checked", "checkedhot", "disabledhot", "other"]
+SPLIT_DROP_STATES = ["hot", "pressed", "open", "disabledhot", "other"]
+
+
+def split_drop(w, h, states):
+    """A drop-down part's faces, each with its arrow in the lower half."""
+    rows = button_strip(w, h, states)
+    for i in range(len(states)):
+        triangle(rows, w // 2, i * h + h // 2 + 3, "down", 3, (40, 50, 70))
+    return rows
+
+
 def main():
     theme = os.path.join(HERE, "theme")
     write_png(os.path.join(theme, "RibbonTab.png"), ribbon_tab())
@@ -1145,6 +1371,49 @@ def main():
     write_png(os.path.join(theme, "ProgressChunk.png"), progress_chunk())
     # ribbon pictures
     draw_ribbon_pictures(theme)
+    # command-bar pictures of the ribbon look
+    write_png(os.path.join(theme, "PopupBarFrame.png"), popup_bar_frame(False))
+    write_png(os.path.join(theme, "MorePopupBarFrame.png"), popup_bar_frame(True))
+    write_png(os.path.join(theme, "ToolbarFaceHorizontal.png"), toolbar_face(False))
+    write_png(os.path.join(theme, "ToolbarFaceVertical.png"), toolbar_face(True))
+    write_png(os.path.join(theme, "ToolbarButtons50.png"), button_strip(50, 50, ["hot", "pressed", "checked", "checkedhot"]))
+    write_png(os.path.join(theme, "MenuCheckedItem.png"), menu_checked_item())
+    for size in (22, 54):
+        write_png(os.path.join(theme, "MenuSelectedItem%d.png" % size), menu_selected_item(size, False))
+        write_png(os.path.join(theme, "MenuSelectedDisabledItem%d.png" % size), menu_selected_item(size, True))
+    write_png(os.path.join(theme, "MenuSplitItem.png"), button_strip(40, 40, ["other", "hot", "pressed"]))
+    write_png(os.path.join(theme, "MenuSplitDropDown.png"), button_strip(26, 40, ["other", "hot", "open"]))
+    write_png(os.path.join(theme, "MenuPopupGlyph.png"), menu_popup_glyph())
+    write_png(os.path.join(theme, "MenuItemCheckMark.png"), menu_checked_item_mark())
+    write_png(os.path.join(theme, "PopupBarResizeGripperFace.png"), resize_gripper_face())
+    write_png(os.path.join(theme, "PopupBarResizeGripperHeight.png"), resize_gripper_dots(12, 4, False))
+    write_png(os.path.join(theme, "PopupBarResizeGripperWidth.png"), resize_gripper_dots(8, 8, True))
+    write_png(os.path.join(theme, "ToolbarButtonDropDownGlyph.png"), dropdown_glyph())
+    write_png(os.path.join(theme, "ToolbarExpandButtonHorizontal.png"), button_strip(12, 24, ["normal", "hot", "pressed"]))
+    write_png(os.path.join(theme, "ToolbarExpandButtonVertical.png"), button_strip(24, 12, ["normal", "hot", "pressed"]))
+    write_png(os.path.join(theme, "StatusBarDevider.png"), status_devider())
+    write_png(os.path.join(theme, "StatusBarSeparator.png"), status_separator())
+    write_png(os.path.join(theme, "StatusBarGripper.png"), status_gripper())
+    write_png(os.path.join(theme, "StatusBarSwitches.png"), status_switches())
+    write_png(os.path.join(theme, "ToolbarButtonsComboDropDown.png"),
+              button_strip(14, 22, ["normal", "other", "hot", "open", "disabled"], round_corners=False))
+    write_png(os.path.join(theme, "ToolbarButtonSpinArrowsVertical.png"),
+              button_strip(17, 11, ["normal", "other", "hot", "pressed", "disabled"] * 2))
+    write_png(os.path.join(theme, "ToolbarButtonSpinArrowGlyphs.png"), spin_arrow_glyphs())
+    for size in (22, 50):
+        write_png(os.path.join(theme, "ToolbarButtonsSplit%d.png" % size), button_strip(size, size, SPLIT_STATES))
+    write_png(os.path.join(theme, "ToolbarButtonsSplitDropDown22.png"), split_drop(12, 22, SPLIT_DROP_STATES))
+    write_png(os.path.join(theme, "ToolbarButtonsSplitDropDown50.png"), split_drop(50, 22, SPLIT_DROP_STATES))
+    for kind in ("Left", "Center"):
+        write_png(os.path.join(theme, "ToolbarButtonsSpecialSplit%s.png" % kind),
+                  button_strip(22, 22, ["normal"] + SPLIT_STATES, round_corners=kind == "Left"))
+    for kind in ("Right", "Center"):
+        write_png(os.path.join(theme, "ToolbarButtonsSpecialSplitDropDown%s.png" % kind),
+                  split_drop(12, 22, ["normal"] + SPLIT_DROP_STATES))
+    for kind in ("Single", "Left", "Right", "Center"):
+        write_png(os.path.join(theme, "ToolbarButtonsSpecial%s.png" % kind),
+                  button_strip(22, 22, ["normal", "hot", "pressed", "checked", "checkedhot"],
+                               round_corners=kind != "Center"))
 
     cursors = os.path.join(HERE, "cursors")
     write_cur(os.path.join(cursors, "drag-copy.cur"), cursor_grid((ARROW, 0, 0), (BOX_PLUS, 12, 18)), (0, 0))

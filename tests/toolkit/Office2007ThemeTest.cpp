@@ -22,16 +22,7 @@ using namespace painttest;
 const COLORREF kPaper = kPicturePaper;
 const COLORREF kMagenta = RGB(255, 0, 255);
 
-class Office2007Test : public Office2007ThemeTest {
-protected:
-    static int Count(const Canvas& canvas, CRect r, COLORREF color)
-    {
-        int n = 0;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) n += canvas.Pixel(x, y) == color;
-        return n;
-    }
-};
+class Office2007Test : public Office2007ThemeTest {};
 
 // ---------------------------------------------------------------------------
 // The pictures

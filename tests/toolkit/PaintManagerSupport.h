@@ -39,12 +39,12 @@ const COLORREF kPicturePaper = RGB(1, 2, 3);
 
 // Frame `state` of `states` of a theme picture drawn at its natural size on
 // the paper: the pixel at the probe; CLR_INVALID when the picture is missing.
-inline COLORREF FramePixel(LPCWSTR name, int state, int states, CPoint probe)
+inline COLORREF FramePixel(LPCWSTR name, int state, int states, CPoint probe, COLORREF paper = kPicturePaper)
 {
     CTKResourceImage* image = GetResourceImages()->LoadFile(name);
     if (!image) return CLR_INVALID;
     CRect source = image->GetSource(state, states);
-    Canvas canvas(source.Width(), source.Height(), kPicturePaper);
+    Canvas canvas(source.Width(), source.Height(), paper);
     image->DrawImagePart(&canvas.dc, CRect(CPoint(0, 0), source.Size()), source);
     return canvas.Pixel(probe.x, probe.y);
 }
@@ -254,6 +254,15 @@ inline int WhichKey(COLORREF c)
         for (int state = 0; state < 4; ++state)
             if (Near(c, KeyColor(image, state), 2)) return image * 4 + state;
     return -1;
+}
+
+// The pixels of that colour in the rectangle.
+inline int Count(const Canvas& canvas, CRect r, COLORREF color)
+{
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) n += canvas.Pixel(x, y) == color;
+    return n;
 }
 
 }  // namespace painttest

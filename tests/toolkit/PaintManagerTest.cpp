@@ -224,10 +224,9 @@ TEST_F(PaintManagerCoreTest, TheFactoryMakesTheClassicThemesAndKeepsTheIdAskedFo
     for (int id : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 42, -1}) {
         CTKPaintManager* pm = CTKPaintManager::CreateTheme(id);
         EXPECT_EQ(id, pm->m_nThemeId);
-        // The Office, Office 2003, Office 2007, Whidbey, Visual Studio and
-        // native looks have their classes; the look still to come is the
-        // default theme.
-        const bool own = id == 1 || id == 2 || id == 3 || id == 4 || id == 5 || id == 7 || id == 9;
+        // The Office, Office 2003, Office 2007, ribbon, Whidbey, Visual
+        // Studio and native looks have their classes.
+        const bool own = id == 1 || id == 2 || id == 3 || id == 4 || id == 5 || id == 6 || id == 7 || id == 9;
         EXPECT_EQ(own ? id : 0, pm->GetCurrentTheme());
         EXPECT_TRUE(pm->IsKindOf(RUNTIME_CLASS(CTKDefaultTheme)));
         EXPECT_EQ(id == 8, dynamic_cast<CTKVisualStudio6Theme*>(pm) != nullptr) << id;
@@ -236,10 +235,10 @@ TEST_F(PaintManagerCoreTest, TheFactoryMakesTheClassicThemesAndKeepsTheIdAskedFo
         EXPECT_NE(nullptr, pm->GetGalleryPaintManager());
         EXPECT_NE(nullptr, pm->GetSliderPaintManager());
         EXPECT_NE(nullptr, pm->GetProgressPaintManager());
-        // The Office 2007 look makes its frame and ribbon painters on
-        // first request.
-        EXPECT_EQ(id == 5, pm->GetFramePaintManager() != nullptr) << id;
-        EXPECT_EQ(id == 5, pm->GetRibbonPaintManager() != nullptr) << id;
+        // The Office 2007 and ribbon looks make their frame and ribbon
+        // painters on first request.
+        EXPECT_EQ(id == 5 || id == 6, pm->GetFramePaintManager() != nullptr) << id;
+        EXPECT_EQ(id == 5 || id == 6, pm->GetRibbonPaintManager() != nullptr) << id;
         pm->InternalRelease();
     }
 

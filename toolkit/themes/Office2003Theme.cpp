@@ -600,9 +600,15 @@ CSize CTKOffice2003Theme::DrawSpecialControl(CDC* dc, int kind, CTKControl* cont
     ::RestoreDC(hdc, saved);
 
     const BOOL hidden = parameter && *static_cast<BOOL*>(parameter);
+    DrawExpandGlyph(dc, r, vertical, hidden, hot && !popuped);
+    return CSize(0, 0);
+}
+
+void CTKOffice2003Theme::DrawExpandGlyph(CDC* dc, CRect r, BOOL vertical, BOOL hidden, BOOL hot)
+{
     for (int pass = 0; pass < 2; ++pass) {
         const int o = pass == 0 ? 1 : 0;
-        const COLORREF color = GetColor(pass == 0 ? COLOR_BTNHIGHLIGHT : hot && !popuped ? 45u : 46u);
+        const COLORREF color = GetColor(pass == 0 ? COLOR_BTNHIGHLIGHT : hot ? 45u : 46u);
         const int l = r.left + o, t = r.top + o, right = r.right + o, bottom = r.bottom + o;
         if (!vertical) {
             const int c = (l + right) / 2;
@@ -622,7 +628,6 @@ CSize CTKOffice2003Theme::DrawSpecialControl(CDC* dc, int kind, CTKControl* cont
             }
         }
     }
-    return CSize(0, 0);
 }
 
 CSize CTKOffice2003Theme::DrawTearOffGripper(CDC* dc, CRect rect, BOOL selected, BOOL draw)

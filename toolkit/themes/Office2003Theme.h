@@ -70,6 +70,10 @@ protected:
     void GradientRect(CDC* dc, CRect rect, const CTKPaintManagerColorGradient& gradient, BOOL horizontal);
     // The 2 x 2 dots of grippers.
     void Dot(CDC* dc, int x, int y, UINT colorIndex) { dc->FillSolidRect(x, y, 2, 2, GetColor(colorIndex)); }
+    // The expand button's arrow (and the two chevrons when controls are
+    // hidden) in the button's rectangle: a highlight copy one pixel down
+    // and right, then colour 45 when hot, else 46.
+    void DrawExpandGlyph(CDC* dc, CRect r, BOOL vertical, BOOL hidden, BOOL hot);
     // Remakes the expand ball from the ball gradient.
     void RefreshExpandBall();
     // Applies the XP scheme's fixed colour set (1 blue, 2 olive, 3 silver).

@@ -35,9 +35,10 @@ public:
     // The set's picture of that name, null when the theme has none.
     CTKResourceImage* LoadImage(LPCWSTR name) const;
     // Frame `state` of `states` of the picture over the target with sizing
-    // margins, magenta left out; FALSE (nothing drawn) when it is missing.
+    // margins, magenta left out unless `opaque`; FALSE (nothing drawn) when
+    // it is missing.
     BOOL DrawImageFrame(CDC* dc, LPCWSTR name, const CRect& target, int state, int states,
-                        const CRect& margins = CRect(0, 0, 0, 0)) const;
+                        const CRect& margins = CRect(0, 0, 0, 0), BOOL opaque = FALSE) const;
 
     CTKResourceImages* m_pImages;
     COLORREF m_clrMenuBarText;

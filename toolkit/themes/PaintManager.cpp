@@ -12,6 +12,7 @@
 #include "toolkit/themes/DefaultTheme.h"
 #include "toolkit/themes/NativeXPTheme.h"
 #include "toolkit/themes/Office2007Theme.h"
+#include "toolkit/themes/RibbonTheme.h"
 #include "toolkit/themes/VisualStudio2010Theme.h"
 #include "toolkit/themes/WhidbeyTheme.h"
 
@@ -48,7 +49,9 @@ GlobalPaintManager& Global()
     return global;
 }
 
-BOOL ReadSystemFonts(NONCLIENTMETRICSW* metrics, LOGFONTW* iconTitle)
+}  // namespace
+
+BOOL CTKPaintManager::ReadSystemFonts(NONCLIENTMETRICSW* metrics, LOGFONTW* iconTitle)
 {
     if (g_pfnSystemFonts) return g_pfnSystemFonts(metrics, iconTitle);
     BOOL ok = NonClientMetricsInit(metrics);
@@ -57,14 +60,12 @@ BOOL ReadSystemFonts(NONCLIENTMETRICSW* metrics, LOGFONTW* iconTitle)
 }
 
 // A standard font (or one without a handle) is made again from the LOGFONT.
-void RecreateFont(CTKPaintManagerFont& font, const LOGFONTW& logFont)
+void CTKPaintManager::RecreateFont(CTKPaintManagerFont& font, const LOGFONTW& logFont)
 {
     if (!font.m_bStandardFont && font.m_hObject) return;
     if (font.m_hObject) font.DeleteObject();
     font.CreateFontIndirect(&logFont);
 }
-
-}  // namespace
 
 CTKPaintManager::CTKPaintManager()
     : m_clrText(0), m_clrInfoText(0), m_bThickCheckMark(FALSE), m_bStatusBarVisualStyle(FALSE),
@@ -127,8 +128,8 @@ CTKPaintManager* CTKPaintManager::GetGlobalInstance()
 
 CTKPaintManager* CTKPaintManager::CreateTheme(int id)
 {
-    // The look still to come (ribbon) makes the default theme until then,
-    // keeping the id asked for.
+    // An id it does not know makes the default theme, keeping the id asked
+    // for.
     CTKPaintManager* paintManager;
     switch (id) {
     case 1: paintManager = new CTKOfficeTheme; break;
@@ -136,6 +137,7 @@ CTKPaintManager* CTKPaintManager::CreateTheme(int id)
     case 3: paintManager = new CTKNativeXPTheme; break;
     case 4: paintManager = new CTKWhidbeyTheme; break;
     case 5: paintManager = new CTKOffice2007Theme; break;
+    case 6: paintManager = new CTKRibbonTheme; break;
     case 7: paintManager = new CTKVisualStudio2008Theme; break;
     case 8: paintManager = new CTKVisualStudio6Theme; break;
     case 9: paintManager = new CTKVisualStudio2010Theme; break;

@@ -368,5 +368,11 @@ protected:
     // button.
     void DrawComboBoxText(CDC* dc, CTKControl* control, const CRect& field, int dropWidth);
 
+    // The system's non-client metrics and icon-title font (or the seam's).
+    static BOOL ReadSystemFonts(NONCLIENTMETRICSW* metrics, LOGFONTW* iconTitle);
+    // A standard font (or one without a handle) is made again from the
+    // LOGFONT.
+    static void RecreateFont(CTKPaintManagerFont& font, const LOGFONTW& logFont);
+
     static SleepFunction s_pfnSleep;
 };

@@ -29,6 +29,9 @@ struct TKSTATUSBAR {
     BOOL bShowDisabledText = FALSE;
     CTKMarkupContext* pMarkupContext = nullptr;  // where markup panes were parsed
     CTKImageManager* pImageManager = nullptr;    // icons of switch panes (null: the toolkit's)
+    std::vector<const TKSTATUSBARPANE*> panes;   // in index order
+    int nDividerIndex = 0;                       // the dark part begins after this pane
+    DWORD dwExStyle = 0;                         // the bar window's extended style
 };
 
 struct TKSTATUSBARPANE {
@@ -44,6 +47,9 @@ struct TKSTATUSBARPANE {
     CTKImageManagerIcon* pIcon = nullptr;
     int nAlignment = tksbaLeft;
     CRect rcMargins = CRect(0, 0, 0, 0);    // left, top, right, bottom
+    int nIndex = 0;                         // position in the bar
+    BOOL bVisible = TRUE;
+    CRect rcPane = CRect(0, 0, 0, 0);       // in the bar's client rectangle
 
     BOOL IsEnabled() const { return (dwStyle & tksbpsDisabled) == 0; }
 };
