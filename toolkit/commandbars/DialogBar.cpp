@@ -67,6 +67,11 @@ CTKDialogBar::CControlCaptionPopup::CControlCaptionPopup() : m_bHasPopup(FALSE)
     m_dwFlags = 0x1E;
 }
 
+void CTKDialogBar::CControlCaptionPopup::OnClick(BOOL keyboard, CPoint point)
+{
+    if (m_bHasPopup) CTKControlPopup::OnClick(keyboard, point);
+}
+
 BOOL CTKDialogBar::CControlCaptionPopup::OnSetPopup(BOOL open)
 {
     if (!m_bHasPopup) return TRUE;
