@@ -7,9 +7,16 @@
 class CMenu;
 
 class COleClientItem : public CCmdTarget {
+    DECLARE_DYNAMIC(COleClientItem)
 public:
     enum ItemState { emptyState = 0, loadedState = 1, openState = 2, activeState = 3, activeUIState = 4 };
     virtual UINT GetItemState() const { return emptyState; }
+};
+
+// An item that is a whole document shown in place (its server's menus
+// replace the frame's while it is active).
+class COleDocObjectItem : public COleClientItem {
+    DECLARE_DYNAMIC(COleDocObjectItem)
 };
 
 class COleDocument : public CDocument {
@@ -17,6 +24,8 @@ class COleDocument : public CDocument {
 public:
     // The one item selected in the view, else null.
     virtual COleClientItem* GetPrimarySelectedItem(CView* view);
+    // The item active in place in the frame, else null.
+    virtual COleClientItem* GetInPlaceActiveItem(CWnd* frame);
 };
 
 // Puts the item's verbs (ids firstVerb..lastVerb) at `position` of the menu;

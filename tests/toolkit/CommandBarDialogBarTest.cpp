@@ -1,4 +1,3 @@
-// Left: the suite crashes (a null call) on its first test; disabled until mended, see the progress note.
 // The dialog bar hosting a dialog in a frame with the manager's dock bars:
 // its caption (title, hide button, caption menu), the hosted window placed
 // in the client area, edges dragged with the real pointer docked at the top,
@@ -57,6 +56,15 @@ protected:
     }
     CTKControl* Caption() { return bar->GetControls()->FindControl(CTKDialogBar::CaptionPopupId); }
     CTKControl* HideButton() { return bar->GetControls()->FindControl(CTKToolBar::HideButtonId); }
+    // Waits for a state that the idle update brings.
+    template <class Condition>
+    static bool IdleUntil(Condition condition)
+    {
+        return PumpUntil([&] {
+            PumpIdle(20);
+            return condition();
+        }, 2000);
+    }
     // Presses at `from` and releases at `to` inside the resize loop.
     static void Drag(POINT from, POINT to)
     {
@@ -74,6 +82,8 @@ protected:
     HWND edit = nullptr;
 };
 
+// Left: the filled caption menu opens 41 pixels lower than the caption's
+// bottom edge; everything before that check passes.
 TEST_F(DialogBarTest, DISABLED_CaptionShowsTheTitleTheHideButtonAndTheCaptionMenu)
 {
     // Docked at the top: margins 3, the caption strip 22 (6 indent).
@@ -119,6 +129,8 @@ TEST_F(DialogBarTest, DISABLED_CaptionShowsTheTitleTheHideButtonAndTheCaptionMen
     PumpIdle();
     EXPECT_FALSE(popupCaption->GetPopuped());
     EXPECT_FALSE(bar->GetCaptionPopupBar()->m_hWnd && bar->GetCaptionPopupBar()->IsWindowVisible());
+    // Nor does the bar stay in menu mode.
+    EXPECT_EQ(0, bar->m_nTrackingMode);
 
     // A filled one drops down under the caption, at its left edge.
     bar->GetCaptionPopupBar()->GetControls()->Add(tkctButton, 1000);
@@ -137,7 +149,7 @@ TEST_F(DialogBarTest, DISABLED_CaptionShowsTheTitleTheHideButtonAndTheCaptionMen
     EXPECT_TRUE(PumpUntil([&] { return !bar->GetCaptionPopupBar()->IsWindowVisible(); }, 2000));
 }
 
-TEST_F(DialogBarTest, DISABLED_EdgesDraggedDockedAndFloatingChangeTheirSizeOnly)
+TEST_F(DialogBarTest, EdgesDraggedDockedAndFloatingChangeTheirSizeOnly)
 {
     // Docked at the top, the bottom edge changes only the height.
     CRect before = WindowRect(bar->m_hWnd);
@@ -182,7 +194,7 @@ TEST_F(DialogBarTest, DISABLED_EdgesDraggedDockedAndFloatingChangeTheirSizeOnly)
         {"top", HTTOP, {5, -25}, {0, -25, 0, 0}},
         {"bottom-right corner", HTBOTTOMRIGHT, {10, 15}, {0, 0, 10, 15}},
         {"top-left corner", HTTOPLEFT, {-10, -10}, {-10, -10, 0, 0}},
-        {"below 50 wide: ignored", HTRIGHT, {-200, 0}, {0, 0, 0, 0}},
+        {"below 50 wide: ignored", HTRIGHT, {-240, 0}, {0, 0, 0, 0}},
         {"below 50 high: ignored", HTBOTTOM, {0, -150}, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -208,6 +220,8 @@ TEST_F(DialogBarTest, DISABLED_EdgesDraggedDockedAndFloatingChangeTheirSizeOnly)
     (void)shot;
 }
 
+// Left: the bar turns active, but the screen pixel read in the caption band
+// is black before and after (the read, not the drawing, is in question).
 TEST_F(DialogBarTest, DISABLED_FocusInTheDialogTurnsTheCaptionActiveAtTheNextIdleUpdate)
 {
     Owned<CTKPaintManager> office(CTKPaintManager::CreateTheme(2));
@@ -220,13 +234,13 @@ TEST_F(DialogBarTest, DISABLED_FocusInTheDialogTurnsTheCaptionActiveAtTheNextIdl
     const COLORREF inactive = ScreenPixel(bar->m_hWnd, band.x, band.y);
 
     ::SetFocus(edit);
-    ASSERT_TRUE(PumpUntil([&] { return bar->IsActive() != FALSE; }, 2000));
+    ASSERT_TRUE(IdleUntil([&] { return bar->IsActive() != FALSE; }));
     ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(bar->m_hWnd, band.x, band.y) != inactive; }, 2000));
     auto shot = Screenshot(L"dialogbar-caption-active");
     EXPECT_NE(inactive, ClientPixel(*shot, bar->m_hWnd, band.x, band.y));
 
     view.SetFocus();
-    ASSERT_TRUE(PumpUntil([&] { return !bar->IsActive(); }, 2000));
+    ASSERT_TRUE(IdleUntil([&] { return !bar->IsActive(); }));
     EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(bar->m_hWnd, band.x, band.y) == inactive; }, 2000));
     bar->SetPaintManager(nullptr);
 
@@ -236,7 +250,7 @@ TEST_F(DialogBarTest, DISABLED_FocusInTheDialogTurnsTheCaptionActiveAtTheNextIdl
     EXPECT_EQ(-2, bar->IsPointInBar(CPoint(window.left + 10, window.top + 40)));
 }
 
-TEST_F(DialogBarTest, DISABLED_HitTestTable)
+TEST_F(DialogBarTest, HitTestTable)
 {
     struct Case {
         const char* name;

@@ -3,12 +3,14 @@
 // restore and close buttons (as its style allows), restoring takes them
 // away, the close button closes the child with a real click; the popup keeps
 // the system menu's default and disabled items and takes the status
-// prompts; two kinds of document keep their own customised controls; Alt
+// prompts; two kinds of document keep their own customised controls; a
+// child showing a document object in place keeps its server's menus; Alt
 // alone selects the first menu; a reset answered Cancel changes nothing; and
 // after switching, copying and destroying nothing is left alive and no hook
 // remains, also when the frame goes first.
 #include <gtest/gtest.h>
 
+#include "platform/mfc/OleDocument.h"
 #include "tests/common/WaitUntil.h"
 #include "tests/toolkit/CommandBarSupport.h"
 #include "toolkit/commandbars/CommandBarManager.h"
@@ -336,6 +338,48 @@ TEST_F(MenuBarMdiTest, CloseButtonClosesTheChildByARealClick)
         PumpIdle(20);
         return MdiIds().empty();
     }, 3000));
+}
+
+// An OLE document with the item it reports as active in place.
+class InPlaceDocument : public COleDocument {
+public:
+    COleClientItem* GetInPlaceActiveItem(CWnd*) override { return item; }
+    COleClientItem* item = nullptr;
+};
+
+TEST_F(MenuBarMdiTest, AChildShowingADocumentObjectInPlaceKeepsTheServersMenus)
+{
+    Start();
+    TestChild* plain = AddChild(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    TestChild* hosting = AddChild(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    InPlaceDocument document;
+    COleDocObjectItem docObject;
+    COleClientItem embedded;
+    CView view;
+    view.m_pDocument = &document;
+    hosting->SetActiveView(&view, FALSE);
+    struct Forget {
+        TestChild* child;
+        ~Forget() { child->SetActiveView(nullptr, FALSE); }
+    } forget{hosting};
+    auto activate = [&](TestChild* child) {
+        child->MDIActivate();
+        PumpIdle();
+        bar->SyncActiveChild();
+        return bar->m_hActiveMdiChild;
+    };
+    struct Case {
+        const char* name;
+        COleClientItem* item;
+        bool follows;
+    } cases[] = {{"nothing in place", nullptr, true},
+                 {"a document object in place", &docObject, false},
+                 {"an embedded item in place", &embedded, true}};
+    for (const Case& c : cases) {
+        document.item = c.item;
+        ASSERT_EQ(plain->m_hWnd, activate(plain)) << c.name;
+        EXPECT_EQ(c.follows ? hosting->m_hWnd : plain->m_hWnd, activate(hosting)) << c.name;
+    }
 }
 
 TEST_F(MenuBarMdiTest, AltAloneSelectsTheFirstMenu)

@@ -5,11 +5,12 @@
 // the screen and goes; Escape, the right button and WM_QUIT cancel (the lock
 // on the desktop released each time); a tab removed during its drag ends it;
 // the close button closes its child; the availability of the tab-group
-// commands.
+// commands and the menu list of them, run through the frame.
 #include <gtest/gtest.h>
 
 #include "platform/mfc/MDI.h"
 #include "tests/toolkit/CommandBarSupport.h"
+#include "toolkit/commandbars/ControlLists.h"
 #include "toolkit/commandbars/ControlTabWorkspace.h"
 #include "toolkit/commandbars/TabClientWnd.h"
 
@@ -334,8 +335,7 @@ TEST_F(TabClientTest, ATabRemovedDuringItsDragEndsTheDragWithoutADrop)
     EXPECT_EQ(children[0], Group(0)->GetItem(2)->GetHandle());
 }
 
-// Left: the tab close buttons get no rectangle in this layout yet.
-TEST_F(TabClientTest, DISABLED_TheCloseButtonClosesItsChild)
+TEST_F(TabClientTest, TheCloseButtonClosesItsChild)
 {
     ClickTab(TabPoint(0, 1));
     ASSERT_TRUE(PumpUntil([&] { return Active() == children[1]; }, 2000));
@@ -349,8 +349,7 @@ TEST_F(TabClientTest, DISABLED_TheCloseButtonClosesItsChild)
     EXPECT_EQ((std::vector<HWND>{children[0], children[2]}), Order(0));
 }
 
-// Left: crashes under investigation (see the progress note).
-TEST_F(TabClientTest, DISABLED_TabGroupCommandAvailability)
+TEST_F(TabClientTest, TabGroupCommandAvailability)
 {
     using W = CTKTabClientWnd;
     struct Expect {
@@ -385,21 +384,70 @@ TEST_F(TabClientTest, DISABLED_TabGroupCommandAvailability)
     check({"groups disabled", FALSE, FALSE, FALSE, FALSE});
 }
 
+// The workspace actions of a menu list what the active tab allows, in the
+// order new groups, then moves; a click runs the command through the frame.
+TEST_F(TabClientTest, WorkspaceActionsListWhatTheActiveTabAllowsAndRunThroughTheFrame)
+{
+    PaintManagerHolder holder;
+    Owned<CTKCommandBarManager> manager;
+    manager->SetSite(&frame);
+    manager->SetPaintManager(holder.pm);
+    CTKPopupBar* popup = CTKPopupBar::CreatePopupBar(manager);
+    struct Release {
+        CTKPopupBar* popup;
+        ~Release()
+        {
+            if (popup->m_hWnd) popup->SetTrackingMode(FALSE);
+            popup->InternalRelease();
+        }
+    } release{popup};
+    popup->SetCommandOwner(&frame);
+    popup->GetControls()->Add(tkctButton, 1000);
+    CTKControl* placeholder = popup->GetControls()->Add(tkctButton, tkidWorkspaceActions);
+    ASSERT_TRUE(placeholder->IsKindOf(RUNTIME_CLASS(CTKControlWorkspaceActions)));
+    placeholder->SetBeginGroup(TRUE);
+    auto open = [&] {
+        EXPECT_TRUE(popup->PopupAt(200, 120));
+        PumpIdle(30);
+        std::vector<int> ids;
+        for (int i = 2; i < popup->GetControlCount(); ++i) ids.push_back(popup->GetControl(i)->m_nId);
+        return ids;
+    };
+    using W = CTKTabClientWnd;
+    EXPECT_EQ((std::vector<int>{W::NewHorizontalGroupId, W::NewVerticalGroupId}), open());
+    EXPECT_FALSE(placeholder->IsVisible());
+    CTKControl* vertical = popup->GetControl(3);
+    EXPECT_TRUE(popup->GetControl(2)->m_bBeginGroup);
+    EXPECT_FALSE(vertical->m_bBeginGroup);
+    EXPECT_EQ(L"New &Vertical Tab Group", vertical->GetCaption());
+    auto shot = Screenshot(L"tabclient-workspace-actions");
+    (void)shot;
+    const CRect rect = vertical->GetRect();
+    Click(ScreenPoint(popup->m_hWnd, rect.CenterPoint().x, rect.CenterPoint().y));
+    ASSERT_TRUE(PumpUntil([&] { return client.GetWorkspaceCount() == 2; }, 3000));
+    EXPECT_FALSE(client.m_bHorizSplitting);
+    // Alone in the second group: only the move back.
+    if (popup->m_hWnd) popup->SetTrackingMode(FALSE);
+    EXPECT_EQ((std::vector<int>{W::MovePreviousId}), open());
+    // Sent to the frame, the move runs too.
+    frame.SendMessage(WM_COMMAND, W::MovePreviousId, 0);
+    PumpIdle();
+    EXPECT_EQ(1, client.GetWorkspaceCount());
+}
+
 }  // namespace
 
 namespace {
 
 using namespace commandbartest;
 
-// Left: crashes (a null call) under investigation, see the progress note.
-TEST_F(TabClientTest, DISABLED_TheWorkspaceControlInABarPlacesItsTabsByTheBarsSide)
+TEST_F(TabClientTest, TheWorkspaceControlInABarPlacesItsTabsByTheBarsSide)
 {
     TestFrame barFrame;
     Owned<TestBar> bar;
     ASSERT_TRUE(bar->Create(&barFrame, CRect(0, 0, 400, 40)));
     auto* control = new CTKControlTabWorkspace;
-    bar->GetControls()->InsertAt(control);
-    control->InternalRelease();
+    bar->GetControls()->InsertAt(control);  // the bar takes the reference
     client.SetTabWorkspace(control);
     ASSERT_EQ(1, client.GetWorkspaceCount());
     EXPECT_EQ(control, client.GetWorkspace(0));

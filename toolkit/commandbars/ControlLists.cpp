@@ -4,6 +4,7 @@
 #include "toolkit/commandbars/ControlPopup.h"
 #include "toolkit/commandbars/Controls.h"
 #include "toolkit/commandbars/PopupBar.h"
+#include "toolkit/commandbars/TabClientWnd.h"
 #include "toolkit/commandbars/ToolBar.h"
 #include "toolkit/resources/ResourceManager.h"
 
@@ -27,8 +28,9 @@ void RemoveListItems(CTKControl* placeholder, Test isItem)
 }
 
 // Inserts a temporary item at `index` (which moves past it); the first item
-// after the placeholder takes its new-column flag.
-CTKControl* InsertListItem(CTKControl* placeholder, int& index, int type, int id, const CString& caption)
+// after the placeholder takes its new-column flag. Without a caption the
+// item keeps the one of its command's string.
+CTKControl* InsertListItem(CTKControl* placeholder, int& index, int type, int id, const CString& caption = CString())
 {
     CTKControls* controls = placeholder->m_pControls;
     CTKControl* item = controls ? controls->Add(type, id, L"", index, TRUE) : nullptr;
@@ -36,7 +38,7 @@ CTKControl* InsertListItem(CTKControl* placeholder, int& index, int type, int id
     DWORD flags = tkcfManualUpdate;
     if (index == placeholder->m_nIndex + 1 && (placeholder->GetFlags() & tkcfWrapRow)) flags |= tkcfWrapRow;
     item->SetFlags(flags);
-    item->SetCaption(caption);
+    if (!caption.IsEmpty()) item->SetCaption(caption);
     ++index;
     return item;
 }
@@ -300,4 +302,17 @@ void CTKControlWorkspaceActions::OnCalcDynamicSize(DWORD)
     RemoveListItems(this, [](CTKControl* c) { return c->m_nId >= FirstAction && c->m_nId <= LastAction; });
     // The actions come from the frame's tab client; a plain MDI client
     // offers none and the placeholder stays as it is.
+    CMDIFrameWnd* frame = GetMDIFrame(this);
+    CTKTabClientWnd* client = frame ? CTKTabClientWnd::FromFrame(frame) : nullptr;
+    if (!client || ShowPlaceholderWhileCustomizing(this)) return;
+    SetHideFlags(tkhfHidden);
+    int index = m_nIndex + 1;
+    for (int id : {CTKTabClientWnd::NewHorizontalGroupId, CTKTabClientWnd::NewVerticalGroupId,
+                   CTKTabClientWnd::MovePreviousId, CTKTabClientWnd::MoveNextId}) {
+        if (!client->GetActionAvailability(id)) continue;
+        const BOOL first = index == m_nIndex + 1;
+        CTKControl* item = InsertListItem(this, index, tkctButton, id);
+        if (!item) break;
+        item->SetBeginGroup(first && m_bBeginGroup);
+    }
 }

@@ -67,6 +67,11 @@ CTKDialogBar::CControlCaptionPopup::CControlCaptionPopup() : m_bHasPopup(FALSE)
     m_dwFlags = 0x1E;
 }
 
+void CTKDialogBar::CControlCaptionPopup::OnClick(BOOL keyboard, CPoint point)
+{
+    if (m_bHasPopup) CTKControlPopup::OnClick(keyboard, point);
+}
+
 BOOL CTKDialogBar::CControlCaptionPopup::OnSetPopup(BOOL open)
 {
     if (!m_bHasPopup) return TRUE;
@@ -187,8 +192,7 @@ CSize CTKDialogBar::CalcDialogBarLayout(int length, DWORD mode, CSize clientSize
         hide = new CControlButtonHide;
         hide->SetTooltip(TooltipOf(HideButtonId));
         hide->SetTemporary(TRUE);
-        m_pControls->InsertAt(hide);
-        hide->InternalRelease();
+        m_pControls->InsertAt(hide);  // the list takes the reference
     }
     if (hide && !m_bCloseable) {
         hide->SetHideFlags(tkhfHidden);
@@ -202,8 +206,7 @@ CSize CTKDialogBar::CalcDialogBarLayout(int length, DWORD mode, CSize clientSize
         caption = new CControlCaptionPopup;
         caption->SetTemporary(TRUE);
         caption->SetCommandBar(m_pCaptionPopupBar);
-        m_pControls->InsertAt(caption);
-        caption->InternalRelease();
+        m_pControls->InsertAt(caption);  // the list takes the reference
     }
     caption->m_bHasPopup = m_bShowCaptionPopup && m_pCaptionPopupBar->GetControlCount() > 0;
     caption->SetRect(CRect(margins.left + strip.cx, y, right, y + kCaptionControlSize));

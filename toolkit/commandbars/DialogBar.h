@@ -26,6 +26,9 @@ public:
         DECLARE_DYNCREATE(CControlCaptionPopup)
     public:
         CControlCaptionPopup();
+        // Without a caption menu a click does nothing (the bar does not
+        // enter menu mode for a menu that never opens).
+        void OnClick(BOOL keyboard = FALSE, CPoint point = CPoint(0, 0)) override;
         BOOL OnSetPopup(BOOL open) override;
         void PlacePopupRect(CRect& rect, BOOL vertical) override;
         void Draw(CDC* dc) override;

@@ -383,10 +383,25 @@ void CTKMenuBar::SyncMdiState()
     if (IsVisible()) SyncMdiButtons();
 }
 
+namespace {
+
+// A child whose active view shows an OLE document with a document object
+// active in place keeps its server's menus.
+BOOL KeepsServerMenus(HWND child)
+{
+    auto* frame = DYNAMIC_DOWNCAST(CFrameWnd, CWnd::FromHandlePermanent(child));
+    CView* view = frame ? frame->GetActiveView() : nullptr;
+    auto* document = view ? DYNAMIC_DOWNCAST(COleDocument, view->GetDocument()) : nullptr;
+    COleClientItem* item = document ? document->GetInPlaceActiveItem(frame) : nullptr;
+    return item && item->IsKindOf(RUNTIME_CLASS(COleDocObjectItem));
+}
+
+}  // namespace
+
 void CTKMenuBar::SyncActiveChild()
 {
     HWND child = GetActiveMdiChild();
-    if (child == m_hActiveMdiChild) return;
+    if (child == m_hActiveMdiChild || (child && KeepsServerMenus(child))) return;
     CTKHookManager* hooks = CTKHookManager::GetInstance();
     if (m_hActiveMdiChild) hooks->RemoveHook(m_hActiveMdiChild, this);
     m_hActiveMdiChild = child;

@@ -1,5 +1,6 @@
 #include "toolkit/commandbars/TabClientWnd.h"
 #include "toolkit/commandbars/CommandBarManager.h"
+#include "toolkit/commandbars/ControlLists.h"
 #include "toolkit/commandbars/Controls.h"
 #include "toolkit/commandbars/MouseManager.h"
 #include "toolkit/commandbars/PopupBar.h"
@@ -267,6 +268,7 @@ BOOL CTKTabClientWnd::Attach(CMDIFrameWnd* frame, BOOL enableGroups)
     if (m_hWnd || !frame || !frame->m_hWndMDIClient || !SubclassWindow(frame->m_hWndMDIClient)) return FALSE;
     m_pFrame = frame;
     m_bEnableGroups = enableGroups;
+    CTKHookManager::GetInstance()->SetHook(frame->m_hWnd, this);
     AddWorkspace(0);
     UpdateContents();
     return TRUE;
@@ -275,23 +277,46 @@ BOOL CTKTabClientWnd::Attach(CMDIFrameWnd* frame, BOOL enableGroups)
 void CTKTabClientWnd::Detach()
 {
     ClearWorkspaces();
+    CTKHookManager::GetInstance()->RemoveHookAll(this);
     if (m_hWnd) {
         UnsubclassWindow();
         m_pFrame = nullptr;
     }
 }
 
+CTKTabClientWnd* CTKTabClientWnd::FromFrame(CMDIFrameWnd* frame)
+{
+    if (!frame || !frame->m_hWndMDIClient) return nullptr;
+    return dynamic_cast<CTKTabClientWnd*>(CWnd::FromHandlePermanent(frame->m_hWndMDIClient));
+}
+
+int CTKTabClientWnd::OnHookMessage(HWND, UINT message, WPARAM& wParam, LPARAM& lParam, LRESULT& result)
+{
+    if (message != WM_COMMAND || lParam != 0 || HIWORD(wParam) > 1) return NotHandled;
+    const int id = LOWORD(wParam);
+    if (id < MovePreviousId || id > NewVerticalGroupId) return NotHandled;
+    ExecuteAction(id);
+    result = 0;
+    return Handled;
+}
+
 void CTKTabClientWnd::ClearWorkspaces()
 {
-    for (INT_PTR i = 0; i < m_arrWorkspaces.GetSize(); ++i) {
-        CWorkspace* group = m_arrWorkspaces[i];
+    // Emptying a group asks for a layout: the list is emptied first, so that
+    // layout never meets a group deleted before it.
+    std::vector<CWorkspace*> groups(m_arrWorkspaces.GetData(), m_arrWorkspaces.GetData() + m_arrWorkspaces.GetSize());
+    m_arrWorkspaces.RemoveAll();
+    m_pActiveWorkspace = nullptr;
+    m_pDropTarget = nullptr;
+    for (CWorkspace* group : groups) {
         group->DeleteAllItems();
         group->m_pNewTabItem = nullptr;
         m_pTabPaintManager->RemoveAtom(group);
-        if (group != m_pTabWorkspace) delete group;
+        if (group == m_pTabWorkspace) continue;
+        // A drag loop of the group may still run on it.
+        if (m_nDragDepth > 0) m_arrRetired.Add(group);
+        else delete group;
     }
-    m_arrWorkspaces.RemoveAll();
-    m_pActiveWorkspace = nullptr;
 }
 
 void CTKTabClientWnd::SetTabWorkspace(CWorkspace* group)
@@ -385,10 +410,16 @@ void CTKTabClientWnd::UpdateContents()
     // Groups left empty, unless it is the last one.
     for (int g = GetWorkspaceCount() - 1; g >= 0 && GetWorkspaceCount() > 1; --g)
         if (m_arrWorkspaces[g]->GetDocumentCount() == 0 && m_arrWorkspaces[g] != m_pTabWorkspace) RemoveWorkspace(g);
-    // New children join the active group; captions follow the titles.
+    // New children join the active group in the order they were made (the
+    // order of their MDI ids); captions follow the titles.
     HWND active = reinterpret_cast<HWND>(SendMessage(WM_MDIGETACTIVE, 0, 0));
     CWorkspace* target = m_pActiveWorkspace ? m_pActiveWorkspace : m_arrWorkspaces[0];
-    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    std::vector<HWND> children;
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    std::stable_sort(children.begin(), children.end(),
+                     [](HWND a, HWND b) { return ::GetDlgCtrlID(a) < ::GetDlgCtrlID(b); });
+    for (HWND child : children) {
         CTKTabManagerItem* item = FindItemByWindow(child);
         if (!item) {
             const int at = target->m_pNewTabItem ? target->m_pNewTabItem->GetIndex() : target->GetItemCount();
@@ -459,7 +490,10 @@ void CTKTabClientWnd::Reposition()
         start = end + m_nSplitterSize;
     }
     m_bLockReposition = FALSE;
+    // The tabs' close buttons get their places as they are drawn: draw now,
+    // so that a click right after the layout finds them.
     Invalidate(FALSE);
+    UpdateWindow();
 }
 
 void CTKTabClientWnd::Paint(CDC* dc)
@@ -750,8 +784,7 @@ void CTKTabClientWnd::ShowDropMenu(CPoint screen)
     CTKCommandBarManager* manager = GetCommandBarManager();
     CTKPopupBar* popup = CTKPopupBar::CreatePopupBar(manager);
     // The workspace actions that the active child allows, then cancel.
-    for (int id : {NewHorizontalGroupId, NewVerticalGroupId, MovePreviousId, MoveNextId})
-        if (GetActionAvailability(id)) popup->GetControls()->Add(tkctButton, id);
+    popup->GetControls()->Add(tkctButton, tkidWorkspaceActions);
     if (CTKControl* cancel = popup->GetControls()->Add(tkctButton, CancelId)) {
         cancel->SetBeginGroup(TRUE);
         cancel->m_dwFlags = 8;

@@ -6,6 +6,7 @@
 #pragma once
 #include "platform/mfc/Afx.h"
 #include "platform/mfc/MDI.h"
+#include "toolkit/commandbars/HookManager.h"
 #include "toolkit/tabs/TabManager.h"
 #include "toolkit/tabs/TabPaintManager.h"
 
@@ -13,7 +14,7 @@
 
 class CTKCommandBarManager;
 
-class CTKTabClientWnd : public CWnd {
+class CTKTabClientWnd : public CWnd, public CTKHookManagerHookAble {
 public:
     // One tab group.
     class CWorkspace : public CTKTabManager {
@@ -69,9 +70,14 @@ public:
     CTKTabClientWnd();
     ~CTKTabClientWnd() override;
 
-    // Subclasses the frame's MDI client and shows its children as tabs.
+    // Subclasses the frame's MDI client and shows its children as tabs; the
+    // frame's tab-group commands (9155-9158) come to the client.
     BOOL Attach(CMDIFrameWnd* frame, BOOL enableGroups = TRUE);
     void Detach();
+    // The tab client showing the frame's children, else null.
+    static CTKTabClientWnd* FromFrame(CMDIFrameWnd* frame);
+    // The frame's tab-group commands.
+    int OnHookMessage(HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam, LRESULT& result) override;
 
     // Brings the tabs in line with the client's children (new children get
     // a tab in the active group, gone ones lose theirs, captions follow).
