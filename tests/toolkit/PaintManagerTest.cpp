@@ -7,6 +7,7 @@
 #include "tests/toolkit/PaintManagerSupport.h"
 #include "toolkit/commandbars/ScrollBarPaintManager.h"
 #include "toolkit/commandbars/ShadowManager.h"
+#include "toolkit/ribbon/RibbonSystemFrameTheme.h"
 
 #include <cstdlib>
 #include <string>
@@ -236,8 +237,11 @@ TEST_F(PaintManagerCoreTest, TheFactoryMakesTheClassicThemesAndKeepsTheIdAskedFo
         EXPECT_NE(nullptr, pm->GetGalleryPaintManager());
         EXPECT_NE(nullptr, pm->GetSliderPaintManager());
         EXPECT_NE(nullptr, pm->GetProgressPaintManager());
-        // The Office 2007 look makes its frame painter on first request.
-        EXPECT_EQ(id == 5, pm->GetFramePaintManager() != nullptr) << id;
+        // Every look makes its frame painter on first request: Office 2007's
+        // draws from pictures, the others in system colours.
+        CTKFramePaintManager* frame = pm->GetFramePaintManager();
+        EXPECT_NE(nullptr, frame) << id;
+        EXPECT_EQ(id != 5, dynamic_cast<CTKRibbonSystemFrameTheme*>(frame) != nullptr) << id;
         EXPECT_EQ(nullptr, pm->GetRibbonPaintManager());
         pm->InternalRelease();
     }
