@@ -803,9 +803,6 @@ def progress_chunk():
 # backstage and application-menu pictures: the backstage view's top edge,
 # its menu column, the faces of its commands and tabs and the notch that
 # joins the active tab to its page; the pins of the recent-file list.
-BACKSTAGE_INK = (21, 66, 139)
-
-
 def backstage_top_border():
     """The ribbon's lower edge over the view: a dark line over a light one."""
     return [[(110, 146, 196)] * 8, [(216, 228, 244)] * 8]
@@ -823,27 +820,24 @@ def backstage_menu_background():
     return f
 
 
+BACKSTAGE_HOT = ((219, 206, 153), (255, 250, 220), (255, 224, 140))
+BACKSTAGE_PRESSED = ((200, 150, 80), (252, 214, 160), (248, 176, 96))
+
+
+def backstage_faces(w, h, faces):
+    """Glossy faces (border, top, bottom), one frame each."""
+    return [row for face in faces for row in gradient_face(w, h, *face)]
+
+
 def backstage_menu_command():
     """A command's face: hot, pressed and a quiet third state."""
-    faces = [((219, 206, 153), (255, 250, 220), (255, 224, 140)),
-             ((200, 150, 80), (252, 214, 160), (248, 176, 96)),
-             ((170, 190, 218), (238, 243, 250), (218, 228, 242))]
-    rows = []
-    for border, top, bottom in faces:
-        rows += gradient_face(32, 26, border, top, bottom)
-    return rows
+    return backstage_faces(32, 26, [BACKSTAGE_HOT, BACKSTAGE_PRESSED, ((170, 190, 218), (238, 243, 250), (218, 228, 242))])
 
 
 def backstage_menu_page():
     """A tab's face: hot, active (the page's blue), active and hot, pressed."""
-    faces = [((219, 206, 153), (255, 250, 220), (255, 224, 140)),
-             ((110, 146, 196), (190, 212, 240), (150, 182, 226)),
-             ((90, 126, 180), (206, 224, 248), (136, 172, 222)),
-             ((200, 150, 80), (252, 214, 160), (248, 176, 96))]
-    rows = []
-    for border, top, bottom in faces:
-        rows += gradient_face(32, 37, border, top, bottom)
-    return rows
+    return backstage_faces(32, 37, [BACKSTAGE_HOT, ((110, 146, 196), (190, 212, 240), (150, 182, 226)),
+                                    ((90, 126, 180), (206, 224, 248), (136, 172, 222)), BACKSTAGE_PRESSED])
 
 
 def backstage_menu_page_glyph():
