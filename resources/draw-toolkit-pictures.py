@@ -800,6 +800,312 @@ def progress_chunk():
 
 
 # ---------------------------------------------------------------------------
+# ribbon pictures: the ribbon's tab row, groups, collapsed groups, contextual
+# tabs and headers, the quick-access area and its buttons, the group-row
+# scroll buttons, the system button (a round orb and a file tab) and the
+# application menu. Probe pixels that tell the frames apart are in
+# RIBBON_PROBES; the tests read them.
+CONTEXT_COLOURS = {
+    "Blue": (90, 140, 220), "Yellow": (230, 190, 40), "Green": (90, 170, 70), "Red": (210, 70, 60),
+    "Purple": (150, 90, 190), "Cyan": (60, 180, 200), "Orange": (235, 140, 40),
+}
+RIBBON_PROBES = {
+    "ContextTabHeader": (8, 10), "ContextTabBackground": (8, 12), "ContextTabClient": (16, 16),
+    "ContextTab": (12, 12), "ContextTabGreenGroupClient": (16, 16), "ContextTabGreenGroupPopupBackground": (3, 16),
+    "ContextTabGroupClient": (16, 16), "ContextTabGroupCaption": (16, 8),
+    "ContextTabSeparator": (0, 11), "RibbonTabSeparator": (0, 11), "RibbonTabBackgroundDwm": (20, 50),
+    "RibbonQuickAccessFrame": (8, 13), "RibbonQuickAccessArea": (20, 13), "RibbonQuickAccessAreaDwm": (20, 13),
+    "RibbonQuickAccessButton": (2, 3), "RibbonQuickAccessMore": (2, 3), "RibbonOptionButton": (2, 2),
+    "RibbonGroupsScrollLeft": (6, 30), "RibbonGroupsScrollRight": (6, 30),
+    "RibbonGroupsScrollLeftGlyph": (2, 4), "RibbonGroupsScrollRightGlyph": (2, 4),
+    "RibbonSystemMenuButton": (11, 11), "RibbonSystemMenu": (16, 32),
+    "FrameSystemButton": (20, 8), "FrameSystemButton52": (26, 10), "FileButton": (28, 4), "FileButton7": (28, 4),
+    "SystemIconSeparator": (0, 8), "RibbonGroupClient": (16, 16), "RibbonGroupCaption": (16, 8),
+    "RibbonGroupSeparator": (1, 30), "RibbonGroupPopupBackground": (16, 16), "RibbonGroupQuickAccess": (11, 5),
+    "RibbonGroupButton": (21, 10), "RibbonGroupButtonIcon": (10, 1),
+}
+# Button states: border, top and bottom of the face.
+RIBBON_BUTTON_STATES = [
+    ((170, 185, 210), (240, 245, 252), (214, 226, 244)),  # normal
+    ((196, 160, 80), (255, 244, 200), (255, 214, 120)),   # hot
+    ((160, 120, 60), (250, 206, 140), (240, 170, 80)),    # pressed or popped up
+    ((150, 110, 50), (254, 196, 110), (250, 160, 60)),    # checked and hot
+    ((196, 200, 208), (244, 245, 247), (232, 234, 238)),  # disabled
+]
+
+
+def tint(colour, t):
+    return blend(colour, (255, 255, 255), t)
+
+
+def state_faces(w, h, states, round_corners=True):
+    rows = []
+    for border, top, bottom in states:
+        rows += gradient_face(w, h, border, top, bottom, round_corners)
+    return rows
+
+
+def context_header(colour):
+    """The header over a contextual group of tabs: a strong top strip fading
+    into a light tint."""
+    f = canvas(16, 20)
+    for y in range(20):
+        c = colour if y < 4 else blend(tint(colour, 0.45), tint(colour, 0.85), (y - 4) / 15)
+        for x in range(16):
+            f[y][x] = blend(colour, c, 0.5) if x in (0, 15) and y >= 4 else c
+    return f
+
+
+def context_background(colour):
+    f = canvas(16, 24)
+    for y in range(24):
+        for x in range(16):
+            f[y][x] = blend(tint(colour, 0.7), tint(colour, 0.95), y / 23)
+    return f
+
+
+def context_client(colour):
+    return framed(32, 32, tint(colour, 0.3), tint(colour, 0.9), round_top=False)
+
+
+def context_tab(colour, frames, h):
+    """Contextual tab faces open towards the page: 3 frames (hot, selected,
+    selected with the focus) or 5 (normal, hot, pressed, selected, selected
+    and hot)."""
+    shades = [0.75, 0.55, 0.35] if frames == 3 else [0.9, 0.7, 0.5, 0.4, 0.25]
+    rows = []
+    for i, t in enumerate(shades):
+        border, centre = blend(colour, (0, 0, 0), 0.15 + 0.05 * i), tint(colour, t)
+        f = framed(24, h, border, centre)
+        for x in range(1, 23):
+            f[h - 1][x] = centre
+        rows += f
+    return rows
+
+
+def group_client(base, frames=2, w=32, h=32):
+    """A group's body: a light rounded panel, the highlighted frame lighter."""
+    rows = []
+    for i in range(frames):
+        top, bottom = tint(base, 0.93 if i == 0 else 0.99), tint(base, 0.78 if i == 0 else 0.88)
+        rows += gradient_face(w, h, blend(base, (255, 255, 255), 0.35 + 0.15 * i), top, bottom)
+    return rows
+
+
+def group_caption(base):
+    rows = []
+    for i in range(2):
+        top, bottom = tint(base, 0.6 if i == 0 else 0.7), tint(base, 0.45 if i == 0 else 0.55)
+        f = gradient_face(32, 17, tint(base, 0.3 + 0.1 * i), top, bottom)
+        rows += f
+    return rows
+
+
+def vertical_line(h, colour, w=1):
+    f = canvas(w, h)
+    for y in range(h):
+        fade = abs(y - h / 2) / (h / 2)
+        for x in range(w):
+            f[y][x] = blend(colour if x == w // 2 else tint(colour, 0.6), (255, 255, 255), fade * 0.8)
+    return f
+
+
+def tab_background_dwm():
+    f = canvas(40, 60)
+    for y in range(60):
+        for x in range(40):
+            f[y][x] = blend((150, 180, 220), (214, 228, 246), y / 59)
+    return f
+
+
+def quick_access_area(glass):
+    """The rounded band behind the quick-access commands in the caption."""
+    edge, top, bottom = ((120, 150, 200), (220, 232, 248), (190, 210, 238)) if not glass else \
+        ((90, 110, 150), (200, 214, 236), (160, 180, 214))
+    f = gradient_face(40, 26, edge, top, bottom)
+    for y in (0, 1, 24, 25):
+        for x in (0, 1, 38, 39):
+            f[y][x] = MAGENTA
+    return f
+
+
+def glyph_button(w, h, frames, glyph):
+    rows = []
+    states = RIBBON_BUTTON_STATES[:frames - 1] + [RIBBON_BUTTON_STATES[4]] if frames == 5 else \
+        RIBBON_BUTTON_STATES[:frames]
+    for i, (border, top, bottom) in enumerate(states):
+        f = gradient_face(w, h, border, top, bottom)
+        ink = (150, 155, 165) if frames == 5 and i == 4 else (30, 50, 90)
+        glyph(f, ink)
+        rows += f
+    return rows
+
+
+def customize_glyph(f, ink):
+    cx, cy = len(f[0]) // 2, len(f) // 2
+    for x in range(cx - 2, cx + 3):
+        f[cy - 3][x] = ink
+    triangle(f, cx, cy + 1, "down", 3, ink)
+
+
+def more_glyph(f, ink):
+    cx, cy = len(f[0]) // 2, len(f) // 2
+    for dy in range(-2, 3):
+        d = 2 - abs(dy)
+        f[cy + dy][cx - 3 + d] = ink
+        f[cy + dy][cx + d] = ink
+
+
+def option_glyph(f, ink):
+    for i in range(5):
+        f[4 + i][4 + i] = ink
+    for i in range(3):
+        f[8][6 + i] = ink
+        f[6 + i][8] = ink
+
+
+def scroll_button(left):
+    rows = []
+    for border, top, bottom in RIBBON_BUTTON_STATES[:3]:
+        f = gradient_face(13, 60, border, top, bottom)
+        rows += f
+    return rows
+
+
+def scroll_glyph(left):
+    rows = []
+    for ink in [(60, 80, 120), (30, 50, 90), (10, 20, 50)]:
+        f = canvas(5, 9)
+        triangle(f, 2, 4, "left" if left else "right", 3, ink)
+        for y in range(9):  # a stem keeps the probe column inked
+            if f[y][2] == MAGENTA and 2 <= y <= 6:
+                f[y][2] = ink
+        rows += f
+    return rows
+
+
+def system_menu():
+    """The application menu: a light band, a white page with its border, a
+    darker band for the bottom buttons."""
+    f = canvas(32, 64, (214, 226, 244))
+    for y in range(64):
+        for x in range(32):
+            if min(x, y, 31 - x, 63 - y) == 0:
+                f[y][x] = (120, 140, 170)
+            elif 17 <= y < 36 and 5 <= x < 27:
+                f[y][x] = (255, 255, 255) if min(x - 5, y - 17, 26 - x, 35 - y) > 0 else (160, 175, 200)
+            elif y >= 36:
+                f[y][x] = blend((214, 226, 244), (180, 200, 230), (y - 36) / 27)
+    return f
+
+
+def orb(size):
+    """The round system button: a glossy disc, blue when idle, warm when hot
+    and deep orange when pressed."""
+    faces = [((50, 80, 150), (150, 190, 240)), ((190, 110, 30), (255, 210, 120)), ((150, 70, 10), (240, 150, 60))]
+    rows = []
+    r = size / 2.0 - 0.5
+    for rim, inner in faces:
+        f = canvas(size, size)
+        for y in range(size):
+            for x in range(size):
+                d = ((x - r) ** 2 + (y - r) ** 2) ** 0.5
+                if d <= r:
+                    c = blend(inner, rim, d / r)
+                    if y < size / 2:
+                        c = blend(c, (255, 255, 255), 0.45 * (1 - y / (size / 2)))
+                    f[y][x] = rim if d > r - 1 else c
+        rows += f
+    return rows
+
+
+def file_button(frames):
+    """The file tab: 3 frames (normal, hot, pressed) or 7 (normal, hot,
+    popped, popped and hot, keyboard, disabled, a spare)."""
+    faces = [((30, 70, 150), (90, 140, 220), (40, 90, 180)), ((40, 90, 170), (130, 180, 250), (60, 120, 210)),
+             ((20, 50, 120), (60, 100, 180), (30, 70, 150)), ((25, 60, 135), (80, 120, 200), (35, 80, 165)),
+             ((50, 100, 180), (150, 200, 255), (90, 150, 230)), ((120, 130, 150), (190, 196, 210), (160, 170, 190)),
+             ((35, 80, 160), (110, 160, 235), (50, 105, 195))]
+    rows = []
+    for border, top, bottom in faces[:frames] if frames == 7 else [faces[0], faces[1], faces[2]]:
+        rows += gradient_face(56, 23, border, top, bottom)
+    return rows
+
+
+def icon_separator():
+    f = canvas(2, 16)
+    for y in range(16):
+        f[y][0], f[y][1] = (110, 130, 160), (250, 252, 255)
+    return f
+
+
+def group_separator():
+    f = canvas(3, 60)
+    for y in range(60):
+        fade = abs(y - 30) / 30.0
+        f[y][0] = blend((250, 252, 255), (220, 230, 244), fade)
+        f[y][1] = blend((150, 170, 200), (220, 230, 244), fade)
+        f[y][2] = blend((250, 252, 255), (220, 230, 244), fade)
+    return f
+
+
+def popup_strip(colour):
+    """A narrow popup background: coloured edges around a light tint."""
+    return [[colour if x in (0, 5) else tint(colour, 0.85 - 0.2 * y / 31) for x in range(6)] for y in range(32)]
+
+
+def group_button_icon():
+    f = gradient_face(20, 20, (150, 170, 200), (255, 255, 255), (220, 230, 244))
+    return f
+
+
+def draw_ribbon_pictures(theme):
+    for name, colour in CONTEXT_COLOURS.items():
+        write_png(os.path.join(theme, "ContextTab%sHeader.png" % name), context_header(colour))
+        write_png(os.path.join(theme, "ContextTab%sBackground.png" % name), context_background(colour))
+        write_png(os.path.join(theme, "ContextTab%sClient.png" % name), context_client(colour))
+        if name == "Orange":
+            write_png(os.path.join(theme, "ContextTabFaceOrange.png"), context_tab(colour, 5, 24))
+        elif name != "Cyan":
+            write_png(os.path.join(theme, "ContextTabFace%s.png" % name), context_tab(colour, 3, 23))
+    green = CONTEXT_COLOURS["Green"]
+    write_png(os.path.join(theme, "ContextTabGreenGroupClient.png"), group_client(green))
+    write_png(os.path.join(theme, "ContextTabGreenGroupPopupBackground.png"), popup_strip(green))
+    neutral = (150, 160, 180)
+    write_png(os.path.join(theme, "ContextTabGroupClient.png"), group_client(neutral))
+    write_png(os.path.join(theme, "ContextTabGroupCaption.png"), group_caption(neutral))
+    write_png(os.path.join(theme, "ContextTabSeparator.png"), vertical_line(22, (150, 110, 60)))
+    write_png(os.path.join(theme, "RibbonSeparatorTab.png"), vertical_line(22, (120, 140, 170)))
+    write_png(os.path.join(theme, "RibbonDwmTabBackground.png"), tab_background_dwm())
+    write_png(os.path.join(theme, "RibbonQuickAccessFrame.png"),
+              gradient_face(16, 26, (140, 165, 200), (228, 236, 248), (200, 216, 238), False))
+    write_png(os.path.join(theme, "RibbonQuickAccessArea.png"), quick_access_area(False))
+    write_png(os.path.join(theme, "RibbonQuickAccessGlassArea.png"), quick_access_area(True))
+    write_png(os.path.join(theme, "RibbonQuickAccessButton.png"), glyph_button(13, 22, 5, customize_glyph))
+    write_png(os.path.join(theme, "RibbonQuickAccessMore.png"), glyph_button(13, 22, 4, more_glyph))
+    write_png(os.path.join(theme, "RibbonOptionButton.png"), glyph_button(15, 14, 4, option_glyph))
+    for side, left in (("Left", True), ("Right", False)):
+        write_png(os.path.join(theme, "RibbonScrollButton%s.png" % side), scroll_button(left))
+        write_png(os.path.join(theme, "RibbonScrollGlyph%s.png" % side), scroll_glyph(left))
+    write_png(os.path.join(theme, "RibbonApplicationMenuButton.png"), state_faces(22, 22, RIBBON_BUTTON_STATES[:2]))
+    write_png(os.path.join(theme, "RibbonSystemMenu.png"), system_menu())
+    write_png(os.path.join(theme, "FrameSystemButton.png"), orb(40))
+    write_png(os.path.join(theme, "FrameSystemButton52.png"), orb(52))
+    write_png(os.path.join(theme, "FileButton.png"), file_button(3))
+    write_png(os.path.join(theme, "FileButton7.png"), file_button(7))
+    write_png(os.path.join(theme, "SystemIconSeparator.png"), icon_separator())
+    ribbon = (110, 140, 190)
+    write_png(os.path.join(theme, "RibbonGroupClient.png"), group_client(ribbon))
+    write_png(os.path.join(theme, "RibbonGroupCaption.png"), group_caption(ribbon))
+    write_png(os.path.join(theme, "RibbonGroupDivider.png"), group_separator())
+    write_png(os.path.join(theme, "RibbonGroupPopupBackground.png"),
+              framed(32, 32, (140, 160, 195), (232, 240, 250), round_top=False))
+    write_png(os.path.join(theme, "RibbonGroupQuickAccess.png"), state_faces(22, 22, RIBBON_BUTTON_STATES[:3]))
+    write_png(os.path.join(theme, "RibbonGroupButton.png"), state_faces(42, 66, RIBBON_BUTTON_STATES[:3]))
+    write_png(os.path.join(theme, "RibbonGroupIconFrame.png"), group_button_icon())
+
+
+# ---------------------------------------------------------------------------
 # backstage and application-menu pictures: the backstage view's top edge,
 # its menu column, the faces of its commands and tabs and the notch that
 # joins the active tab to its page; the pins of the recent-file list.
@@ -907,13 +1213,13 @@ def main():
     for kind, h in (("Up", 21), ("Down", 19), ("Popup", 24)):
         write_png(os.path.join(theme, "ControlGallery%s.png" % kind), gallery_button(h, kind.lower()))
     write_png(os.path.join(theme, "ControlGalleryScrollArrowGlyphs.png"), arrow_glyphs(False))
-    write_png(os.path.join(theme, "ControlGalleryScrollArrowGlyphsDark.png"), arrow_glyphs(True))
+    write_png(os.path.join(theme, "ControlGalleryScrollDarkArrowGlyphs.png"), arrow_glyphs(True))
     for axis, vertical in (("Vertical", True), ("Horizontal", False)):
         for tone, dark in (("Light", False), ("Dark", True)):
             write_png(os.path.join(theme, "ControlGalleryScroll%s%s.png" % (axis, tone)), scroll_track(vertical, dark))
             write_png(os.path.join(theme, "ControlGalleryScrollArrows%s%s.png" % (axis, tone)), scroll_arrows(vertical, dark))
         write_png(os.path.join(theme, "ControlGalleryScrollThumb%s.png" % axis), scroll_thumb(vertical, False))
-        write_png(os.path.join(theme, "ControlGalleryScrollThumb%sDark.png" % axis), scroll_thumb(vertical, True))
+        write_png(os.path.join(theme, "ControlGalleryScrollDarkThumb%s.png" % axis), scroll_thumb(vertical, True))
         write_png(os.path.join(theme, "ControlGalleryScrollThumbGripper%s.png" % axis), thumb_gripper(vertical))
     write_png(os.path.join(theme, "SliderTrack.png"), slider_track())
     write_png(os.path.join(theme, "SliderTick.png"), slider_tick())
@@ -922,6 +1228,8 @@ def main():
     write_png(os.path.join(theme, "SliderThumb.png"), slider_thumb())
     write_png(os.path.join(theme, "ProgressTrack.png"), progress_track())
     write_png(os.path.join(theme, "ProgressChunk.png"), progress_chunk())
+    # ribbon pictures
+    draw_ribbon_pictures(theme)
 
     cursors = os.path.join(HERE, "cursors")
     write_cur(os.path.join(cursors, "drag-copy.cur"), cursor_grid((ARROW, 0, 0), (BOX_PLUS, 12, 18)), (0, 0))

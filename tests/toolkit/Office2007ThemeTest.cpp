@@ -19,32 +19,11 @@ namespace {
 
 using namespace painttest;
 
-const COLORREF kPaper = RGB(1, 2, 3);
+const COLORREF kPaper = kPicturePaper;
 const COLORREF kMagenta = RGB(255, 0, 255);
 
-class Office2007Test : public CommandBarTest {
+class Office2007Test : public Office2007ThemeTest {
 protected:
-    void SetUp() override { UseIni(L"OFFICE2007AQUA_INI"); }
-    void TearDown() override
-    {
-        GetResourceImages()->SetHandle(AfxGetInstanceHandle(), nullptr, FALSE);
-        CommandBarTest::TearDown();
-    }
-    void UseIni(LPCWSTR name)
-    {
-        GetResourceImages()->SetHandle(AfxGetInstanceHandle(), name, FALSE);
-        theme->RefreshMetrics();
-    }
-    // Frame `state` of `states` of a picture drawn at its natural size.
-    static COLORREF FramePixel(LPCWSTR name, int state, int states, CPoint probe)
-    {
-        CTKResourceImage* image = GetResourceImages()->LoadFile(name);
-        if (!image) return CLR_INVALID;
-        CRect source = image->GetSource(state, states);
-        Canvas canvas(source.Width(), source.Height(), kPaper);
-        image->DrawImagePart(&canvas.dc, CRect(CPoint(0, 0), source.Size()), source);
-        return canvas.Pixel(probe.x, probe.y);
-    }
     static int Count(const Canvas& canvas, CRect r, COLORREF color)
     {
         int n = 0;
@@ -52,8 +31,6 @@ protected:
             for (int x = r.left; x < r.right; ++x) n += canvas.Pixel(x, y) == color;
         return n;
     }
-
-    Owned<CTKOffice2007Theme> theme;
 };
 
 // ---------------------------------------------------------------------------
@@ -61,11 +38,7 @@ protected:
 
 TEST_F(Office2007Test, PicturesHaveTheirSizeFramesAndADistinctProbePerFrame)
 {
-    struct Picture {
-        LPCWSTR name;
-        int width, height, frames;
-        CPoint probe;
-    } pictures[] = {
+    const ThemePicture pictures[] = {
         {L"WORKSPACETOPLEFT", 64, 40, 1, {2, 2}},
         {L"CONTROLGALLERYUP", 15, 21, 5, {1, 1}},
         {L"CONTROLGALLERYDOWN", 15, 19, 5, {1, 1}},
@@ -100,22 +73,9 @@ TEST_F(Office2007Test, PicturesHaveTheirSizeFramesAndADistinctProbePerFrame)
         {L"BACKSTAGEMENUPAGE", 32, 37, 4, {16, 18}},
         {L"BACKSTAGEMENUPAGEGLYPH", 9, 17, 1, {7, 8}},
     };
-    for (const Picture& p : pictures) {
-        CTKResourceImage* image = GetResourceImages()->LoadFile(p.name);
-        ASSERT_NE(nullptr, image) << CStringA(p.name).GetString();
-        EXPECT_EQ(CSize(p.width, p.height * p.frames), image->GetExtent()) << CStringA(p.name).GetString();
-        // Arrow-glyph cells repeat their inks per direction: states differ
-        // within a group of four.
-        int group = p.frames == 16 ? 4 : p.frames;
-        for (int i = 0; i < p.frames; ++i) {
-            COLORREF c = FramePixel(p.name, i, p.frames, p.probe);
-            EXPECT_NE(Hex(kMagenta), Hex(c)) << CStringA(p.name).GetString() << " frame " << i;
-            EXPECT_NE(Hex(kPaper), Hex(c)) << CStringA(p.name).GetString() << " frame " << i;
-            for (int j = i - i % group; j < i; ++j)
-                EXPECT_NE(Hex(FramePixel(p.name, j, p.frames, p.probe)), Hex(c))
-                    << CStringA(p.name).GetString() << " frames " << j << " and " << i;
-        }
-    }
+    // Arrow-glyph cells repeat their inks per direction: states differ
+    // within a group of four.
+    ExpectPictures(pictures, std::size(pictures), 4);
 }
 
 // ---------------------------------------------------------------------------

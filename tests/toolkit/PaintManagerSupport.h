@@ -6,6 +6,8 @@
 // - SleepRecorder: the animations' sleeps, with a look at the destination
 //   at every frame;
 // - FrameTheme: a theme whose frame paint manager the test holds;
+// - Office2007ThemeTest: an Office 2007 theme on a theme INI of the test
+//   program, and FramePixel, a frame of a theme picture read at a pixel;
 // - the test icons: eight pictures (ids 100 to 107) in the states normal,
 //   hot, checked and pressed, each with a flat key colour at (7, 9)
 //   (resources/draw-commandbar-pictures.py).
@@ -14,11 +16,15 @@
 #include "tests/toolkit/DrawingSupport.h"
 #include "toolkit/common/ColorManager.h"
 #include "toolkit/images/ImageManager.h"
+#include "toolkit/images/ResourceImages.h"
 #include "toolkit/resources/ResourceManager.h"
 #include "toolkit/themes/DefaultTheme.h"
 #include "toolkit/themes/FramePaintManager.h"
+#include "toolkit/themes/Office2007Theme.h"
 
 #include <functional>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace painttest {
@@ -27,6 +33,70 @@ using namespace commandbartest;
 using drawtest::Canvas;
 using drawtest::Hex;
 using drawtest::Near;
+
+// The paper theme pictures are read on.
+const COLORREF kPicturePaper = RGB(1, 2, 3);
+
+// Frame `state` of `states` of a theme picture drawn at its natural size on
+// the paper: the pixel at the probe; CLR_INVALID when the picture is missing.
+inline COLORREF FramePixel(LPCWSTR name, int state, int states, CPoint probe)
+{
+    CTKResourceImage* image = GetResourceImages()->LoadFile(name);
+    if (!image) return CLR_INVALID;
+    CRect source = image->GetSource(state, states);
+    Canvas canvas(source.Width(), source.Height(), kPicturePaper);
+    image->DrawImagePart(&canvas.dc, CRect(CPoint(0, 0), source.Size()), source);
+    return canvas.Pixel(probe.x, probe.y);
+}
+
+// A theme picture as the drawing script makes it: size of one frame, the
+// number of frames and a probe pixel that tells the frames apart.
+struct ThemePicture {
+    LPCWSTR name;
+    int width, height, frames;
+    CPoint probe;
+};
+
+// Each picture is found, has its size and frames, and its probe pixel is
+// drawn and differs between frames; frames come in groups of `group` (all
+// of them when 0) and only frames of one group must differ.
+inline void ExpectPictures(const ThemePicture* pictures, size_t count, int group = 0)
+{
+    for (size_t n = 0; n < count; ++n) {
+        const ThemePicture& p = pictures[n];
+        const std::string name(CStringA(p.name).GetString());
+        CTKResourceImage* image = GetResourceImages()->LoadFile(p.name);
+        ASSERT_NE(nullptr, image) << name;
+        EXPECT_EQ(CSize(p.width, p.height * p.frames), image->GetExtent()) << name;
+        const int size = group && p.frames % group == 0 ? group : p.frames;
+        for (int i = 0; i < p.frames; ++i) {
+            COLORREF c = FramePixel(p.name, i, p.frames, p.probe);
+            EXPECT_NE(Hex(RGB(255, 0, 255)), Hex(c)) << name << " frame " << i;
+            EXPECT_NE(Hex(kPicturePaper), Hex(c)) << name << " frame " << i;
+            for (int j = i - i % size; j < i; ++j)
+                EXPECT_NE(Hex(FramePixel(p.name, j, p.frames, p.probe)), Hex(c)) << name << " frames " << j << " and " << i;
+        }
+    }
+}
+
+// An Office 2007 theme on a theme INI of the test program (resource name);
+// the default INI again when the test ends.
+class Office2007ThemeTest : public CommandBarTest {
+protected:
+    void SetUp() override { UseIni(L"OFFICE2007AQUA_INI"); }
+    void TearDown() override
+    {
+        GetResourceImages()->SetHandle(AfxGetInstanceHandle(), nullptr, FALSE);
+        CommandBarTest::TearDown();
+    }
+    virtual void UseIni(LPCWSTR name)
+    {
+        GetResourceImages()->SetHandle(AfxGetInstanceHandle(), name, FALSE);
+        theme->RefreshMetrics();
+    }
+
+    Owned<CTKOffice2007Theme> theme;
+};
 
 // A theme whose frame paint manager the test gives.
 class FrameTheme : public CTKDefaultTheme {

@@ -238,11 +238,12 @@ TEST_F(PaintManagerCoreTest, TheFactoryMakesTheClassicThemesAndKeepsTheIdAskedFo
         EXPECT_NE(nullptr, pm->GetSliderPaintManager());
         EXPECT_NE(nullptr, pm->GetProgressPaintManager());
         // Every look makes its frame painter on first request: Office 2007's
-        // draws from pictures, the others in system colours.
+        // draws from pictures, the others in system colours. Office 2007
+        // makes its ribbon painter too.
         CTKFramePaintManager* frame = pm->GetFramePaintManager();
         EXPECT_NE(nullptr, frame) << id;
         EXPECT_EQ(id != 5, dynamic_cast<CTKRibbonSystemFrameTheme*>(frame) != nullptr) << id;
-        EXPECT_EQ(nullptr, pm->GetRibbonPaintManager());
+        EXPECT_EQ(id == 5, pm->GetRibbonPaintManager() != nullptr) << id;
         pm->InternalRelease();
     }
 

@@ -34,7 +34,7 @@ TEST(ThemeIniTest, TheProgramsThemeIsFoundAndReadsAsShipped)
         {L"Ribbon", L"TabNormalText", RGB(9, 32, 97)},     {L"Ribbon", L"TabSelectedText", RGB(9, 32, 97)},
         // backstage and application-menu pictures
         {L"Ribbon", L"BackstageMenuTextColor", RGB(21, 66, 139)},
-        {L"Ribbon", L"RecentFileListBackground", RGB(239, 244, 251)},
+        {L"Ribbon", L"RecentFileListBackground", RGB(244, 248, 253)},
     };
     for (const Row& row : rows)
         EXPECT_EQ(Hex(row.color), Hex(images.GetImageColor(row.section, row.key))) << row.key;

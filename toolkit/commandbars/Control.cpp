@@ -10,6 +10,8 @@
 #include "toolkit/common/SystemServices.h"
 #include "toolkit/images/ImageManager.h"
 #include "toolkit/resources/ResourceManager.h"
+#include "toolkit/ribbon/RibbonBar.h"
+#include "toolkit/ribbon/RibbonPaintManager.h"
 #include "toolkit/themes/PaintManager.h"
 
 #include <windowsx.h>
@@ -1054,4 +1056,11 @@ HRESULT CTKControl::accSelect(long, VARIANT child)
     m_pParent->SetTrackingMode(1, FALSE, TRUE);
     m_pParent->SetSelected(m_nIndex, 1);
     return S_OK;
+}
+
+BOOL CTKControl::IsVisibleInRibbon() const
+{
+    CTKRibbonBar* bar = DYNAMIC_DOWNCAST(CTKRibbonBar, m_pParent);
+    CTKRibbonPaintManager* ribbon = bar ? bar->GetRibbonPaintManager() : nullptr;
+    return ribbon && ribbon->IsInRibbonContent(bar, m_rcRect);
 }

@@ -222,6 +222,8 @@ public:
     // An accessibility text out: S_FALSE (and null) for an empty one.
     static HRESULT ReturnAccessibleText(const CString& text, BSTR* out);
 
+    // The control lies on the glass of its ribbon's composited frame.
+    BOOL IsVisibleInRibbon() const;
     // The number of controls alive (leak checks).
     static LONG GetInstanceCount();
 

@@ -4,6 +4,7 @@
 #include "toolkit/commandbars/ShadowManager.h"
 #include "toolkit/common/DrawHelpers.h"
 #include "toolkit/images/ResourceImages.h"
+#include "toolkit/ribbon/RibbonPaintManager.h"
 #include "toolkit/themes/FramePaintManager.h"
 
 #include <algorithm>
@@ -39,6 +40,8 @@ CTKOffice2007Theme::CTKOffice2007Theme()
 
 CTKOffice2007Theme::~CTKOffice2007Theme()
 {
+    if (m_pRibbonPaintManager) m_pRibbonPaintManager->InternalRelease();
+    m_pRibbonPaintManager = nullptr;
     if (m_pImages) m_pImages->RemoveAll();
 }
 
@@ -74,6 +77,15 @@ CTKFramePaintManager* CTKOffice2007Theme::GetFramePaintManager()
         m_pFramePaintManager->RefreshMetrics();
     }
     return m_pFramePaintManager;
+}
+
+CTKRibbonPaintManager* CTKOffice2007Theme::GetRibbonPaintManager()
+{
+    if (!m_pRibbonPaintManager) {
+        m_pRibbonPaintManager = new CTKRibbonPaintManager(this);
+        m_pRibbonPaintManager->RefreshMetrics();
+    }
+    return m_pRibbonPaintManager;
 }
 
 void CTKOffice2007Theme::RefreshMetrics()
@@ -135,6 +147,7 @@ void CTKOffice2007Theme::RefreshMetrics()
     m_clrMessageBarFace = IniColor(message, L"MessageBar");
 
     RefreshExpandBall();
+    if (m_pRibbonPaintManager) m_pRibbonPaintManager->RefreshMetrics();
 }
 
 COLORREF CTKOffice2007Theme::GetStateTextColor(BOOL selected, BOOL pressed, BOOL enabled, BOOL checked,

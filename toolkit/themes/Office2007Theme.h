@@ -2,7 +2,8 @@
 // with its colours read from the theme INI of the theme-image set, the
 // status bar, message bar and MDI workspace drawn from theme pictures and
 // gradients, and image-drawn painters of galleries, sliders and progress
-// bars. It owns the image-drawn frame paint manager of skinned frames.
+// bars. It owns the image-drawn frame paint manager of skinned frames and
+// the ribbon paint manager.
 #pragma once
 #include "toolkit/commandbars/ScrollBarPaintManager.h"
 #include "toolkit/themes/Office2003Theme.h"
@@ -27,6 +28,7 @@ public:
     int GetCurrentTheme() override { return 5; }
     // Made on first use, refreshed once and kept with the theme.
     CTKFramePaintManager* GetFramePaintManager() override;
+    CTKRibbonPaintManager* GetRibbonPaintManager() override;
     void FillWorkspace(CDC* dc, CRect rect, CRect client) override;
 
     CTKResourceImages* GetImages() const { return m_pImages; }

@@ -342,6 +342,8 @@ public:
     BOOL m_bShowShadow = TRUE;   // popup bars cast drop shadows
 
 protected:
+    // The ribbon's collapsed-group buttons use the large-caption layout.
+    friend class CTKRibbonPaintManager;
     // Steps of the two layouts of PaintManagerControls.cpp.
     CSize DrawControlCheckBox(CDC* dc, CTKControl* control, CRect rect, BOOL draw, BOOL vertical);
     CSize DrawControlLargeButton(CDC* dc, CTKControl* control, CTKImageManagerIcon* icon, CSize iconSize,

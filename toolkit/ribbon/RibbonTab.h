@@ -1,0 +1,37 @@
+// One page of the ribbon: a tab of the ribbon's tab strip that owns the
+// groups shown while it is selected. Tabs of one contextual task carry a
+// context colour (0 an ordinary tab, 1 blue, 2 yellow, 3 green, 4 red,
+// 5 purple, 6 cyan, 7 orange) and the caption of their header.
+#pragma once
+#include "toolkit/tabs/TabManager.h"
+
+class CTKRibbonBar;
+class CTKRibbonGroup;
+class CTKRibbonGroups;
+class CTKRibbonTabContextHeader;
+
+class CTKRibbonTab : public CTKTabManagerItem {
+    DECLARE_DYNCREATE(CTKRibbonTab)
+public:
+    CTKRibbonTab();
+    ~CTKRibbonTab() override;
+
+    CTKRibbonGroups* GetGroups() const { return m_pGroups; }
+    // The first group with that id, null for none.
+    CTKRibbonGroup* FindGroup(int id) const;
+    int GetContextColor() const { return m_nContextColor; }
+    void SetContextColor(int color) { m_nContextColor = color; }
+    CString GetContextCaption() const { return m_strContextCaption; }
+    void SetContextCaption(LPCWSTR caption) { m_strContextCaption = caption; }
+    CTKRibbonTabContextHeader* GetContextHeader() const { return m_pContextHeader; }
+    int GetId() const { return m_nId; }
+
+    CTKRibbonGroups* m_pGroups;   // one reference
+    CTKRibbonBar* m_pRibbonBar;
+    CTKRibbonBar* m_pParent;
+    int m_nId;
+    int m_nContextColor;
+    CString m_strContextCaption;
+    CTKRibbonTabContextHeader* m_pContextHeader;  // set when headers are built
+    CString m_strKeyboardTip;
+};
