@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Draws the pictures of the toolkit's controls that the resource script
 embeds: the theme pictures in theme/ (PNG, frames stacked vertically, magenta
-255 0 255 where the control shows through) and the toolkit's cursors in
-cursors/ (monochrome .cur files). Run it from anywhere; it rewrites the files
+255 0 255 where the control shows through), the application menu's pin
+buttons in commandbars/ and the toolkit's cursors in cursors/ (monochrome
+.cur files). Run it from anywhere; it rewrites the files
 next to it. Every frame of a theme picture has a flat centre colour of its
 own, so that a look at one pixel tells which frame was drawn."""
 import os
@@ -525,6 +526,9 @@ PROBES = {
     "SliderTrack": (8, 1), "SliderTick": (0, 2),
     "SliderUp": (8, 3), "SliderDown": (8, 3), "SliderThumb": (5, 3),
     "ProgressTrack": (6, 6), "ProgressChunk": (10, 4),
+    # backstage and application-menu pictures
+    "BackstageTopBorder": (4, 0), "BackstageMenuBackground": (8, 8),
+    "BackstageMenuCommand": (16, 13), "BackstageMenuPage": (16, 18), "BackstagePageNotch": (7, 8),
     # command-bar pictures of the ribbon look
     "PopupBarFrame": (8, 8), "MorePopupBarFrame": (8, 8),
     "ToolbarFaceHorizontal": (8, 13), "ToolbarFaceVertical": (13, 8),
@@ -1327,6 +1331,87 @@ def split_drop(w, h, states):
     return rows
 
 
+# ---------------------------------------------------------------------------
+# backstage and application-menu pictures: the backstage view's top edge,
+# its menu column, the faces of its commands and tabs and the notch that
+# joins the active tab to its page; the pins of the recent-file list.
+def backstage_top_border():
+    """The ribbon's lower edge over the view: a dark line over a light one."""
+    return [[(110, 146, 196)] * 8, [(216, 228, 244)] * 8]
+
+
+def backstage_menu_background():
+    """The menu column: pale blue fading down, its right edge a light line
+    beside a darker one."""
+    f = canvas(16, 16)
+    for y in range(16):
+        for x in range(16):
+            f[y][x] = blend((236, 242, 250), (214, 226, 242), y / 15)
+        f[y][14] = (250, 252, 255)
+        f[y][15] = (160, 184, 216)
+    return f
+
+
+BACKSTAGE_HOT = ((219, 206, 153), (255, 250, 220), (255, 224, 140))
+BACKSTAGE_PRESSED = ((200, 150, 80), (252, 214, 160), (248, 176, 96))
+
+
+def backstage_faces(w, h, faces):
+    """Glossy faces (border, top, bottom), one frame each."""
+    return [row for face in faces for row in gradient_face(w, h, *face)]
+
+
+def backstage_menu_command():
+    """A command's face: hot, pressed and a quiet third state."""
+    return backstage_faces(32, 26, [BACKSTAGE_HOT, BACKSTAGE_PRESSED, ((170, 190, 218), (238, 243, 250), (218, 228, 242))])
+
+
+def backstage_menu_page():
+    """A tab's face: hot, active (the page's blue), active and hot, pressed."""
+    return backstage_faces(32, 37, [BACKSTAGE_HOT, ((110, 146, 196), (190, 212, 240), (150, 182, 226)),
+                                    ((90, 126, 180), (206, 224, 248), (136, 172, 222)), BACKSTAGE_PRESSED])
+
+
+def backstage_menu_page_glyph():
+    """The notch at the active tab's right edge: a white wedge pointing left
+    into the tab, edged in the tab's border blue."""
+    w, h = 9, 17
+    f = canvas(w, h)
+    mid = h // 2
+    for y in range(h):
+        reach = w - 1 - abs(y - mid)  # columns the wedge covers from the right
+        for x in range(w - 1 - reach, w):
+            f[y][x] = (255, 255, 255)
+        f[y][w - 1 - reach] = (110, 146, 196)
+    return f
+
+
+def pin(upright):
+    """A 16 x 16 push-pin: round head, a collar, a steel point. Upright (a
+    pinned file) the point goes down; lying (not pinned) it points left."""
+    f = canvas(16, 16)
+    head, shade, collar, steel = (86, 150, 226), (40, 90, 170), (60, 110, 190), (120, 124, 132)
+    for y in range(1, 7):
+        for x in range(5, 11):
+            f[y][x] = shade if y in (1, 6) or x in (5, 10) else head
+    for x in range(3, 13):
+        f[7][x], f[8][x] = collar, shade
+    for y in range(9, 15):
+        f[y][7] = steel
+        if y < 13:
+            f[y][8] = steel
+    if upright:
+        return f
+    # A quarter turn: the head to the right, the point to the left.
+    return [[f[15 - x][y] for x in range(16)] for y in range(16)]
+
+
+def pins():
+    """The two pins side by side: pinned (upright), then not pinned (lying)."""
+    a, b = pin(True), pin(False)
+    return [a[y] + b[y] for y in range(16)]
+
+
 def main():
     theme = os.path.join(HERE, "theme")
     write_png(os.path.join(theme, "RibbonTab.png"), ribbon_tab())
@@ -1424,6 +1509,14 @@ def main():
     write_cur(os.path.join(cursors, "split-vertical.cur"), cursor_grid((transpose(SPLIT_H), 10, 8)), (15, 15))
     write_cur(os.path.join(cursors, "resize-width.cur"), cursor_grid((RESIZE_WIDTH, 7, 10)), (15, 15))
     write_cur(os.path.join(cursors, "hand.cur"), cursor_grid((HAND, 6, 0)), (11, 0))
+
+    # backstage and application-menu pictures
+    write_png(os.path.join(theme, "BackstageTopBorder.png"), backstage_top_border())
+    write_png(os.path.join(theme, "BackstageMenuBackground.png"), backstage_menu_background())
+    write_png(os.path.join(theme, "BackstageMenuCommand.png"), backstage_menu_command())
+    write_png(os.path.join(theme, "BackstageMenuPage.png"), backstage_menu_page())
+    write_png(os.path.join(theme, "BackstagePageNotch.png"), backstage_menu_page_glyph())
+    write_png(os.path.join(HERE, "commandbars", "pins.png"), pins())
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #include "platform/mfc/CDialog.h"
 #include "platform/mfc/AfxResources.h"
 #include "platform/mfc/CWinApp.h"
+#include "platform/mfc/DocView.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
@@ -75,12 +76,18 @@ INT_PTR CDialog::DoModal()
         enableOwner = true;
     }
 
+    // An owner frame knows it is in a modal state while the dialog runs.
+    CFrameWnd* frame = owner ? DYNAMIC_DOWNCAST(CFrameWnd, CWnd::FromHandlePermanent(owner)) : nullptr;
+    if (frame) ++frame->m_cModalStack;
+
     m_nModalResult = -1;
     m_continueModal = true;
     HookWindowCreate(this);
     HWND hWnd = ::CreateDialogIndirectParamW(module, dialogTemplate, owner, &CDialog::AfxDlgProc, 0);
     UnhookWindowCreate();
     if (hWnd && m_continueModal) RunModalLoop();
+    // The frame may have gone while the dialog ran.
+    if (frame && CWnd::FromHandlePermanent(owner) == frame) --frame->m_cModalStack;
 
     if (m_hWnd) ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
                                SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);

@@ -710,6 +710,11 @@ CMenu* CWnd::GetMenu() const
     return CMenu::FromHandle(::GetMenu(m_hWnd));
 }
 
+CMenu* CWnd::GetSystemMenu(BOOL revert) const
+{
+    return CMenu::FromHandle(::GetSystemMenu(m_hWnd, revert));
+}
+
 BOOL CWnd::SetMenu(CMenu* menu)
 {
     return ::SetMenu(m_hWnd, menu ? menu->m_hMenu : nullptr);

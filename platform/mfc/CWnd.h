@@ -226,6 +226,9 @@ public:
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
     CMenu* GetMenu() const;
     BOOL SetMenu(CMenu* menu);
+    // The window menu (a temporary object); `revert` puts the system's
+    // default back and returns null.
+    CMenu* GetSystemMenu(BOOL revert) const;
 
     // Messages, input, timers.
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const

@@ -147,8 +147,8 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
 END_MESSAGE_MAP()
 
 CFrameWnd::CFrameWnd()
-    : m_nIdleFlags(0), m_bHelpMode(FALSE), m_nIDLastMessage(0), m_nIDTracking(0), m_pViewActive(nullptr),
-      m_bInRecalcLayout(FALSE)
+    : m_nIdleFlags(0), m_bHelpMode(FALSE), m_nIDLastMessage(0), m_nIDTracking(0), m_cModalStack(0),
+      m_pViewActive(nullptr), m_bInRecalcLayout(FALSE)
 {
 }
 

@@ -203,12 +203,16 @@ public:
     // Sends WM_FLOATSTATUS with the FS_ bits to the windows the frame owns
     // (its floating bars).
     void NotifyFloatingWindows(DWORD flags);
+    // A modal dialog runs over the frame (CDialog::DoModal counts itself in
+    // m_cModalStack while its loop runs).
+    BOOL InModalState() const { return m_cModalStack != 0; }
 
     enum { idleMenu = 1, idleTitle = 2, idleNotify = 4, idleLayout = 8 };
     UINT m_nIdleFlags;       // idle work to do
     BOOL m_bHelpMode;        // context help (Shift+F1) is on: clicks ask for help
     UINT m_nIDLastMessage;   // the prompt shown last (WM_SETMESSAGESTRING)
     UINT m_nIDTracking;
+    int m_cModalStack;       // modal dialogs running over the frame
 
 protected:
     CView* m_pViewActive;

@@ -11,21 +11,50 @@ void CRecentFileList::Add(LPCWSTR path)
 {
     if (!path || !*path || m_nSize == 0) return;
     int found = m_nSize - 1;
+    BOOL listed = FALSE;
     for (int i = 0; i < m_nSize; ++i) {
         if (m_arrNames[i].CompareNoCase(path) == 0) {
             found = i;
+            listed = TRUE;
             break;
         }
     }
-    for (int i = found; i > 0; --i) m_arrNames[i] = m_arrNames[i - 1];
+    // A name seen again keeps its pin; a new one starts unpinned.
+    const BOOL pinned = listed && IsPinned(found);
+    for (int i = found; i > 0; --i) {
+        m_arrNames[i] = m_arrNames[i - 1];
+        SetPinned(i, IsPinned(i - 1));
+    }
     m_arrNames[0] = path;
+    SetPinned(0, pinned);
 }
 
 void CRecentFileList::Remove(int index)
 {
     if (index < 0 || index >= m_nSize) return;
-    for (int i = index; i < m_nSize - 1; ++i) m_arrNames[i] = m_arrNames[i + 1];
+    for (int i = index; i < m_nSize - 1; ++i) {
+        m_arrNames[i] = m_arrNames[i + 1];
+        SetPinned(i, IsPinned(i + 1));
+    }
     m_arrNames[m_nSize - 1].Empty();
+    SetPinned(m_nSize - 1, FALSE);
+}
+
+void CRecentFileList::CreatePinArray()
+{
+    m_arrPinned.RemoveAll();
+    m_arrPinned.SetSize(m_nSize);
+    for (int i = 0; i < m_nSize; ++i) m_arrPinned[i] = FALSE;
+}
+
+BOOL CRecentFileList::IsPinned(int index) const
+{
+    return index >= 0 && index < m_arrPinned.GetSize() ? m_arrPinned[index] : FALSE;
+}
+
+void CRecentFileList::SetPinned(int index, BOOL pinned)
+{
+    if (index >= 0 && index < m_arrPinned.GetSize()) m_arrPinned[index] = pinned ? TRUE : FALSE;
 }
 
 CString CRecentFileList::operator[](int index) const
@@ -63,4 +92,16 @@ BOOL CRecentFileList::GetDisplayName(CString& name, int index, LPCWSTR folder, i
     if (root.GetLength() + 4 + tail.GetLength() <= m_nMaxDisplayLength) name = root + L"...\\" + tail;
     else name = atLeastName || fileName.GetLength() <= m_nMaxDisplayLength ? fileName : fileName.Left(m_nMaxDisplayLength);
     return TRUE;
+}
+
+UINT AfxGetFileTitle(LPCWSTR path, LPWSTR title, UINT max)
+{
+    if (!path) path = L"";
+    LPCWSTR name = path;
+    for (LPCWSTR p = path; *p; ++p)
+        if (*p == L'\\' || *p == L'/' || *p == L':') name = p + 1;
+    const UINT needed = static_cast<UINT>(lstrlenW(name)) + 1;
+    if (!title || max == 0) return needed;
+    lstrcpynW(title, name, static_cast<int>(max));
+    return needed <= max ? 0 : needed;
 }

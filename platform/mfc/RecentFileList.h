@@ -1,6 +1,7 @@
 // The application's list of recently used files (m_pRecentFileList of the
 // application object): full paths, the most recent first, at most a given
-// number, and the names a menu shows for them.
+// number, and the names a menu shows for them. A list may also keep a pin
+// flag for each name, which moves with its name.
 #pragma once
 #include <windows.h>
 
@@ -29,7 +30,17 @@ public:
     virtual BOOL GetDisplayName(CString& name, int index, LPCWSTR folder, int folderLength,
                                 BOOL atLeastName = TRUE) const;
 
+    // Pin flags: none until made, then one for each name, all unpinned. An
+    // index outside the names reads as unpinned and is not written.
+    void CreatePinArray();
+    BOOL HasPinArray() const { return m_arrPinned.GetSize() > 0; }
+    BOOL IsPinned(int index) const;
+    void SetPinned(int index, BOOL pinned);
+
     UINT m_nStart;
+    // The name the list was made under ("PinableRecentFileList" for a list
+    // whose application menu offers pins).
+    CString m_strOriginal;
     CString m_strSectionName;
     CString m_strEntryFormat;
     int m_nMaxDisplayLength;
@@ -37,4 +48,10 @@ public:
 protected:
     int m_nSize;
     CStringArray m_arrNames;
+    CArray<BOOL, BOOL> m_arrPinned;
 };
+
+// The file title of a path (its last part) into the buffer of `max`
+// characters, cut to fit. 0 when it was copied whole; otherwise, and for a
+// null buffer, the characters it needs with the terminating zero.
+UINT AfxGetFileTitle(LPCWSTR path, LPWSTR title, UINT max);

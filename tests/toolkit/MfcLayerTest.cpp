@@ -479,6 +479,34 @@ TEST(DialogTest, ModalFromMemoryEndsThroughItsLoop)
     EXPECT_EQ(42, early.DoModal());
 }
 
+// The owner frame is in a modal state exactly while the dialog runs.
+TEST(DialogTest, OwnerFrameIsModalWhileTheDialogRuns)
+{
+    class CWatchingDialog : public CTimedDialog {
+    public:
+        CFrameWnd* frame = nullptr;
+        BOOL modalInside = FALSE;
+        BOOL OnInitDialog() override
+        {
+            modalInside = frame->InModalState();
+            return CTimedDialog::OnInitDialog();
+        }
+    };
+    CFrameWnd frame;
+    ASSERT_TRUE(frame.Create(nullptr, L"Owner", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
+    EXPECT_FALSE(frame.InModalState());
+    std::vector<WORD> t = MakeTemplate(L"Modal");
+    CWatchingDialog dlg;
+    dlg.frame = &frame;
+    dlg.endInInit = true;
+    dlg.endWith = IDOK;
+    ASSERT_TRUE(dlg.InitModalIndirect(reinterpret_cast<LPCDLGTEMPLATE>(t.data()), &frame));
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_TRUE(dlg.modalInside);
+    EXPECT_FALSE(frame.InModalState());
+    frame.DestroyWindow();
+}
+
 TEST(DialogTest, ModalFromTheResourcesAndModeless)
 {
     class CIdDialog : public CDialog {
@@ -569,6 +597,25 @@ TEST(MenuTest, BuildsAndReadsAPopup)
     EXPECT_EQ(6, menu.GetMenuString(11, text, MF_BYCOMMAND));
     EXPECT_STREQ(L"Second", text);
     EXPECT_EQ(0, menu.GetMenuString(1, text, MF_BYPOSITION));
+    menu.CheckMenuItem(10, MF_CHECKED);
+    EXPECT_EQ(static_cast<UINT>(MF_CHECKED), menu.GetMenuState(10, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_EQ(static_cast<UINT>(-1), menu.GetMenuState(99, MF_BYCOMMAND));
+}
+
+// A frame's window menu: its close command, a change to it, and the
+// system's menu back on revert.
+TEST(MenuTest, SystemMenuOfAFrame)
+{
+    CFrameWnd frame;
+    ASSERT_TRUE(frame.Create(nullptr, L"System menu", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
+    CMenu* menu = frame.GetSystemMenu(FALSE);
+    ASSERT_NE(nullptr, menu);
+    ASSERT_NE(static_cast<UINT>(-1), menu->GetMenuState(SC_CLOSE, MF_BYCOMMAND));
+    menu->EnableMenuItem(SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+    EXPECT_TRUE(frame.GetSystemMenu(FALSE)->GetMenuState(SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_EQ(nullptr, frame.GetSystemMenu(TRUE));
+    EXPECT_FALSE(frame.GetSystemMenu(FALSE)->GetMenuState(SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
+    frame.DestroyWindow();
 }
 
 // ---------------------------------------------------------- interface maps
@@ -838,6 +885,58 @@ TEST(WinAppTest, KeepsProfileValuesUnderItsRegistryKey)
     EXPECT_STREQ(L"text", app.GetProfileString(L"Section", L"Name"));
     EXPECT_STREQ(L"def", app.GetProfileString(L"Section", L"Other", L"def"));
     RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\OrvelaPhotoRecoveryTests");
+}
+
+// Pin flags move with their names; an index outside the flags reads as
+// unpinned and writes nothing (a stale index from a shorter list).
+TEST(RecentFileListTest, PinsFollowTheirNamesAndOutsideIndexesAreIgnored)
+{
+    CRecentFileList list(0xE110, L"Recent File List", L"File%d", 4);
+    EXPECT_TRUE(list.m_strOriginal.IsEmpty());
+    EXPECT_FALSE(list.HasPinArray());
+    list.SetPinned(0, TRUE);
+    EXPECT_FALSE(list.IsPinned(0));
+
+    list.CreatePinArray();
+    ASSERT_TRUE(list.HasPinArray());
+    for (LPCWSTR path : {L"C:\\a.jpg", L"C:\\b.jpg", L"C:\\c.jpg"}) list.Add(path);
+    list.SetPinned(1, TRUE);  // b
+    list.Add(L"C:\\B.JPG");  // b again: first, still pinned
+    EXPECT_STREQ(L"C:\\B.JPG", list[0]);
+    EXPECT_TRUE(list.IsPinned(0));
+    EXPECT_FALSE(list.IsPinned(1));
+    list.Add(L"C:\\d.jpg");  // new: unpinned, b moves down with its pin
+    EXPECT_FALSE(list.IsPinned(0));
+    EXPECT_TRUE(list.IsPinned(1));
+
+    for (int outside : {-1, 4, 100000}) {
+        EXPECT_FALSE(list.IsPinned(outside)) << outside;
+        list.SetPinned(outside, TRUE);
+    }
+    const BOOL expected[4] = {FALSE, TRUE, FALSE, FALSE};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(expected[i], list.IsPinned(i)) << i;
+
+    list.Remove(0);  // b moves up with its pin; the freed end is unpinned
+    EXPECT_TRUE(list.IsPinned(0));
+    EXPECT_FALSE(list.IsPinned(3));
+}
+
+TEST(RecentFileListTest, FileTitleIsTheLastPartOfThePath)
+{
+    const struct {
+        LPCWSTR path, title;
+    } cases[] = {{L"C:\\Photos\\IMG_0001.JPG", L"IMG_0001.JPG"}, {L"IMG_0001.JPG", L"IMG_0001.JPG"},
+                 {L"C:IMG.JPG", L"IMG.JPG"}, {L"\\\\server\\share/dir/a&b.txt", L"a&b.txt"}, {L"C:\\dir\\", L""}};
+    for (const auto& c : cases) {
+        wchar_t title[MAX_PATH] = L"?";
+        EXPECT_EQ(0u, AfxGetFileTitle(c.path, title, MAX_PATH)) << c.path;
+        EXPECT_STREQ(c.title, title);
+    }
+    // Too small: cut to fit, the size it needs returned.
+    wchar_t small[4];
+    EXPECT_EQ(13u, AfxGetFileTitle(L"C:\\IMG_0001.JPG", small, 4));
+    EXPECT_STREQ(L"IMG", small);
+    EXPECT_EQ(13u, AfxGetFileTitle(L"C:\\IMG_0001.JPG", nullptr, 0));
 }
 
 }  // namespace

@@ -57,6 +57,12 @@ TEST_F(Office2007Test, PicturesHaveTheirSizeFramesAndADistinctProbePerFrame)
         {L"SLIDERTHUMB", 11, 16, 3, {5, 3}},
         {L"PROGRESSTRACK", 12, 12, 1, {6, 6}},
         {L"PROGRESSCHUNK", 24, 8, 1, {10, 4}},
+        // backstage and application-menu pictures
+        {L"BACKSTAGETOPBORDER", 8, 2, 1, {4, 0}},
+        {L"BACKSTAGEMENUBACKGROUND", 16, 16, 1, {8, 8}},
+        {L"BACKSTAGEMENUCOMMAND", 32, 26, 3, {16, 13}},
+        {L"BACKSTAGEMENUPAGE", 32, 37, 4, {16, 18}},
+        {L"BACKSTAGEMENUPAGEGLYPH", 9, 17, 1, {7, 8}},
     };
     // Arrow-glyph cells repeat their inks per direction: states differ
     // within a group of four.

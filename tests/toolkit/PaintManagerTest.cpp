@@ -7,6 +7,7 @@
 #include "tests/toolkit/PaintManagerSupport.h"
 #include "toolkit/commandbars/ScrollBarPaintManager.h"
 #include "toolkit/commandbars/ShadowManager.h"
+#include "toolkit/ribbon/RibbonSystemFrameTheme.h"
 
 #include <cstdlib>
 #include <string>
@@ -235,10 +236,14 @@ TEST_F(PaintManagerCoreTest, TheFactoryMakesTheClassicThemesAndKeepsTheIdAskedFo
         EXPECT_NE(nullptr, pm->GetGalleryPaintManager());
         EXPECT_NE(nullptr, pm->GetSliderPaintManager());
         EXPECT_NE(nullptr, pm->GetProgressPaintManager());
-        // The Office 2007 and ribbon looks make their frame and ribbon
-        // painters on first request.
-        EXPECT_EQ(id == 5 || id == 6, pm->GetFramePaintManager() != nullptr) << id;
-        EXPECT_EQ(id == 5 || id == 6, pm->GetRibbonPaintManager() != nullptr) << id;
+        // Every look makes its frame painter on first request: the Office
+        // 2007 and ribbon looks draw from pictures, the others in system
+        // colours. Those two make their ribbon painter too.
+        CTKFramePaintManager* frame = pm->GetFramePaintManager();
+        EXPECT_NE(nullptr, frame) << id;
+        const bool pictures = id == 5 || id == 6;
+        EXPECT_EQ(!pictures, dynamic_cast<CTKRibbonSystemFrameTheme*>(frame) != nullptr) << id;
+        EXPECT_EQ(pictures, pm->GetRibbonPaintManager() != nullptr) << id;
         pm->InternalRelease();
     }
 

@@ -32,6 +32,9 @@ TEST(ThemeIniTest, TheProgramsThemeIsFoundAndReadsAsShipped)
         {L"TabManager", L"LightShadow", RGB(124, 124, 148)}, {L"TabManager", L"AccessHeader", RGB(210, 210, 210)},
         {L"TabManager", L"AccessBorder", RGB(111, 112, 116)}, {L"Ribbon", L"RibbonFace", RGB(210, 210, 210)},
         {L"Ribbon", L"TabNormalText", RGB(9, 32, 97)},     {L"Ribbon", L"TabSelectedText", RGB(9, 32, 97)},
+        // backstage and application-menu pictures
+        {L"Ribbon", L"BackstageMenuTextColor", RGB(21, 66, 139)},
+        {L"Ribbon", L"RecentFileListBackground", RGB(244, 248, 253)},
     };
     for (const Row& row : rows)
         EXPECT_EQ(Hex(row.color), Hex(images.GetImageColor(row.section, row.key))) << row.key;

@@ -186,25 +186,31 @@ void CTKFramePaintManager::DrawCaptionText(CDC* dc, CRect rect, CWnd* frame, BOO
     dc->SelectObject(oldFont);
 }
 
-void CTKFramePaintManager::DrawFrame(CDC* dc, CTKFrameSkinHook* hook)
+CTKFramePaintManager::FrameGeometry CTKFramePaintManager::MeasureFrame(CTKFrameSkinHook* hook)
 {
-    CWnd* frame = CWnd::FromHandle(hook->m_hwndFrame);
+    FrameGeometry g;
+    g.frame = CWnd::FromHandle(hook->m_hwndFrame);
     CRect window, client;
-    frame->GetWindowRect(&window);
-    frame->GetClientRect(&client);
-    frame->ClientToScreen(&client);
-    const int w = window.Width(), h = window.Height();
-    const BOOL active = hook->IsActive();
-    const BOOL maximized = (hook->GetStyle() & WS_MAXIMIZE) != 0;
-    const int B = client.left - window.left;
-    const int topBorder = B;
-    const int v = window.bottom - client.bottom;
-    const int cb = hook->GetCaptionHeight();
-    int statusHeight = 0;
-    const BOOL statusBar = hook->HasFrameStatusBar(&statusHeight);
+    g.frame->GetWindowRect(&window);
+    g.frame->GetClientRect(&client);
+    g.frame->ClientToScreen(&client);
+    g.w = window.Width();
+    g.h = window.Height();
+    g.active = hook->IsActive();
+    g.maximized = (hook->GetStyle() & WS_MAXIMIZE) != 0;
+    g.border = client.left - window.left;
+    g.bottomBorder = window.bottom - client.bottom;
+    g.captionBottom = hook->GetCaptionHeight();
+    g.statusBar = hook->HasFrameStatusBar(&g.statusHeight);
+    return g;
+}
+
+void CTKFramePaintManager::DrawFrameBorders(CDC* dc, const FrameGeometry& g)
+{
+    const int w = g.w, h = g.h, B = g.border, v = g.bottomBorder, cb = g.captionBottom;
     const int H1 = h - cb;
-    const int H2 = statusBar ? H1 - statusHeight - 1 : H1;
-    const COLORREF* c = active ? m_clrBorderActive : m_clrBorderInactive;
+    const int H2 = g.statusBar ? H1 - g.statusHeight - 1 : H1;
+    const COLORREF* c = g.active ? m_clrBorderActive : m_clrBorderInactive;
     const BOOL flat = m_nFlatFrame != 0;
 
     // Outer columns.
@@ -235,7 +241,7 @@ void CTKFramePaintManager::DrawFrame(CDC* dc, CTKFrameSkinHook* hook)
         }
     }
     // Bottom rows.
-    Fill(dc, 0, h - 1, w, 1, active ? (maximized ? c[3] : c[0]) : m_clrBorderInactive[0]);
+    Fill(dc, 0, h - 1, w, 1, g.active ? (g.maximized ? c[3] : c[0]) : m_clrBorderInactive[0]);
     if (v > 1) {
         if (flat) {
             Fill(dc, B, h - v, w - 2 * B, 1, c[3]);
@@ -244,9 +250,41 @@ void CTKFramePaintManager::DrawFrame(CDC* dc, CTKFrameSkinHook* hook)
             Fill(dc, 1, h - v, w - 2, v - 1, c[3]);
         }
     }
+}
+
+void CTKFramePaintManager::DrawCaptionContent(CDC* dc, CTKFrameSkinHook* hook, const FrameGeometry& g)
+{
+    const int topBorder = g.border;
+    CRect title(7, topBorder, g.w, g.captionBottom - 3);
+    if (HICON icon = GetFrameSmallIcon(g.frame)) {
+        const int cx = ::GetSystemMetrics(SM_CXSMICON), cy = ::GetSystemMetrics(SM_CYSMICON);
+        const int y = (g.captionBottom - topBorder - cy) / 2 + topBorder - 1;
+        const BOOL rtl = IsDCRightToLeft(dc);
+        if (rtl) SetDCLayout(dc, LAYOUT_RTL | LAYOUT_BITMAPORIENTATIONPRESERVED);
+        ::DrawIconEx(dc->GetSafeHdc(), 7, y, icon, cx, cy, 0, nullptr, DI_NORMAL);
+        if (rtl) SetDCLayout(dc, LAYOUT_RTL);
+        title.left = cx + 12;
+    }
+    for (const TKFRAMECAPTIONBUTTON& button : hook->m_arrCaptionButtons) {
+        DrawFrameCaptionButton(dc, button.rcButton, static_cast<int>(button.nId), button.bHot, button.bPressed,
+                               button.bEnabled && g.active);
+        title.right = std::min<int>(title.right, button.rcButton.left);
+    }
+    title.right -= g.border;
+    DrawCaptionText(dc, title, g.frame, g.active);
+}
+
+void CTKFramePaintManager::DrawFrame(CDC* dc, CTKFrameSkinHook* hook)
+{
+    const FrameGeometry g = MeasureFrame(hook);
+    const int w = g.w, h = g.h, B = g.border, v = g.bottomBorder, cb = g.captionBottom;
+    const int topBorder = B;
+    const COLORREF* c = g.active ? m_clrBorderActive : m_clrBorderInactive;
+    const BOOL flat = m_nFlatFrame != 0;
+    DrawFrameBorders(dc, g);
 
     const CRect margins(0, 5, 0, 3);
-    const int frameIndex = active ? 0 : 1;
+    const int frameIndex = g.active ? 0 : 1;
     if (hook->IsCaptionVisible()) {
         CTKBufferDC buffer(dc->GetSafeHdc(), CRect(0, 0, w, cb));
         CTKResourceImage* left = Image(L"FRAMETOPLEFT");
@@ -258,24 +296,7 @@ void CTKFramePaintManager::DrawFrame(CDC* dc, CTKFrameSkinHook* hook)
             center->DrawImage(&buffer, CRect(leftWidth, 0, w - rightWidth, cb), center->GetSource(frameIndex, 2),
                               margins);
         if (right) right->DrawImage(&buffer, CRect(w - rightWidth, 0, w, cb), right->GetSource(frameIndex, 2), margins);
-
-        CRect title(7, topBorder, w, cb - 3);
-        if (HICON icon = GetFrameSmallIcon(frame)) {
-            const int cx = ::GetSystemMetrics(SM_CXSMICON), cy = ::GetSystemMetrics(SM_CYSMICON);
-            const int y = (cb - topBorder - cy) / 2 + topBorder - 1;
-            const BOOL rtl = IsDCRightToLeft(&buffer);
-            if (rtl) SetDCLayout(&buffer, LAYOUT_RTL | LAYOUT_BITMAPORIENTATIONPRESERVED);
-            ::DrawIconEx(buffer.GetSafeHdc(), 7, y, icon, cx, cy, 0, nullptr, DI_NORMAL);
-            if (rtl) SetDCLayout(&buffer, LAYOUT_RTL);
-            title.left = cx + 12;
-        }
-        for (const TKFRAMECAPTIONBUTTON& button : hook->m_arrCaptionButtons) {
-            DrawFrameCaptionButton(&buffer, button.rcButton, static_cast<int>(button.nId), button.bHot,
-                                   button.bPressed, button.bEnabled && active);
-            title.right = std::min<int>(title.right, button.rcButton.left);
-        }
-        title.right -= B;
-        DrawCaptionText(&buffer, title, frame, active);
+        DrawCaptionContent(&buffer, hook, g);
         if (flat) Fill(&buffer, B, cb - 1, w - 2 * B, 1, c[3]);
     } else {
         CTKResourceImage* left = Image(L"FRAMETOPLEFT");
@@ -298,8 +319,8 @@ void CTKFramePaintManager::DrawFrame(CDC* dc, CTKFrameSkinHook* hook)
         }
     }
 
-    if (statusBar) {
-        const int s = statusHeight;
+    if (g.statusBar) {
+        const int s = g.statusHeight;
         if (flat) {
             Fill(dc, 1, h - s - v, B - 1, s + 1, c[2]);
             Fill(dc, w - B, h - s - v, B - 1, s + 1, c[2]);
@@ -316,7 +337,7 @@ void CTKFramePaintManager::DrawFrame(CDC* dc, CTKFrameSkinHook* hook)
             }
         }
     }
-    if ((statusBar || m_bRoundBottomCorners) && B >= 4) {
+    if ((g.statusBar || m_bRoundBottomCorners) && B >= 4) {
         for (int side = 0; side < 2; ++side) {
             CTKResourceImage* image = Image(side == 0 ? L"FRAMEBOTTOMLEFT" : L"FRAMEBOTTOMRIGHT");
             if (!image) continue;

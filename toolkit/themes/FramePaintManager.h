@@ -43,6 +43,22 @@ public:
     int m_nFlatFrame;
 
 protected:
+    // What the drawing of a frame needs of its window and hook, in window
+    // coordinates: size, border widths, caption bottom, frame status bar.
+    struct FrameGeometry {
+        CWnd* frame = nullptr;
+        int w = 0, h = 0;
+        int border = 0, bottomBorder = 0, captionBottom = 0;
+        BOOL active = FALSE, maximized = FALSE, statusBar = FALSE;
+        int statusHeight = 0;
+    };
+    static FrameGeometry MeasureFrame(CTKFrameSkinHook* hook);
+    // The border columns beside the client area and the rows below it.
+    void DrawFrameBorders(CDC* dc, const FrameGeometry& g);
+    // Into the caption band: the small icon, the caption buttons and the
+    // title, which ends at the leftmost button.
+    void DrawCaptionContent(CDC* dc, CTKFrameSkinHook* hook, const FrameGeometry& g);
+
     // The theme image of that name, null when missing.
     static CTKResourceImage* Image(LPCWSTR name);
 };

@@ -40,8 +40,6 @@ CTKOffice2007Theme::CTKOffice2007Theme()
 
 CTKOffice2007Theme::~CTKOffice2007Theme()
 {
-    delete m_pFramePaintManager;
-    m_pFramePaintManager = nullptr;
     if (m_pRibbonPaintManager) m_pRibbonPaintManager->InternalRelease();
     m_pRibbonPaintManager = nullptr;
     if (m_pImages) m_pImages->RemoveAll();

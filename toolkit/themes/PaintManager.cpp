@@ -9,6 +9,7 @@
 #include "toolkit/common/SystemServices.h"
 #include "toolkit/images/ImageManagerIcon.h"
 #include "toolkit/resources/ResourceManager.h"
+#include "toolkit/ribbon/RibbonSystemFrameTheme.h"
 #include "toolkit/themes/DefaultTheme.h"
 #include "toolkit/themes/NativeXPTheme.h"
 #include "toolkit/themes/Office2007Theme.h"
@@ -96,6 +97,7 @@ CTKPaintManager::~CTKPaintManager()
     delete m_pGalleryPaintManager;
     delete m_pSliderPaintManager;
     delete m_pProgressPaintManager;
+    delete m_pFramePaintManager;
     if (m_pShadowManager) m_pShadowManager->InternalRelease();
     m_themeStatusBar.CloseThemeData();
     m_themeButton.CloseThemeData();
@@ -258,6 +260,7 @@ void CTKPaintManager::RefreshMetrics()
     m_pGalleryPaintManager->RefreshMetrics();
     m_pSliderPaintManager->RefreshMetrics();
     m_pProgressPaintManager->RefreshMetrics();
+    if (m_pFramePaintManager) m_pFramePaintManager->RefreshMetrics();
 }
 
 void CTKPaintManager::RefreshStandardColors()
@@ -466,6 +469,10 @@ CTKProgressPaintManager* CTKPaintManager::GetProgressPaintManager()
 
 CTKFramePaintManager* CTKPaintManager::GetFramePaintManager()
 {
+    if (!m_pFramePaintManager) {
+        m_pFramePaintManager = new CTKRibbonSystemFrameTheme(this);
+        m_pFramePaintManager->RefreshMetrics();
+    }
     return m_pFramePaintManager;
 }
 

@@ -180,8 +180,9 @@ public:
     virtual CTKControlGalleryPaintManager* GetGalleryPaintManager();
     virtual CTKSliderPaintManager* GetSliderPaintManager();
     virtual CTKProgressPaintManager* GetProgressPaintManager();
-    // The painters of a ribbon's frame and of the ribbon (null until the
-    // ribbon paints through them).
+    // The painters of a ribbon's frame and of the ribbon. The frame's is
+    // made on first request: in system colours here, from theme pictures in
+    // the Office 2007 theme.
     virtual CTKFramePaintManager* GetFramePaintManager();
     virtual CTKRibbonPaintManager* GetRibbonPaintManager();
     // Index 12 over the rectangle (the client rectangle is for themes).

@@ -1,0 +1,80 @@
+#include "toolkit/ribbon/RibbonSystemFrameTheme.h"
+
+#include "toolkit/commandbars/FrameSkinHook.h"
+#include "toolkit/common/ColorManager.h"
+#include "toolkit/common/DrawHelpers.h"
+#include "toolkit/markup/MarkupContext.h"
+#include "toolkit/ribbon/RibbonMarkupTemplates.h"
+
+CTKRibbonSystemFrameTheme::CTKRibbonSystemFrameTheme(CTKPaintManager* paintManager)
+    : CTKFramePaintManager(paintManager), m_pMarkupContext(MarkupCreateContext(nullptr))
+{
+}
+
+CTKRibbonSystemFrameTheme::~CTKRibbonSystemFrameTheme()
+{
+    MarkupReleaseContext(&m_pMarkupContext);
+}
+
+void CTKRibbonSystemFrameTheme::RenderMarkup(CDC* dc, CRect rect, LPCWSTR text)
+{
+    CTKMarkupObject* element = MarkupParseText(m_pMarkupContext, text);
+    if (!element) return;
+    MarkupRenderElement(element, dc->GetSafeHdc(), &rect);
+    MarkupReleaseElement(&element);
+}
+
+void CTKRibbonSystemFrameTheme::RefreshMetrics()
+{
+    CTKFramePaintManager::RefreshMetrics();
+    CTKColorManager* colors = GetColorManager();
+    m_clrBorderActive[0] = colors->GetColor(COLOR_ACTIVECAPTION);
+    m_clrBorderInactive[0] = colors->GetColor(COLOR_INACTIVECAPTION);
+    for (int i = 1; i < 4; ++i) {
+        m_clrBorderActive[i] = colors->GetColor(COLOR_GRADIENTACTIVECAPTION);
+        m_clrBorderInactive[i] = colors->GetColor(COLOR_GRADIENTINACTIVECAPTION);
+    }
+    m_clrCaptionTitleActive = colors->GetColor(COLOR_CAPTIONTEXT);
+    m_clrCaptionTextInactive = colors->GetColor(COLOR_INACTIVECAPTIONTEXT);
+    m_clrCaptionTextActive = colors->GetColor(COLOR_CAPTIONTEXT);
+    m_nFlatFrame = 0;
+}
+
+void CTKRibbonSystemFrameTheme::DrawFrameCaptionButton(CDC* dc, CRect rect, int id, BOOL hot, BOOL pressed, BOOL)
+{
+    if (hot && pressed) RenderMarkup(dc, rect, g_lpszFrameMarkup[tkfmButtonHotPressed]);
+    else if (hot || pressed) RenderMarkup(dc, rect, g_lpszFrameMarkup[tkfmButtonHot]);
+
+    const int size = GetSystemGlyphSize(rect.Width());
+    const BOOL compact = size == 9;
+    int glyph = -1;
+    switch (id) {
+    case SC_CLOSE: glyph = compact ? tkfmClose9 : tkfmClose11; break;
+    case SC_MINIMIZE: glyph = compact ? tkfmMinimize9 : tkfmMinimize11; break;
+    case SC_MAXIMIZE: glyph = compact ? tkfmMaximize9 : tkfmMaximize11; break;
+    case SC_RESTORE: glyph = compact ? tkfmRestore9 : tkfmRestore11; break;
+    default: return;  // another command shows its face only
+    }
+    const int left = (rect.left + rect.right - size) / 2, top = (rect.top + rect.bottom - size) / 2;
+    RenderMarkup(dc, CRect(left, top, left + size, top + size), g_lpszFrameMarkup[glyph]);
+}
+
+void CTKRibbonSystemFrameTheme::DrawFrame(CDC* dc, CTKFrameSkinHook* hook)
+{
+    const FrameGeometry g = MeasureFrame(hook);
+    DrawFrameBorders(dc, g);
+    LPCWSTR band = g_lpszFrameMarkup[g.active ? tkfmCaptionActive : tkfmCaptionInactive];
+    const CRect caption(0, 0, g.w, g.captionBottom);
+    if (hook->IsCaptionVisible()) {
+        CTKBufferDC buffer(dc->GetSafeHdc(), caption);
+        RenderMarkup(&buffer, caption, band);
+        DrawCaptionContent(&buffer, hook, g);
+    } else {
+        // The ribbon draws the caption: only the band's border parts show.
+        const int saved = dc->SaveDC();
+        const CRect inside(g.border, g.border, g.w - g.border, g.captionBottom);
+        dc->ExcludeClipRect(&inside);
+        RenderMarkup(dc, caption, band);
+        dc->RestoreDC(saved);
+    }
+}
