@@ -101,16 +101,16 @@ TEST_F(RibbonPaintTest, PicturesHaveTheirSizeFramesAndADistinctProbePerFrame)
 // the sorted name table, so names that sort differently for the resource
 // compiler and the lookup (one name extended by a letter from another) are
 // missed.
+BOOL CALLBACK AddResourceName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR list)
+{
+    if (!IS_INTRESOURCE(name)) reinterpret_cast<std::vector<CString>*>(list)->push_back(name);
+    return TRUE;
+}
+
 TEST_F(RibbonPaintTest, EveryPictureResourceIsFoundByItsName)
 {
     std::vector<CString> names;
-    EnumResourceNamesW(
-        AfxGetInstanceHandle(), L"PNG",
-        [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR list) -> BOOL {
-            if (!IS_INTRESOURCE(name)) reinterpret_cast<std::vector<CString>*>(list)->push_back(name);
-            return TRUE;
-        },
-        reinterpret_cast<LONG_PTR>(&names));
+    EnumResourceNamesW(AfxGetInstanceHandle(), L"PNG", AddResourceName, reinterpret_cast<LONG_PTR>(&names));
     ASSERT_GT(names.size(), 50u);
     for (const CString& name : names)
         EXPECT_NE(nullptr, FindResourceW(AfxGetInstanceHandle(), name, L"PNG")) << CStringA(name).GetString();
