@@ -547,10 +547,10 @@ PROBES = {
     "ToolbarButtonSpinArrowsVertical": (8, 5), "ToolbarButtonSpinArrowGlyphs": (2, 1),
     "ToolbarButtonsSplit22": (11, 11), "ToolbarButtonsSplit50": (25, 25),
     "ToolbarButtonsSplitDropDown22": (6, 6), "ToolbarButtonsSplitDropDown50": (25, 6),
-    "ToolbarButtonsSpecialSplitLeft": (11, 11), "ToolbarButtonsSpecialSplitCenter": (11, 11),
-    "ToolbarButtonsSpecialSplitDropDownRight": (6, 6), "ToolbarButtonsSpecialSplitDropDownCenter": (6, 6),
-    "ToolbarButtonsSpecialSingle": (11, 11), "ToolbarButtonsSpecialLeft": (11, 11),
-    "ToolbarButtonsSpecialRight": (11, 11), "ToolbarButtonsSpecialCenter": (11, 11),
+    "ToolbarButtonsGroupedSplitLeft": (11, 11), "ToolbarButtonsGroupedSplitCenter": (11, 11),
+    "ToolbarButtonsGroupedSplitDropDownRight": (6, 6), "ToolbarButtonsGroupedSplitDropDownCenter": (6, 6),
+    "ToolbarButtonsGroupedSingle": (11, 11), "ToolbarButtonsGroupedLeft": (11, 11),
+    "ToolbarButtonsGroupedRight": (11, 11), "ToolbarButtonsGroupedCenter": (11, 11),
 }
 
 
@@ -1490,13 +1490,13 @@ def main():
     write_png(os.path.join(theme, "ToolbarButtonsSplitDropDown22.png"), split_drop(12, 22, SPLIT_DROP_STATES))
     write_png(os.path.join(theme, "ToolbarButtonsSplitDropDown50.png"), split_drop(50, 22, SPLIT_DROP_STATES))
     for kind in ("Left", "Center"):
-        write_png(os.path.join(theme, "ToolbarButtonsSpecialSplit%s.png" % kind),
+        write_png(os.path.join(theme, "ToolbarButtonsGroupedSplit%s.png" % kind),
                   button_strip(22, 22, ["normal"] + SPLIT_STATES, round_corners=kind == "Left"))
     for kind in ("Right", "Center"):
-        write_png(os.path.join(theme, "ToolbarButtonsSpecialSplitDropDown%s.png" % kind),
+        write_png(os.path.join(theme, "ToolbarButtonsGroupedSplitDropDown%s.png" % kind),
                   split_drop(12, 22, ["normal"] + SPLIT_DROP_STATES))
     for kind in ("Single", "Left", "Right", "Center"):
-        write_png(os.path.join(theme, "ToolbarButtonsSpecial%s.png" % kind),
+        write_png(os.path.join(theme, "ToolbarButtonsGrouped%s.png" % kind),
                   button_strip(22, 22, ["normal", "hot", "pressed", "checked", "checkedhot"],
                                round_corners=kind != "Center"))
 
