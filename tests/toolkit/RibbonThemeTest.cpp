@@ -6,14 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "tests/toolkit/PaintManagerSupport.h"
+#include "toolkit/commandbars/ControlAction.h"
 #include "toolkit/commandbars/ControlComboBox.h"
 #include "toolkit/commandbars/ControlEdit.h"
+#include "toolkit/commandbars/ControlGallery.h"
 #include "toolkit/commandbars/ControlPopup.h"
+#include "toolkit/commandbars/FrameSkinHook.h"
 #include "toolkit/commandbars/KeyboardTip.h"
+#include "toolkit/commandbars/PopupBar.h"
 #include "toolkit/commandbars/ShadowManager.h"
+#include "toolkit/ribbon/RibbonBar.h"
+#include "toolkit/ribbon/RibbonGroup.h"
+#include "toolkit/ribbon/RibbonPaintManager.h"
 #include "toolkit/themes/FramePaintManager.h"
 #include "toolkit/themes/RibbonTheme.h"
 
@@ -595,6 +603,162 @@ TEST_F(RibbonThemeTest, KeyTipIsAGradientUnderItsFrameWithARoundedRegion)
 }
 
 // ---------------------------------------------------------------------------
+// Controls standing on the ribbon
+
+// A ribbon bar without a window, visible, whose caption row (0, 0)-(400, 30)
+// lies on composited glass (the frame hook's composition switch set by
+// hand, as a composing desktop would).
+class GlassRibbon {
+public:
+    explicit GlassRibbon(CTKPaintManager* theme) : hook(nullptr, theme)
+    {
+        hook.m_bComposition = TRUE;
+        ribbon->SetPaintManager(theme);
+        ribbon->m_pFrameHook = &hook;
+        ribbon->m_bVisible = TRUE;
+        ribbon->m_rcCaption = CRect(0, 0, 400, 30);
+    }
+    ~GlassRibbon() { ribbon->m_pFrameHook = nullptr; }
+
+    CTKFrameSkinHook hook;
+    Owned<CTKRibbonBar> ribbon;
+};
+
+const CRect kOnGlass(10, 4, 70, 26), kBelowGlass(10, 40, 70, 62);
+
+// Text of controls standing directly on the ribbon: the ribbon colours
+// while at rest or disabled, check boxes and radio buttons whatever their
+// state; a quick-access control on the glass caption black (Windows 7 on,
+// or a frame that is not maximised); controls in a group and on other bars
+// keep the theme's colour.
+TEST_F(RibbonThemeTest, ControlsOnTheRibbonTakeTheRibbonTextColours)
+{
+    GlassRibbon glass(theme);
+    CTKRibbonBar* ribbon = glass.ribbon;
+    Owned<CTKRibbonGroup> group;
+    const COLORREF text = theme->m_clrRibbonText, gray = theme->m_clrRibbonGrayText, black = RGB(0, 0, 0);
+    ASSERT_EQ(Hex(RGB(21, 66, 139)), Hex(text));
+    struct Case {
+        const char* what;
+        CTKCommandBar* on;
+        int type, enabled, selected;
+        BOOL inGroup, quickAccess;
+        CRect rect;
+        COLORREF expected;  // -1: the Office 2007 look's own colour
+    } cases[] = {
+        {"button at rest", ribbon, tkctButton, 1, 0, FALSE, FALSE, kBelowGlass, text},
+        {"hot button", ribbon, tkctButton, 1, 1, FALSE, FALSE, kBelowGlass, (COLORREF)-1},
+        {"disabled button", ribbon, tkctButton, 0, 0, FALSE, FALSE, kBelowGlass, gray},
+        {"disabled hot button", ribbon, tkctButton, 0, 1, FALSE, FALSE, kBelowGlass, gray},
+        {"hot check box", ribbon, tkctCheckBox, 1, 1, FALSE, FALSE, kBelowGlass, text},
+        {"disabled radio button", ribbon, tkctRadioButton, 0, 0, FALSE, FALSE, kBelowGlass, gray},
+        {"button in a group", ribbon, tkctButton, 1, 0, TRUE, FALSE, kBelowGlass, (COLORREF)-1},
+        {"disabled button in a group", ribbon, tkctButton, 0, 0, TRUE, FALSE, kBelowGlass, (COLORREF)-1},
+        {"quick access on glass", ribbon, tkctButton, 1, 0, FALSE, TRUE, kOnGlass, black},
+        {"quick access below the glass", ribbon, tkctButton, 1, 0, FALSE, TRUE, kBelowGlass, text},
+        {"other button on glass", ribbon, tkctButton, 1, 0, FALSE, FALSE, kOnGlass, text},
+        {"button on a tool bar", bar.get(), tkctButton, 1, 0, FALSE, FALSE, kBelowGlass, (COLORREF)-1},
+    };
+    int id = 1;
+    for (const Case& c : cases) {
+        CTKControl* control = AddControl(c.on, c.type, id++, L"Text", tkbsCaption);
+        control->SetRect(c.rect);
+        control->SetEnabled(c.enabled);
+        control->m_nSelected = c.selected;
+        control->m_pRibbonGroup = c.inGroup ? group.get() : nullptr;
+        ribbon->m_pControlQuickAccessMore = c.quickAccess ? control : nullptr;
+        const COLORREF expected =
+            c.expected == (COLORREF)-1 ? theme->CTKOffice2007Theme::GetControlTextColor(control) : c.expected;
+        EXPECT_EQ(Hex(expected), Hex(theme->GetControlTextColor(control))) << c.what;
+        control->m_pRibbonGroup = nullptr;
+    }
+    ribbon->m_pControlQuickAccessMore = nullptr;
+    // The ribbon colour differs from the look's own at rest.
+    EXPECT_NE(Hex(text), Hex(theme->CTKOffice2007Theme::GetControlTextColor(ribbon->GetControls()->GetAt(0))));
+}
+
+// On the glass caption the split-button parts and the drop-down glyph are
+// drawn with opaque alpha (magenta left out), and combo and edit boxes get
+// their whole rectangle made opaque; below the glass nothing sets alpha.
+TEST_F(RibbonThemeTest, PartsOnTheGlassCaptionAreDrawnOpaque)
+{
+    GlassRibbon glass(theme);
+    CTKRibbonBar* ribbon = glass.ribbon;
+    CTKControl* split = AddControl(ribbon, tkctSplitButtonPopup, 1, L"Split", tkbsIcon);
+    split->m_nSelected = 4;  // command part frame 0, drop-down part frame 4
+    auto* combo = static_cast<CTKControlComboBox*>(ribbon->GetControls()->Add(tkctComboBox, 2));
+    auto* edit = static_cast<CTKControlEdit*>(ribbon->GetControls()->Add(tkctEdit, 3));
+    for (const CRect& at : {kOnGlass, kBelowGlass}) {
+        const BYTE alpha = at == kOnGlass ? 255 : 0;
+        Canvas canvas(420, 70, kPaper);
+        split->SetRect(at);
+        theme->DrawSplitButtonFrame(&canvas.dc, split, at);
+        EXPECT_EQ(alpha, canvas.Alpha(at.left + 14, at.top + 11)) << at.top;   // command part
+        EXPECT_EQ(alpha, canvas.Alpha(at.right - 6, at.top + 5)) << at.top;    // drop-down part
+        Canvas glyph(420, 70, kPaper);
+        const CPoint point(at.right - 6, at.CenterPoint().y);
+        theme->DrawDropDownGlyph(&glyph.dc, split, point, FALSE, FALSE, TRUE, FALSE);
+        EXPECT_EQ(alpha, glyph.Alpha(point.x, point.y - 1)) << at.top;  // the picture's ink at (2, 1)
+
+        for (CTKControl* field : {static_cast<CTKControl*>(combo), static_cast<CTKControl*>(edit)}) {
+            Canvas box(420, 70, kPaper);
+            field->SetRect(at);
+            if (field == combo) theme->DrawControlComboBox(&box.dc, combo, TRUE);
+            else theme->DrawControlEdit(&box.dc, edit, TRUE);
+            EXPECT_EQ(alpha, box.Alpha(at.left + 2, at.top + 2)) << at.top << " " << field->m_nType;
+            if (alpha) EXPECT_EQ(alpha, box.Alpha(at.right - 1, at.bottom - 1)) << field->m_nType;
+            EXPECT_EQ(0, box.Alpha(at.right + 5, at.top)) << field->m_nType;  // outside the control
+        }
+    }
+}
+
+// The system menu's popup draws the system button again where the button
+// overlaps it; a popup clear of the button, or opened by another control,
+// shows its background only.
+TEST_F(RibbonThemeTest, SystemMenuPopupShowsTheSystemButtonWhereItOverlaps)
+{
+    CTKRibbonPaintManager* painter = theme->GetRibbonPaintManager();
+    Owned<CTKRibbonBar> ribbon;
+    ribbon->SetPaintManager(theme);
+    auto* orb = static_cast<CTKControlPopup*>(ribbon->GetControls()->Add(tkctButtonPopup, 1));
+    orb->SetRect(CRect(3, 3, 49, 48));
+    ribbon->m_pControlSystemButton = orb;
+    Owned<CTKPopupBar> menu(CTKPopupBar::CreatePopupBar(nullptr));
+    auto window = [](int x, int y) {
+        return ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, x, y, 200, 150, nullptr, nullptr, nullptr, nullptr);
+    };
+    ribbon->Attach(window(100, 100));
+    menu->Attach(window(100, 120));  // the button's lower 28 rows lie on the popup
+    auto fill = [&] {
+        auto canvas = std::make_unique<Canvas>(200, 150, kPaper);
+        painter->FillSystemPopupBar(&canvas->dc, menu);
+        return canvas;
+    };
+    auto differing = [](const Canvas& a, const Canvas& b, CRect area) {
+        int n = 0;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x) n += a.Pixel(x, y) != b.Pixel(x, y);
+        return n;
+    };
+    const CRect button(3, 0, 49, 46), rest(60, 0, 200, 150);
+    const auto background = fill();  // opened by no control
+    menu->m_pControlPopup = orb;
+    const auto shown = fill();
+    EXPECT_GT(differing(*background, *shown, button), 100);
+    EXPECT_EQ(0, differing(*background, *shown, rest));
+
+    ::MoveWindow(menu->m_hWnd, 100, 160, 200, 150, FALSE);  // clear of the button
+    EXPECT_EQ(0, differing(*background, *fill(), CRect(0, 0, 200, 150)));
+    ::MoveWindow(menu->m_hWnd, 100, 120, 200, 150, FALSE);
+    ribbon->m_pControlSystemButton = nullptr;  // another control's popup
+    EXPECT_EQ(0, differing(*background, *fill(), CRect(0, 0, 200, 150)));
+
+    menu->m_pControlPopup = nullptr;
+    ::DestroyWindow(menu->Detach());
+    ::DestroyWindow(ribbon->Detach());
+}
+
+// ---------------------------------------------------------------------------
 // Real input
 
 // A tool bar in the test frame in the Office 2007 and ribbon looks: the
@@ -649,6 +813,144 @@ TEST_F(RibbonThemeTest, HoverAndPressOnAToolBarButtonShowTheStripFrames)
         PumpIdle(60);
         tools->DestroyWindow();
     }
+}
+
+
+// The press runs the bar's own loop until the release: `check` runs from
+// steps inside it until it holds, then the pointer leaves for `away` and
+// the button is released. Whether the check held.
+bool HoldPressUntil(std::function<bool()> check, POINT away)
+{
+    bool held = false;
+    std::vector<std::function<void()>> steps = {[] { SendMouse(MOUSEEVENTF_LEFTDOWN); }};
+    steps.insert(steps.end(), 20, [&] { held = held || check(); });
+    steps.push_back([=] { SendMouse(MOUSEEVENTF_MOVE, away.x, away.y); });
+    steps.push_back([] { SendMouse(MOUSEEVENTF_LEFTUP); });
+    steps.push_back([] {});
+    RunSteps(steps, 100);
+    return held;
+}
+
+// A split button and a gallery with its column of scroll buttons on tool
+// bars of the test frame, in the Office 2007 and ribbon looks, under the
+// real pointer. In the ribbon look the pointer over the command part shows
+// the command picture's frame 0 and the drop-down picture's frame 4, over
+// the drop-down part frames 5 and 0, a press on the command part frames 1
+// and 0; in both looks the gallery's down button shows frame 2 when hot
+// (up: 4 at the top, popup: 1) and 3 while pressed, and after the glide the
+// up button can act (frame 1). Screenshots of each state are kept.
+TEST_F(RibbonThemeTest, SplitPartsAndGalleryButtonsUnderThePointerShowTheirFrames)
+{
+    const int kGallery = 500;
+    frame.commands.insert(1);
+    frame.commands.insert(kGallery);
+    frame.SetForegroundWindow();
+    ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == frame.m_hWnd; }, 3000));
+    const POINT away = ScreenPoint(frame.m_hWnd, 560, 320);
+    Owned<GalleryItemCollection> items;
+    items->itemWidth = 40;
+    items->itemHeight = 30;
+    for (int i = 0; i < 20; ++i) items->AddItem(100 + i, L"P");
+    Owned<CTKControlAction> action;
+    action->m_nId = kGallery;
+    action->m_pTarget = items.get();
+    items->InternalAddRef();  // the action's reference
+
+    for (int id : {5, 6}) {
+        const std::wstring look = id == 6 ? L"ribbon-theme" : L"office2007-theme";
+        auto shot = [&](const wchar_t* state) { Screenshot((look + L"-" + state).c_str()); };
+        Owned<CTKPaintManager> paint(CTKPaintManager::CreateTheme(id));
+        paint->RefreshMetrics();
+        paint->GetGalleryPaintManager()->RefreshMetrics();
+
+        // The split button.
+        Owned<TestBar> tools;
+        tools->SetPaintManager(paint.get());
+        tools->SetBarPosition(tkbpTop);
+        auto* split = static_cast<CTKControlPopup*>(AddControl(tools.get(), tkctSplitButtonPopup, 1, L"Paste",
+                                                               tkbsCaption));
+        CTKPopupBar* menu = CTKPopupBar::CreatePopupBar(nullptr);
+        split->SetCommandBar(menu);
+        menu->InternalRelease();
+        ASSERT_TRUE(tools->Create(&frame, CRect(10, 10, 300, 40)));
+        PumpIdle(60);
+        const CRect r = split->GetRect();
+        const CRect dropPart(r.right - paint->m_nSplitDropWidth, r.top, r.right, r.bottom);
+        const CPoint commandProbe(r.left + 11, r.top + 11), dropProbe(dropPart.left + 6, r.top + 5);
+        auto pixel = [&](CPoint p) { return WindowPixel(tools->m_hWnd, p.x, p.y); };
+        // The window shows these frames of the two pictures (the ribbon
+        // look), or differs from the idle face at both probes (Office 2007).
+        const COLORREF idleCommand = pixel(commandProbe), idleDrop = pixel(dropProbe);
+        auto shows = [&](int command, int drop) {
+            if (id == 5) return pixel(commandProbe) != idleCommand || pixel(dropProbe) != idleDrop;
+            return pixel(commandProbe) == FramePixel(L"TOOLBARBUTTONSSPLIT22", command, 6, CPoint(11, 11)) &&
+                   pixel(dropProbe) == FramePixel(L"TOOLBARBUTTONSSPLITDROPDOWN22", drop, 5, CPoint(6, 5));
+        };
+        if (id == 6) ASSERT_EQ(22, r.Height());
+
+        MoveTo(ScreenPoint(tools->m_hWnd, r.left + 5, r.CenterPoint().y));
+        EXPECT_TRUE(PumpUntil([&] { return split->GetSelected() == 4; }, 3000)) << id;
+        EXPECT_TRUE(PumpUntil([&] { return shows(0, 4); }, 3000)) << id << " " << Hex(pixel(commandProbe));
+        shot(L"split-command-hot");
+        MoveTo(ScreenPoint(tools->m_hWnd, dropPart.CenterPoint().x, r.CenterPoint().y));
+        EXPECT_TRUE(PumpUntil([&] { return split->GetSelected() == 5; }, 3000)) << id;
+        EXPECT_TRUE(PumpUntil([&] { return shows(5, 0); }, 3000)) << id << " " << Hex(pixel(dropProbe));
+        shot(L"split-drop-hot");
+        MoveTo(ScreenPoint(tools->m_hWnd, r.left + 5, r.CenterPoint().y));
+        ASSERT_TRUE(PumpUntil([&] { return split->GetSelected() == 4; }, 3000)) << id;
+        EXPECT_TRUE(HoldPressUntil([&] {
+            if (!split->GetPressed() || !shows(1, 0)) return false;
+            shot(L"split-pressed");
+            return true;
+        }, away)) << id << " " << Hex(pixel(commandProbe));
+        PumpIdle(60);
+        tools->DestroyWindow();
+
+        // The gallery's column of up, down and popup buttons.
+        Owned<TestBar> galleries;
+        galleries->SetPaintManager(paint.get());
+        galleries->SetBarPosition(tkbpTop);
+        auto* gallery = new CTKControlGallery;
+        gallery->m_nId = kGallery;
+        gallery->m_nWidth = 217;
+        gallery->m_nHeight = 100;
+        gallery->SetAction(action);
+        galleries->GetControls()->InsertAt(gallery);
+        CTKPopupBar* more = CTKPopupBar::CreatePopupBar(nullptr);
+        gallery->SetCommandBar(more);
+        more->InternalRelease();
+        ASSERT_TRUE(galleries->Create(&frame, CRect(10, 50, 310, 170)));
+        PumpIdle(60);
+        const CRect column = gallery->GetBarRect();
+        const ScrollBarLayout& layout = gallery->GetLayout();
+        const int left = column.right - 15;
+        const CPoint upAt(left + 1, column.top + 1), downAt(left + 1, layout.upArrowEnd + 1),
+            popupAt(left + 1, layout.popupStart + 1);
+        auto frames = [&](int up, int down, int popup) {
+            auto at = [&](CPoint p) { return WindowPixel(galleries->m_hWnd, p.x, p.y); };
+            return at(upAt) == FramePixel(L"CONTROLGALLERYUP", up, 5, CPoint(1, 1)) &&
+                   at(downAt) == FramePixel(L"CONTROLGALLERYDOWN", down, 5, CPoint(1, 1)) &&
+                   at(popupAt) == FramePixel(L"CONTROLGALLERYPOPUP", popup, 5, CPoint(1, 1));
+        };
+        EXPECT_TRUE(PumpUntil([&] { return frames(4, 0, 0); }, 3000)) << id;
+        const POINT down = ScreenPoint(galleries->m_hWnd, left + 7, (layout.upArrowEnd + layout.popupStart) / 2);
+        MoveTo(down);
+        EXPECT_TRUE(PumpUntil([&] { return frames(4, 2, 1); }, 3000))
+            << id << " " << Hex(WindowPixel(galleries->m_hWnd, downAt.x, downAt.y));
+        shot(L"gallery-down-hot");
+        EXPECT_TRUE(HoldPressUntil([&] {
+            if (!gallery->IsTracking() || !frames(4, 3, 1)) return false;
+            shot(L"gallery-down-pressed");
+            return true;
+        }, down)) << id;
+        ASSERT_TRUE(PumpUntil([&] { return !gallery->m_bAnimating && gallery->m_nScrollPos > 0; }, 3000)) << id;
+        MoveTo(down.x, down.y + 1);  // hot again after the loop
+        EXPECT_TRUE(PumpUntil([&] { return frames(1, 2, 1); }, 3000)) << id;
+        MoveTo(away);
+        PumpIdle(60);
+        galleries->DestroyWindow();
+    }
+    frame.commands.clear();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "toolkit/commandbars/Control.h"
 #include "toolkit/commandbars/Controls.h"
 #include "toolkit/commandbars/FrameSkinHook.h"
+#include "toolkit/commandbars/PopupBar.h"
 #include "toolkit/common/DrawHelpers.h"
 #include "toolkit/images/ImageManagerIcon.h"
 #include "toolkit/images/ResourceImages.h"
@@ -763,6 +764,18 @@ void CTKRibbonPaintManager::FillSystemPopupBar(CDC* dc, CTKCommandBar* popup)
     CRect client;
     popup->GetClientRect(&client);
     DrawImageFrame(dc, LoadImage(L"RIBBONSYSTEMMENU"), client, 0, 1, popup->GetBorders(), kMagenta);
+
+    // The system button that opened the menu stays in sight: where it
+    // overlaps the popup it is drawn again, in the popup's coordinates.
+    auto* menu = DYNAMIC_DOWNCAST(CTKPopupBar, popup);
+    CTKControl* button = menu ? menu->m_pControlPopup : nullptr;
+    CTKRibbonBar* bar = RibbonBarOf(button);
+    if (!bar || button != bar->GetSystemButton() || !bar->IsCaptionVisible() || !bar->m_hWnd || !popup->m_hWnd)
+        return;
+    CRect rect = button->GetRect(), meet;
+    bar->ClientToScreen(&rect);
+    popup->ScreenToClient(&rect);
+    if (meet.IntersectRect(rect, client)) DrawSystemButton(dc, button, rect);
 }
 
 void CTKRibbonPaintManager::DrawSystemMenuButton(CDC* dc, CTKControl* control)

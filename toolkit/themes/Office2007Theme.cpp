@@ -51,13 +51,14 @@ CTKResourceImage* CTKOffice2007Theme::LoadImage(LPCWSTR name) const
 }
 
 BOOL CTKOffice2007Theme::DrawImageFrame(CDC* dc, LPCWSTR name, const CRect& target, int state, int states,
-                                        const CRect& margins, BOOL opaque) const
+                                        const CRect& margins, BOOL opaque, BOOL glass) const
 {
     CTKResourceImage* image = LoadImage(name);
     if (!image) return FALSE;
     if (target.IsRectEmpty()) return TRUE;
     const CRect source = image->GetSource(state, states);
-    if (opaque) image->DrawImage(dc, target, source, margins);
+    if (glass) image->DrawImageEx(dc, target, source, margins, opaque ? (COLORREF)-1 : kMagenta, 1);
+    else if (opaque) image->DrawImage(dc, target, source, margins);
     else image->DrawImageTransparent(dc, target, source, margins, kMagenta);
     return TRUE;
 }

@@ -36,9 +36,10 @@ public:
     CTKResourceImage* LoadImage(LPCWSTR name) const;
     // Frame `state` of `states` of the picture over the target with sizing
     // margins, magenta left out unless `opaque`; FALSE (nothing drawn) when
-    // it is missing.
+    // it is missing. On `glass` (a part over a composited ribbon) the
+    // picture keeps or gets its alpha.
     BOOL DrawImageFrame(CDC* dc, LPCWSTR name, const CRect& target, int state, int states,
-                        const CRect& margins = CRect(0, 0, 0, 0), BOOL opaque = FALSE) const;
+                        const CRect& margins = CRect(0, 0, 0, 0), BOOL opaque = FALSE, BOOL glass = FALSE) const;
 
     CTKResourceImages* m_pImages;
     COLORREF m_clrMenuBarText;

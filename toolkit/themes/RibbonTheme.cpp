@@ -5,6 +5,7 @@
 #include "toolkit/commandbars/Control.h"
 #include "toolkit/commandbars/ControlComboBox.h"
 #include "toolkit/commandbars/ControlEdit.h"
+#include "toolkit/commandbars/Controls.h"
 #include "toolkit/commandbars/KeyboardTip.h"
 #include "toolkit/commandbars/ShadowManager.h"
 #include "toolkit/common/DrawHelpers.h"
@@ -13,6 +14,8 @@
 #include "toolkit/images/ImageManagerIcon.h"
 #include "toolkit/images/ResourceImages.h"
 #include "toolkit/resources/ResourceManager.h"
+#include "toolkit/ribbon/RibbonBar.h"
+#include "toolkit/ribbon/RibbonPaintManager.h"
 #include "toolkit/themes/FramePaintManager.h"
 
 #include <algorithm>
@@ -29,6 +32,27 @@ const CRect kNoMargins(0, 0, 0, 0);
 CRect Margins(int all)
 {
     return CRect(all, all, all, all);
+}
+
+// A control of the ribbon's quick-access area: its customise and more
+// buttons and the members of its quick-access collection (never a control
+// of a group).
+BOOL IsQuickAccessControl(CTKRibbonBar* bar, CTKControl* control)
+{
+    if (control == bar->m_pControlQuickAccess || control == bar->m_pControlQuickAccessMore) return TRUE;
+    CTKControls* quickAccess = bar->m_pQuickAccessControls;
+    if (control->m_pRibbonGroup || !quickAccess) return FALSE;
+    for (int i = 0; i < quickAccess->GetCount(); ++i)
+        if (quickAccess->GetAt(i) == control) return TRUE;
+    return FALSE;
+}
+
+// The large button that stands for a collapsed group, found by its class
+// name (the class belongs to the ribbon's group controls).
+BOOL IsGroupPopupButton(CTKControl* control)
+{
+    static CRuntimeClass* const popupClass = CRuntimeClass::FromName("CTKRibbonGroupControlPopup");
+    return popupClass && control->IsKindOf(popupClass);
 }
 
 }  // namespace
@@ -148,6 +172,35 @@ void CTKRibbonTheme::RefreshMetrics()
 
 // ---------------------------------------------------------------------------
 // Text and edit colours
+
+BOOL CTKRibbonTheme::IsOnRibbonGlass(CTKControl* control, const CRect& rect)
+{
+    CTKRibbonBar* bar = control ? DYNAMIC_DOWNCAST(CTKRibbonBar, control->m_pParent) : nullptr;
+    return bar && GetRibbonPaintManager()->IsInRibbonContent(bar, rect);
+}
+
+COLORREF CTKRibbonTheme::GetRibbonTextColor(CTKRibbonBar* bar, CTKControl* control) const
+{
+    if (!IsQuickAccessControl(bar, control) || !control->IsVisibleInRibbon()) return m_clrRibbonText;
+    // Quick-access controls on the glass caption: white over the dark
+    // caption of a maximised frame before Windows 7, else black.
+    if (GetOSVersionInfo()->IsWin7OrGreater()) return RGB(0, 0, 0);
+    CWnd* site = bar->GetSite();
+    return site && (site->GetStyle() & WS_MAXIMIZE) ? RGB(255, 255, 255) : RGB(0, 0, 0);
+}
+
+COLORREF CTKRibbonTheme::GetControlTextColor(CTKControl* control)
+{
+    CTKRibbonBar* bar = DYNAMIC_DOWNCAST(CTKRibbonBar, control->m_pParent);
+    if (!bar || control->m_pRibbonGroup) return CTKOffice2007Theme::GetControlTextColor(control);
+    const BOOL enabled = control->GetEnabled();
+    if (IsGroupPopupButton(control) || control->m_nType == tkctCheckBox || control->m_nType == tkctRadioButton)
+        return enabled ? GetRibbonTextColor(bar, control) : m_clrRibbonGrayText;
+    if (enabled && !control->GetSelected() && !control->GetPressed() && !control->GetChecked() &&
+        !control->GetPopuped())
+        return GetRibbonTextColor(bar, control);
+    return enabled ? CTKOffice2007Theme::GetControlTextColor(control) : m_clrRibbonGrayText;
+}
 
 COLORREF CTKRibbonTheme::GetStateTextColor(BOOL selected, BOOL pressed, BOOL enabled, BOOL checked, BOOL popuped,
                                            int barType, int)
@@ -281,8 +334,12 @@ void CTKRibbonTheme::DrawSplitButtonFrame(CDC* dc, CTKControl* control, CRect re
     } else {
         command.right = drop.left = rect.right - m_nSplitDropWidth;
     }
-    if (commandFrame >= 0) DrawImageFrame(dc, commandName, command, commandFrame + offset, 6 + offset, Margins(2));
-    if (dropFrame >= 0) DrawImageFrame(dc, dropName, drop, dropFrame + offset, 5 + offset, Margins(2));
+    if (commandFrame >= 0)
+        DrawImageFrame(dc, commandName, command, commandFrame + offset, 6 + offset, Margins(2), FALSE,
+                       IsOnRibbonGlass(control, command));
+    if (dropFrame >= 0)
+        DrawImageFrame(dc, dropName, drop, dropFrame + offset, 5 + offset, Margins(2), FALSE,
+                       IsOnRibbonGlass(control, drop));
 
     // The caption drawn after the frame takes this colour.
     dc->SetTextColor(e ? RGB(21, 66, 139) : kMenuGray);
@@ -330,6 +387,7 @@ CSize CTKRibbonTheme::DrawControlComboBox(CDC* dc, CTKControl* control, BOOL dra
     DrawImageFrame(dc, L"TOOLBARBUTTONSCOMBODROPDOWN", drop, frame, 5, Margins(2));
     DrawComboBoxText(dc, control, field, dropWidth);
     DrawDropDownGlyph(dc, control, drop.CenterPoint(), selected, dropped, enabled, FALSE);
+    if (control->IsVisibleInRibbon()) FillAlphaChannel(dc, rect);
     return size;
 }
 
@@ -359,6 +417,7 @@ CSize CTKRibbonTheme::DrawControlEdit(CDC* dc, CTKControl* control, BOOL draw)
     if (fill != (COLORREF)-1) dc->FillSolidRect(field, fill);
     dc->Draw3dRect(field, border, border);
     DrawEditFieldParts(dc, control);
+    if (control->IsVisibleInRibbon()) FillAlphaChannel(dc, rect);
     return size;
 }
 
@@ -522,9 +581,10 @@ void CTKRibbonTheme::DrawDropDownGlyph(CDC* dc, CTKControl* control, CPoint poin
                                        BOOL enabled, BOOL vertical)
 {
     const int frame = !enabled ? 3 : selected ? 1 : 0;
+    const CRect glyph(point.x - 2, point.y - 2, point.x + 3, point.y + 2);
     if (vertical ||
-        !DrawImageFrame(dc, L"TOOLBARBUTTONDROPDOWNGLYPH", CRect(point.x - 2, point.y - 2, point.x + 3, point.y + 2),
-                        frame, 4))
+        !DrawImageFrame(dc, L"TOOLBARBUTTONDROPDOWNGLYPH", glyph, frame, 4, kNoMargins, FALSE,
+                        IsOnRibbonGlass(control, glyph)))
         CTKOffice2003Theme::DrawDropDownGlyph(dc, control, point, selected, popuped, enabled, vertical);
 }
 

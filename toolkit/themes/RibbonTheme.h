@@ -7,6 +7,8 @@
 #pragma once
 #include "toolkit/themes/Office2007Theme.h"
 
+class CTKRibbonBar;
+
 class CTKRibbonTheme : public CTKOffice2007Theme {
     DECLARE_DYNAMIC(CTKRibbonTheme)
 public:
@@ -18,6 +20,7 @@ public:
     COLORREF GetControlEditBackColor(CTKControl* control) override;
     CSize DrawControlEdit(CDC* dc, CTKControl* control, BOOL draw) override;
     void FillCommandBar(CDC* dc, CTKCommandBar* bar) override;
+    COLORREF GetControlTextColor(CTKControl* control) override;
     COLORREF GetStateTextColor(BOOL selected, BOOL pressed, BOOL enabled, BOOL checked, BOOL popuped, int barType,
                                int barPosition) override;
     void DrawStateRectangle(CDC* dc, CRect rect, BOOL selected, BOOL pressed, BOOL enabled, BOOL checked,
@@ -77,6 +80,11 @@ public:
 private:
     // A colour of the theme INI, or the default when the key is missing.
     COLORREF IniColorOr(LPCWSTR section, LPCWSTR key, COLORREF defaultValue) const;
+    // The part `rect` of the control lies on the glass of its visible,
+    // composited ribbon bar: its pictures are drawn with their alpha.
+    BOOL IsOnRibbonGlass(CTKControl* control, const CRect& rect);
+    // The text of an enabled control standing directly on a ribbon bar.
+    COLORREF GetRibbonTextColor(CTKRibbonBar* bar, CTKControl* control) const;
     // A frame of the picture at its natural size, centred in the rectangle.
     BOOL DrawImageCentred(CDC* dc, LPCWSTR name, const CRect& rect, int state, int states) const;
 };
