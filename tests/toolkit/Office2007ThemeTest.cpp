@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "tests/toolkit/PaintManagerSupport.h"
+#include "tests/toolkit/ThemeWindowSupport.h"
 #include "toolkit/commandbars/ControlGallery.h"
 #include "toolkit/commandbars/ControlProgress.h"
 #include "toolkit/commandbars/ScrollBase.h"
@@ -275,21 +276,6 @@ TEST_F(Office2007Test, WorkspaceNarrowerThanItsCornerKeepsThePictureWidth)
 // ---------------------------------------------------------------------------
 // Gallery scroll bars and buttons, slider, progress
 
-// A scroll bar with a given range and no window.
-struct Bar : CTKScrollBase {
-    CRect bar;
-    BOOL enabled = TRUE;
-    SCROLLINFO info = {sizeof(SCROLLINFO), SIF_ALL, 0, 99, 10, 0, 0};
-    CTKScrollBarPaintManager* painter = nullptr;
-    BOOL IsBarEnabled() const override { return enabled; }
-    CWnd* GetHostWindow() const override { return nullptr; }
-    CRect GetBarRect() const override { return bar; }
-    void GetScrollRange(SCROLLINFO* out) const override { *out = info; }
-    void DoScrollCommand(int, int) override {}
-    void RedrawBar() override {}
-    CTKScrollBarPaintManager* GetBarPaintManager() const override { return painter; }
-};
-
 TEST_F(Office2007Test, GalleryScrollBarGlyphsButtonsThumbAndGripper)
 {
     CTKScrollBarPaintManager* painter = theme->GetGalleryPaintManager();
@@ -315,7 +301,7 @@ TEST_F(Office2007Test, GalleryScrollBarGlyphsButtonsThumbAndGripper)
          FramePixel(L"CONTROLGALLERYSCROLLARROWGLYPHS", 11, 16, CPoint(4, 4)), false, false, false},
     };
     for (const Case& c : cases) {
-        Bar b;
+        WindowlessScrollBar b;
         b.painter = painter;
         b.enabled = c.enabled;
         b.m_layout.vertical = c.vertical;
@@ -349,7 +335,7 @@ TEST_F(Office2007Test, GalleryScrollBarGlyphsButtonsThumbAndGripper)
         EXPECT_EQ(c.gripper, canvas.Pixel(gripProbe.x, gripProbe.y) == grip) << c.what;
     }
     // A style outside 5 and 6 is the base painter's: no picture at all.
-    Bar flat;
+    WindowlessScrollBar flat;
     flat.painter = painter;
     flat.bar = CRect(0, 0, 17, 150);
     flat.m_layout.vertical = TRUE;
@@ -371,7 +357,7 @@ TEST_F(Office2007Test, SliderWithAnEmptyRangeDrawsOneCentredTick)
     } cases[] = {{"empty range with tick positions", 50, 50, 50, 1},
                  {"three ticks, one beyond the range", 0, 100, 50, 2}};
     for (const Case& c : cases) {
-        Bar b;
+        WindowlessScrollBar b;
         b.painter = painter;
         b.bar = CRect(0, 0, 120, 16);
         b.m_layout.vertical = FALSE;

@@ -10,14 +10,17 @@
 #include <vector>
 
 #include "tests/toolkit/PaintManagerSupport.h"
+#include "tests/toolkit/ThemeWindowSupport.h"
 #include "toolkit/commandbars/ControlAction.h"
 #include "toolkit/commandbars/ControlComboBox.h"
 #include "toolkit/commandbars/ControlEdit.h"
 #include "toolkit/commandbars/ControlGallery.h"
 #include "toolkit/commandbars/ControlPopup.h"
+#include "toolkit/commandbars/ControlProgress.h"
 #include "toolkit/commandbars/FrameSkinHook.h"
 #include "toolkit/commandbars/KeyboardTip.h"
 #include "toolkit/commandbars/PopupBar.h"
+#include "toolkit/commandbars/ScrollBarPaintManager.h"
 #include "toolkit/commandbars/ShadowManager.h"
 #include "toolkit/ribbon/RibbonBar.h"
 #include "toolkit/ribbon/RibbonGroup.h"
@@ -706,7 +709,9 @@ TEST_F(RibbonThemeTest, PartsOnTheGlassCaptionAreDrawnOpaque)
             if (field == combo) theme->DrawControlComboBox(&box.dc, combo, TRUE);
             else theme->DrawControlEdit(&box.dc, edit, TRUE);
             EXPECT_EQ(alpha, box.Alpha(at.left + 2, at.top + 2)) << at.top << " " << field->m_nType;
-            if (alpha) EXPECT_EQ(alpha, box.Alpha(at.right - 1, at.bottom - 1)) << field->m_nType;
+            if (alpha) {
+                EXPECT_EQ(alpha, box.Alpha(at.right - 1, at.bottom - 1)) << field->m_nType;
+            }
             EXPECT_EQ(0, box.Alpha(at.right + 5, at.top)) << field->m_nType;  // outside the control
         }
     }
@@ -816,6 +821,97 @@ TEST_F(RibbonThemeTest, HoverAndPressOnAToolBarButtonShowTheStripFrames)
 }
 
 
+// A message bar with its close button hot, a zoom slider, a progress bar
+// and a status bar (text panes, the dark part after the divider, view
+// switches, the gripper) painted by the Office 2007 and ribbon looks in a
+// window of the test frame; the screen shows what the looks draw into a
+// DIB. Screenshots office2007-theme-bars and ribbon-theme-bars.
+TEST_F(RibbonThemeTest, MessageAndStatusBarsSliderAndProgressOnTheScreen)
+{
+    struct Progress : CTKProgressBase {
+        CRect GetProgressRect() override { return CRect(300, 50, 540, 64); }
+        void RedrawProgress() override {}
+        CTKProgressPaintManager* GetProgressPaintManager() override { return nullptr; }
+    } progress;
+    progress.m_nPos = 60;
+
+    TKMESSAGEBAR message;
+    message.rcClient = CRect(0, 0, 560, 40);
+    message.rcFrame = CRect(4, 4, 538, 36);
+    TKMESSAGEBARBUTTON close;
+    close.rcButton = CRect(540, 12, 556, 28);
+    close.nId = SC_CLOSE;
+    close.bHot = TRUE;
+
+    TKSTATUSBAR status;  // drawn 90 pixels down
+    status.rcClient = CRect(0, 0, 560, 24);
+    status.nDividerIndex = 1;
+    TKSTATUSBARPANE panes[2];
+    const wchar_t* texts[] = {L"Ready", L"Page 1 of 3"};
+    for (int i = 0; i < 2; ++i) {
+        panes[i].nIndex = i;
+        panes[i].pStatusBar = &status;
+        panes[i].strText = texts[i];
+        panes[i].rcPane = CRect(4 + 150 * i, 3, 144 + 150 * i, 22);
+        status.panes.push_back(&panes[i]);
+    }
+    TKSTATUSBARSWITCHPANE switches;
+    switches.nIndex = 2;
+    switches.pStatusBar = &status;
+    switches.switches.resize(3);
+    switches.switches[0].bChecked = TRUE;
+    switches.switches[1].bHot = TRUE;
+    switches.rcPane = CRect(470, 3, 470 + 56, 22);
+    status.panes.push_back(&switches);
+
+    for (int id : {5, 6}) {
+        Owned<CTKPaintManager> paint(CTKPaintManager::CreateTheme(id));
+        paint->RefreshMetrics();
+        paint->GetSliderPaintManager()->RefreshMetrics();
+        WindowlessScrollBar slider;
+        slider.painter = paint->GetSliderPaintManager();
+        slider.bar = CRect(20, 48, 260, 64);
+        slider.info = {sizeof(SCROLLINFO), SIF_ALL, 0, 100, 0, 40, 0};
+        slider.m_layout.vertical = FALSE;
+        slider.RecalcBarLayout();
+        auto draw = [&](CDC* dc) {
+            dc->FillSolidRect(0, 0, 560, 120, RGB(255, 255, 255));
+            paint->FillMessageBar(dc, &message);
+            paint->DrawMessageBarButton(dc, &close);
+            slider.painter->DrawScrollBar(dc, &slider);
+            paint->GetProgressPaintManager()->DrawProgress(dc, &progress);
+            const CPoint origin = dc->SetViewportOrg(0, 90);
+            paint->FillStatusBar(dc, &status);
+            for (const TKSTATUSBARPANE& pane : panes) {
+                paint->DrawStatusBarPane(dc, pane.rcPane, &pane);
+                paint->DrawStatusBarPaneBorder(dc, pane.rcPane, &pane, FALSE);
+            }
+            paint->DrawStatusBarSwitchPane(dc, switches.rcPane, &switches);
+            paint->DrawStatusBarGripper(dc, CRect(546, 10, 560, 24));
+            dc->SetViewportOrg(origin.x, origin.y);
+        };
+        Canvas expected(560, 120);
+        draw(&expected.dc);
+
+        Painter() = draw;
+        HWND window = ::CreateWindowExW(0, PaintedWindowClass(), L"", WS_CHILD | WS_VISIBLE, 20, 150, 560, 120,
+                                        frame.m_hWnd, nullptr, GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(nullptr, window);
+        const CPoint probes[] = {{1, 1},     {100, 20}, {547, 20}, {30, 56}, {140, 56},
+                                 {320, 57},  {520, 57}, {60, 92},  {400, 92},  {490, 100}};
+        EXPECT_TRUE(PumpUntil([&] {
+            for (CPoint p : probes)
+                if (WindowPixel(window, p.x, p.y) != expected.Pixel(p.x, p.y)) return false;
+            return true;
+        }, 3000)) << id;
+        for (CPoint p : probes)
+            EXPECT_EQ(Hex(expected.Pixel(p.x, p.y)), Hex(WindowPixel(window, p.x, p.y))) << id << " " << p.x << "," << p.y;
+        Screenshot(id == 6 ? L"ribbon-theme-bars" : L"office2007-theme-bars");
+        Painter() = nullptr;
+        ::DestroyWindow(window);
+    }
+}
+
 // The press runs the bar's own loop until the release: `check` runs from
 // steps inside it until it holds, then the pointer leaves for `away` and
 // the button is released. Whether the check held.
@@ -886,7 +982,9 @@ TEST_F(RibbonThemeTest, SplitPartsAndGalleryButtonsUnderThePointerShowTheirFrame
             return pixel(commandProbe) == FramePixel(L"TOOLBARBUTTONSSPLIT22", command, 6, CPoint(11, 11)) &&
                    pixel(dropProbe) == FramePixel(L"TOOLBARBUTTONSSPLITDROPDOWN22", drop, 5, CPoint(6, 5));
         };
-        if (id == 6) ASSERT_EQ(22, r.Height());
+        if (id == 6) {
+            ASSERT_EQ(22, r.Height());
+        }
 
         MoveTo(ScreenPoint(tools->m_hWnd, r.left + 5, r.CenterPoint().y));
         EXPECT_TRUE(PumpUntil([&] { return split->GetSelected() == 4; }, 3000)) << id;

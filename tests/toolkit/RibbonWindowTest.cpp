@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "tests/toolkit/RibbonSupport.h"
+#include "tests/toolkit/ThemeWindowSupport.h"
 #include "toolkit/images/ResourceImages.h"
 #include "toolkit/ribbon/RibbonBar.h"
 #include "toolkit/ribbon/RibbonGroup.h"
@@ -21,25 +22,6 @@ namespace {
 
 using namespace painttest;
 using namespace ribbontest;
-
-std::function<void(CDC*)>& Painter()
-{
-    static std::function<void(CDC*)> painter;
-    return painter;
-}
-
-LRESULT CALLBACK RibbonWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC hdc = BeginPaint(hWnd, &ps);
-        if (Painter()) Painter()(CDC::FromHandle(hdc));
-        EndPaint(hWnd, &ps);
-        return 0;
-    }
-    if (message == WM_ERASEBKGND) return 1;
-    return DefWindowProcW(hWnd, message, wParam, lParam);
-}
 
 class RibbonWindowTest : public RibbonThemeTest {
 protected:
@@ -171,15 +153,9 @@ protected:
 
     void ShowAndShoot(DWORD exStyle, const wchar_t* shot)
     {
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = RibbonWindowProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"OrvelaRibbonPaintTest";
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        RegisterClassW(&wc);
         const int height = bar->GetGroupsRect().bottom + 4;
-        HWND hWnd = CreateWindowExW(WS_EX_TOPMOST | exStyle, wc.lpszClassName, L"Ribbon", WS_POPUP, 20, 20, kWidth,
-                                    height, nullptr, nullptr, wc.hInstance, nullptr);
+        HWND hWnd = CreateWindowExW(WS_EX_TOPMOST | exStyle, PaintedWindowClass(), L"Ribbon", WS_POPUP, 20, 20, kWidth,
+                                    height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(nullptr, hWnd);
         bar->Attach(hWnd);
         Painter() = [this](CDC* dc) { Paint(dc); };
