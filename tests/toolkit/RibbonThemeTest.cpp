@@ -639,8 +639,9 @@ TEST_F(RibbonThemeTest, ControlsOnTheRibbonTakeTheRibbonTextColours)
     GlassRibbon glass(theme);
     CTKRibbonBar* ribbon = glass.ribbon;
     Owned<CTKRibbonGroup> group;
+    // A ribbon text colour of its own (the INI's is the menu-bar text's).
+    theme->m_clrRibbonText = RGB(10, 200, 30);
     const COLORREF text = theme->m_clrRibbonText, gray = theme->m_clrRibbonGrayText, black = RGB(0, 0, 0);
-    ASSERT_EQ(Hex(RGB(21, 66, 139)), Hex(text));
     struct Case {
         const char* what;
         CTKCommandBar* on;
@@ -676,8 +677,6 @@ TEST_F(RibbonThemeTest, ControlsOnTheRibbonTakeTheRibbonTextColours)
         control->m_pRibbonGroup = nullptr;
     }
     ribbon->m_pControlQuickAccessMore = nullptr;
-    // The ribbon colour differs from the look's own at rest.
-    EXPECT_NE(Hex(text), Hex(theme->CTKOffice2007Theme::GetControlTextColor(ribbon->GetControls()->GetAt(0))));
 }
 
 // On the glass caption the split-button parts and the drop-down glyph are
@@ -933,7 +932,7 @@ bool HoldPressUntil(std::function<bool()> check, POINT away)
 // the command picture's frame 0 and the drop-down picture's frame 4, over
 // the drop-down part frames 5 and 0, a press on the command part frames 1
 // and 0; in both looks the gallery's down button shows frame 2 when hot
-// (up: 4 at the top, popup: 1) and 3 while pressed, and after the glide the
+// (up: 4 at the top, popup: 1) and 3 while pressed, and once scrolled the
 // up button can act (frame 1). Screenshots of each state are kept.
 TEST_F(RibbonThemeTest, SplitPartsAndGalleryButtonsUnderThePointerShowTheirFrames)
 {
@@ -1024,9 +1023,9 @@ TEST_F(RibbonThemeTest, SplitPartsAndGalleryButtonsUnderThePointerShowTheirFrame
         const int left = column.right - 15;
         const CPoint upAt(left + 1, column.top + 1), downAt(left + 1, layout.upArrowEnd + 1),
             popupAt(left + 1, layout.popupStart + 1);
-        auto frames = [&](int up, int down, int popup) {
+        auto frames = [&](int up, int down, int popup) {  // up -1: not checked
             auto at = [&](CPoint p) { return WindowPixel(galleries->m_hWnd, p.x, p.y); };
-            return at(upAt) == FramePixel(L"CONTROLGALLERYUP", up, 5, CPoint(1, 1)) &&
+            return (up < 0 || at(upAt) == FramePixel(L"CONTROLGALLERYUP", up, 5, CPoint(1, 1))) &&
                    at(downAt) == FramePixel(L"CONTROLGALLERYDOWN", down, 5, CPoint(1, 1)) &&
                    at(popupAt) == FramePixel(L"CONTROLGALLERYPOPUP", popup, 5, CPoint(1, 1));
         };
@@ -1036,14 +1035,18 @@ TEST_F(RibbonThemeTest, SplitPartsAndGalleryButtonsUnderThePointerShowTheirFrame
         EXPECT_TRUE(PumpUntil([&] { return frames(4, 2, 1); }, 3000))
             << id << " " << Hex(WindowPixel(galleries->m_hWnd, downAt.x, downAt.y));
         shot(L"gallery-down-hot");
+        // Held, the button repeats: the gallery scrolls, so only the down and
+        // popup buttons are checked while pressed.
         EXPECT_TRUE(HoldPressUntil([&] {
-            if (!gallery->IsTracking() || !frames(4, 3, 1)) return false;
+            if (!gallery->IsTracking() || !frames(-1, 3, 1)) return false;
             shot(L"gallery-down-pressed");
             return true;
-        }, down)) << id;
+        }, down)) << id << " " << Hex(WindowPixel(galleries->m_hWnd, downAt.x, downAt.y));
         ASSERT_TRUE(PumpUntil([&] { return !gallery->m_bAnimating && gallery->m_nScrollPos > 0; }, 3000)) << id;
         MoveTo(down.x, down.y + 1);  // hot again after the loop
-        EXPECT_TRUE(PumpUntil([&] { return frames(1, 2, 1); }, 3000)) << id;
+        EXPECT_TRUE(PumpUntil([&] { return frames(1, gallery->CanScrollButtonAct(CTKScrollBase::HitDownArrow) ? 2 : 4, 1); },
+                              3000))
+            << id << " " << gallery->m_nScrollPos << " " << Hex(WindowPixel(galleries->m_hWnd, downAt.x, downAt.y));
         MoveTo(away);
         PumpIdle(60);
         galleries->DestroyWindow();
