@@ -5,6 +5,7 @@
 
 #include "tests/toolkit/CommandBarSupport.h"
 #include "tests/toolkit/ControlsSupport.h"
+#include "tests/toolkit/ThemeWindowSupport.h"
 #include "toolkit/commandbars/ControlProgress.h"
 #include "toolkit/commandbars/MouseManager.h"
 #include "toolkit/commandbars/ScrollBarPaintManager.h"
@@ -16,6 +17,7 @@
 
 using namespace commandbartest;
 using namespace controlstest;
+using painttest::WindowlessScrollBar;
 
 namespace {
 
@@ -26,20 +28,6 @@ struct FixedPainter : CTKScrollBarPaintManager {
         m_cxHScroll = m_cyHScroll = m_cyVScroll = m_cxVScroll = arrow;
         m_nThumbLength = thumb;
     }
-};
-
-// A scroll base with a given range, no window.
-struct BareScroll : CTKScrollBase {
-    CTKScrollBarPaintManager* painter = nullptr;
-    CRect bar;
-    SCROLLINFO info = {sizeof(SCROLLINFO), SIF_ALL, 0, 99, 10, 0, 0};
-    BOOL IsBarEnabled() const override { return TRUE; }
-    CWnd* GetHostWindow() const override { return nullptr; }
-    CRect GetBarRect() const override { return bar; }
-    void GetScrollRange(SCROLLINFO* out) const override { *out = info; }
-    void DoScrollCommand(int, int) override {}
-    void RedrawBar() override {}
-    CTKScrollBarPaintManager* GetBarPaintManager() const override { return painter; }
 };
 
 struct Command {
@@ -219,7 +207,7 @@ TEST(ScrollBaseTest, LayoutTable)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FixedPainter painter(17, c.fixedThumb);
-        BareScroll s;
+        WindowlessScrollBar s;
         s.painter = &painter;
         s.bar = c.bar;
         s.m_layout.vertical = c.vertical;
@@ -240,7 +228,7 @@ TEST(ScrollBaseTest, LayoutTable)
 TEST(ScrollBaseTest, HitCodesAndPositionsFromPixels)
 {
     FixedPainter painter;
-    BareScroll s;
+    WindowlessScrollBar s;
     s.painter = &painter;
     s.bar = CRect(0, 0, 17, 200);
     s.info.nPos = 50;
@@ -593,7 +581,7 @@ TEST(SliderTest, TicksAtTheRangeEndsSitOnTheNarrowedTrackEnds)
     PaintManagerHolder holder;
     CTKSliderPaintManager painter(holder.pm);
     painter.RefreshMetrics();
-    BareScroll s;
+    WindowlessScrollBar s;
     s.painter = &painter;
     s.bar = CRect(0, 0, 120, 16);
     s.m_layout.vertical = FALSE;
