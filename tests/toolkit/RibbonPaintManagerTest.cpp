@@ -491,6 +491,8 @@ TEST_F(RibbonPaintTest, ButtonGroupControlsTakeTheirRunPositionAndStateFrame)
     CTKRibbonTab* tab = AddTab(0);
     CTKRibbonGroup* group = AddGroup(tab, CRect(0, 0, 200, 93));
     group->m_bControlsGrouping = TRUE;
+    // On the selected tab the group's controls are shown.
+    tabs.SetSelectedItem(tab);
     // The group's copies of a button, in the bar before its option button.
     Owned<CTKControlButton> button;
     auto add = [&](int id, BOOL beginGroup) {

@@ -35,7 +35,9 @@ CTKRibbonGroup* CTKRibbonGroups::InsertAt(int index, CTKRibbonGroup* group)
     index = std::clamp(index, 0, GetCount());
     group->m_pGroups = this;
     group->m_pRibbonBar = m_pParentTab ? m_pParentTab->m_pRibbonBar : nullptr;
-    group->m_pParent = group->m_pRibbonBar;
+    // The tab's display bar: the ribbon, or the popup that shows a tab copy.
+    CTKCommandBar* display = m_pParentTab ? m_pParentTab->m_pParent : nullptr;
+    group->m_pParent = display ? display : group->m_pRibbonBar;
     m_arrGroups.InsertAt(index, group);
     Renumber();
     group->OnGroupAdded();
