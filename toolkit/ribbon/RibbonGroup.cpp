@@ -149,6 +149,11 @@ void CTKRibbonGroup::UpdateTabHideFlag(CTKControl* control) const
     control->SetHideFlags(flags);
 }
 
+int CTKRibbonGroup::GetOptionIndex(CTKControls* controls) const
+{
+    return m_pControlGroupOption->m_pControls == controls ? m_pControlGroupOption->m_nIndex : controls->GetCount();
+}
+
 void CTKRibbonGroup::SetRect(CRect rect)
 {
     m_rcGroup = rect;
@@ -202,9 +207,7 @@ CTKControl* CTKRibbonGroup::Add(CTKControl* control, int index, BOOL recursive)
     if (!controls) return nullptr;
     auto* added = static_cast<CTKControl*>(control->GetRuntimeClass()->CreateObject());
     if (!added) return nullptr;
-    const int option = m_pControlGroupOption->m_pControls == controls ? m_pControlGroupOption->m_nIndex
-                                                                        : controls->GetCount();
-    controls->InsertAt(added, option - GetCount() + index);
+    controls->InsertAt(added, GetOptionIndex(controls) - GetCount() + index);
     added->InternalAddRef();
     m_arrControls.InsertAt(index, added);
     added->Copy(control, recursive);
@@ -265,8 +268,7 @@ void CTKRibbonGroup::Copy(CTKRibbonGroup* source)
 
     CTKControls* controls = GetDisplayControls();
     if (controls) {
-        const int option = m_pControlGroupOption->m_pControls == controls ? m_pControlGroupOption->m_nIndex
-                                                                            : controls->GetCount();
+        const int option = GetOptionIndex(controls);
         for (int i = 0; i < source->GetCount(); ++i) {
             CTKControl* clone = controls->AddClone(source->GetAt(i), option + i, FALSE);
             if (!clone) continue;
@@ -534,15 +536,18 @@ int CTKRibbonGroup::GetSmallRows() const
 }
 
 template <class Fits>
-int CTKRibbonGroup::FindRun(int n, Fits fits) const
+int CTKRibbonGroup::FindRun(int n, Fits fits, BOOL needsLarge) const
 {
     const std::vector<ControlLayout>& records = m_pLayout->arrControls;
     for (int end = m_pLayout->GetCount() - 1; end >= 2 && end - n + 1 >= 0; --end) {
         const int first = end - n + 1;
-        BOOL ok = TRUE;
-        for (int i = first; i <= end && ok; ++i)
-            ok = !IsGallery(records[i]) && fits(records[first], records[i]) && (i == first || !records[i].bBeginControlGroup);
-        if (ok) return first;
+        BOOL ok = TRUE, large = FALSE;
+        for (int i = first; i <= end && ok; ++i) {
+            ok = !IsGallery(records[i]) && fits(records[first], records[i]) &&
+                 (i == first || !records[i].bBeginControlGroup);
+            large = large || records[i].nStyle == kLarge;
+        }
+        if (ok && (large || !needsLarge)) return first;
     }
     return -1;
 }
@@ -580,15 +585,8 @@ BOOL CTKRibbonGroup::Reduce(int level, int excess)
             return TRUE;
         }
         if (n > 1) {
-            for (int end = m_pLayout->GetCount() - 1; end >= 2 && end - n + 1 >= 0; --end) {
-                const int first = end - n + 1;
-                BOOL ok = TRUE, large = FALSE;
-                for (int i = first; i <= end && ok; ++i) {
-                    ok = !IsGallery(records[i]) && (i == first || !records[i].bBeginControlGroup);
-                    large = large || records[i].nStyle == kLarge;
-                }
-                if (ok && large) return restyle(first, kMedium);
-            }
+            const int run = FindRun(n, [](const ControlLayout&, const ControlLayout&) { return TRUE; }, TRUE);
+            if (run >= 0) return restyle(run, kMedium);
         }
         return FALSE;
     case 2:
@@ -665,9 +663,9 @@ void CTKRibbonGroup::Position(int width, int x, int y)
             }
             const int gap = (column - heights) / (shown + 1);
             if (gap > 0) {
-                int k2 = 0;
+                int nth = 0;
                 for (int j = i; j < end; ++j)
-                    if (!records[j].bHide) records[j].rcControl.OffsetRect(0, ++k2 * gap);
+                    if (!records[j].bHide) records[j].rcControl.OffsetRect(0, ++nth * gap);
             }
             i = end;
         }

@@ -121,6 +121,9 @@ protected:
     int GetContentHeight() const;
     // Hide bit 0x80 set while the group is not visible, cleared otherwise.
     void UpdateTabHideFlag(CTKControl* control) const;
+    // Where the option button stands in `controls` (their end when it is
+    // not there): the group's controls stand just before it.
+    int GetOptionIndex(CTKControls* controls) const;
 
 private:
     int MeasureColumns(CDC* dc);
@@ -131,11 +134,12 @@ private:
     // Places the rows; the placed width.
     int PlaceRows();
     BOOL BalanceRows(int singleRowWidth);
-    // The last run of `n` records, ending at index 2 or later, for which
-    // `fits` holds for each and no record but the topmost starts a control
-    // group; -1 when none.
+    // The first record of the last run of `n` records, ending at index 2 or
+    // later, of no gallery, for which `fits` (topmost, record) holds for
+    // each, where no record but the topmost starts a control group (and,
+    // when asked, one is large); -1 when none.
     template <class Fits>
-    int FindRun(int n, Fits fits) const;
+    int FindRun(int n, Fits fits, BOOL needsLarge = FALSE) const;
     // Rows of small buttons the groups row holds.
     int GetSmallRows() const;
 };
