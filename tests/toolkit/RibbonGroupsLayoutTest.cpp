@@ -493,9 +493,31 @@ TEST_F(RibbonGroupsLayoutTest, CopiedGroupsAndPopupButtonsKeepOrFindTheirGroup)
     copyTab->GetGroups()->RemoveAll();
 
     // A popup button copied within one ribbon keeps the source's group.
-    auto* clone = static_cast<CTKRibbonGroupControlPopup*>(source->GetControlGroupPopup()->Clone());
+    CTKRibbonGroupControlPopup* popup = source->GetControlGroupPopup();
+    popup->m_nId = 77;
+    auto* clone = static_cast<CTKRibbonGroupControlPopup*>(popup->Clone());
     EXPECT_EQ(source, clone->m_pGroup);
     clone->InternalRelease();
+    auto* inBar = static_cast<CTKRibbonGroupControlPopup*>(bar->GetControls()->AddClone(popup));
+    EXPECT_EQ(source, inBar->m_pGroup);
+
+    // Copied into another ribbon it takes that ribbon's group of its id.
+    Owned<CTKRibbonBar> other;
+    RibbonTabs otherTabs;
+    other->m_pTabManager = &otherTabs;
+    auto* otherTab = new CTKRibbonTab();
+    otherTabs.AddItem(0, otherTab);
+    otherTab->m_pRibbonBar = other;
+    auto* elsewhere = new CTKRibbonGroup();
+    elsewhere->m_nId = 77;
+    otherTab->GetGroups()->InsertAt(0, elsewhere);
+    auto* moved = static_cast<CTKRibbonGroupControlPopup*>(other->GetControls()->AddClone(popup));
+    EXPECT_EQ(elsewhere, moved->m_pGroup);
+    popup->m_nId = 78;
+    moved->Copy(popup);
+    EXPECT_EQ(nullptr, moved->m_pGroup);
+    otherTabs.DeleteAllItems();
+    other->GetControls()->RemoveAll();
 }
 
 }  // namespace
