@@ -18,6 +18,7 @@
 #include "toolkit/commandbars/MouseManager.h"
 #include "toolkit/commandbars/PopupBar.h"
 #include "toolkit/commandbars/ToolBar.h"
+#include "toolkit/ribbon/RibbonSystemMenu.h"
 
 #include <cstdlib>
 
@@ -72,6 +73,14 @@ const StartUpStep kStartUp[] = {
     {RUNTIME_CLASS(CTKControlTabWorkspace), nullptr},
     {RUNTIME_CLASS(CTKControlPopup), nullptr},
     {RUNTIME_CLASS(CTKControlButton), nullptr},
+    {RUNTIME_CLASS(CTKRibbonControlSystemButton), nullptr},
+    {RUNTIME_CLASS(CTKRibbonSystemPopupBar), nullptr},
+    {RUNTIME_CLASS(CTKRibbonControlSystemPopupBarButton), nullptr},
+    {RUNTIME_CLASS(CTKRibbonControlSystemPopupBarListItem), nullptr},
+    {RUNTIME_CLASS(CTKRibbonControlSystemPopupBarPinableListItem), nullptr},
+    {RUNTIME_CLASS(CTKRibbonControlSystemPopupBarListCaption), nullptr},
+    {RUNTIME_CLASS(CTKRibbonControlSystemRecentFileList), nullptr},
+    {RUNTIME_CLASS(CTKRibbonSystemPopupBarPage), nullptr},
     {RUNTIME_CLASS(CTKControlCustom), nullptr},
     {RUNTIME_CLASS(CTKDialogBar), nullptr},
 };
