@@ -46,6 +46,7 @@ protected:
     {
         theme->RefreshMetrics();
         manager->SetSite(&frame);
+        frame.commands = {2000, 2001, 2002, 2003, 2100, 2101};
         saved = App().m_pRecentFileList;
         files = new CRecentFileList(0, L"Recent File List", L"File%d", 12);
         for (int i = 11; i >= 0; --i) files->Add(FilePath(i).c_str());
