@@ -11,6 +11,7 @@
 #include "tests/toolkit/PaintManagerSupport.h"
 #include "toolkit/commandbars/CommandBarManager.h"
 #include "toolkit/commandbars/Controls.h"
+#include "toolkit/ribbon/RibbonBar.h"
 #include "toolkit/ribbon/RibbonSystemMenu.h"
 
 namespace {
@@ -302,6 +303,26 @@ TEST_F(SystemMenuTest, SystemButtonSizeDoubleClickAndClickThrough)
     EXPECT_NE(HTTRANSPARENT, ::SendMessageW(menu->m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(inside.x, inside.y)));
     bar->SetTrackingMode(FALSE);
     bar->DestroyWindow();
+}
+
+// In a ribbon showing its caption and tabs the round button's menu opens
+// over the button's lower 18 pixels; a styled button's at its edge.
+TEST_F(SystemMenuTest, RoundButtonMenuOpensOverItsLowerPart)
+{
+    Owned<CTKRibbonBar> ribbon;
+    ribbon->SetPaintManager(theme);
+    auto* button = static_cast<CTKRibbonControlSystemButton*>(
+        ribbon->GetControls()->AddWithId(new CTKRibbonControlSystemButton, 2300));
+    button->SetCommandBar(MakeMenu(1, FALSE, 0));
+    const CRect orb(3, 3, 49, 48);
+    CRect rect = orb;
+    button->PlacePopupRect(rect, FALSE);
+    EXPECT_EQ(CRect(3, 3, 49, 30), rect);
+    button->SetStyle(tkbsCaption);
+    rect = orb;
+    button->PlacePopupRect(rect, FALSE);
+    EXPECT_EQ(orb, rect);
+    ribbon->GetControls()->RemoveAll();
 }
 
 }  // namespace

@@ -66,7 +66,8 @@ void CTKRibbonControlSystemButton::PlacePopupRect(CRect& rect, BOOL vertical)
 {
     if (m_pParent && m_pParent->IsKindOf(RUNTIME_CLASS(CTKRibbonBar))) {
         if (GetStyle() != 0) return;
-        if (CTKRibbonPaintManager::IsRoundSystemButton(this) && DYNAMIC_DOWNCAST(CTKRibbonSystemPopupBar, m_pCommandBar)) {
+        if (CTKRibbonPaintManager::IsRoundSystemButton(this) &&
+            DYNAMIC_DOWNCAST(CTKRibbonSystemPopupBar, m_pCommandBar)) {
             rect.bottom -= 18;
             return;
         }
