@@ -210,8 +210,16 @@ TEST_F(SystemMenuTest, PinsToggleUnderTheMouseAndTheTextOpensTheFile)
     };
     MoveTo(pin);
     EXPECT_TRUE(PumpUntil([&] { return first->GetSelected() == 5; }, 2000));
-    PumpIdle(100);
-    const std::vector<COLORREF> lying = pinPixels();
+    // Unpinned and lit, once the screen holds still.
+    std::vector<COLORREF> lying;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            const std::vector<COLORREF> before = pinPixels();
+            Pump(50);
+            lying = pinPixels();
+            return lying == before;
+        },
+        2000));
     LeftDown();
     LeftUp();
     EXPECT_TRUE(PumpUntil([&] { return first->GetChecked() == 1; }, 2000));
