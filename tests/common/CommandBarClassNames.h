@@ -43,6 +43,9 @@ inline std::vector<std::string> CommandBarClassNames()
         "CTKRibbonControlSystemPopupBarListCaption",
         "CTKRibbonControlSystemRecentFileList",
         "CTKRibbonSystemPopupBarPage",
+        "CTKRibbonGroup",
+        "CTKRibbonGroupOption",
+        "CTKRibbonGroupControlPopup",
         "CTKControlCustom",
         "CTKDialogBar",
     };

@@ -19,6 +19,9 @@
 #include "toolkit/commandbars/PopupBar.h"
 #include "toolkit/commandbars/ToolBar.h"
 #include "toolkit/ribbon/RibbonSystemMenu.h"
+#include "toolkit/ribbon/RibbonGroup.h"
+#include "toolkit/ribbon/RibbonGroupControlPopup.h"
+#include "toolkit/ribbon/RibbonGroupOption.h"
 
 #include <cstdlib>
 
@@ -81,6 +84,9 @@ const StartUpStep kStartUp[] = {
     {RUNTIME_CLASS(CTKRibbonControlSystemPopupBarListCaption), nullptr},
     {RUNTIME_CLASS(CTKRibbonControlSystemRecentFileList), nullptr},
     {RUNTIME_CLASS(CTKRibbonSystemPopupBarPage), nullptr},
+    {RUNTIME_CLASS(CTKRibbonGroup), nullptr},
+    {RUNTIME_CLASS(CTKRibbonGroupOption), nullptr},
+    {RUNTIME_CLASS(CTKRibbonGroupControlPopup), nullptr},
     {RUNTIME_CLASS(CTKControlCustom), nullptr},
     {RUNTIME_CLASS(CTKDialogBar), nullptr},
 };
