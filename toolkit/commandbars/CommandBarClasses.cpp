@@ -18,10 +18,10 @@
 #include "toolkit/commandbars/MouseManager.h"
 #include "toolkit/commandbars/PopupBar.h"
 #include "toolkit/commandbars/ToolBar.h"
-#include "toolkit/ribbon/RibbonSystemMenu.h"
 #include "toolkit/ribbon/RibbonGroup.h"
 #include "toolkit/ribbon/RibbonGroupControlPopup.h"
 #include "toolkit/ribbon/RibbonGroupOption.h"
+#include "toolkit/ribbon/RibbonSystemMenu.h"
 
 #include <cstdlib>
 
