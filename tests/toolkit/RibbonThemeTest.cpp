@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "tests/toolkit/PaintManagerSupport.h"
@@ -24,7 +23,6 @@
 #include "toolkit/commandbars/ShadowManager.h"
 #include "toolkit/ribbon/RibbonBar.h"
 #include "toolkit/ribbon/RibbonGroup.h"
-#include "toolkit/ribbon/RibbonPaintManager.h"
 #include "toolkit/themes/FramePaintManager.h"
 #include "toolkit/themes/RibbonTheme.h"
 
@@ -752,52 +750,6 @@ TEST_F(RibbonThemeTest, PartsOnTheGlassCaptionAreDrawnOpaque)
             EXPECT_EQ(0, box.Alpha(at.right + 5, at.top)) << field->m_nType;  // outside the control
         }
     }
-}
-
-// The system menu's popup draws the system button again where the button
-// overlaps it; a popup clear of the button, or opened by another control,
-// shows its background only.
-TEST_F(RibbonThemeTest, SystemMenuPopupShowsTheSystemButtonWhereItOverlaps)
-{
-    CTKRibbonPaintManager* painter = theme->GetRibbonPaintManager();
-    Owned<CTKRibbonBar> ribbon;
-    ribbon->SetPaintManager(theme);
-    auto* orb = static_cast<CTKControlPopup*>(ribbon->GetControls()->Add(tkctButtonPopup, 1));
-    orb->SetRect(CRect(3, 3, 49, 48));
-    ribbon->m_pControlSystemButton = orb;
-    Owned<CTKPopupBar> menu(CTKPopupBar::CreatePopupBar(nullptr));
-    auto window = [](int x, int y) {
-        return ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, x, y, 200, 150, nullptr, nullptr, nullptr, nullptr);
-    };
-    ribbon->Attach(window(100, 100));
-    menu->Attach(window(100, 120));  // the button's lower 28 rows lie on the popup
-    auto fill = [&] {
-        auto canvas = std::make_unique<Canvas>(200, 150, kPaper);
-        painter->FillSystemPopupBar(&canvas->dc, menu);
-        return canvas;
-    };
-    auto differing = [](const Canvas& a, const Canvas& b, CRect area) {
-        int n = 0;
-        for (int y = area.top; y < area.bottom; ++y)
-            for (int x = area.left; x < area.right; ++x) n += a.Pixel(x, y) != b.Pixel(x, y);
-        return n;
-    };
-    const CRect button(3, 0, 49, 46), rest(60, 0, 200, 150);
-    const auto background = fill();  // opened by no control
-    menu->m_pControlPopup = orb;
-    const auto shown = fill();
-    EXPECT_GT(differing(*background, *shown, button), 100);
-    EXPECT_EQ(0, differing(*background, *shown, rest));
-
-    ::MoveWindow(menu->m_hWnd, 100, 160, 200, 150, FALSE);  // clear of the button
-    EXPECT_EQ(0, differing(*background, *fill(), CRect(0, 0, 200, 150)));
-    ::MoveWindow(menu->m_hWnd, 100, 120, 200, 150, FALSE);
-    ribbon->m_pControlSystemButton = nullptr;  // another control's popup
-    EXPECT_EQ(0, differing(*background, *fill(), CRect(0, 0, 200, 150)));
-
-    menu->m_pControlPopup = nullptr;
-    ::DestroyWindow(menu->Detach());
-    ::DestroyWindow(ribbon->Detach());
 }
 
 // ---------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "toolkit/ribbon/RibbonGroup.h"
 #include "toolkit/ribbon/RibbonGroupControlPopup.h"
 #include "toolkit/ribbon/RibbonGroupOption.h"
+#include "toolkit/ribbon/RibbonSystemMenu.h"
 
 #include <cstdlib>
 
@@ -75,6 +76,14 @@ const StartUpStep kStartUp[] = {
     {RUNTIME_CLASS(CTKControlTabWorkspace), nullptr},
     {RUNTIME_CLASS(CTKControlPopup), nullptr},
     {RUNTIME_CLASS(CTKControlButton), nullptr},
+    {RUNTIME_CLASS(CTKRibbonControlSystemButton), nullptr},
+    {RUNTIME_CLASS(CTKRibbonSystemPopupBar), nullptr},
+    {RUNTIME_CLASS(CTKRibbonControlSystemPopupBarButton), nullptr},
+    {RUNTIME_CLASS(CTKRibbonControlSystemPopupBarListItem), nullptr},
+    {RUNTIME_CLASS(CTKRibbonControlSystemPopupBarPinableListItem), nullptr},
+    {RUNTIME_CLASS(CTKRibbonControlSystemPopupBarListCaption), nullptr},
+    {RUNTIME_CLASS(CTKRibbonControlSystemRecentFileList), nullptr},
+    {RUNTIME_CLASS(CTKRibbonSystemPopupBarPage), nullptr},
     {RUNTIME_CLASS(CTKRibbonGroup), nullptr},
     {RUNTIME_CLASS(CTKRibbonGroupOption), nullptr},
     {RUNTIME_CLASS(CTKRibbonGroupControlPopup), nullptr},
