@@ -35,6 +35,9 @@ inline std::vector<std::string> CommandBarClassNames()
         "CTKControlTabWorkspace",
         "CTKControlPopup",
         "CTKControlButton",
+        "CTKRibbonGroup",
+        "CTKRibbonGroupOption",
+        "CTKRibbonGroupControlPopup",
         "CTKControlCustom",
         "CTKDialogBar",
     };

@@ -18,6 +18,9 @@
 #include "toolkit/commandbars/MouseManager.h"
 #include "toolkit/commandbars/PopupBar.h"
 #include "toolkit/commandbars/ToolBar.h"
+#include "toolkit/ribbon/RibbonGroup.h"
+#include "toolkit/ribbon/RibbonGroupControlPopup.h"
+#include "toolkit/ribbon/RibbonGroupOption.h"
 
 #include <cstdlib>
 
@@ -72,6 +75,9 @@ const StartUpStep kStartUp[] = {
     {RUNTIME_CLASS(CTKControlTabWorkspace), nullptr},
     {RUNTIME_CLASS(CTKControlPopup), nullptr},
     {RUNTIME_CLASS(CTKControlButton), nullptr},
+    {RUNTIME_CLASS(CTKRibbonGroup), nullptr},
+    {RUNTIME_CLASS(CTKRibbonGroupOption), nullptr},
+    {RUNTIME_CLASS(CTKRibbonGroupControlPopup), nullptr},
     {RUNTIME_CLASS(CTKControlCustom), nullptr},
     {RUNTIME_CLASS(CTKDialogBar), nullptr},
 };
