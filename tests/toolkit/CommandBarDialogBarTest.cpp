@@ -82,9 +82,7 @@ protected:
     HWND edit = nullptr;
 };
 
-// Left: the filled caption menu opens 41 pixels lower than the caption's
-// bottom edge; everything before that check passes.
-TEST_F(DialogBarTest, DISABLED_CaptionShowsTheTitleTheHideButtonAndTheCaptionMenu)
+TEST_F(DialogBarTest, CaptionShowsTheTitleTheHideButtonAndTheCaptionMenu)
 {
     // Docked at the top: margins 3, the caption strip 22 (6 indent).
     const CSize strip(6, 22);
@@ -142,7 +140,9 @@ TEST_F(DialogBarTest, DISABLED_CaptionShowsTheTitleTheHideButtonAndTheCaptionMen
     CRect under = caption->GetRect();
     bar->ClientToScreen(&under);
     const CRect menu = WindowRect(bar->GetCaptionPopupBar()->m_hWnd);
-    EXPECT_EQ(under.left, menu.left);
+    // This look widens the caption by a pixel on either side for the
+    // menu to keep clear of.
+    EXPECT_EQ(under.left - 1, menu.left);
     EXPECT_EQ(under.bottom, menu.top);
     shot = Screenshot(L"dialogbar-caption-menu");
     Press(VK_ESCAPE);
@@ -220,18 +220,20 @@ TEST_F(DialogBarTest, EdgesDraggedDockedAndFloatingChangeTheirSizeOnly)
     (void)shot;
 }
 
-// Left: the bar turns active, but the screen pixel read in the caption band
-// is black before and after (the read, not the drawing, is in question).
-TEST_F(DialogBarTest, DISABLED_FocusInTheDialogTurnsTheCaptionActiveAtTheNextIdleUpdate)
+TEST_F(DialogBarTest, FocusInTheDialogTurnsTheCaptionActiveAtTheNextIdleUpdate)
 {
+    // A look that draws the caption band active and inactive apart.
     Owned<CTKPaintManager> office(CTKPaintManager::CreateTheme(2));
+    office->RefreshMetrics();
     bar->SetPaintManager(office);
     bar->OnRecalcLayout();
     PumpIdle();
     // A point of the caption band that no caption control covers.
     const CPoint band(4 + 1, 3 + 2);
     ASSERT_FALSE(bar->IsActive());
-    const COLORREF inactive = ScreenPixel(bar->m_hWnd, band.x, band.y);
+    bar->UpdateWindow();
+    const COLORREF inactive = WindowPixel(bar->m_hWnd, band.x, band.y);
+    ASSERT_TRUE(PumpUntil([&] { return ScreenPixel(bar->m_hWnd, band.x, band.y) == inactive; }, 2000));
 
     ::SetFocus(edit);
     ASSERT_TRUE(IdleUntil([&] { return bar->IsActive() != FALSE; }));

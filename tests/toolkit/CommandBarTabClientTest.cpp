@@ -243,35 +243,48 @@ TEST_F(TabClientTest, DroppingOnTheLowerOrRightEdgeSplitsANewGroup)
         const CRect frameRect = c.kind == CTKTabClientWnd::DropBelow
                                     ? CRect(rect.left, (rect.top + rect.bottom) / 2, rect.right, rect.bottom)
                                     : CRect((rect.left + rect.right) / 2, rect.top, rect.right, rect.bottom);
-        // A point on the frame's top or left border, away from the tabs.
+        // A strip of the frame's top or left border, away from the tabs. The
+        // frame is inverted through a halftone brush: about every other pixel
+        // of the strip changes while it shows.
         const CPoint border = c.kind == CTKTabClientWnd::DropBelow ? CPoint(frameRect.left + 40, frameRect.top + 1)
                                                                    : CPoint(frameRect.left + 1, frameRect.top + 60);
+        const CSize along = c.kind == CTKTabClientWnd::DropBelow ? CSize(1, 0) : CSize(0, 1);
+        const int stripLength = 16;
+        auto strip = [&](const wchar_t* name) {
+            auto shot = Screenshot(name);
+            std::vector<COLORREF> pixels;
+            for (int i = 0; i < stripLength; ++i)
+                pixels.push_back(ClientPixel(*shot, client.m_hWnd, border.x + along.cx * i, border.y + along.cy * i));
+            return pixels;
+        };
+        auto changed = [](const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
+            int n = 0;
+            for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+            return n;
+        };
         const bool wasStacked = client.m_bHorizSplitting != FALSE;
         const HWND dragged = Group(0)->GetItem(1)->GetHandle();
-        const COLORREF before = ScreenPixel(client.m_hWnd, border.x, border.y);
-        COLORREF during = before, erased = before;
+        std::vector<COLORREF> before, during, erased;
         CRect shown;
         const CRect header = Group(0)->GetHeaderRect();
-        auto pixelNow = [&](const wchar_t* name, COLORREF& into) {
-            return [&, name] {
-                auto shot = Screenshot(name);
-                into = ClientPixel(*shot, client.m_hWnd, border.x, border.y);
-            };
-        };
         const bool below = c.kind == CTKTabClientWnd::DropBelow;
+        // Inside the group but outside the drop edge: no frame yet.
+        const CPoint approach = below ? CPoint(drop.x, drop.y - 40) : CPoint(drop.x - 40, drop.y);
         Script::Run(TabPoint(0, 1),
-                    {MoveStep(ScreenAt(CPoint(drop.x, drop.y - 40))), MoveStep(ScreenAt(drop)),
-                     [&] { shown = client.m_rcDragFrame; },
-                     pixelNow(below ? L"tabclient-drag-frame-below" : L"tabclient-drag-frame-right", during),
+                    {MoveStep(ScreenAt(approach)),
+                     [&] { before = strip(below ? L"tabclient-drag-no-frame-below" : L"tabclient-drag-no-frame-right"); },
+                     MoveStep(ScreenAt(drop)), [&] { shown = client.m_rcDragFrame; },
+                     [&] { during = strip(below ? L"tabclient-drag-frame-below" : L"tabclient-drag-frame-right"); },
                      // Back over the row (right of the tabs): the frame goes.
                      MoveStep(ScreenAt(CPoint(header.right - 4, header.CenterPoint().y))),
-                     pixelNow(below ? L"tabclient-drag-frame-gone-below" : L"tabclient-drag-frame-gone-right", erased),
+                     [&] {
+                         erased = strip(below ? L"tabclient-drag-frame-gone-below" : L"tabclient-drag-frame-gone-right");
+                     },
                      MoveStep(ScreenAt(drop))});
         EXPECT_EQ(frameRect, shown);
-        // The frame's pixels (before, during, erased) are in the screenshots;
-        // under this Xvfb the desktop DC's frame did not show in them yet.
-        (void)during;
-        (void)erased;
+        ASSERT_EQ(static_cast<size_t>(stripLength), during.size());
+        EXPECT_GE(changed(before, during), stripLength / 4);
+        EXPECT_EQ(0, changed(before, erased));
         ASSERT_EQ(2, client.GetWorkspaceCount());
         EXPECT_EQ(c.horizontal, client.m_bHorizSplitting != FALSE);
         EXPECT_EQ((std::vector<HWND>{dragged}), Order(1));

@@ -107,9 +107,11 @@ void CTKDialogBar::CControlCaptionPopup::Draw(CDC* dc)
 
 void CTKDialogBar::CCaptionPopupBar::UpdateLocation()
 {
+    // Drops down under the caption from its left edge (opening leftwards as
+    // well would right-align it under the caption's arrow instead).
     CTKPopupBar::UpdateLocation();
     m_ptPopup = CPoint(m_rcExclude.left, m_rcExclude.bottom);
-    m_popupFlags = 3;
+    m_popupFlags = PopupDown;
 }
 
 // ---------------------------------------------------------------------------
