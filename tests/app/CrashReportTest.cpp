@@ -351,6 +351,8 @@ TEST_F(CrashReportTest, TheReportOfACrashMailsTheChosenFiles)
     MouseTo(CentreOf(GetDlgItem(report, 1007)));
     Buttons(1);
     Type(L"it crashed while scanning");
+    // The reporter may still be taking keys from its queue on a busy machine.
+    WaitUntil([&] { return FullText(GetDlgItem(report, 1007)) == L"it crashed while scanning"; }, 10000);
     EXPECT_EQ(L"it crashed while scanning", FullText(GetDlgItem(report, 1007)));
     MouseTo(CentreOf(GetDlgItem(report, 1009)));
     Buttons(1);
