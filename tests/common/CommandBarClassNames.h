@@ -33,9 +33,13 @@ inline std::vector<std::string> CommandBarClassNames()
         "CTKControlBitmap",
         "CTKControlHyperlink",
         "CTKControlTabWorkspace",
+        "CTKRibbonBar",
+        "CTKRibbonBarControlQuickAccessPopup",
         "CTKControlPopup",
         "CTKControlButton",
+        "CTKRibbonTab",
         "CTKControlCustom",
+        "CTKRibbonControlTab",
         "CTKDialogBar",
     };
 }

@@ -18,6 +18,9 @@
 #include "toolkit/commandbars/MouseManager.h"
 #include "toolkit/commandbars/PopupBar.h"
 #include "toolkit/commandbars/ToolBar.h"
+#include "toolkit/ribbon/RibbonBar.h"
+#include "toolkit/ribbon/RibbonControlTab.h"
+#include "toolkit/ribbon/RibbonTab.h"
 
 #include <cstdlib>
 
@@ -70,9 +73,13 @@ const StartUpStep kStartUp[] = {
     // Between CTKControlHyperlink and CTKControlTabWorkspace.
     {nullptr, &DestroyThreadManagers},
     {RUNTIME_CLASS(CTKControlTabWorkspace), nullptr},
+    {RUNTIME_CLASS(CTKRibbonBar), nullptr},
+    {RUNTIME_CLASS(CTKRibbonBarControlQuickAccessPopup), nullptr},
     {RUNTIME_CLASS(CTKControlPopup), nullptr},
     {RUNTIME_CLASS(CTKControlButton), nullptr},
+    {RUNTIME_CLASS(CTKRibbonTab), nullptr},
     {RUNTIME_CLASS(CTKControlCustom), nullptr},
+    {RUNTIME_CLASS(CTKRibbonControlTab), nullptr},
     {RUNTIME_CLASS(CTKDialogBar), nullptr},
 };
 

@@ -1,0 +1,184 @@
+#include "toolkit/ribbon/RibbonControlTab.h"
+
+#include "toolkit/commandbars/CommandBarDefs.h"
+#include "toolkit/commandbars/MouseManager.h"
+#include "toolkit/ribbon/RibbonBar.h"
+#include "toolkit/ribbon/RibbonPaintManager.h"
+#include "toolkit/ribbon/RibbonTab.h"
+#include "toolkit/tabs/TabPaintManager.h"
+
+IMPLEMENT_SERIAL(CTKRibbonControlTab, CTKControlPopup, VERSIONABLE_SCHEMA | 38)
+
+CTKRibbonControlTab::CTKRibbonControlTab() : m_bFocused(FALSE)
+{
+    m_dwFlags = tkcfNoMovable;
+}
+
+CTKRibbonControlTab::~CTKRibbonControlTab()
+{
+    DeleteAllItems();
+}
+
+CTKRibbonBar* CTKRibbonControlTab::GetRibbonBar() const
+{
+    return m_pParent && m_pParent->IsRibbonBar() ? static_cast<CTKRibbonBar*>(m_pParent) : nullptr;
+}
+
+CTKRibbonTab* CTKRibbonControlTab::GetTab(int index) const
+{
+    return static_cast<CTKRibbonTab*>(GetItem(index));
+}
+
+CTKRibbonTab* CTKRibbonControlTab::InsertTab(int index, LPCWSTR caption, int id)
+{
+    CTKRibbonTab* tab = new CTKRibbonTab();
+    tab->m_pRibbonBar = tab->m_pParent = GetRibbonBar();
+    tab->m_nId = id;
+    tab->SetCaption(caption);
+    if (index < 0 || index > GetItemCount()) index = GetItemCount();
+    AddItem(index, tab);
+    return tab;
+}
+
+// ---------------------------------------------------------------------------
+// Control operations
+
+void CTKRibbonControlTab::SetFocused(BOOL focused)
+{
+    if (m_bFocused == focused) return;
+    m_bFocused = focused;
+    if (focused && !GetSelectedItem()) {
+        if (CTKTabManagerItem* first = FindNextFocusable(-1, +1)) SetSelectedItem(first);
+    }
+    RedrawParent(FALSE);
+}
+
+int CTKRibbonControlTab::OnHookKeyDown(UINT key, LPARAM)
+{
+    if (!m_bFocused) return FALSE;
+    CTKRibbonBar* bar = GetRibbonBar();
+    if (bar && bar->IsLayoutRTL()) {
+        if (key == VK_LEFT) key = VK_RIGHT;
+        else if (key == VK_RIGHT) key = VK_LEFT;
+    }
+    if (key == VK_LEFT || key == VK_RIGHT) {
+        CTKTabManagerItem* selected = GetSelectedItem();
+        const int step = key == VK_LEFT ? -1 : +1;
+        CTKTabManagerItem* next = FindNextFocusable(selected ? selected->GetIndex() : -1, step);
+        if (!next) return FALSE;  // the bar's navigation moves on
+        SetSelectedItem(next);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CTKRibbonControlTab::OnSetPopup(BOOL open)
+{
+    if (open) return FALSE;
+    return CTKControlPopup::OnSetPopup(open);
+}
+
+BOOL CTKRibbonControlTab::OnLButtonDblClk(CPoint point)
+{
+    CTKRibbonBar* bar = GetRibbonBar();
+    CTKTabManagerItem* tab = HitTest(point);
+    if (bar && tab && tab == GetSelectedItem() && bar->m_bAllowMinimize) {
+        bar->SetMinimized(!bar->IsRibbonMinimized());
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CTKRibbonControlTab::OnLButtonDown(CPoint point)
+{
+    CTKRibbonBar* bar = GetRibbonBar();
+    if (bar && bar->GetSafeHwnd()) PerformClick(bar->GetSafeHwnd(), point);
+    return TRUE;
+}
+
+void CTKRibbonControlTab::OnMouseMove(CPoint point)
+{
+    CTKRibbonBar* bar = GetRibbonBar();
+    if (bar && bar->GetSafeHwnd()) PerformMouseMove(bar->GetSafeHwnd(), point);
+}
+
+void CTKRibbonControlTab::Draw(CDC* dc)
+{
+    if (CTKTabPaintManager* paint = GetPaintManager()) paint->DrawControl(this, dc, m_rcRect);
+}
+
+// ---------------------------------------------------------------------------
+// Tab manager operations
+
+void CTKRibbonControlTab::Reposition()
+{
+    CTKRibbonBar* bar = GetRibbonBar();
+    if (bar && bar->GetSafeHwnd()) bar->DelayLayout();
+}
+
+CString CTKRibbonControlTab::GetItemTooltip(const CTKTabManagerItem* item) const
+{
+    return item->m_strToolTip.IsEmpty() ? item->GetCaption() : item->m_strToolTip;
+}
+
+void CTKRibbonControlTab::SetSelectedItem(CTKTabManagerItem* item)
+{
+    CTKRibbonBar* bar = GetRibbonBar();
+    if (!bar || !bar->GetSafeHwnd()) {
+        CTKTabManager::SetSelectedItem(item);
+        if (bar) bar->UpdateTabControlsVisibility();
+        return;
+    }
+    if (!m_bFocused && item && !bar->IsRibbonMinimized()) {
+        if (CTKMouseManager* mouse = bar->GetThreadMouseManager()) mouse->SendTrackLostRecurse();
+    }
+    if (item == GetSelectedItem()) return;
+
+    // The site's handlers may change the strip (even remove this tab): the
+    // tab is held and looked for again after the question.
+    CTKRibbonTab* tab = static_cast<CTKRibbonTab*>(item);
+    if (tab) tab->InternalAddRef();
+    bar->InternalAddRef();
+    InternalAddRef();
+    const BOOL vetoed = bar->OnTabChanging(tab);
+    const BOOL stillHere = !tab || (tab->GetTabManager() == this && GetItem(tab->GetIndex()) == tab);
+    if (!vetoed && stillHere && m_pParent == bar) {
+        bar->LockRedraw();
+        CTKTabManager::SetSelectedItem(tab);
+        bar->UpdateTabControlsVisibility();
+        bar->DelayLayout();
+        bar->OnIdleUpdateCmdUI(TRUE, 0);
+        bar->UnlockRedraw();
+        bar->OnTabChanged(tab);
+        NotifySite(TKN_EXECUTE);
+        if (tab && bar->GetSafeHwnd())
+            ::NotifyWinEvent(EVENT_OBJECT_FOCUS, bar->GetSafeHwnd(), m_nId, tab->GetIndex() + 1);
+    }
+    InternalRelease();
+    bar->InternalRelease();
+    if (tab) tab->InternalRelease();
+}
+
+CTKTabPaintManager* CTKRibbonControlTab::GetPaintManager() const
+{
+    CTKRibbonBar* bar = GetRibbonBar();
+    CTKRibbonPaintManager* ribbon = bar ? bar->GetRibbonPaintManager() : nullptr;
+    return ribbon ? ribbon->GetTabPaintManager() : nullptr;
+}
+
+void CTKRibbonControlTab::RedrawControl(LPCRECT rect, BOOL animate)
+{
+    if (CTKRibbonBar* bar = GetRibbonBar()) {
+        if (bar->GetSafeHwnd()) bar->Redraw(rect, animate);
+    }
+}
+
+BOOL CTKRibbonControlTab::DrawIcon(CDC*, CPoint, CTKTabManagerItem*, BOOL, CSize&) const
+{
+    return FALSE;
+}
+
+void CTKRibbonControlTab::OnItemClick(CTKTabManagerItem* item)
+{
+    SetSelectedItem(item);
+}

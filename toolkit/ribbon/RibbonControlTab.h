@@ -1,0 +1,47 @@
+// The control that carries the ribbon's tab strip: a popup control of the
+// ribbon bar (selected, focused and opened from the keyboard like any bar
+// control) and the tab manager whose items are the ribbon's tabs. Every way
+// of switching tabs ends in SetSelectedItem, which asks the site first.
+#pragma once
+#include "toolkit/commandbars/ControlPopup.h"
+#include "toolkit/tabs/TabManager.h"
+
+class CTKRibbonBar;
+class CTKRibbonTab;
+
+class CTKRibbonControlTab : public CTKControlPopup, public CTKTabManager {
+    DECLARE_SERIAL(CTKRibbonControlTab)
+public:
+    CTKRibbonControlTab();
+    ~CTKRibbonControlTab() override;
+
+    // --- Control operations. ---
+    void SetFocused(BOOL focused) override;
+    BOOL IsFocused() const override { return m_bFocused; }
+    int OnHookKeyDown(UINT key, LPARAM keyData) override;
+    // The tab popup of a minimised ribbon is not built here yet: refused.
+    BOOL OnSetPopup(BOOL open) override;
+    BOOL OnLButtonDblClk(CPoint point) override;
+    // A press goes to the strip's click handling (tabs, scroll buttons).
+    BOOL OnLButtonDown(CPoint point) override;
+    void OnMouseMove(CPoint point) override;
+    // The strip through the ribbon's tab paint manager.
+    void Draw(CDC* dc) override;
+
+    // --- Tab manager operations. ---
+    void Reposition() override;
+    CString GetItemTooltip(const CTKTabManagerItem* item) const override;
+    void SetSelectedItem(CTKTabManagerItem* item) override;
+    CTKTabPaintManager* GetPaintManager() const override;
+    void RedrawControl(LPCRECT rect, BOOL animate) override;
+    BOOL DrawIcon(CDC* dc, CPoint pt, CTKTabManagerItem* item, BOOL draw, CSize& size) const override;
+    void OnItemClick(CTKTabManagerItem* item) override;
+
+    CTKRibbonBar* GetRibbonBar() const;
+    CTKRibbonTab* GetTab(int index) const;
+    // A new tab at the index (appended outside 0..count-1), its bar and
+    // parent this control's ribbon.
+    CTKRibbonTab* InsertTab(int index, LPCWSTR caption, int id = 0);
+
+    BOOL m_bFocused;
+};
