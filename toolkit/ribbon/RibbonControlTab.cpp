@@ -86,7 +86,8 @@ BOOL CTKRibbonControlTab::OnLButtonDblClk(CPoint point)
         bar->SetMinimized(!bar->IsRibbonMinimized());
         return TRUE;
     }
-    return FALSE;
+    // Anywhere else the second press of a double-click is a press.
+    return OnLButtonDown(point);
 }
 
 BOOL CTKRibbonControlTab::OnLButtonDown(CPoint point)
