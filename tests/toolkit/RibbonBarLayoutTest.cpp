@@ -9,6 +9,7 @@
 
 #include "tests/toolkit/RibbonSupport.h"
 #include "toolkit/commandbars/FrameSkinHook.h"
+#include "toolkit/resources/PropExchange.h"
 #include "toolkit/ribbon/RibbonBar.h"
 #include "toolkit/ribbon/RibbonControlTab.h"
 #include "toolkit/ribbon/RibbonGroup.h"
@@ -294,6 +295,62 @@ TEST_F(RibbonLayoutTest, TabStripSelectionHidesTheOtherTabsGroupControls)
     bar->SetMinimized(FALSE);
     EXPECT_EQ(home, bar->GetSelectedTab());  // restored with a tab selected
     EXPECT_FALSE(hiddenByTab(paste));
+}
+
+TEST_F(RibbonLayoutTest, TabSettingsSaveLoadAndCopy)
+{
+    CTKRibbonTab* saved = bar->InsertTab(0, L"&Picture");
+    bar->InsertTab(1, L"Home");
+    saved->SetTooltip(L"Picture tools");
+    saved->SetContextColor(3);
+    saved->SetContextCaption(L"Picture Tools");
+    saved->m_nId = 42;
+    bar->SetCurSel(0);
+    auto* store = new CTKPropExchangeXMLNode(FALSE, CTKXMLNode(), L"Tab");
+    saved->DoPropExchange(store);
+    const CStringA text = store->SaveToString();
+    store->InternalRelease();
+
+    auto load = [&](CTKRibbonTab* tab, CTKRibbonControlTab* owner) {
+        auto* exchange = new CTKPropExchangeXMLNode(TRUE, CTKXMLNode(), L"Tab");
+        ASSERT_TRUE(exchange->LoadFromString(text));
+        tab->DoPropExchange(exchange, owner);
+        exchange->InternalRelease();
+    };
+    auto expectSame = [&](CTKRibbonTab* tab) {
+        EXPECT_EQ(CString(L"&Picture"), tab->GetCaption());
+        EXPECT_EQ(CString(L"Picture tools"), tab->GetTooltip());
+        EXPECT_EQ(3, tab->GetContextColor());
+        EXPECT_EQ(CString(L"Picture Tools"), tab->GetContextCaption());
+        EXPECT_EQ(42, tab->GetId());
+        EXPECT_TRUE(tab->IsVisible());
+        EXPECT_TRUE(tab->IsSelected());
+    };
+
+    // Into another ribbon: its bar, selected.
+    Owned<CTKRibbonBar> other;
+    other->InsertTab(0, L"Home");
+    CTKRibbonTab* loaded = other->InsertTab(1, L"");
+    load(loaded, other->GetControlTab());
+    expectSame(loaded);
+    EXPECT_EQ(other.get(), loaded->m_pRibbonBar);
+
+    // A strip on a bar that is not a ribbon gives its tabs no bar.
+    Owned<CTKToolBar> plain;
+    auto* strip = new CTKRibbonControlTab();
+    plain->GetControls()->InsertAt(strip);
+    CTKRibbonTab* orphan = strip->InsertTab(0, L"");
+    load(orphan, strip);
+    EXPECT_EQ(nullptr, orphan->m_pRibbonBar);
+    EXPECT_EQ(nullptr, orphan->m_pParent);
+    EXPECT_EQ(42, orphan->GetId());
+
+    // A copy takes the settings and the selection.
+    Owned<CTKRibbonBar> copyBar;
+    copyBar->InsertTab(0, L"Home");
+    CTKRibbonTab* copy = copyBar->InsertTab(1, L"");
+    copy->Copy(saved);
+    expectSame(copy);
 }
 
 // A window whose styles the frame skin hook reads.

@@ -78,6 +78,8 @@ void CTKRibbonTab::DoPropExchange(CTKPropExchange* px, CTKRibbonControlTab* owne
         m_nContextColor = static_cast<int>(color);
         m_nId = static_cast<int>(id);
         m_bVisible = visible;
-        if (selected && m_pTabManager) m_pTabManager->SetSelectedItem(this);
+        // Selected once it is in its strip (the strip's loader selects it
+        // after appending it otherwise).
+        if (selected && m_pTabManager && m_pTabManager->GetItem(GetIndex()) == this) m_pTabManager->SetSelectedItem(this);
     }
 }
