@@ -136,7 +136,7 @@ TEST_F(RibbonBarWindowTest, DoubleClickOnTheSelectedTabMinimisesAndRestores)
 
     DoubleClickTab(0);
     ASSERT_TRUE(PumpUntil([&] { return bar->IsRibbonMinimized(); }, 2000));
-    EXPECT_EQ(1u, frame->Count(CTKRibbonBar::WM_RIBBONMINIMIZED));
+    EXPECT_EQ(1u, frame->Count(TKWM_RIBBONMINIMIZE));
     Relayout();
     EXPECT_LT(bar->CalcDockingLayout(600, LM_HORZ).cy, full);
     Screenshot(L"ribbon-bar-minimized");
@@ -144,7 +144,7 @@ TEST_F(RibbonBarWindowTest, DoubleClickOnTheSelectedTabMinimisesAndRestores)
     Pump(600);  // not a third click of the first double-click
     DoubleClickTab(0);
     ASSERT_TRUE(PumpUntil([&] { return !bar->IsRibbonMinimized(); }, 2000));
-    EXPECT_EQ(2u, frame->Count(CTKRibbonBar::WM_RIBBONMINIMIZED));
+    EXPECT_EQ(2u, frame->Count(TKWM_RIBBONMINIMIZE));
     EXPECT_EQ(bar->GetTab(0), bar->GetSelectedTab());
 }
 

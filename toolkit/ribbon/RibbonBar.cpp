@@ -226,7 +226,7 @@ void CTKRibbonBar::SetMinimized(BOOL minimized)
     if (GetSafeHwnd()) OnRecalcLayout();
     if (CTKMouseManager* mouse = GetThreadMouseManager()) mouse->SendTrackLostRecurse();
     if (CWnd* site = GetSite()) {
-        if (site->GetSafeHwnd()) site->SendMessage(WM_RIBBONMINIMIZED, reinterpret_cast<WPARAM>(this), 0);
+        if (site->GetSafeHwnd()) site->SendMessage(TKWM_RIBBONMINIMIZE, reinterpret_cast<WPARAM>(this), 0);
     }
 }
 

@@ -64,11 +64,8 @@ public:
     enum {
         IdQuickAccessCustomize = 9603,
         IdTabControl = 9604,
-        IdQuickAccessMore = 9611,
-        IdMinimize = 9612
+        IdQuickAccessMore = 9611
     };
-    // Sent to the site when the ribbon is minimised or restored (wParam: the bar).
-    static const UINT WM_RIBBONMINIMIZED = 10349;
 
     CTKRibbonBar();
     ~CTKRibbonBar() override;

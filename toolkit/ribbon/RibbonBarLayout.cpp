@@ -32,7 +32,7 @@ BOOL IsLooseControl(const CTKRibbonBar* bar, CTKControl* control)
     if (control->m_pRibbonGroup) return FALSE;
     if (control->m_nId >= kFirstSystemCommand && control->m_nId <= kLastSystemCommand) return FALSE;
     return control != bar->GetSystemButton() && control != bar->m_pControlTab &&
-           !const_cast<CTKRibbonBar*>(bar)->IsQuickAccessControl(control);
+           !bar->IsQuickAccessControl(control);
 }
 
 void SetHidden(CTKControl* control, DWORD flag, BOOL hidden)
@@ -55,16 +55,6 @@ CMenu* SystemMenu(HWND window)
     CMenu* menu = frame ? frame->GetSystemMenu(FALSE) : nullptr;
     return menu && menu->m_hMenu ? menu : nullptr;
 }
-
-class ScreenDC {
-public:
-    ScreenDC() : m_hdc(::GetDC(nullptr)) {}
-    ~ScreenDC() { ::ReleaseDC(nullptr, m_hdc); }
-    CDC* Get() const { return CDC::FromHandle(m_hdc); }
-
-private:
-    HDC m_hdc;
-};
 
 }  // namespace
 
@@ -113,8 +103,8 @@ CSize CTKRibbonBar::CalcDockingLayout(int length, DWORD mode, int)
         if (m_pFrameHook) m_pFrameHook->DelayRefreshFrame();
     }
 
-    ScreenDC screen;
-    CDC* dc = screen.Get();
+    CClientDC client(this);  // the screen's without a window
+    CDC* dc = &client;
     CTKFontDC font(dc, GetPaintManager()->GetCommandBarFont(this));
     MeasureQuickAccessHeight(dc);
     int height = GetCaptionHeight() + GetCaptionTopOffset() + GetVisibleGroupsHeight() + GetTabsHeight();
