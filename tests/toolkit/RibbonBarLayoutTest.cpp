@@ -353,6 +353,72 @@ TEST_F(RibbonLayoutTest, TabSettingsSaveLoadAndCopy)
     expectSame(copy);
 }
 
+TEST_F(RibbonLayoutTest, TabStripAccessibility)
+{
+    bar->InsertTab(0, L"&Home");
+    bar->InsertTab(1, L"&Insert")->SetVisible(FALSE);
+    bar->InsertTab(2, L"&View");
+    bar->SetCurSel(0);
+    CTKRibbonControlTab* strip = bar->GetControlTab();
+    auto child = [](LONG id) {
+        VARIANT v;
+        ::VariantInit(&v);
+        v.vt = VT_I4;
+        v.lVal = id;
+        return v;
+    };
+    long count = 0;
+    ASSERT_EQ(S_OK, strip->get_accChildCount(&count));
+    EXPECT_EQ(3, count);
+
+    BSTR name = nullptr;
+    ASSERT_EQ(S_OK, strip->get_accName(child(3), &name));
+    EXPECT_STREQ(L"View", name);
+    ::SysFreeString(name);
+
+    struct Case {
+        LONG id;
+        LONG role;
+        LONG state;
+    } cases[] = {
+        {0, ROLE_SYSTEM_PAGETABLIST, STATE_SYSTEM_FOCUSABLE},
+        {1, ROLE_SYSTEM_PAGETAB, 0x300000 | STATE_SYSTEM_SELECTED | STATE_SYSTEM_FOCUSED},
+        {2, ROLE_SYSTEM_PAGETAB, 0x300000 | STATE_SYSTEM_INVISIBLE},
+        {3, ROLE_SYSTEM_PAGETAB, 0x300000},
+    };
+    for (const Case& c : cases) {
+        VARIANT role, state;
+        ASSERT_EQ(S_OK, strip->get_accRole(child(c.id), &role));
+        ASSERT_EQ(S_OK, strip->get_accState(child(c.id), &state));
+        EXPECT_EQ(c.role, role.lVal) << c.id;
+        EXPECT_EQ(c.state, state.lVal) << c.id;
+    }
+    BSTR action = nullptr;
+    ASSERT_EQ(S_OK, strip->get_accDefaultAction(child(1), &action));
+    EXPECT_STREQ(L"Switch", action);
+    ::SysFreeString(action);
+
+    // Select and the default action switch tabs; bad numbers are refused.
+    EXPECT_EQ(S_OK, strip->accSelect(SELFLAG_TAKESELECTION, child(3)));
+    EXPECT_EQ(bar->GetTab(2), bar->GetSelectedTab());
+    EXPECT_EQ(S_OK, strip->accDoDefaultAction(child(1)));
+    EXPECT_EQ(bar->GetTab(0), bar->GetSelectedTab());
+    VARIANT role;
+    EXPECT_EQ(E_INVALIDARG, strip->get_accRole(child(4), &role));
+    EXPECT_EQ(E_INVALIDARG, strip->get_accName(child(-2), &name));
+    EXPECT_EQ(E_INVALIDARG, strip->accDoDefaultAction(child(9)));
+    long left = 1, top = 1, width = 1, height = 1;
+    EXPECT_EQ(S_OK, strip->accLocation(&left, &top, &width, &height, child(1)));
+    EXPECT_EQ(0, width);  // no bar window
+
+    // With the tabs hidden the strip is invisible.
+    bar->SetTabsVisible(FALSE);
+    Layout(600);
+    VARIANT state;
+    ASSERT_EQ(S_OK, strip->get_accState(child(0), &state));
+    EXPECT_EQ(STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_INVISIBLE, state.lVal);
+}
+
 // A window whose styles the frame skin hook reads.
 class StyledWindow {
 public:

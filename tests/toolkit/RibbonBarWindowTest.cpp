@@ -107,6 +107,26 @@ TEST_F(RibbonBarWindowTest, VetoedTabChangeKeepsTheTab)
     EXPECT_EQ(2u, Count(TCN_SELCHANGING));
 }
 
+TEST_F(RibbonBarWindowTest, TabStripAccessibleLocationAndHitTest)
+{
+    CTKRibbonControlTab* strip = bar->GetControlTab();
+    VARIANT child;
+    ::VariantInit(&child);
+    child.vt = VT_I4;
+    child.lVal = 2;
+    long left = 0, top = 0, width = 0, height = 0;
+    ASSERT_EQ(S_OK, strip->accLocation(&left, &top, &width, &height, child));
+    const CRect rect = bar->GetTab(1)->GetRect();
+    const POINT corner = ScreenPoint(bar->GetSafeHwnd(), rect.left, rect.top);
+    EXPECT_EQ(CRect(corner.x, corner.y, corner.x + rect.Width(), corner.y + rect.Height()),
+              CRect(left, top, left + width, top + height));
+    VARIANT hit;
+    const POINT centre = TabPoint(2);
+    ASSERT_EQ(S_OK, strip->accHitTest(centre.x, centre.y, &hit));
+    EXPECT_EQ(3, hit.lVal);
+    EXPECT_EQ(S_FALSE, strip->accHitTest(-5000, -5000, &hit));
+}
+
 TEST_F(RibbonBarWindowTest, TabChangeHandlerMayRemoveTheTab)
 {
     // The site removes the tab it is asked about: nothing is selected that

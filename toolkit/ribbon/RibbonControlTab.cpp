@@ -1,6 +1,8 @@
 #include "toolkit/ribbon/RibbonControlTab.h"
 
 #include "toolkit/commandbars/CommandBarDefs.h"
+#include "toolkit/common/Accessible.h"
+#include "toolkit/common/DrawHelpers.h"
 #include "toolkit/commandbars/MouseManager.h"
 #include "toolkit/ribbon/RibbonBar.h"
 #include "toolkit/ribbon/RibbonPaintManager.h"
@@ -182,4 +184,138 @@ BOOL CTKRibbonControlTab::DrawIcon(CDC*, CPoint, CTKTabManagerItem*, BOOL, CSize
 void CTKRibbonControlTab::OnItemClick(CTKTabManagerItem* item)
 {
     SetSelectedItem(item);
+}
+
+// ---------------------------------------------------------------------------
+// Accessibility
+
+namespace {
+
+// The tab of an accessible child number (1 .. count), null for the strip
+// (0); `valid` FALSE for any other number.
+CTKTabManagerItem* ChildTab(const CTKRibbonControlTab* strip, VARIANT child, BOOL& valid)
+{
+    const LONG id = GetChildIdFromVariant(&child);
+    valid = id >= 0 && id <= strip->GetItemCount();
+    return valid && id > 0 ? strip->GetItem(id - 1) : nullptr;
+}
+
+HRESULT ReturnString(const CString& text, BSTR* out)
+{
+    if (!out) return E_POINTER;
+    *out = ::SysAllocString(text);
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT CTKRibbonControlTab::get_accChildCount(long* count)
+{
+    if (!count) return E_POINTER;
+    *count = GetItemCount();
+    return S_OK;
+}
+
+HRESULT CTKRibbonControlTab::get_accName(VARIANT child, BSTR* name)
+{
+    BOOL valid;
+    CTKTabManagerItem* tab = ChildTab(this, child, valid);
+    if (!valid) return E_INVALIDARG;
+    if (!tab) return CTKControlPopup::get_accName(child, name);
+    CString caption = tab->GetCaption();
+    StripMnemonics(caption);
+    return ReturnString(caption, name);
+}
+
+HRESULT CTKRibbonControlTab::get_accRole(VARIANT child, VARIANT* role)
+{
+    if (!role) return E_POINTER;
+    BOOL valid;
+    CTKTabManagerItem* tab = ChildTab(this, child, valid);
+    if (!valid) return E_INVALIDARG;
+    ::VariantInit(role);
+    role->vt = VT_I4;
+    role->lVal = tab ? ROLE_SYSTEM_PAGETAB : ROLE_SYSTEM_PAGETABLIST;
+    return S_OK;
+}
+
+HRESULT CTKRibbonControlTab::get_accState(VARIANT child, VARIANT* state)
+{
+    if (!state) return E_POINTER;
+    BOOL valid;
+    CTKTabManagerItem* tab = ChildTab(this, child, valid);
+    if (!valid) return E_INVALIDARG;
+    ::VariantInit(state);
+    state->vt = VT_I4;
+    if (tab) {
+        state->lVal = STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_FOCUSABLE;
+        if (tab == GetSelectedItem()) state->lVal |= STATE_SYSTEM_SELECTED | STATE_SYSTEM_FOCUSED;
+        if (!tab->IsVisible()) state->lVal |= STATE_SYSTEM_INVISIBLE;
+    } else {
+        state->lVal = STATE_SYSTEM_FOCUSABLE;
+        if (!m_pParent || !m_pParent->IsVisible() || !IsVisible()) state->lVal |= STATE_SYSTEM_INVISIBLE;
+    }
+    return S_OK;
+}
+
+HRESULT CTKRibbonControlTab::get_accDefaultAction(VARIANT child, BSTR* action)
+{
+    BOOL valid;
+    CTKTabManagerItem* tab = ChildTab(this, child, valid);
+    if (!valid) return E_INVALIDARG;
+    return tab ? ReturnString(L"Switch", action) : CTKControlPopup::get_accDefaultAction(child, action);
+}
+
+HRESULT CTKRibbonControlTab::accSelect(long flags, VARIANT child)
+{
+    BOOL valid;
+    CTKTabManagerItem* tab = ChildTab(this, child, valid);
+    if (!valid) return E_INVALIDARG;
+    if (!tab) return CTKControlPopup::accSelect(flags, child);
+    SetCurSel(tab->GetIndex());
+    return S_OK;
+}
+
+HRESULT CTKRibbonControlTab::accLocation(long* left, long* top, long* width, long* height, VARIANT child)
+{
+    if (!left || !top || !width || !height) return E_POINTER;
+    BOOL valid;
+    CTKTabManagerItem* tab = ChildTab(this, child, valid);
+    if (!valid) return E_INVALIDARG;
+    *left = *top = *width = *height = 0;
+    if (!m_pParent || !m_pParent->GetSafeHwnd() || !IsVisible()) return S_OK;
+    CRect rect = tab ? tab->GetRect() : m_rcRect;
+    m_pParent->ClientToScreen(&rect);
+    *left = rect.left;
+    *top = rect.top;
+    *width = rect.Width();
+    *height = rect.Height();
+    return S_OK;
+}
+
+HRESULT CTKRibbonControlTab::accHitTest(long left, long top, VARIANT* child)
+{
+    if (!child) return E_POINTER;
+    ::VariantInit(child);
+    if (!m_pParent || !m_pParent->GetSafeHwnd()) return S_FALSE;
+    CPoint point(left, top);
+    CRect window;
+    m_pParent->GetWindowRect(&window);
+    if (!window.PtInRect(point)) return S_FALSE;
+    m_pParent->ScreenToClient(&point);
+    if (!m_rcRect.PtInRect(point)) return S_FALSE;
+    CTKTabManagerItem* tab = HitTest(point);
+    child->vt = VT_I4;
+    child->lVal = tab ? tab->GetIndex() + 1 : CHILDID_SELF;
+    return S_OK;
+}
+
+HRESULT CTKRibbonControlTab::accDoDefaultAction(VARIANT child)
+{
+    BOOL valid;
+    CTKTabManagerItem* tab = ChildTab(this, child, valid);
+    if (!valid) return E_INVALIDARG;
+    if (!tab) return CTKControlPopup::accDoDefaultAction(child);
+    SetSelectedItem(tab);
+    return S_OK;
 }

@@ -37,6 +37,17 @@ public:
     BOOL DrawIcon(CDC* dc, CPoint pt, CTKTabManagerItem* item, BOOL draw, CSize& size) const override;
     void OnItemClick(CTKTabManagerItem* item) override;
 
+    // --- Accessibility: child 0 is the strip, child n the tab n - 1. ---
+    HRESULT get_accChildCount(long* count) override;
+    HRESULT get_accName(VARIANT child, BSTR* name) override;
+    HRESULT get_accRole(VARIANT child, VARIANT* role) override;
+    HRESULT get_accState(VARIANT child, VARIANT* state) override;
+    HRESULT get_accDefaultAction(VARIANT child, BSTR* action) override;
+    HRESULT accSelect(long flags, VARIANT child) override;
+    HRESULT accLocation(long* left, long* top, long* width, long* height, VARIANT child) override;
+    HRESULT accHitTest(long left, long top, VARIANT* child) override;
+    HRESULT accDoDefaultAction(VARIANT child) override;
+
     CTKRibbonBar* GetRibbonBar() const;
     CTKRibbonTab* GetTab(int index) const;
     // A new tab at the index (appended outside 0..count-1), its bar and
