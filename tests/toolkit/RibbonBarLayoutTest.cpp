@@ -419,6 +419,60 @@ TEST_F(RibbonLayoutTest, TabStripAccessibility)
     EXPECT_EQ(STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_INVISIBLE, state.lVal);
 }
 
+TEST_F(RibbonLayoutTest, TabStripSavesItsTabsAndRefusesForeignClasses)
+{
+    bar->InsertTab(0, L"Home");
+    bar->InsertTab(1, L"Picture")->SetContextColor(2);
+    bar->GetTab(1)->SetContextCaption(L"Picture Tools");
+    bar->SetCurSel(1);
+    auto* store = new CTKPropExchangeXMLNode(FALSE, CTKXMLNode(), L"Strip");
+    bar->GetControlTab()->DoPropExchange(store);
+    const CStringA text = store->SaveToString();
+    store->InternalRelease();
+
+    // Loaded into another ribbon: the same tabs, their bar, the selection.
+    Owned<CTKRibbonBar> other;
+    other->InsertTab(0, L"Old");
+    auto loadInto = [&](CTKRibbonBar* target, const CStringA& xml) {
+        auto* load = new CTKPropExchangeXMLNode(TRUE, CTKXMLNode(), L"Strip");
+        EXPECT_TRUE(load->LoadFromString(xml));
+        int cause = -1;
+        try {
+            target->GetControlTab()->DoPropExchange(load);
+        } catch (CArchiveException* e) {
+            cause = e->m_cause;
+            e->Delete();
+        }
+        load->InternalRelease();
+        return cause;
+    };
+    EXPECT_EQ(-1, loadInto(other, text));
+    ASSERT_EQ(2, other->GetTabCount());
+    EXPECT_EQ(CString(L"Home"), other->GetTab(0)->GetCaption());
+    EXPECT_EQ(2, other->GetTab(1)->GetContextColor());
+    EXPECT_EQ(other->GetTab(1), other->GetSelectedTab());
+    EXPECT_EQ(other.get(), other->GetTab(0)->m_pRibbonBar);
+
+    // A damaged layout naming a control class for a tab: bad class, no
+    // control made.
+    CStringA damaged = text;
+    ASSERT_GT(damaged.Replace("CTKRibbonTab", "CTKControlButton"), 0);
+    const LONG controlsBefore = CTKControl::GetInstanceCount();
+    Owned<CTKRibbonBar> third;
+    const LONG controlsOfBar = CTKControl::GetInstanceCount() - controlsBefore;
+    EXPECT_EQ(CArchiveException::badClass, loadInto(third, damaged));
+    EXPECT_EQ(controlsBefore + controlsOfBar, CTKControl::GetInstanceCount());
+    EXPECT_EQ(0, third->GetTabCount());
+
+    // A copy of the strip: tabs of the same class, this bar's.
+    Owned<CTKRibbonBar> copy;
+    copy->GetControlTab()->Copy(bar->GetControlTab());
+    ASSERT_EQ(2, copy->GetTabCount());
+    EXPECT_EQ(CString(L"Picture Tools"), copy->GetTab(1)->GetContextCaption());
+    EXPECT_EQ(copy.get(), copy->GetTab(1)->m_pRibbonBar);
+    EXPECT_EQ(copy->GetTab(1), copy->GetSelectedTab());
+}
+
 // A window whose styles the frame skin hook reads.
 class StyledWindow {
 public:

@@ -4,6 +4,7 @@
 #include "toolkit/common/Accessible.h"
 #include "toolkit/common/DrawHelpers.h"
 #include "toolkit/commandbars/MouseManager.h"
+#include "toolkit/resources/PropExchange.h"
 #include "toolkit/ribbon/RibbonBar.h"
 #include "toolkit/ribbon/RibbonPaintManager.h"
 #include "toolkit/ribbon/RibbonTab.h"
@@ -53,6 +54,53 @@ void CTKRibbonControlTab::SetFocused(BOOL focused)
         if (CTKTabManagerItem* first = FindNextFocusable(-1, +1)) SetSelectedItem(first);
     }
     RedrawParent(FALSE);
+}
+
+void CTKRibbonControlTab::DoPropExchange(CTKPropExchange* px)
+{
+    CTKControlPopup::DoPropExchange(px);
+    std::unique_ptr<CTKPropExchangeEnumerator> tabs(px->GetEnumerator(L"Tab"));
+    if (px->IsStoring()) {
+        POSITION pos = tabs->GetPosition(static_cast<DWORD>(GetItemCount()));
+        for (int i = 0; i < GetItemCount() && pos; ++i) {
+            TKPropExchangeSectionPtr section(tabs->GetNext(pos));
+            if (!section) continue;
+            CObject* object = GetTab(i);
+            section->ExchangeObjectInstance(&object, RUNTIME_CLASS(CTKRibbonTab));
+            GetTab(i)->DoPropExchange(section.get(), this);
+        }
+        return;
+    }
+    DeleteAllItems();
+    POSITION pos = tabs->GetPosition();
+    if (px->HasFailed()) AfxThrowArchiveException(CArchiveException::endOfFile);
+    while (pos) {
+        TKPropExchangeSectionPtr section(tabs->GetNext(pos));
+        if (!section) break;
+        CObject* object = nullptr;
+        // The class is tested before anything of it is made.
+        if (!section->ExchangeObjectInstance(&object, RUNTIME_CLASS(CTKRibbonTab)) || !object)
+            AfxThrowArchiveException(CArchiveException::badClass);
+        auto* tab = static_cast<CTKRibbonTab*>(object);
+        AddItem(GetItemCount(), tab);
+        tab->DoPropExchange(section.get(), this);
+    }
+}
+
+void CTKRibbonControlTab::Copy(CTKControl* source, BOOL recursive)
+{
+    CTKControlPopup::Copy(source, recursive);
+    if (!source || source == this || !source->IsKindOf(RUNTIME_CLASS(CTKRibbonControlTab))) return;
+    auto* strip = static_cast<CTKRibbonControlTab*>(source);
+    DeleteAllItems();
+    for (int i = 0; i < strip->GetItemCount(); ++i) {
+        CTKRibbonTab* from = strip->GetTab(i);
+        auto* tab = static_cast<CTKRibbonTab*>(from->GetRuntimeClass()->CreateObject());
+        if (!tab) continue;
+        tab->m_pRibbonBar = tab->m_pParent = GetRibbonBar();
+        AddItem(i, tab);
+        tab->Copy(from);
+    }
 }
 
 int CTKRibbonControlTab::OnHookKeyDown(UINT key, LPARAM)

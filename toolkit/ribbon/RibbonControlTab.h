@@ -18,6 +18,11 @@ public:
     // --- Control operations. ---
     void SetFocused(BOOL focused) override;
     BOOL IsFocused() const override { return m_bFocused; }
+    // The control's settings, then the tabs as the array "Tab", each with
+    // its class (a class that is not a ribbon tab fails the load).
+    void DoPropExchange(CTKPropExchange* exchange) override;
+    // The source strip's tabs, each of its own class, replace these.
+    void Copy(CTKControl* source, BOOL recursive = FALSE) override;
     int OnHookKeyDown(UINT key, LPARAM keyData) override;
     // The tab popup of a minimised ribbon is not built here yet: refused.
     BOOL OnSetPopup(BOOL open) override;
