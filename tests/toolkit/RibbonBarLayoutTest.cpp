@@ -259,9 +259,11 @@ TEST_F(RibbonLayoutTest, TabStripSelectionHidesTheOtherTabsGroupControls)
     auto hiddenByTab = [](CTKControl* control) { return (control->m_dwHideFlags & tkhfRibbonTab) != 0; };
     CTKRibbonControlTab* strip = bar->GetControlTab();
 
-    // Focusing a strip without a selection selects the first visible tab.
+    // Selected from the keyboard, a strip without a selection focuses and
+    // selects the first visible tab.
     home->SetVisible(FALSE);
-    strip->SetFocused(TRUE);
+    strip->SetSelected(2);
+    EXPECT_TRUE(strip->IsFocused());
     EXPECT_EQ(insert, bar->GetSelectedTab());
     EXPECT_TRUE(hiddenByTab(paste));
     EXPECT_FALSE(hiddenByTab(picture));
@@ -291,6 +293,8 @@ TEST_F(RibbonLayoutTest, TabStripSelectionHidesTheOtherTabsGroupControls)
     bar->SetMinimized(TRUE);
     EXPECT_TRUE(hiddenByTab(paste));
     EXPECT_FALSE(hiddenByTab(loose));
+    strip->SetSelected(0);
+    EXPECT_FALSE(strip->IsFocused());
     strip->m_pSelected = nullptr;
     bar->SetMinimized(FALSE);
     EXPECT_EQ(home, bar->GetSelectedTab());  // restored with a tab selected

@@ -128,6 +128,27 @@ BOOL CTKRibbonControlTab::OnSetPopup(BOOL open)
     return CTKControlPopup::OnSetPopup(open);
 }
 
+BOOL CTKRibbonControlTab::SetSelected(int selected)
+{
+    if (selected == m_nSelected) return FALSE;
+    CTKRibbonBar* bar = GetRibbonBar();
+    const BOOL keyboard = selected == 2 || selected == 3;
+    if (keyboard && bar && !bar->IsRibbonMinimized() && bar->m_nPopuped != -1) bar->SetPopupedControl(-1, FALSE);
+    m_nSelected = selected;
+    if (m_pParent) m_pParent->OnControlSelected(selected != 0, this);
+    if (keyboard) SetFocused(TRUE);
+    if (selected) {
+        CTKTabManagerItem* tab = GetSelectedItem();
+        if (bar && bar->GetSafeHwnd() && tab)
+            ::NotifyWinEvent(EVENT_OBJECT_FOCUS, bar->GetSafeHwnd(), m_nId, tab->GetIndex() + 1);
+    } else {
+        SetFocused(FALSE);
+        m_pHighlighted = nullptr;
+    }
+    RedrawParent(FALSE);
+    return TRUE;
+}
+
 BOOL CTKRibbonControlTab::OnLButtonDblClk(CPoint point)
 {
     CTKRibbonBar* bar = GetRibbonBar();

@@ -26,6 +26,9 @@ public:
     int OnHookKeyDown(UINT key, LPARAM keyData) override;
     // The tab popup of a minimised ribbon is not built here yet: refused.
     BOOL OnSetPopup(BOOL open) override;
+    // Keyboard states (2, 3) focus the strip and, unless minimised, close
+    // the bar's open popup; 0 leaves the strip.
+    BOOL SetSelected(int selected) override;
     BOOL OnLButtonDblClk(CPoint point) override;
     // A press goes to the strip's click handling (tabs, scroll buttons).
     BOOL OnLButtonDown(CPoint point) override;
