@@ -8,6 +8,7 @@
 #include "toolkit/commandbars/ScrollBarPaintManager.h"
 #include "toolkit/commandbars/ShadowManager.h"
 #include "toolkit/ribbon/RibbonSystemFrameTheme.h"
+#include "toolkit/ribbon/RibbonSystemTheme.h"
 
 #include <cstdlib>
 #include <string>
@@ -236,14 +237,17 @@ TEST_F(PaintManagerCoreTest, TheFactoryMakesTheClassicThemesAndKeepsTheIdAskedFo
         EXPECT_NE(nullptr, pm->GetGalleryPaintManager());
         EXPECT_NE(nullptr, pm->GetSliderPaintManager());
         EXPECT_NE(nullptr, pm->GetProgressPaintManager());
-        // Every look makes its frame painter on first request: the Office
-        // 2007 and ribbon looks draw from pictures, the others in system
-        // colours. Those two make their ribbon painter too.
+        // Every look makes its frame and ribbon painters on first request
+        // (once): the Office 2007 and ribbon looks draw from pictures, the
+        // others in system colours.
         CTKFramePaintManager* frame = pm->GetFramePaintManager();
         EXPECT_NE(nullptr, frame) << id;
         const bool pictures = id == 5 || id == 6;
         EXPECT_EQ(!pictures, dynamic_cast<CTKRibbonSystemFrameTheme*>(frame) != nullptr) << id;
-        EXPECT_EQ(pictures, pm->GetRibbonPaintManager() != nullptr) << id;
+        CTKRibbonPaintManager* ribbon = pm->GetRibbonPaintManager();
+        ASSERT_NE(nullptr, ribbon) << id;
+        EXPECT_EQ(ribbon, pm->GetRibbonPaintManager()) << id;
+        EXPECT_EQ(!pictures, dynamic_cast<CTKRibbonSystemTheme*>(ribbon) != nullptr) << id;
         pm->InternalRelease();
     }
 

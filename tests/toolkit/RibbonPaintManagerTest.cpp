@@ -491,14 +491,19 @@ TEST_F(RibbonPaintTest, ButtonGroupControlsTakeTheirRunPositionAndStateFrame)
     CTKRibbonTab* tab = AddTab(0);
     CTKRibbonGroup* group = AddGroup(tab, CRect(0, 0, 200, 93));
     group->m_bControlsGrouping = TRUE;
-    CTKControls* controls = bar->GetControls();
-    CTKControl* lone = controls->Add(tkctButton, 600);
-    CTKControl* first = controls->Add(tkctButton, 601);
-    CTKControl* middle = controls->Add(tkctButton, 602);
-    CTKControl* last = controls->Add(tkctButton, 603);
-    lone->m_bBeginGroup = TRUE;
-    first->m_bBeginGroup = TRUE;
-    for (CTKControl* c : {lone, first, middle, last}) group->Add(c);
+    // On the selected tab the group's controls are shown.
+    tabs.SetSelectedItem(tab);
+    // The group's copies of a button, in the bar before its option button.
+    Owned<CTKControlButton> button;
+    auto add = [&](int id, BOOL beginGroup) {
+        button->m_nId = id;
+        button->m_bBeginGroup = beginGroup;
+        return group->Add(button);
+    };
+    CTKControl* lone = add(600, TRUE);
+    CTKControl* first = add(601, TRUE);
+    CTKControl* middle = add(602, FALSE);
+    CTKControl* last = add(603, FALSE);
 
     struct Run {
         CTKControl* control;
@@ -539,7 +544,7 @@ TEST_F(RibbonPaintTest, ButtonGroupControlsTakeTheirRunPositionAndStateFrame)
     group->m_bControlsGrouping = FALSE;
     EXPECT_FALSE(ribbon->DrawButtonGroupControl(&canvas.dc, middle));
     group->RemoveAll();
-    controls->RemoveAll();
+    bar->GetControls()->RemoveAll();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "toolkit/commandbars/ControlPopup.h"
 #include "toolkit/commandbars/KeyboardTip.h"
 #include "toolkit/commandbars/ShadowManager.h"
+#include "toolkit/ribbon/RibbonGroup.h"
 #include "toolkit/themes/FramePaintManager.h"
 #include "toolkit/themes/RibbonTheme.h"
 
@@ -328,6 +329,44 @@ TEST_F(RibbonThemeTest, SplitButtonRowsGiveBothPartsTheirFrames)
             << c.e << c.s << c.p << c.c << c.u << c.n;
     }
     popup->m_bPopuped = FALSE;
+}
+
+// Split buttons side by side in a ribbon group with control grouping take
+// the joined pictures, one frame higher: the run's first command part
+// rounds its left end, its last drop-down part its right end.
+TEST_F(RibbonThemeTest, SplitButtonsGroupedInARibbonGroupTakeTheJoinedPictures)
+{
+    Owned<CTKRibbonGroup> group;
+    group->m_bControlsGrouping = TRUE;
+    std::vector<CTKControl*> run;
+    for (int id = 1; id <= 3; ++id) {
+        CTKControl* control = AddControl(bar.get(), tkctSplitButtonPopup, id, L"Split", tkbsIcon);
+        control->m_pRibbonGroup = group;
+        control->m_nSelected = 4;  // the pointer over the command part: frames 0 and 4
+        run.push_back(control);
+    }
+    run[0]->m_bBeginGroup = TRUE;
+    struct Case {
+        int control;
+        LPCWSTR command, drop;
+    } cases[] = {
+        {0, L"TOOLBARBUTTONSSPECIALSPLITLEFT", L"TOOLBARBUTTONSSPECIALSPLITDROPDOWNCENTER"},
+        {1, L"TOOLBARBUTTONSSPECIALSPLITCENTER", L"TOOLBARBUTTONSSPECIALSPLITDROPDOWNCENTER"},
+        {2, L"TOOLBARBUTTONSSPECIALSPLITCENTER", L"TOOLBARBUTTONSSPECIALSPLITDROPDOWNRIGHT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        Canvas canvas(40, 22, kPaper);
+        theme->DrawSplitButtonFrame(&canvas.dc, run[c.control], CRect(0, 0, 40, 22));
+        EXPECT_EQ(1, WhichFrame(c.command, 7, CPoint(11, 11), canvas.Pixel(14, 11)));
+        EXPECT_EQ(5, WhichFrame(c.drop, 6, CPoint(6, 6), canvas.Pixel(34, 6)));
+    }
+    // Outside a grouping group: the plain pictures.
+    group->m_bControlsGrouping = FALSE;
+    Canvas canvas(40, 22, kPaper);
+    theme->DrawSplitButtonFrame(&canvas.dc, run[0], CRect(0, 0, 40, 22));
+    EXPECT_EQ(0, WhichFrame(L"TOOLBARBUTTONSSPLIT22", 6, CPoint(11, 11), canvas.Pixel(14, 11)));
+    for (CTKControl* control : run) control->m_pRibbonGroup = nullptr;
 }
 
 // The expand button covers the bar's last 12 pixels and shows the

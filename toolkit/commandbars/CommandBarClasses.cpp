@@ -20,6 +20,10 @@
 #include "toolkit/commandbars/ToolBar.h"
 #include "toolkit/ribbon/RibbonBar.h"
 #include "toolkit/ribbon/RibbonControlTab.h"
+#include "toolkit/ribbon/RibbonGroup.h"
+#include "toolkit/ribbon/RibbonGroupControlPopup.h"
+#include "toolkit/ribbon/RibbonGroupOption.h"
+#include "toolkit/ribbon/RibbonSystemMenu.h"
 #include "toolkit/ribbon/RibbonTab.h"
 
 #include <cstdlib>
@@ -78,6 +82,17 @@ const StartUpStep kStartUp[] = {
     {RUNTIME_CLASS(CTKControlPopup), nullptr},
     {RUNTIME_CLASS(CTKControlButton), nullptr},
     {RUNTIME_CLASS(CTKRibbonTab), nullptr},
+    {RUNTIME_CLASS(CTKRibbonControlSystemButton), nullptr},
+    {RUNTIME_CLASS(CTKRibbonSystemPopupBar), nullptr},
+    {RUNTIME_CLASS(CTKRibbonControlSystemPopupBarButton), nullptr},
+    {RUNTIME_CLASS(CTKRibbonControlSystemPopupBarListItem), nullptr},
+    {RUNTIME_CLASS(CTKRibbonControlSystemPopupBarPinableListItem), nullptr},
+    {RUNTIME_CLASS(CTKRibbonControlSystemPopupBarListCaption), nullptr},
+    {RUNTIME_CLASS(CTKRibbonControlSystemRecentFileList), nullptr},
+    {RUNTIME_CLASS(CTKRibbonSystemPopupBarPage), nullptr},
+    {RUNTIME_CLASS(CTKRibbonGroup), nullptr},
+    {RUNTIME_CLASS(CTKRibbonGroupOption), nullptr},
+    {RUNTIME_CLASS(CTKRibbonGroupControlPopup), nullptr},
     {RUNTIME_CLASS(CTKControlCustom), nullptr},
     {RUNTIME_CLASS(CTKRibbonControlTab), nullptr},
     {RUNTIME_CLASS(CTKDialogBar), nullptr},

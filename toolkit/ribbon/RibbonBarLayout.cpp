@@ -16,10 +16,6 @@
 #include "toolkit/themes/FramePaintManager.h"
 #include "toolkit/themes/PaintManager.h"
 
-// Lays out one tab's groups in the groups row (RibbonGroupsLayoutStub.cpp
-// until the groups lay themselves out).
-void RepositionRibbonGroups(CTKRibbonGroups* groups, CDC* dc, int width, CRect margins);
-
 namespace {
 
 const int kFirstSystemCommand = 0xF020;  // SC_MINIMIZE
@@ -210,8 +206,7 @@ void CTKRibbonBar::RepositionControls(CDC* dc, int width, int)
     if (!IsBackstageVisible() && selected && selected->GetGroups()) {
         CTKRibbonPaintManager* ribbon = GetRibbonPaintManager();
         const int spacing = ribbon && ribbon->m_nGroupSpacing > 0 ? 4 : 0;
-        RepositionRibbonGroups(selected->GetGroups(), dc, m_rcGroups.Width(),
-                               CRect(spacing, m_rcGroups.top + 3, spacing + 4, 0));
+        selected->GetGroups()->Reposition(dc, m_rcGroups.Width(), CRect(spacing, m_rcGroups.top + 3, spacing + 4, 0));
     }
 
     // 13. The frame's caption buttons, the title and the contextual headers.

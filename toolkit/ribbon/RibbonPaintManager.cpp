@@ -6,11 +6,13 @@
 #include "toolkit/commandbars/Control.h"
 #include "toolkit/commandbars/Controls.h"
 #include "toolkit/commandbars/FrameSkinHook.h"
+#include "toolkit/commandbars/PopupBar.h"
 #include "toolkit/common/DrawHelpers.h"
 #include "toolkit/images/ImageManagerIcon.h"
 #include "toolkit/images/ResourceImages.h"
 #include "toolkit/ribbon/RibbonBar.h"
 #include "toolkit/ribbon/RibbonGroup.h"
+#include "toolkit/ribbon/RibbonSystemMenu.h"
 #include "toolkit/ribbon/RibbonTab.h"
 #include "toolkit/themes/FramePaintManager.h"
 
@@ -121,7 +123,8 @@ void CTKRibbonPaintManager::FillTabPopupToolBar(CDC* dc, CTKCommandBar* bar)
     dc->FillSolidRect(client, m_clrRibbonFace);
 }
 
-void CTKRibbonPaintManager::GetTabState(CTKRibbonTab* tab, BOOL& selected, BOOL& focused, BOOL& hot) const
+void CTKRibbonPaintManager::GetTabState(CTKRibbonTab* tab, BOOL& selected, BOOL& focused, BOOL& hot,
+                                        BOOL backstage) const
 {
     CTKTabManager* manager = tab->GetTabManager();
     selected = manager && manager->GetSelectedItem() == tab;
@@ -138,7 +141,7 @@ void CTKRibbonPaintManager::GetTabState(CTKRibbonTab* tab, BOOL& selected, BOOL&
         return;
     }
     if (bar->IsRibbonMinimized()) focused = hot = FALSE;
-    if (bar->IsBackstageVisible()) selected = FALSE;
+    if (backstage && bar->IsBackstageVisible()) selected = FALSE;
 }
 
 void CTKRibbonPaintManager::DrawFrameIcon(CDC* dc, CTKRibbonBar* bar, CRect rect, HICON icon)
@@ -359,7 +362,7 @@ void CTKRibbonPaintManager::DrawGroup(CDC* dc, CTKRibbonGroup* group)
 {
     if (!group->m_bVisible) return;
     const CRect rect = group->GetRect();
-    const CRect caption(rect.left, rect.bottom - m_nGroupCaptionHeight, rect.right, rect.bottom);
+    const CRect caption = GetGroupCaptionRect(group);
     const CRect body(rect.left, rect.top, rect.right, rect.bottom - m_nGroupCaptionHeight);
     CTKRibbonBar* bar = group->GetRibbonBar();
     const int state = bar && bar->GetHighlightedGroup() == group ? 1 : 0;
@@ -389,10 +392,20 @@ void CTKRibbonPaintManager::DrawGroup(CDC* dc, CTKRibbonGroup* group)
     DrawImageFrame(dc, LoadImage(L"RIBBONGROUPSEPARATOR"), CRect(rect.right - 1, rect.top + 2, rect.right + 2,
                                                                    rect.bottom - 5),
                    0, 1, CRect(0, 0, 0, 0), kMagenta);
+    DrawGroupCaption(dc, group);
+}
 
+CRect CTKRibbonPaintManager::GetGroupCaptionRect(CTKRibbonGroup* group) const
+{
+    const CRect rect = group->GetRect();
+    return CRect(rect.left, rect.bottom - m_nGroupCaptionHeight, rect.right, rect.bottom);
+}
+
+void CTKRibbonPaintManager::DrawGroupCaption(CDC* dc, CTKRibbonGroup* group)
+{
     const CString text = StripAmpersands(group->GetCaption());
     if (text.IsEmpty()) return;
-    CRect textRect = caption;
+    CRect textRect = GetGroupCaptionRect(group);
     textRect.OffsetRect(0, -1);
     if (group->IsOptionButtonVisible()) textRect.right -= m_nGroupCaptionHeight + 1;
     textRect.DeflateRect(2, 2);
@@ -415,8 +428,6 @@ CSize CTKRibbonPaintManager::DrawGroupOptionButton(CDC* dc, CTKControl* button, 
 
 CSize CTKRibbonPaintManager::DrawGroupPopupButton(CDC* dc, CTKControl* control, BOOL draw)
 {
-    const int w = std::max(2 * m_pPaintManager->m_nTextHeight - 3, 42);
-    const int height = 3 * GetRowHeight();
     const int state = control->GetPopuped() ? 2 : control->GetSelected() ? 1 : 0;
     const CRect rect = control->GetRect();
     CTKRibbonGroup* group = control->m_pRibbonGroup;
@@ -431,15 +442,23 @@ CSize CTKRibbonPaintManager::DrawGroupPopupButton(CDC* dc, CTKControl* control, 
         return m_pPaintManager->DrawControlToolBarParent(dc, control, draw);
     }
 
-    CFont* oldFont = dc->SelectObject(m_pPaintManager->GetControlFont(control));
-    CSize size(w, height);
     if (draw) {
         CTKRibbonTab* tab = group->GetParentTab();
         const int color = tab ? tab->GetContextColor() : 0;
         CTKResourceImage* face = color ? LoadImage(GetContextImageName(L"CONTEXTTAB%sGROUPBUTTON", color)) : nullptr;
         if (!face) face = LoadImage(L"RIBBONGROUPBUTTON");
         DrawImageFrame(dc, face, rect, state, 3, CRect(5, 5, 5, 5), kMagenta);
+    }
+    return DrawGroupPopupButtonContent(dc, control, draw);
+}
 
+CSize CTKRibbonPaintManager::DrawGroupPopupButtonContent(CDC* dc, CTKControl* control, BOOL draw)
+{
+    const int w = std::max(2 * m_pPaintManager->m_nTextHeight - 3, 42);
+    const CRect rect = control->GetRect();
+    CFont* oldFont = dc->SelectObject(m_pPaintManager->GetControlFont(control));
+    CSize size(w, 3 * GetRowHeight());
+    if (draw) {
         if (CTKImageManagerIcon* icon = control->GetImage(0)) {
             const CSize iconSize(icon->GetWidth(), icon->GetHeight());
             int top = rect.top + 4;
@@ -568,7 +587,16 @@ void CTKRibbonPaintManager::DrawRibbonFrameCaption(CDC* dc, CTKRibbonBar* bar, B
     }
 
     DrawContextHeaders(dc, bar, bar->GetContextHeaders());
+    DrawFrameTitle(dc, bar, active);
+}
 
+void CTKRibbonPaintManager::DrawFrameTitle(CDC* dc, CTKRibbonBar* bar, BOOL active)
+{
+    CWnd* frame = bar->GetFrameSite();
+    CTKFramePaintManager* framePaint = m_pPaintManager->GetFramePaintManager();
+    CTKFrameSkinHook* hook = bar->GetFrameHook();
+    const int border = hook ? hook->m_nBorderWidth : 0;
+    const CRect caption = bar->GetCaptionRect();
     if (!frame || !framePaint) return;
     CString title;
     frame->GetWindowText(title);
@@ -636,42 +664,57 @@ void CTKRibbonPaintManager::DrawContextHeaders(CDC* dc, CTKRibbonBar* bar, CTKRi
 // ---------------------------------------------------------------------------
 // The system button
 
+BOOL CTKRibbonPaintManager::IsRoundSystemButton(CTKControl* control)
+{
+    CTKRibbonBar* bar = RibbonBarOf(control);
+    return bar && bar->IsCaptionVisible() && bar->IsTabsVisible() && control->GetStyle() == 0;
+}
+
+int CTKRibbonPaintManager::ShiftSystemButton(CRect& rect)
+{
+    if (rect.top >= 0) return 0;
+    const int offset = -rect.top;
+    rect.OffsetRect(0, offset);
+    return offset;
+}
+
+BOOL CTKRibbonPaintManager::DrawSystemButtonIcon(CDC* dc, CTKControl* control, CRect rect, BOOL wideOnly,
+                                                 int offset)
+{
+    CTKImageManagerIcon* custom = control->GetImage(32);
+    if (wideOnly && (!custom || custom->GetWidth() <= 32)) return FALSE;
+    if (custom) {
+        const int popped = control->GetPopuped(), selected = !popped && control->GetSelected();
+        const CSize size(custom->GetWidth(), custom->GetHeight());
+        m_pPaintManager->DrawImage(dc, CPoint((rect.left + rect.right - size.cx) / 2,
+                                              (rect.top + rect.bottom - size.cy) / 2),
+                                   size, custom, selected, FALSE, control->GetEnabled(), FALSE, popped, FALSE);
+        return TRUE;
+    }
+    CTKRibbonBar* bar = RibbonBarOf(control);
+    CTKFramePaintManager* framePaint = m_pPaintManager->GetFramePaintManager();
+    if (HICON icon = bar && framePaint ? framePaint->GetFrameLargeIcon(bar->GetFrameSite()) : nullptr) {
+        const int x = (rect.left + rect.right - 33) / 2, y = (rect.top + rect.bottom - 31) / 2 + offset;
+        ::DrawIconEx(dc->GetSafeHdc(), x, y, icon, 32, 32, 0, nullptr, DI_NORMAL);
+    }
+    return TRUE;
+}
+
 void CTKRibbonPaintManager::DrawSystemButton(CDC* dc, CTKControl* control, CRect rect)
 {
     CTKRibbonBar* bar = RibbonBarOf(control);
-    const BOOL round = bar && bar->IsCaptionVisible() && bar->IsTabsVisible() && control->GetStyle() == 0;
+    const BOOL round = IsRoundSystemButton(control);
     const BOOL enabled = control->GetEnabled();
     if (round) {
+        if (DrawSystemButtonIcon(dc, control, rect, TRUE)) return;
         const int s = control->GetPopuped() ? 4 : control->GetSelected() ? 2 : !enabled ? 1 : 0;
-        CTKImageManagerIcon* custom = control->GetImage(32);
-        if (custom && custom->GetWidth() > 32) {
-            const CSize size(custom->GetWidth(), custom->GetHeight());
-            m_pPaintManager->DrawImage(dc, CPoint((rect.left + rect.right - size.cx) / 2,
-                                                  (rect.top + rect.bottom - size.cy) / 2),
-                                       size, custom, s == 2, FALSE, enabled, FALSE, s == 4, FALSE);
-            return;
-        }
         CTKResourceImage* image = nullptr;
         if (rect.Width() >= 55 && rect.Height() >= 55) image = LoadImage(L"FRAMESYSTEMBUTTON52");
         if (!image) image = LoadImage(L"FRAMESYSTEMBUTTON");
         const int frame = s == 0 ? 0 : s == 2 ? 1 : 2;
-        int offset = 0;
-        if (rect.top < 0) {
-            offset = -rect.top;
-            rect.OffsetRect(0, offset);
-        }
+        const int offset = ShiftSystemButton(rect);
         DrawImageCentered(dc, image, rect, frame, 3, kMagenta);
-        if (custom) {
-            const CSize size(custom->GetWidth(), custom->GetHeight());
-            m_pPaintManager->DrawImage(dc, CPoint((rect.left + rect.right - size.cx) / 2,
-                                                  (rect.top + rect.bottom - size.cy) / 2),
-                                       size, custom, s == 2, FALSE, enabled, FALSE, s == 4, FALSE);
-        } else if (CTKFramePaintManager* framePaint = m_pPaintManager->GetFramePaintManager()) {
-            if (HICON icon = framePaint->GetFrameLargeIcon(bar->GetFrameSite())) {
-                const int x = (rect.left + rect.right - 33) / 2, y = (rect.top + rect.bottom - 31) / 2 + offset;
-                ::DrawIconEx(dc->GetSafeHdc(), x, y, icon, 32, 32, 0, nullptr, DI_NORMAL);
-            }
-        }
+        DrawSystemButtonIcon(dc, control, rect, FALSE, offset);
         return;
     }
 
@@ -763,6 +806,35 @@ void CTKRibbonPaintManager::FillSystemPopupBar(CDC* dc, CTKCommandBar* popup)
     CRect client;
     popup->GetClientRect(&client);
     DrawImageFrame(dc, LoadImage(L"RIBBONSYSTEMMENU"), client, 0, 1, popup->GetBorders(), kMagenta);
+    FillSystemPopupBarParts(dc, popup, GetResourceImages() ? GetResourceImages()->GetImageColor(
+                                                                 L"Ribbon", L"RecentFileListBackground", kNone)
+                                                           : kNone);
+}
+
+void CTKRibbonPaintManager::FillSystemPopupBarParts(CDC* dc, CTKCommandBar* popup, COLORREF listBackground)
+{
+    // The system button that opened the menu shows through where the menu
+    // covers it.
+    CTKPopupBar* popupBar = DYNAMIC_DOWNCAST(CTKPopupBar, popup);
+    CTKControl* button = popupBar ? popupBar->m_pControlPopup : nullptr;
+    CTKRibbonBar* bar = RibbonBarOf(button);
+    if (button && bar && bar->m_hWnd && popup->m_hWnd && bar->IsCaptionVisible() &&
+        button->IsKindOf(RUNTIME_CLASS(CTKRibbonControlSystemButton))) {
+        CRect rect = button->GetRect();
+        bar->ClientToScreen(&rect);
+        popup->ScreenToClient(&rect);
+        CRect client, overlap;
+        popup->GetClientRect(&client);
+        if (overlap.IntersectRect(rect, client)) DrawSystemButton(dc, button, rect);
+    }
+    if (listBackground == kNone) return;
+    for (int i = 0; i < popup->GetControlCount(); ++i) {
+        CTKControl* control = popup->GetControl(i);
+        if (control->IsVisible() && control->IsKindOf(RUNTIME_CLASS(CTKRibbonControlSystemRecentFileList))) {
+            dc->FillSolidRect(control->GetRect(), listBackground);
+            break;
+        }
+    }
 }
 
 void CTKRibbonPaintManager::DrawSystemMenuButton(CDC* dc, CTKControl* control)
@@ -772,17 +844,25 @@ void CTKRibbonPaintManager::DrawSystemMenuButton(CDC* dc, CTKControl* control)
     m_pPaintManager->DrawControlToolBarParent(dc, control, TRUE);
 }
 
-BOOL CTKRibbonPaintManager::DrawButtonGroupControl(CDC* dc, CTKControl* control)
+BOOL CTKRibbonPaintManager::GetButtonGroupRun(CTKControl* control, BOOL& starts, BOOL& ends)
 {
     CTKRibbonGroup* group = control->m_pRibbonGroup;
-    if (!group || !group->IsControlsGrouping() || control->m_nType == 4) return FALSE;
-    const BOOL starts = control->m_bBeginGroup || control->m_bRowStart;
-    BOOL ends = TRUE;
+    if (!group || !group->IsControlsGrouping()) return FALSE;
+    starts = control->m_bBeginGroup || control->m_bRowStart;
+    ends = TRUE;
     if (CTKControls* controls = control->m_pControls) {
         const int next = controls->FindNextNavigable(control->m_nIndex, +1, FALSE);
         CTKControl* following = controls->GetAt(next);
         ends = next <= control->m_nIndex || !following || following->m_bBeginGroup || following->m_bRowStart;
     }
+    return TRUE;
+}
+
+BOOL CTKRibbonPaintManager::DrawButtonGroupControl(CDC* dc, CTKControl* control)
+{
+    if (control->m_nType == 4) return FALSE;
+    BOOL starts, ends;
+    if (!GetButtonGroupRun(control, starts, ends)) return FALSE;
     const LPCWSTR name = starts && ends ? L"TOOLBARBUTTONSSPECIALSINGLE"
                          : starts       ? L"TOOLBARBUTTONSSPECIALLEFT"
                          : ends         ? L"TOOLBARBUTTONSSPECIALRIGHT"

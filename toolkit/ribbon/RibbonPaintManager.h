@@ -74,8 +74,12 @@ public:
     // tab row below it when the frame is flat).
     BOOL IsInRibbonContent(CTKRibbonBar* bar, CRect rect) const;
     void FillTabPopupToolBar(CDC* dc, CTKCommandBar* bar);
-    // The selected, focused and hot state a tab is drawn in.
-    void GetTabState(CTKRibbonTab* tab, BOOL& selected, BOOL& focused, BOOL& hot) const;
+    // The selected, focused and hot state a tab is drawn in; `backstage`:
+    // no tab shows selected while a backstage view is open.
+    void GetTabState(CTKRibbonTab* tab, BOOL& selected, BOOL& focused, BOOL& hot, BOOL backstage = TRUE) const;
+    // The system button is the round one: no button style, in a ribbon that
+    // shows its caption and its tabs.
+    static BOOL IsRoundSystemButton(CTKControl* control);
     CTKTabPaintManager* GetTabPaintManager() const { return m_pTabPaintManager; }
     CTKPaintManager* GetPaintManager() const { return m_pPaintManager; }
 
@@ -115,6 +119,25 @@ protected:
     static int GetButtonState(CTKControl* control);
     // The quick-access area behind the controls in the caption.
     void DrawQuickAccessArea(CDC* dc, CTKRibbonBar* bar, int top);
+    CRect GetGroupCaptionRect(CTKRibbonGroup* group) const;
+    // The group's caption text in its band.
+    void DrawGroupCaption(CDC* dc, CTKRibbonGroup* group);
+    // A collapsed group's icon and two-line caption; its size.
+    CSize DrawGroupPopupButtonContent(CDC* dc, CTKControl* control, BOOL draw);
+    // The frame's title centred in the ribbon's caption.
+    void DrawFrameTitle(CDC* dc, CTKRibbonBar* bar, BOOL active);
+    // Moves a system button that reaches above its bar down to 0; the shift.
+    static int ShiftSystemButton(CRect& rect);
+    // The round button's custom icon centred, else the frame's large icon;
+    // with `wideOnly` only a custom icon wider than 32 pixels (FALSE when
+    // there is none).
+    BOOL DrawSystemButtonIcon(CDC* dc, CTKControl* control, CRect rect, BOOL wideOnly, int offset = 0);
+    // Whether the control is a button of a grouping group, and whether it
+    // starts and ends its run.
+    static BOOL GetButtonGroupRun(CTKControl* control, BOOL& starts, BOOL& ends);
+    // The system button again where the application menu covers it, and the
+    // recent-file list's background (none for -1).
+    void FillSystemPopupBarParts(CDC* dc, CTKCommandBar* popup, COLORREF listBackground);
 };
 
 // The ribbon's tab shapes: its tabs drawn as pictures by the ribbon paint

@@ -16,9 +16,9 @@ CTKRibbonSystemFrameTheme::~CTKRibbonSystemFrameTheme()
     MarkupReleaseContext(&m_pMarkupContext);
 }
 
-void CTKRibbonSystemFrameTheme::RenderMarkup(CDC* dc, CRect rect, LPCWSTR text)
+void RenderMarkupText(CTKMarkupContext* context, CDC* dc, CRect rect, LPCWSTR text)
 {
-    CTKMarkupObject* element = MarkupParseText(m_pMarkupContext, text);
+    CTKMarkupObject* element = MarkupParseText(context, text);
     if (!element) return;
     MarkupRenderElement(element, dc->GetSafeHdc(), &rect);
     MarkupReleaseElement(&element);

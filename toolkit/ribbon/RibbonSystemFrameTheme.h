@@ -8,6 +8,10 @@
 
 class CTKMarkupContext;
 
+// Parses the markup text with the context and renders it within the
+// rectangle; a text that does not parse draws nothing.
+void RenderMarkupText(CTKMarkupContext* context, CDC* dc, CRect rect, LPCWSTR text);
+
 class CTKRibbonSystemFrameTheme : public CTKFramePaintManager {
 public:
     explicit CTKRibbonSystemFrameTheme(CTKPaintManager* paintManager);
@@ -17,9 +21,8 @@ public:
     void DrawFrameCaptionButton(CDC* dc, CRect rect, int id, BOOL hot, BOOL pressed, BOOL enabled) override;
     void RefreshMetrics() override;
 
-    // Parses the markup text and renders it within the rectangle; a text
-    // that does not parse draws nothing.
-    void RenderMarkup(CDC* dc, CRect rect, LPCWSTR text);
+    // RenderMarkupText with the theme's context.
+    void RenderMarkup(CDC* dc, CRect rect, LPCWSTR text) { RenderMarkupText(m_pMarkupContext, dc, rect, text); }
     // The glyph size of a caption button of that width: 9 or 11.
     static int GetSystemGlyphSize(int buttonWidth) { return buttonWidth <= 20 ? 9 : 11; }
 

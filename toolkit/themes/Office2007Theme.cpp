@@ -40,8 +40,6 @@ CTKOffice2007Theme::CTKOffice2007Theme()
 
 CTKOffice2007Theme::~CTKOffice2007Theme()
 {
-    if (m_pRibbonPaintManager) m_pRibbonPaintManager->InternalRelease();
-    m_pRibbonPaintManager = nullptr;
     if (m_pImages) m_pImages->RemoveAll();
 }
 

@@ -10,6 +10,7 @@
 #include "toolkit/images/ImageManagerIcon.h"
 #include "toolkit/resources/ResourceManager.h"
 #include "toolkit/ribbon/RibbonSystemFrameTheme.h"
+#include "toolkit/ribbon/RibbonSystemTheme.h"
 #include "toolkit/themes/DefaultTheme.h"
 #include "toolkit/themes/NativeXPTheme.h"
 #include "toolkit/themes/Office2007Theme.h"
@@ -98,6 +99,8 @@ CTKPaintManager::~CTKPaintManager()
     delete m_pSliderPaintManager;
     delete m_pProgressPaintManager;
     delete m_pFramePaintManager;
+    if (m_pRibbonPaintManager) m_pRibbonPaintManager->InternalRelease();
+    m_pRibbonPaintManager = nullptr;
     if (m_pShadowManager) m_pShadowManager->InternalRelease();
     m_themeStatusBar.CloseThemeData();
     m_themeButton.CloseThemeData();
@@ -261,6 +264,7 @@ void CTKPaintManager::RefreshMetrics()
     m_pSliderPaintManager->RefreshMetrics();
     m_pProgressPaintManager->RefreshMetrics();
     if (m_pFramePaintManager) m_pFramePaintManager->RefreshMetrics();
+    if (m_pRibbonPaintManager) m_pRibbonPaintManager->RefreshMetrics();
 }
 
 void CTKPaintManager::RefreshStandardColors()
@@ -478,6 +482,10 @@ CTKFramePaintManager* CTKPaintManager::GetFramePaintManager()
 
 CTKRibbonPaintManager* CTKPaintManager::GetRibbonPaintManager()
 {
+    if (!m_pRibbonPaintManager) {
+        m_pRibbonPaintManager = new CTKRibbonSystemTheme(this);
+        m_pRibbonPaintManager->RefreshMetrics();
+    }
     return m_pRibbonPaintManager;
 }
 

@@ -3,6 +3,7 @@
 #include "toolkit/commandbars/CommandBar.h"
 #include "toolkit/commandbars/CommandBarDefs.h"
 #include "toolkit/commandbars/Control.h"
+#include "toolkit/commandbars/Controls.h"
 #include "toolkit/commandbars/ControlComboBox.h"
 #include "toolkit/commandbars/ControlEdit.h"
 #include "toolkit/commandbars/KeyboardTip.h"
@@ -13,6 +14,7 @@
 #include "toolkit/images/ImageManagerIcon.h"
 #include "toolkit/images/ResourceImages.h"
 #include "toolkit/resources/ResourceManager.h"
+#include "toolkit/ribbon/RibbonGroup.h"
 #include "toolkit/themes/FramePaintManager.h"
 
 #include <algorithm>
@@ -256,15 +258,43 @@ void CTKRibbonTheme::GetSplitButtonFrames(int e, int s, int p, BOOL c, BOOL u, B
     if (dropDisabled) dropDown = 3;
 }
 
+namespace {
+
+// A control of a run of grouped controls that begins the run: it begins a
+// group or starts a row.
+BOOL StartsRun(const CTKControl* control)
+{
+    return control->m_bBeginGroup || control->m_bRowStart;
+}
+
+// The last control of its run: nothing follows it in keyboard order, or
+// what follows starts the next run.
+BOOL EndsRun(const CTKControl* control)
+{
+    const CTKControls* controls = control->m_pControls;
+    if (!controls) return TRUE;
+    const int next = controls->FindNextNavigable(control->m_nIndex, +1, TRUE, FALSE, TRUE);
+    const CTKControl* following = controls->GetAt(next);
+    return next <= control->m_nIndex || !following || StartsRun(following);
+}
+
+}  // namespace
+
 void CTKRibbonTheme::DrawSplitButtonFrame(CDC* dc, CTKControl* control, CRect rect)
 {
     const BOOL large = control->GetStyle() == tkbsIconAndCaptionBelow;
-    LPCWSTR commandName = large ? L"TOOLBARBUTTONSSPLIT50" : L"TOOLBARBUTTONSSPLIT22";
-    LPCWSTR dropName = large ? L"TOOLBARBUTTONSSPLITDROPDOWN50" : L"TOOLBARBUTTONSSPLITDROPDOWN22";
     // Controls grouped side by side inside a ribbon group take the joined
     // pictures (frames one higher); a control that belongs to no group
     // keeps the plain ones.
-    const BOOL grouped = FALSE;
+    const BOOL grouped = control->m_pRibbonGroup && control->m_pRibbonGroup->IsControlsGrouping();
+    LPCWSTR commandName = grouped  ? (StartsRun(control) ? L"TOOLBARBUTTONSSPECIALSPLITLEFT"
+                                                         : L"TOOLBARBUTTONSSPECIALSPLITCENTER")
+                          : large ? L"TOOLBARBUTTONSSPLIT50"
+                                  : L"TOOLBARBUTTONSSPLIT22";
+    LPCWSTR dropName = grouped  ? (EndsRun(control) ? L"TOOLBARBUTTONSSPECIALSPLITDROPDOWNRIGHT"
+                                                    : L"TOOLBARBUTTONSSPECIALSPLITDROPDOWNCENTER")
+                       : large ? L"TOOLBARBUTTONSSPLITDROPDOWN50"
+                               : L"TOOLBARBUTTONSSPLITDROPDOWN22";
     const int offset = grouped ? 1 : 0;
     if (!LoadImage(commandName) || !LoadImage(dropName)) {
         CTKOffice2003Theme::DrawSplitButtonFrame(dc, control, rect);

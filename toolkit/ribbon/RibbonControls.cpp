@@ -1,0 +1,79 @@
+#include "toolkit/ribbon/RibbonControls.h"
+
+#include "toolkit/commandbars/Control.h"
+#include "toolkit/ribbon/RibbonBar.h"
+#include "toolkit/ribbon/RibbonGroup.h"
+#include "toolkit/ribbon/RibbonGroupControlPopup.h"
+#include "toolkit/ribbon/RibbonGroupOption.h"
+
+IMPLEMENT_DYNCREATE(CTKRibbonControls, CTKControls)
+
+namespace {
+
+// One of the ribbon's own buttons, or a command of its quick-access bar.
+BOOL IsRibbonOwnControl(CTKRibbonBar* bar, CTKControl* control)
+{
+    if (control == bar->m_pControlSystemButton || control == bar->m_pControlTab ||
+        control == bar->m_pControlQuickAccess || control == bar->m_pControlQuickAccessMore)
+        return TRUE;
+    CTKControls* quickAccess = bar->m_pQuickAccessControls;
+    for (int i = 0; quickAccess && i < quickAccess->GetCount(); ++i)
+        if (quickAccess->GetAt(i) == control) return TRUE;
+    return FALSE;
+}
+
+}  // namespace
+
+CTKRibbonBar* CTKRibbonControls::GetRibbonBar() const
+{
+    return DYNAMIC_DOWNCAST(CTKRibbonBar, m_pParent);
+}
+
+BOOL CTKRibbonControls::IsKeptOnRemoveAll(CTKControl* control) const
+{
+    if (!control) return FALSE;
+    if (CTKRibbonGroup* group = control->m_pRibbonGroup) {
+        if (control == group->GetControlGroupOption() || control == group->GetControlGroupPopup()) return TRUE;
+    }
+    CTKRibbonBar* bar = GetRibbonBar();
+    return bar && (control == bar->m_pControlTab || control == bar->m_pControlQuickAccess ||
+                   control == bar->m_pControlQuickAccessMore);
+}
+
+void CTKRibbonControls::Remove(CTKControl* control)
+{
+    if (!control || control->m_pControls != this) return;
+    if (CTKRibbonGroup* group = control->m_pRibbonGroup) {
+        if (control != group->GetControlGroupOption() && control != group->GetControlGroupPopup()) {
+            // Leaves the group first; the group's own removal then finds it
+            // detached.
+            control->m_pRibbonGroup = nullptr;
+            for (int i = 0; i < group->GetCount(); ++i) {
+                if (group->m_arrControls[i] != control) continue;
+                group->m_arrControls.RemoveAt(i);
+                control->InternalRelease();
+                break;
+            }
+        }
+    }
+    CTKRibbonBar* bar = GetRibbonBar();
+    if (bar && bar->m_pControlSystemButton == control) bar->m_pControlSystemButton = nullptr;
+    CTKControls::Remove(control);
+}
+
+BOOL CTKRibbonControls::ShouldSerializeControl(CTKControl* control) const
+{
+    if (!control || control->m_bTemporary || control->m_pRibbonGroup) return FALSE;
+    CTKRibbonBar* bar = GetRibbonBar();
+    return !bar || !IsRibbonOwnControl(bar, control);
+}
+
+void CTKRibbonControls::CopyFrom(CTKControls* other, BOOL recursive)
+{
+    if (!other || other == this) return;
+    RemoveAll();
+    for (int i = 0; i < other->GetCount(); ++i) {
+        CTKControl* control = other->GetAt(i);
+        if (other->ShouldSerializeControl(control)) AddClone(control, -1, recursive);
+    }
+}
