@@ -249,9 +249,9 @@ TEST_F(RibbonLayoutTest, TabStripSelectionHidesTheOtherTabsGroupControls)
     EXPECT_EQ(bar->GetControlTab(), home->GetTabManager());
     auto groupControl = [this](CTKRibbonTab* tab, int id) {
         CTKRibbonGroup* group = tab->GetGroups()->InsertAt(0, new CTKRibbonGroup());
-        CTKControl* control = bar->GetControls()->Add(tkctButton, id);
-        group->Add(control);
-        return control;
+        Owned<CTKControlButton> source;
+        source->m_nId = id;
+        return group->Add(source);  // the group's copy, in the bar
     };
     CTKControl* paste = groupControl(home, 1001);
     CTKControl* picture = groupControl(insert, 1002);
