@@ -33,8 +33,11 @@ inline std::vector<std::string> CommandBarClassNames()
         "CTKControlBitmap",
         "CTKControlHyperlink",
         "CTKControlTabWorkspace",
+        "CTKRibbonBar",
+        "CTKRibbonBarControlQuickAccessPopup",
         "CTKControlPopup",
         "CTKControlButton",
+        "CTKRibbonTab",
         "CTKRibbonControlSystemButton",
         "CTKRibbonSystemPopupBar",
         "CTKRibbonControlSystemPopupBarButton",
@@ -47,6 +50,7 @@ inline std::vector<std::string> CommandBarClassNames()
         "CTKRibbonGroupOption",
         "CTKRibbonGroupControlPopup",
         "CTKControlCustom",
+        "CTKRibbonControlTab",
         "CTKDialogBar",
     };
 }

@@ -51,9 +51,11 @@ public:
         bar->m_rcGroups.SetRect(0, groupsTop, kWidth, groupsTop + groupsHeight);
         bar->m_rcQuickAccess.SetRect(60, 2, 130, 24);
         bar->m_nQuickAccessHeight = 22;
+        ownTabs = bar->m_pTabManager;
         bar->m_pTabManager = tabs;
 
         quick->Add(tkctButton, 700);
+        ownQuick = bar->m_pQuickAccessControls;
         bar->m_pQuickAccessControls = quick;
 
         CTKControls* controls = bar->GetControls();
@@ -168,9 +170,9 @@ public:
         option->m_pRibbonGroup = collapsed->m_pRibbonGroup = nullptr;
         bar->m_pHighlightedGroup = nullptr;
         bar->GetContextHeaders()->RemoveAll();
-        bar->m_pQuickAccessControls = nullptr;
+        bar->m_pQuickAccessControls = ownQuick;
         bar->m_pControlSystemButton = nullptr;
-        bar->m_pTabManager = nullptr;
+        bar->m_pTabManager = ownTabs;
         tabs->m_pSelected = tabs->m_pHighlighted = nullptr;
         tabs->DeleteAllItems();
         bar->GetControls()->RemoveAll();
@@ -182,6 +184,9 @@ public:
     RibbonTabs* tabs = nullptr;
     CTKRibbonPaintManager* ribbon = nullptr;
     Owned<CTKControls> quick;
+    // The bar's own tab strip and quick-access commands, given back by Clear.
+    CTKTabManager* ownTabs = nullptr;
+    CTKControls* ownQuick = nullptr;
     CTKControl* orb = nullptr;
     CTKControl* fileTab = nullptr;
     CTKControl* customize = nullptr;

@@ -18,10 +18,13 @@
 #include "toolkit/commandbars/MouseManager.h"
 #include "toolkit/commandbars/PopupBar.h"
 #include "toolkit/commandbars/ToolBar.h"
+#include "toolkit/ribbon/RibbonBar.h"
+#include "toolkit/ribbon/RibbonControlTab.h"
 #include "toolkit/ribbon/RibbonGroup.h"
 #include "toolkit/ribbon/RibbonGroupControlPopup.h"
 #include "toolkit/ribbon/RibbonGroupOption.h"
 #include "toolkit/ribbon/RibbonSystemMenu.h"
+#include "toolkit/ribbon/RibbonTab.h"
 
 #include <cstdlib>
 
@@ -74,8 +77,11 @@ const StartUpStep kStartUp[] = {
     // Between CTKControlHyperlink and CTKControlTabWorkspace.
     {nullptr, &DestroyThreadManagers},
     {RUNTIME_CLASS(CTKControlTabWorkspace), nullptr},
+    {RUNTIME_CLASS(CTKRibbonBar), nullptr},
+    {RUNTIME_CLASS(CTKRibbonBarControlQuickAccessPopup), nullptr},
     {RUNTIME_CLASS(CTKControlPopup), nullptr},
     {RUNTIME_CLASS(CTKControlButton), nullptr},
+    {RUNTIME_CLASS(CTKRibbonTab), nullptr},
     {RUNTIME_CLASS(CTKRibbonControlSystemButton), nullptr},
     {RUNTIME_CLASS(CTKRibbonSystemPopupBar), nullptr},
     {RUNTIME_CLASS(CTKRibbonControlSystemPopupBarButton), nullptr},
@@ -88,6 +94,7 @@ const StartUpStep kStartUp[] = {
     {RUNTIME_CLASS(CTKRibbonGroupOption), nullptr},
     {RUNTIME_CLASS(CTKRibbonGroupControlPopup), nullptr},
     {RUNTIME_CLASS(CTKControlCustom), nullptr},
+    {RUNTIME_CLASS(CTKRibbonControlTab), nullptr},
     {RUNTIME_CLASS(CTKDialogBar), nullptr},
 };
 

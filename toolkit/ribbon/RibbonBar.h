@@ -3,24 +3,121 @@
 // an optional quick-access row below the groups. This holds its state and
 // the heights and switches the ribbon paint manager reads.
 #pragma once
+#include "toolkit/commandbars/ControlPopup.h"
 #include "toolkit/commandbars/MenuBar.h"
 #include "toolkit/ribbon/RibbonTabContextHeader.h"
 
 class CTKControl;
 class CTKControls;
 class CTKFrameSkinHook;
+class CTKRibbonControlTab;
 class CTKRibbonGroup;
+class CTKRibbonQuickAccessControls;
+class CTKRibbonTab;
 class CTKTabManager;
 class CTKTabManagerItem;
 class CTKRibbonPaintManager;
 
-class CTKRibbonBar : public CTKMenuBar {
-    DECLARE_DYNCREATE(CTKRibbonBar)
+// The button at the end of the quick-access bar whose menu customises it
+// (id 9603). Its menu is built by the ribbon's context menu.
+class CTKRibbonBarControlQuickAccessPopup : public CTKControlPopup {
+    DECLARE_SERIAL(CTKRibbonBarControlQuickAccessPopup)
 public:
+    CTKRibbonBarControlQuickAccessPopup();
+    // A row high (the ribbon's row height R), R * 13 / 22 wide.
+    CSize GetSize(CDC* dc) override;
+    void Draw(CDC* dc) override;
+};
+
+// The record of the tab notifications (TCN_SELCHANGING, TCN_SELCHANGE)
+// the tab control sends to the site.
+struct NMTKRIBBONTAB : NMTKCONTROL {
+    CTKRibbonTab* pTab;
+};
+
+class CTKRibbonBar : public CTKMenuBar {
+    DECLARE_SERIAL(CTKRibbonBar)
+public:
+    // One caption button of the frame (minimise, maximise, restore, close)
+    // drawn by the ribbon in its caption row; its id is the system command.
+    class CTKRibbonBarControlCaptionButton : public CTKControlButton {
+        DECLARE_DYNCREATE(CTKRibbonBarControlCaptionButton)
+    public:
+        CTKRibbonBarControlCaptionButton();
+        // Posts WM_SYSCOMMAND with the id to the site window.
+        void OnExecute() override;
+        void Draw(CDC* dc) override;
+
+        CTKFrameSkinHook* m_pFrameHook;
+    };
+
+    // The button shown after the quick-access commands when some did not
+    // fit (id 9611); its popup lists the hidden ones.
+    class CControlQuickAccessMorePopup : public CTKControlPopup {
+        DECLARE_DYNCREATE(CControlQuickAccessMorePopup)
+    public:
+        CControlQuickAccessMorePopup();
+        CSize GetSize(CDC* dc) override;
+        void Draw(CDC* dc) override;
+    };
+
+    enum {
+        IdQuickAccessCustomize = 9603,
+        IdTabControl = 9604,
+        IdQuickAccessMore = 9611
+    };
+
     CTKRibbonBar();
     ~CTKRibbonBar() override;
 
     BOOL IsRibbonBar() const override { return TRUE; }
+    CSize GetIconSize() const override;
+    CSize GetButtonSize() const override;
+    void SetVisible(BOOL visible) override;
+    void OnRemoved() override;
+    CSize CalcDockingLayout(int length, DWORD mode, int thickness = 0) override;
+
+    // --- Added operations, in slot order. ---
+    virtual void SetMinimized(BOOL minimized);
+    // TCN_SELCHANGING to the site with the tab; TRUE when the site vetoes.
+    virtual BOOL OnTabChanging(CTKRibbonTab* tab);
+    // TCN_SELCHANGE to the site with the tab.
+    virtual void OnTabChanged(CTKRibbonTab* tab);
+
+    // Lays the rows out for a bar of that size (client coordinates).
+    void RepositionControls(CDC* dc, int width, int height);
+    // The frame's caption buttons and the title (frame theming only).
+    void RepositionCaptionButtons(CDC* dc, int width);
+    // Gathers adjacent contextual tabs under headers and fits them into the
+    // caption row.
+    void RepositionContextHeaders();
+    // Hide bit 0x80 on every group control not on the shown tab.
+    void UpdateTabControlsVisibility();
+
+    // The tabs: a new tab at the index (appended outside 0..count-1).
+    CTKRibbonTab* InsertTab(int index, LPCWSTR caption, int id = 0);
+    int GetTabCount() const;
+    CTKRibbonTab* GetTab(int index) const;
+    void SetCurSel(int index);
+    CTKRibbonControlTab* GetControlTab() const;
+    // Makes the control the ribbon's system button: the bar's first control.
+    CTKControl* AddSystemButton(CTKControl* button);
+    // Frame theming: the ribbon draws the frame's caption through a frame
+    // skin hook attached to the site frame. FALSE when there is no frame.
+    BOOL EnableFrameTheme(BOOL enable = TRUE);
+    void ShowQuickAccessBelowRibbon(BOOL below);
+    void ShowQuickAccess(BOOL show);
+    void SetTabsVisible(BOOL visible);
+    void SetGroupsVisible(BOOL visible);
+    void ShowCaptionAlways(BOOL show);
+    // A quick-access command or one of its two buttons.
+    BOOL IsQuickAccessControl(CTKControl* control) const;
+    BOOL IsShownBySize() const { return m_bRibbonBarVisible; }
+    CRect GetTitleRect() const { return m_rcHeader; }
+    CRect GetCaptionContentRect() const { return m_rcCaptionText; }
+    int GetCaptionHeight() const;
+    // The hook's top border while the frame is composited, else 0.
+    int GetCaptionTopOffset() const;
 
     // The ribbon paint manager of the bar's paint manager (null when the
     // theme has none).
@@ -80,15 +177,18 @@ public:
     BOOL m_bGroupReducedChanged;
     int m_nQuickAccessHeight;
     BOOL m_bAllowMinimize;
-    // The quick-access commands, the tab strip, the quick-access customise
-    // and more buttons and the system button; none until the ribbon builds
-    // them.
-    CTKControls* m_pQuickAccessControls;
+    // The quick-access commands (owned), the tab strip, the quick-access
+    // customise and more buttons (held by the bar's controls) and the
+    // system button.
+    CTKControls* m_pQuickAccessControls;  // a CTKRibbonQuickAccessControls
     CTKTabManager* m_pTabManager;
     CTKControl* m_pControlTab;
     CTKControl* m_pControlQuickAccess;
     CTKControl* m_pControlQuickAccessMore;
     CTKControl* m_pControlSystemButton;
+    // Width the caption buttons took off the caption content (the title is
+    // centred on the bar past them).
+    int m_nCaptionButtonsWidth;
     BOOL m_bTabsSelectedClick;
     int m_nMinVisibleWidth;
     int m_nMinVisibleHeight;
@@ -100,4 +200,15 @@ public:
     BOOL m_bShowCaptionAlways;
     CString m_strCaptionText;
     int m_nQuickAccessEmptyIconId;
+
+private:
+    void MeasureQuickAccessHeight(CDC* dc);
+    void RepositionQuickAccess(CDC* dc, int width, int systemOffset, int border, int& cursor);
+    void RepositionSystemButton(CDC* dc, int systemOffset, int border, int& cursor);
+    // The quick-access area extended by its customise button, the system
+    // button's when the bar is below or hidden.
+    CRect GetQuickAccessExtent() const;
+    CTKRibbonBarControlCaptionButton* FindCaptionButton(UINT id) const;
+    void PlaceCaptionButton(UINT id, BOOL wanted, BOOL enabled, CRect& content);
+    void RemoveContextHeaders();
 };

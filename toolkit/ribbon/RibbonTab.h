@@ -5,16 +5,29 @@
 #pragma once
 #include "toolkit/tabs/TabManager.h"
 
+class CTKPropExchange;
 class CTKRibbonBar;
+class CTKRibbonControlTab;
 class CTKRibbonGroup;
 class CTKRibbonGroups;
 class CTKRibbonTabContextHeader;
 
 class CTKRibbonTab : public CTKTabManagerItem {
-    DECLARE_DYNCREATE(CTKRibbonTab)
+    DECLARE_SERIAL(CTKRibbonTab)
 public:
     CTKRibbonTab();
     ~CTKRibbonTab() override;
+
+    // Hiding the selected tab selects the first focusable one.
+    void SetVisible(BOOL visible) override;
+    // The tab's groups go with it.
+    void OnRemoved() override;
+    // Caption, tooltip, context colour and caption, id and visibility; the
+    // selection when the source is its strip's selected tab.
+    virtual void Copy(CTKRibbonTab* source);
+    // "Caption", "ToolTip", "ContextColor", "ContextCaption", "Id",
+    // "Visible", "Selected". Loading takes the bar from the owning strip.
+    virtual void DoPropExchange(CTKPropExchange* exchange, CTKRibbonControlTab* owner = nullptr);
 
     CTKRibbonGroups* GetGroups() const { return m_pGroups; }
     // The first group with that id, null for none.
