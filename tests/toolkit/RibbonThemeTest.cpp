@@ -699,6 +699,8 @@ TEST_F(RibbonThemeTest, ControlsOnTheRibbonTakeTheRibbonTextColours)
         {"other button on glass", ribbon, tkctButton, 1, 0, FALSE, FALSE, kOnGlass, text},
         {"button on a tool bar", bar.get(), tkctButton, 1, 0, FALSE, FALSE, kBelowGlass, (COLORREF)-1},
     };
+    // The bar's own more button stands aside while a case takes its place.
+    CTKControl* const ownMore = ribbon->m_pControlQuickAccessMore;
     int id = 1;
     for (const Case& c : cases) {
         CTKControl* control = AddControl(c.on, c.type, id++, L"Text", tkbsCaption);
@@ -706,13 +708,13 @@ TEST_F(RibbonThemeTest, ControlsOnTheRibbonTakeTheRibbonTextColours)
         control->SetEnabled(c.enabled);
         control->m_nSelected = c.selected;
         control->m_pRibbonGroup = c.inGroup ? group.get() : nullptr;
-        ribbon->m_pControlQuickAccessMore = c.quickAccess ? control : nullptr;
+        ribbon->m_pControlQuickAccessMore = c.quickAccess ? control : ownMore;
         const COLORREF expected =
             c.expected == (COLORREF)-1 ? theme->CTKOffice2007Theme::GetControlTextColor(control) : c.expected;
         EXPECT_EQ(Hex(expected), Hex(theme->GetControlTextColor(control))) << c.what;
         control->m_pRibbonGroup = nullptr;
     }
-    ribbon->m_pControlQuickAccessMore = nullptr;
+    ribbon->m_pControlQuickAccessMore = ownMore;
 }
 
 // On the glass caption the split-button parts and the drop-down glyph are

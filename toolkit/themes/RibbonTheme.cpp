@@ -36,19 +36,6 @@ CRect Margins(int all)
     return CRect(all, all, all, all);
 }
 
-// A control of the ribbon's quick-access area: its customise and more
-// buttons and the members of its quick-access collection (never a control
-// of a group).
-BOOL IsQuickAccessControl(CTKRibbonBar* bar, CTKControl* control)
-{
-    if (control == bar->m_pControlQuickAccess || control == bar->m_pControlQuickAccessMore) return TRUE;
-    CTKControls* quickAccess = bar->m_pQuickAccessControls;
-    if (control->m_pRibbonGroup || !quickAccess) return FALSE;
-    for (int i = 0; i < quickAccess->GetCount(); ++i)
-        if (quickAccess->GetAt(i) == control) return TRUE;
-    return FALSE;
-}
-
 }  // namespace
 
 CTKRibbonTheme::CTKRibbonTheme()
@@ -175,7 +162,7 @@ BOOL CTKRibbonTheme::IsOnRibbonGlass(CTKControl* control, const CRect& rect)
 
 COLORREF CTKRibbonTheme::GetRibbonTextColor(CTKRibbonBar* bar, CTKControl* control) const
 {
-    if (!IsQuickAccessControl(bar, control) || !control->IsVisibleInRibbon()) return m_clrRibbonText;
+    if (!bar->IsQuickAccessControl(control) || !control->IsVisibleInRibbon()) return m_clrRibbonText;
     // Quick-access controls on the glass caption: white over the dark
     // caption of a maximised frame before Windows 7, else black.
     if (GetOSVersionInfo()->IsWin7OrGreater()) return RGB(0, 0, 0);
