@@ -12,6 +12,7 @@
 #include "toolkit/resources/PropExchange.h"
 #include "toolkit/ribbon/RibbonBar.h"
 #include "toolkit/ribbon/RibbonControlTab.h"
+#include "toolkit/ribbon/RibbonControls.h"
 #include "toolkit/ribbon/RibbonGroup.h"
 #include "toolkit/ribbon/RibbonGroups.h"
 #include "toolkit/ribbon/RibbonPaintManager.h"
@@ -62,6 +63,24 @@ TEST_F(RibbonLayoutTest, BarStartsWithItsOwnButtonsAndTabStrip)
     EXPECT_EQ(CSize(side, side), bar->GetButtonSize());
     bar->SetButtonSize(CSize(30, 0));
     EXPECT_EQ(CSize(30, 0), bar->GetButtonSize());
+}
+
+TEST_F(RibbonLayoutTest, EmptyingKeepsTheRibbonsOwnButtonsAndARemovedSystemButtonIsLetGo)
+{
+    CTKControls* controls = bar->GetControls();
+    EXPECT_TRUE(controls->IsKindOf(RUNTIME_CLASS(CTKRibbonControls)));
+    controls->Add(tkctButton, 700);
+    // A second system button replaces the first, which is let go (the
+    // fixture finds no control left behind).
+    AddRoundSystemButton();
+    CTKControl* system = AddRoundSystemButton();
+    ASSERT_EQ(system, bar->GetSystemButton());
+    controls->RemoveAll();
+    ASSERT_EQ(3, bar->GetControlCount());
+    EXPECT_EQ(Customize(), bar->GetControl(0));
+    EXPECT_EQ(More(), bar->GetControl(1));
+    EXPECT_EQ(bar->GetControlTab(), bar->GetControl(2));
+    EXPECT_EQ(nullptr, bar->GetSystemButton());
 }
 
 TEST_F(RibbonLayoutTest, HeightsFollowTheShownRows)

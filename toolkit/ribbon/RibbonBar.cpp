@@ -6,6 +6,7 @@
 #include "toolkit/commandbars/MouseManager.h"
 #include "toolkit/commandbars/TrackingLoop.h"
 #include "toolkit/ribbon/RibbonControlTab.h"
+#include "toolkit/ribbon/RibbonControls.h"
 #include "toolkit/ribbon/RibbonGroup.h"
 #include "toolkit/ribbon/RibbonPaintManager.h"
 #include "toolkit/ribbon/RibbonQuickAccessControls.h"
@@ -49,6 +50,12 @@ CTKRibbonBar::CTKRibbonBar()
     m_bCustomizable = FALSE;
     EnablePaintCache(TRUE);
     EnableAnimation(TRUE);
+    // The ribbon's own collection: it keeps the ribbon's buttons when
+    // emptied and saves the user's controls only.
+    m_pControls->SetParent(nullptr);
+    m_pControls->InternalRelease();
+    m_pControls = new CTKRibbonControls;
+    m_pControls->SetParent(this);
     m_pQuickAccessControls = new CTKRibbonQuickAccessControls(this);
     m_pControlQuickAccess =
         Held(m_pControls->AddWithId(new CTKRibbonBarControlQuickAccessPopup(), IdQuickAccessCustomize, nullptr, -1, TRUE));

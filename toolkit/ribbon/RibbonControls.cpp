@@ -56,9 +56,19 @@ void CTKRibbonControls::Remove(CTKControl* control)
             }
         }
     }
-    CTKRibbonBar* bar = GetRibbonBar();
-    if (bar && bar->m_pControlSystemButton == control) bar->m_pControlSystemButton = nullptr;
     CTKControls::Remove(control);
+}
+
+void CTKRibbonControls::OnControlRemoved(CTKControl* control)
+{
+    CTKControls::OnControlRemoved(control);
+    CTKRibbonBar* bar = GetRibbonBar();
+    if (bar && bar->m_pControlSystemButton == control) {
+        // The bar holds the system button too: its hold goes with it (the
+        // collection's own keeps the control alive until the removal ends).
+        bar->m_pControlSystemButton = nullptr;
+        control->InternalRelease();
+    }
 }
 
 BOOL CTKRibbonControls::ShouldSerializeControl(CTKControl* control) const

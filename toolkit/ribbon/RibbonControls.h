@@ -11,9 +11,10 @@ class CTKRibbonBar;
 class CTKRibbonControls : public CTKControls {
     DECLARE_DYNCREATE(CTKRibbonControls)
 public:
-    // Also detaches the control from its group and forgets it as the system
-    // button.
+    // Also detaches the control from its group.
     void Remove(CTKControl* control) override;
+    // A removed system button is forgotten by the bar, however it goes.
+    void OnControlRemoved(CTKControl* control) override;
     // Empties the collection and adds clones of the other's user controls.
     void CopyFrom(CTKControls* other, BOOL recursive = FALSE) override;
     // A user control: not temporary, in no group, and none of the ribbon's
