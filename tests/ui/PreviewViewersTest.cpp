@@ -117,8 +117,11 @@ TEST(HexViewer, EightyMebibytesScrollToTheirLastLineByThumbKeysAndWheel)
                          info.rcScrollBar.top + (info.xyThumbTop + info.xyThumbBottom) / 2};
     const LONG bottom = info.rcScrollBar.bottom - 2;
     MoveTo(thumb);
-    std::atomic<bool> released{false};
+    std::atomic<bool> pressed{false}, released{false};
     std::thread hand([&] {
+        // Moves only after the press: on a busy machine this thread may
+        // otherwise run first and the press lands partway down the bar.
+        while (!pressed) Sleep(5);
         Sleep(150);
         for (int i = 1; i <= 6; ++i) {
             SendMouse(MOUSEEVENTF_MOVE, thumb.x, thumb.y + (bottom - thumb.y) * i / 6);
@@ -128,6 +131,7 @@ TEST(HexViewer, EightyMebibytesScrollToTheirLastLineByThumbKeysAndWheel)
         released = true;
     });
     SendMouse(MOUSEEVENTF_LEFTDOWN);
+    pressed = true;
     PumpUntil([&] { return released.load(); }, 5000);
     hand.join();
     Pump(100);
