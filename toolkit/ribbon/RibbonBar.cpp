@@ -42,7 +42,8 @@ CTKRibbonBar::CTKRibbonBar()
       m_pControlTab(nullptr), m_pControlQuickAccess(nullptr), m_pControlQuickAccessMore(nullptr),
       m_pControlSystemButton(nullptr), m_bTabsSelectedClick(FALSE), m_nMinVisibleWidth(250),
       m_nMinVisibleHeight(-1), m_pFrameHook(nullptr), m_nGroupsHeight(0), m_nGroupContentHeight(0),
-      m_bMinimized(FALSE), m_bShowCaptionAlways(TRUE), m_nQuickAccessEmptyIconId(-1)
+      m_bMinimized(FALSE), m_bShowCaptionAlways(TRUE), m_nQuickAccessEmptyIconId(-1),
+      m_pContextMenuControl(nullptr)
 {
     m_nCaptionButtonsWidth = 0;
     m_dwFlags = 0x440;
@@ -83,6 +84,7 @@ CTKRibbonBar::~CTKRibbonBar()
     Release(m_pControlQuickAccess);
     Release(m_pControlQuickAccessMore);
     Release(m_pControlSystemButton);
+    Release(m_pContextMenuControl);
 }
 
 CTKRibbonControlTab* CTKRibbonBar::GetControlTab() const

@@ -9,6 +9,7 @@
 
 class CTKControl;
 class CTKControls;
+class CTKPopupBar;
 class CTKFrameSkinHook;
 class CTKRibbonControlTab;
 class CTKRibbonGroup;
@@ -27,6 +28,8 @@ public:
     // A row high (the ribbon's row height R), R * 13 / 22 wide.
     CSize GetSize(CDC* dc) override;
     void Draw(CDC* dc) override;
+    // Opening builds the menu afresh.
+    BOOL OnSetPopup(BOOL open) override;
 };
 
 // The record of the tab notifications (TCN_SELCHANGING, TCN_SELCHANGE)
@@ -59,6 +62,25 @@ public:
         CControlQuickAccessMorePopup();
         CSize GetSize(CDC* dc) override;
         void Draw(CDC* dc) override;
+        // Opening builds the popup of the hidden commands afresh.
+        BOOL OnSetPopup(BOOL open) override;
+    };
+
+    // One default command in the customise menu: executing it adds a copy
+    // of the command to the quick-access bar, or takes the command off the
+    // bar when it is there (then the entry is checked).
+    class CControlQuickAccessCommand : public CTKControlButton {
+        DECLARE_DYNCREATE(CControlQuickAccessCommand)
+    public:
+        CControlQuickAccessCommand();
+        ~CControlQuickAccessCommand() override;
+        void OnExecute() override;
+        // The quick-access control that shows the command (checks the entry).
+        void SetLinkedControl(CTKControl* control);
+
+        CTKControl* m_pDefaultControl;  // one reference
+        CTKControl* m_pLinkedControl;   // one reference; null when not on the bar
+        CTKControls* m_pQuickAccessControls;  // one reference
     };
 
     enum {
@@ -112,6 +134,24 @@ public:
     void ShowCaptionAlways(BOOL show);
     // A quick-access command or one of its two buttons.
     BOOL IsQuickAccessControl(CTKControl* control) const;
+
+    // --- The quick-access bar's menus (RibbonQuickAccessMenus.cpp). ---
+    // The control may go onto the quick-access bar.
+    virtual BOOL IsAllowQuickAccessControl(CTKControl* control);
+    // The context menu of a control (the customise menu for the customise
+    // button); null when there is none. The caller owns the reference.
+    virtual CTKPopupBar* CreateContextMenu(CTKControl* control);
+    // The popup of the more button: copies of the commands that found no
+    // room, then of the customise button. The caller owns the reference.
+    virtual CTKPopupBar* CreateMoreQuickAccessPopup();
+    // Shows the control's context menu at the point (client coordinates of
+    // the control's bar) and tracks it until it closes.
+    void ShowContextMenuAt(CPoint point, CTKControl* control);
+    // A right click in one of the ribbon's bars at the screen point.
+    void OnContextMenuRequest(CTKCommandBar* bar, int x, int y) override;
+    // The menus' commands (notification 10338 of their items, and
+    // WM_COMMAND 9608-9610).
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
     BOOL IsShownBySize() const { return m_bRibbonBarVisible; }
     CRect GetTitleRect() const { return m_rcHeader; }
     CRect GetCaptionContentRect() const { return m_rcCaptionText; }
@@ -200,6 +240,9 @@ public:
     BOOL m_bShowCaptionAlways;
     CString m_strCaptionText;
     int m_nQuickAccessEmptyIconId;
+    // The control whose context menu was built last (held): the menu's Add
+    // and Remove act on it.
+    CTKControl* m_pContextMenuControl;
 
 private:
     void MeasureQuickAccessHeight(CDC* dc);
@@ -211,4 +254,8 @@ private:
     CTKRibbonBarControlCaptionButton* FindCaptionButton(UINT id) const;
     void PlaceCaptionButton(UINT id, BOOL wanted, BOOL enabled, CRect& content);
     void RemoveContextHeaders();
+    // A menu item of the quick-access menus sent notification 10338;
+    // TRUE when it was handled here.
+    BOOL OnQuickAccessNotify(UINT id, NMTKCONTROL* record);
+    void AddToQuickAccess(CTKControl* control);
 };

@@ -5,6 +5,7 @@
 #include "toolkit/ribbon/RibbonGroup.h"
 #include "toolkit/ribbon/RibbonGroupControlPopup.h"
 #include "toolkit/ribbon/RibbonGroupOption.h"
+#include "toolkit/ribbon/RibbonQuickAccessControls.h"
 
 IMPLEMENT_DYNCREATE(CTKRibbonControls, CTKControls)
 
@@ -43,6 +44,12 @@ BOOL CTKRibbonControls::IsKeptOnRemoveAll(CTKControl* control) const
 void CTKRibbonControls::Remove(CTKControl* control)
 {
     if (!control || control->m_pControls != this) return;
+    // A quick-access command leaves its collection, which takes it off the
+    // bar in turn.
+    if (CTKRibbonBar* bar = GetRibbonBar()) {
+        auto* quick = DYNAMIC_DOWNCAST(CTKRibbonQuickAccessControls, bar->m_pQuickAccessControls);
+        if (quick && quick->Contains(control)) return quick->Remove(control);
+    }
     if (CTKRibbonGroup* group = control->m_pRibbonGroup) {
         if (control != group->GetControlGroupOption() && control != group->GetControlGroupPopup()) {
             // Leaves the group first; the group's own removal then finds it

@@ -1,0 +1,23 @@
+// The popup of the quick-access bar's more button: a small tool bar that
+// holds copies of the commands that found no room in the row, then a copy
+// of the customise button. It sizes its buttons like the ribbon's.
+#pragma once
+#include "toolkit/commandbars/PopupBar.h"
+
+class CTKRibbonBar;
+
+class CTKRibbonBarMorePopupToolBar : public CTKPopupToolBar {
+    DECLARE_DYNAMIC(CTKRibbonBarMorePopupToolBar)
+public:
+    explicit CTKRibbonBarMorePopupToolBar(CTKRibbonBar* ribbon = nullptr);
+    ~CTKRibbonBarMorePopupToolBar() override;
+
+    CSize GetIconSize() const override;
+    CSize GetButtonSize() const override;
+    void FillCommandBarEntry(CDC* dc) override;
+
+    CTKRibbonBar* GetRibbonBar() const { return m_pRibbonBar; }
+
+private:
+    CTKRibbonBar* m_pRibbonBar;  // one reference
+};
