@@ -57,17 +57,18 @@ protected:
         bar->SetCurSel(0);
         ASSERT_TRUE(bar->EnableFrameTheme(TRUE));
         frame->siteAnswer = [this](UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-            if (message == TKWM_QUICKACCESSMENU) shownMenu = reinterpret_cast<CTKPopupBar*>(lParam);
+            if (message == TKWM_QUICKACCESSMENU) Remember(reinterpret_cast<CTKPopupBar*>(lParam));
             if (message != TKWM_CONTROLRBUTTONUP) return 0;
-            // The frame opens the ribbon's context menu itself.
+            // The frame claims the release and opens the ribbon's context
+            // menu itself (when the press has not opened it already).
             bar->ShowContextMenuAt(*reinterpret_cast<CPoint*>(wParam), reinterpret_cast<CTKControl*>(lParam));
-            shownMenu = nullptr;
             return 1;
         };
         Resize(700);
     }
     void TearDown() override
     {
+        Remember(nullptr);
         bar->EnableFrameTheme(FALSE);
         bar->DestroyWindow();
         frame.reset();
@@ -95,6 +96,13 @@ protected:
         const CPoint c = control->GetRect().CenterPoint();
         return ScreenPoint(owner->GetSafeHwnd(), c.x, c.y);
     }
+    // The menu the site heard of last (held while the test looks at it).
+    void Remember(CTKPopupBar* menu)
+    {
+        if (menu) menu->InternalAddRef();
+        if (shownMenu) shownMenu->InternalRelease();
+        shownMenu = menu;
+    }
     static CTKControl* Item(CTKCommandBar* menu, int id) { return menu->GetControls()->FindControl(id); }
     static bool Shown(CTKCommandBar* menu, int id)
     {
@@ -109,14 +117,13 @@ protected:
     void RightClickAndChoose(CTKControl* control, int entry, std::function<void(CTKPopupBar*)> check = nullptr)
     {
         const POINT at = Centre(bar, control);
+        Remember(nullptr);
         bool chose = false;
         const DWORD start = ::GetTickCount();
         RunSteps({
             [=] { SendMouse(MOUSEEVENTF_MOVE, at.x, at.y); },
-            [] {
-                SendMouse(MOUSEEVENTF_RIGHTDOWN);
-                SendMouse(MOUSEEVENTF_RIGHTUP);
-            },
+            [] { SendMouse(MOUSEEVENTF_RIGHTDOWN); },
+            [] { SendMouse(MOUSEEVENTF_RIGHTUP); },
             // Waits for the menu (up to 3 s).
             [&] {
                 if (!IsOpen(shownMenu) && ::GetTickCount() - start < 3000) --StepIndex();
@@ -196,7 +203,7 @@ TEST_F(RibbonQuickAccessTest, ContextMenuEntriesFollowTheControlAndTheBar)
         bar->m_bAllowQuickAccessDuplicates = FALSE;
         bar->m_bShowQuickAccessBelow = FALSE;
         bar->m_bAllowQuickAccessCustomization = TRUE;
-        shownMenu = nullptr;
+        Remember(nullptr);
     }
 
     // Minimised: the entry is checked; without tabs it is disabled.

@@ -7,6 +7,7 @@
 #include "toolkit/commandbars/CommandBarDefs.h"
 #include "toolkit/commandbars/FrameSkinHook.h"
 #include "toolkit/ribbon/RibbonPaintManager.h"
+#include "toolkit/ribbon/RibbonQuickAccessMenus.h"
 #include "toolkit/themes/FramePaintManager.h"
 #include "toolkit/themes/PaintManager.h"
 
@@ -16,11 +17,12 @@ IMPLEMENT_SERIAL(CTKRibbonBarControlQuickAccessPopup, CTKControlPopup, VERSIONAB
 
 namespace {
 
-// The ribbon paint manager of the button's ribbon bar, null elsewhere.
+// The ribbon paint manager of the button's ribbon bar (also for a copy in
+// the more popup), null elsewhere.
 CTKRibbonPaintManager* RibbonPaintManagerOf(const CTKControl* button)
 {
-    CTKCommandBar* bar = button->m_pParent;
-    return bar && bar->IsRibbonBar() ? static_cast<CTKRibbonBar*>(bar)->GetRibbonPaintManager() : nullptr;
+    CTKRibbonBar* ribbon = GetQuickAccessRibbon(button);
+    return ribbon ? ribbon->GetRibbonPaintManager() : nullptr;
 }
 
 // A row high (the ribbon's row height), 13/22 of it wide.

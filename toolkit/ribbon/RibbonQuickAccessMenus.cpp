@@ -51,16 +51,6 @@ void HoldInto(CTKControl*& slot, CTKControl* control)
     slot = control;
 }
 
-// The ribbon that a quick-access button belongs to: its own bar, or the
-// ribbon of the more popup that shows a copy of it.
-CTKRibbonBar* RibbonOf(const CTKControl* control)
-{
-    CTKCommandBar* bar = control->m_pParent;
-    if (auto* ribbon = DYNAMIC_DOWNCAST(CTKRibbonBar, bar)) return ribbon;
-    if (auto* more = DYNAMIC_DOWNCAST(CTKRibbonBarMorePopupToolBar, bar)) return more->GetRibbonBar();
-    return nullptr;
-}
-
 // Gives the popup control a freshly built popup bar (the reference passes
 // to the control).
 void ReplacePopupBar(CTKControlPopup* control, CTKCommandBar* bar)
@@ -75,6 +65,14 @@ void SetShown(CTKControl* control, BOOL shown)
 }
 
 }  // namespace
+
+CTKRibbonBar* GetQuickAccessRibbon(const CTKControl* button)
+{
+    CTKCommandBar* bar = button ? button->m_pParent : nullptr;
+    if (auto* ribbon = DYNAMIC_DOWNCAST(CTKRibbonBar, bar)) return ribbon;
+    if (auto* more = DYNAMIC_DOWNCAST(CTKRibbonBarMorePopupToolBar, bar)) return more->GetRibbonBar();
+    return nullptr;
+}
 
 // ---------------------------------------------------------------------------
 // The more popup
@@ -115,7 +113,7 @@ void CTKRibbonBarMorePopupToolBar::FillCommandBarEntry(CDC* dc)
 BOOL CTKRibbonBarControlQuickAccessPopup::OnSetPopup(BOOL open)
 {
     if (open) {
-        CTKRibbonBar* ribbon = RibbonOf(this);
+        CTKRibbonBar* ribbon = GetQuickAccessRibbon(this);
         if (!ribbon) return FALSE;
         ReplacePopupBar(this, nullptr);
         ReplacePopupBar(this, ribbon->CreateContextMenu(this));
@@ -126,7 +124,7 @@ BOOL CTKRibbonBarControlQuickAccessPopup::OnSetPopup(BOOL open)
 BOOL CTKRibbonBar::CControlQuickAccessMorePopup::OnSetPopup(BOOL open)
 {
     if (open) {
-        CTKRibbonBar* ribbon = RibbonOf(this);
+        CTKRibbonBar* ribbon = GetQuickAccessRibbon(this);
         if (!ribbon) return FALSE;
         ReplacePopupBar(this, nullptr);
         ReplacePopupBar(this, ribbon->CreateMoreQuickAccessPopup());

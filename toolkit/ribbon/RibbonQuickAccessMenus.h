@@ -4,6 +4,7 @@
 #pragma once
 #include "toolkit/commandbars/PopupBar.h"
 
+class CTKControl;
 class CTKRibbonBar;
 
 class CTKRibbonBarMorePopupToolBar : public CTKPopupToolBar {
@@ -21,3 +22,7 @@ public:
 private:
     CTKRibbonBar* m_pRibbonBar;  // one reference
 };
+
+// The ribbon of a quick-access button: its own bar, or the ribbon of the
+// more popup that shows a copy of it; null elsewhere.
+CTKRibbonBar* GetQuickAccessRibbon(const CTKControl* button);
