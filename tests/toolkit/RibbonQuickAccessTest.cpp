@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/toolkit/RibbonSupport.h"
+#include "toolkit/commandbars/CommandBarManager.h"
 #include "toolkit/commandbars/PopupBar.h"
 #include "toolkit/ribbon/RibbonBar.h"
 #include "toolkit/ribbon/RibbonControlTab.h"
@@ -35,6 +36,11 @@ protected:
     {
         RibbonThemeTest::SetUp();
         frame = std::make_unique<TestFrame>();
+        // A manager, as a program's frame has: chosen menu entries close
+        // the menus through it.
+        manager->SetSite(frame.get());
+        manager->SetPaintManager(theme);
+        bar->SetCommandBarManager(manager);
         ASSERT_TRUE(bar->CreateToolBar(frame.get(), FALSE));
         bar->InsertTab(-1, L"Home");
         bar->InsertTab(-1, L"View");
@@ -71,6 +77,8 @@ protected:
         Remember(nullptr);
         bar->EnableFrameTheme(FALSE);
         bar->DestroyWindow();
+        bar->SetCommandBarManager(nullptr);
+        manager->SetPaintManager(nullptr);
         frame.reset();
         RibbonThemeTest::TearDown();
     }
@@ -118,7 +126,7 @@ protected:
     {
         const POINT at = Centre(bar, control);
         Remember(nullptr);
-        bool chose = false;
+        bool chose = false, closedByEscape = false;
         const DWORD start = ::GetTickCount();
         RunSteps({
             [=] { SendMouse(MOUSEEVENTF_MOVE, at.x, at.y); },
@@ -142,13 +150,24 @@ protected:
                 SendMouse(MOUSEEVENTF_LEFTDOWN);
                 SendMouse(MOUSEEVENTF_LEFTUP);
             },
+            // Waits for the menu to close; one still open is closed (its
+            // loop would hold the test).
+            [&] {
+                if (IsOpen(shownMenu) && ::GetTickCount() - start < 6000) --StepIndex();
+            },
+            [&] {
+                if (!IsOpen(shownMenu)) return;
+                closedByEscape = true;
+                Key(VK_ESCAPE, false);
+                Key(VK_ESCAPE, true);
+            },
         });
-        // A menu left open (nothing chosen) is closed.
-        if (IsOpen(shownMenu)) Press(VK_ESCAPE, 100);
         PumpUntil([&] { return !IsOpen(shownMenu); }, 2000);
         EXPECT_TRUE(chose) << "entry " << entry;
+        EXPECT_FALSE(closedByEscape) << "the menu stayed open after entry " << entry;
     }
 
+    Owned<CTKCommandBarManager> manager;
     std::unique_ptr<TestFrame> frame;
     CTKRibbonGroup* group = nullptr;
     CTKRibbonQuickAccessControls* quick = nullptr;
@@ -238,6 +257,35 @@ TEST_F(RibbonQuickAccessTest, TabsGoneDisableMinimising)
     ASSERT_TRUE(menu.get());
     EXPECT_TRUE(Shown(menu, 9612));
     EXPECT_EQ(0, Item(menu, 9612)->GetEnabled());
+}
+
+TEST_F(RibbonQuickAccessTest, MenuCommandsReachTheRibbonAndTheSite)
+{
+    // The menus are owned by the ribbon: their entries act there, others
+    // go on to the frame.
+    Owned<CTKPopupBar> menu(bar->CreateContextMenu(GroupControl(kPaste)));
+    ASSERT_TRUE(menu.get());
+    CTKControl* appCommand = menu->GetControls()->Add(tkctButton, 1234);
+    Item(menu, 9608)->OnExecute();
+    EXPECT_TRUE(bar->IsQuickAccessBelowRibbon());
+    Item(menu, 9610)->OnExecute();
+    EXPECT_FALSE(bar->IsQuickAccessBelowRibbon());
+    Item(menu, 9612)->OnExecute();
+    EXPECT_TRUE(bar->IsRibbonMinimized());
+    Item(menu, 9612)->OnExecute();
+    EXPECT_FALSE(bar->IsRibbonMinimized());
+    Item(menu, 9607)->OnExecute();
+    EXPECT_EQ(1, frame->commandCount[9607]);
+    appCommand->OnExecute();
+    EXPECT_EQ(1, frame->commandCount[1234]);
+    size_t notified = 0;
+    for (const auto& m : frame->siteMessages) notified += m.message == TKWM_CONTROLNOTIFY && (m.wParam == 9607 || m.wParam == 1234);
+    EXPECT_EQ(2u, notified);
+    // Add acts on the control the menu was built for.
+    Item(menu, 9606)->OnExecute();
+    ASSERT_EQ(2, quick->GetCount());
+    EXPECT_EQ(kPaste, quick->GetAt(1)->m_nId);
+    EXPECT_EQ(0u, quick->GetAt(1)->GetFlags() & tkcfNoMovable);
 }
 
 TEST_F(RibbonQuickAccessTest, CustomizeMenuListsTheDefaultCommandsCheckedWhileOnTheBar)

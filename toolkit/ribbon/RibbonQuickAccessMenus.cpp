@@ -393,6 +393,7 @@ BOOL CTKRibbonBar::OnQuickAccessNotify(UINT id, NMTKCONTROL* record)
         AddToQuickAccess(target);
         return TRUE;
     case kRemove:
+        if (mouse) mouse->SendTrackLostRecurse();
         if (m_pQuickAccessControls && target) m_pQuickAccessControls->Remove(target);
         if (GetSafeHwnd()) OnRecalcLayout();
         return TRUE;
