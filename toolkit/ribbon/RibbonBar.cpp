@@ -80,11 +80,11 @@ CTKRibbonBar::~CTKRibbonBar()
     m_pFrameHook = nullptr;
     m_arrContextHeaders.RemoveAll();
     m_pTabManager = nullptr;
+    ReleaseQuickAccessPopups();
     Release(m_pControlTab);
     Release(m_pControlQuickAccess);
     Release(m_pControlQuickAccessMore);
     Release(m_pControlSystemButton);
-    Release(m_pContextMenuControl);
 }
 
 CTKRibbonControlTab* CTKRibbonBar::GetControlTab() const

@@ -258,4 +258,6 @@ private:
     // TRUE when it was handled here.
     BOOL OnQuickAccessNotify(UINT id, NMTKCONTROL* record);
     void AddToQuickAccess(CTKControl* control);
+    // Lets go of what the quick-access menus keep of the ribbon.
+    void ReleaseQuickAccessPopups();
 };

@@ -79,15 +79,9 @@ CTKRibbonBar* GetQuickAccessRibbon(const CTKControl* button)
 
 CTKRibbonBarMorePopupToolBar::CTKRibbonBarMorePopupToolBar(CTKRibbonBar* ribbon) : m_pRibbonBar(ribbon)
 {
-    if (m_pRibbonBar) m_pRibbonBar->InternalAddRef();
     m_rcBorders.SetRect(3, 3, 3, 3);
     m_bHoverSelect = FALSE;
     m_nMRUWidth = kMoreWrapWidth;
-}
-
-CTKRibbonBarMorePopupToolBar::~CTKRibbonBarMorePopupToolBar()
-{
-    if (m_pRibbonBar) m_pRibbonBar->InternalRelease();
 }
 
 CSize CTKRibbonBarMorePopupToolBar::GetIconSize() const
@@ -294,6 +288,14 @@ CTKPopupBar* CTKRibbonBar::CreateContextMenu(CTKControl* control)
     }
     notifySite(popup);
     return popup;
+}
+
+void CTKRibbonBar::ReleaseQuickAccessPopups()
+{
+    auto* more = DYNAMIC_DOWNCAST(CTKControlPopup, m_pControlQuickAccessMore);
+    if (auto* popup = more ? DYNAMIC_DOWNCAST(CTKRibbonBarMorePopupToolBar, more->GetCommandBar()) : nullptr)
+        popup->ForgetRibbonBar();
+    HoldInto(m_pContextMenuControl, nullptr);
 }
 
 CTKPopupBar* CTKRibbonBar::CreateMoreQuickAccessPopup()

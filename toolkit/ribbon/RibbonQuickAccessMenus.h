@@ -11,16 +11,18 @@ class CTKRibbonBarMorePopupToolBar : public CTKPopupToolBar {
     DECLARE_DYNAMIC(CTKRibbonBarMorePopupToolBar)
 public:
     explicit CTKRibbonBarMorePopupToolBar(CTKRibbonBar* ribbon = nullptr);
-    ~CTKRibbonBarMorePopupToolBar() override;
 
     CSize GetIconSize() const override;
     CSize GetButtonSize() const override;
     void FillCommandBarEntry(CDC* dc) override;
 
     CTKRibbonBar* GetRibbonBar() const { return m_pRibbonBar; }
+    // The ribbon is going: the popup answers for no ribbon any more.
+    void ForgetRibbonBar() { m_pRibbonBar = nullptr; }
 
 private:
-    CTKRibbonBar* m_pRibbonBar;  // one reference
+    // No reference: the ribbon holds the popup through its more button.
+    CTKRibbonBar* m_pRibbonBar;
 };
 
 // The ribbon of a quick-access button: its own bar, or the ribbon of the
