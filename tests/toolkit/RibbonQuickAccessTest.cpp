@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "tests/toolkit/RibbonSupport.h"
@@ -392,7 +393,7 @@ TEST_F(RibbonQuickAccessTest, CustomizeButtonAddsAndRemovesDefaultCommands)
 
 TEST_F(RibbonQuickAccessTest, MorePopupHoldsTheHiddenCommandsWrappedAt300Pixels)
 {
-    for (int i = 0; i < 30; ++i) quick->Add(tkctButton, 1000 + i);
+    for (int i = 0; i < 40; ++i) quick->Add(tkctButton, 1000 + i)->m_strCaption = std::to_wstring(i + 1).c_str();
     Resize(500);
     CTKControl* more = bar->m_pControlQuickAccessMore;
     ASSERT_TRUE(more->IsVisible());

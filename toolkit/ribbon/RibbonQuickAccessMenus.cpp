@@ -51,13 +51,6 @@ void HoldInto(CTKControl*& slot, CTKControl* control)
     slot = control;
 }
 
-// Gives the popup control a freshly built popup bar (the reference passes
-// to the control).
-void ReplacePopupBar(CTKControlPopup* control, CTKCommandBar* bar)
-{
-    control->SetCommandBar(bar);
-    if (bar) bar->InternalRelease();
-}
 
 void SetShown(CTKControl* control, BOOL shown)
 {
@@ -73,6 +66,28 @@ CTKRibbonBar* GetQuickAccessRibbon(const CTKControl* button)
     if (auto* more = DYNAMIC_DOWNCAST(CTKRibbonBarMorePopupToolBar, bar)) return more->GetRibbonBar();
     return nullptr;
 }
+
+namespace {
+
+// Opening one of the two buttons that close the quick-access row: the old
+// popup bar goes and `build` makes a new one (the reference passes to the
+// button), unless the popup is open already.
+template <class Build>
+BOOL OpenWithFreshBar(CTKControlPopup* button, BOOL open, Build build)
+{
+    CTKCommandBar* current = button->GetCommandBar();
+    if (open && !(current && current->m_nTrackingMode)) {
+        CTKRibbonBar* ribbon = GetQuickAccessRibbon(button);
+        if (!ribbon) return FALSE;
+        button->SetCommandBar(nullptr);
+        CTKCommandBar* bar = build(ribbon, button);
+        button->SetCommandBar(bar);
+        if (bar) bar->InternalRelease();
+    }
+    return button->CTKControlPopup::OnSetPopup(open);
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // The more popup
@@ -106,24 +121,16 @@ void CTKRibbonBarMorePopupToolBar::FillCommandBarEntry(CDC* dc)
 
 BOOL CTKRibbonBarControlQuickAccessPopup::OnSetPopup(BOOL open)
 {
-    if (open) {
-        CTKRibbonBar* ribbon = GetQuickAccessRibbon(this);
-        if (!ribbon) return FALSE;
-        ReplacePopupBar(this, nullptr);
-        ReplacePopupBar(this, ribbon->CreateContextMenu(this));
-    }
-    return CTKControlPopup::OnSetPopup(open);
+    return OpenWithFreshBar(this, open, [](CTKRibbonBar* ribbon, CTKControl* button) {
+        return ribbon->CreateContextMenu(button);
+    });
 }
 
 BOOL CTKRibbonBar::CControlQuickAccessMorePopup::OnSetPopup(BOOL open)
 {
-    if (open) {
-        CTKRibbonBar* ribbon = GetQuickAccessRibbon(this);
-        if (!ribbon) return FALSE;
-        ReplacePopupBar(this, nullptr);
-        ReplacePopupBar(this, ribbon->CreateMoreQuickAccessPopup());
-    }
-    return CTKControlPopup::OnSetPopup(open);
+    return OpenWithFreshBar(this, open, [](CTKRibbonBar* ribbon, CTKControl*) {
+        return ribbon->CreateMoreQuickAccessPopup();
+    });
 }
 
 // ---------------------------------------------------------------------------
