@@ -1,4 +1,5 @@
 #include "toolkit/commandbars/CommandBarClasses.h"
+#include "toolkit/common/ToolkitLifetime.h"
 #include "toolkit/commandbars/ControlButton.h"
 #include "toolkit/commandbars/ControlComboBox.h"
 #include "toolkit/commandbars/ControlComboBoxPopup.h"
@@ -36,6 +37,7 @@ void DestroyThreadManagers()
 {
     CTKMouseManager::DestroyThreadInstance();
     CTKKeyboardManager::DestroyThreadInstance();
+    TraceTeardown("thread managers");
 }
 
 // One step of the start-up, in order: a class to link, or a clean-up to
