@@ -3,7 +3,8 @@
 // 10 controls, two galleries among them, 12 quick-access commands), laid
 // out at every width from 1600 down to 250 pixels and back up in 10-pixel
 // steps: each step one CalcDockingLayout with LM_COMMIT and one full paint
-// of the ribbon into a 32-bit DIB.
+// of the ribbon into a 32-bit DIB (after one first step that is not
+// counted).
 //
 //   ribbon_bench.exe [--system-theme] [--hover]
 //
@@ -157,8 +158,10 @@ int wmain(int argc, wchar_t** argv)
     bar->SetCurSel(0);
     bar->EnableFrameTheme(TRUE);
 
-    // Widths 1600, 1590, ..., 250, ..., 1590, 1600.
-    std::vector<int> widths;
+    // Widths 1600, 1590, ..., 250, ..., 1590, 1600, after a first layout
+    // and paint at 1600 that is not counted (fonts, pictures and the DIB
+    // made).
+    std::vector<int> widths = {1600};
     for (int w = 1600; w >= 250; w -= 10) widths.push_back(w);
     for (int w = 260; w <= 1600; w += 10) widths.push_back(w);
 
@@ -214,6 +217,7 @@ int wmain(int argc, wchar_t** argv)
             bar->m_pHighlightedGroup = nullptr;
         }
 
+        if (step == 0) continue;
         layoutSum += layout;
         paintSum += paint;
         hoverSum += hovered;
@@ -224,12 +228,13 @@ int wmain(int argc, wchar_t** argv)
             std::printf("STEP width=%d layout_us=%.0f paint_us=%.0f\n", width, layout, paint);
     }
 
-    const double steps = static_cast<double>(widths.size());
+    const size_t stepCount = widths.size() - 1;
+    const double steps = static_cast<double>(stepCount);
     if (hover)
         std::printf("RESULT steps=%zu layout_ms_avg=%.3f paint_ms_avg=%.3f hover_ms_avg=%.3f worst_ms=%.3f\n",
-                    widths.size(), layoutSum / steps / 1000, paintSum / steps / 1000, hoverSum / steps / 1000, worst);
+                    stepCount, layoutSum / steps / 1000, paintSum / steps / 1000, hoverSum / steps / 1000, worst);
     else
-        std::printf("RESULT steps=%zu layout_ms_avg=%.3f paint_ms_avg=%.3f worst_ms=%.3f\n", widths.size(),
+        std::printf("RESULT steps=%zu layout_ms_avg=%.3f paint_ms_avg=%.3f worst_ms=%.3f\n", stepCount,
                     layoutSum / steps / 1000, paintSum / steps / 1000, worst);
 
     ::DeleteDC(memory);
