@@ -88,10 +88,7 @@ void AddGroups(CTKRibbonTab* tab, int t, int& id)
         if (t == 0 && (g == 2 || g == 6)) AddGallery(group, id++);
         const int count = 4 + (g + t) % 7;
         for (int c = 0; c < count; ++c) {
-            CTKControl* prototype = nullptr;
-            if (c == 5) prototype = new CTKControlPopup;
-            else if (c == 7) prototype = new CTKControlPopup;
-            else prototype = new CTKControlButton;
+            CTKControl* prototype = c == 5 || c == 7 ? static_cast<CTKControl*>(new CTKControlPopup) : new CTKControlButton;
             if (c == 7) prototype->m_nType = tkctSplitButtonPopup;
             prototype->m_nId = id++;
             wchar_t caption[32];
