@@ -424,10 +424,11 @@ TEST_F(RibbonQuickAccessTest, MorePopupHoldsTheHiddenCommandsWrappedAt300Pixels)
     expected.push_back(9603);
     EXPECT_EQ(expected, ids);
     EXPECT_GT(rows.size(), 1u);
-    EXPECT_LE(right, 300);
+    // The rows wrap at 300 pixels inside the popup's 3-pixel borders.
+    EXPECT_LE(right, 3 + 300);
     CRect window;
     popup->GetWindowRect(&window);
-    EXPECT_LE(window.Width(), 300 + 3);
+    EXPECT_LE(window.Width(), 3 + 300 + 3);
     Press(VK_ESCAPE, 100);
     EXPECT_TRUE(PumpUntil([&] { return !IsOpen(popup); }, 2000));
 }
