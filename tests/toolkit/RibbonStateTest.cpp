@@ -103,7 +103,8 @@ protected:
     }
 
     // The ribbon the user customised: the application button, "Home" with
-    // two groups (buttons; an edit box), "Insert" with one (selected), two
+    // two groups (buttons; an edit box), "Insert" with one (a button and a
+    // menu; selected), two
     // quick-access commands shown below the ribbon and a button of the
     // user's own.
     static void Build(CTKRibbonBar* ribbonBar)
@@ -123,6 +124,13 @@ protected:
         CTKRibbonGroup* pictures = AddGroup(insert, 200, L"Pictures", FALSE);
         pictures->m_bControlsGrouping = TRUE;
         AddControl<CTKControlButton>(pictures, 201, L"Picture");
+        // A menu with a command in its popup bar.
+        Owned<CTKControlPopup> shapes;
+        shapes->SetId(202);
+        Owned<CTKPopupBar> menu(CTKPopupBar::CreatePopupBar(nullptr));
+        menu->GetControls()->Add(tkctButton, 203);
+        shapes->SetCommandBar(menu);
+        pictures->Add(shapes, -1, TRUE);
         ribbonBar->m_pQuickAccessControls->Add(tkctButton, 800);
         ribbonBar->m_pQuickAccessControls->Add(tkctButton, 801);
         ribbonBar->GetControls()->Add(tkctButton, 900);
@@ -166,7 +174,7 @@ protected:
         CTKRibbonGroup* pictures = ribbonBar->GetTab(1)->GetGroups()->GetAt(0);
         ASSERT_NE(nullptr, pictures);
         EXPECT_TRUE(pictures->IsControlsGrouping());
-        ASSERT_EQ(1, pictures->GetCount());
+        ASSERT_EQ(2, pictures->GetCount());
         EXPECT_FALSE(pictures->GetAt(0)->m_dwHideFlags & tkhfRibbonTab);
         ASSERT_EQ(2, ribbonBar->m_pQuickAccessControls->GetCount());
         EXPECT_EQ(801, ribbonBar->m_pQuickAccessControls->GetAt(1)->m_nId);
@@ -268,6 +276,12 @@ TEST_F(RibbonStateTest, SavedLoadedAndSavedAgainIsTheSame)
     EXPECT_EQ(all, second.SaveXML());
     ASSERT_TRUE(second.LoadArchive(allArchive));
     ExpectBuilt(built);
+    // The group's menu found its popup bar again among the saved bars.
+    auto* shapes = DYNAMIC_DOWNCAST(CTKControlPopup, built->GetTab(1)->GetGroups()->GetAt(0)->GetAt(1));
+    ASSERT_NE(nullptr, shapes);
+    ASSERT_NE(nullptr, shapes->GetCommandBar());
+    ASSERT_EQ(1, shapes->GetCommandBar()->GetControlCount());
+    EXPECT_EQ(203, shapes->GetCommandBar()->GetControl(0)->m_nId);
 }
 
 TEST_F(RibbonStateTest, MinimizedAndCustomizableAreReadByDataVersion)
