@@ -38,18 +38,8 @@ void ExchangeSystemButton(CTKRibbonBar* bar, CTKPropExchange* px)
     ThrowIfFailed(section.get());
     if (own) bar->GetControls()->Remove(own);
     if (!present) return;
-    CObject* object = nullptr;
-    // The class is tested before anything of it is made.
-    if (!section->ExchangeObjectInstance(&object, RUNTIME_CLASS(CTKControl)) || !object)
-        AfxThrowArchiveException(CArchiveException::badClass);
-    auto* button = static_cast<CTKControl*>(object);
-    try {
-        button->DoPropExchange(section.get());
-    } catch (...) {
-        button->InternalRelease();
-        throw;
-    }
-    bar->AddSystemButton(button);
+    bar->AddSystemButton(LoadObjectInstance<CTKControl>(
+        section.get(), RUNTIME_CLASS(CTKControl), [&](CTKControl* button) { button->DoPropExchange(section.get()); }));
 }
 
 }  // namespace

@@ -352,17 +352,8 @@ void CTKRibbonGroup::LoadControls(CTKPropExchange* px, CTKPropExchangeEnumerator
     while (pos) {
         TKPropExchangeSectionPtr item(controls->GetNext(pos));
         if (!item) break;
-        CObject* object = nullptr;
-        // The class is tested before anything of it is made.
-        if (!item->ExchangeObjectInstance(&object, RUNTIME_CLASS(CTKControl)) || !object)
-            AfxThrowArchiveException(CArchiveException::badClass);
-        auto* control = static_cast<CTKControl*>(object);
-        try {
-            control->DoPropExchange(item.get());
-        } catch (...) {
-            control->InternalRelease();
-            throw;
-        }
+        CTKControl* control = LoadObjectInstance<CTKControl>(
+            item.get(), RUNTIME_CLASS(CTKControl), [&](CTKControl* loaded) { loaded->DoPropExchange(item.get()); });
         if (!target) {
             control->InternalRelease();
             continue;

@@ -98,21 +98,17 @@ void CTKRibbonGroups::DoPropExchange(CTKPropExchange* px)
     while (pos) {
         TKPropExchangeSectionPtr section(groups->GetNext(pos));
         if (!section) break;
-        CObject* object = nullptr;
-        // The class is tested before anything of it is made.
-        if (!section->ExchangeObjectInstance(&object, RUNTIME_CLASS(CTKRibbonGroup)) || !object)
-            AfxThrowArchiveException(CArchiveException::badClass);
-        auto* group = static_cast<CTKRibbonGroup*>(object);
-        try {
-            group->DoPropExchange(section.get(), this);
-        } catch (...) {
-            // Its buttons and the controls it loaded leave the bar with it.
-            group->OnGroupRemoved();
-            group->m_pGroups = nullptr;
-            group->InternalRelease();
-            throw;
-        }
-        m_arrGroups.Add(group);
+        auto load = [&](CTKRibbonGroup* group) {
+            try {
+                group->DoPropExchange(section.get(), this);
+            } catch (...) {
+                // Its buttons and the controls it loaded leave the bar with it.
+                group->OnGroupRemoved();
+                group->m_pGroups = nullptr;
+                throw;
+            }
+        };
+        m_arrGroups.Add(LoadObjectInstance<CTKRibbonGroup>(section.get(), RUNTIME_CLASS(CTKRibbonGroup), load));
         Renumber();
     }
 }
