@@ -1,5 +1,6 @@
 // Saved command-bar layouts, damaged: each input is loaded as an XML
-// document and as an archive into a fresh manager with a built-in bar. No
+// document and as an archive into a fresh manager with a built-in bar and
+// a built-in ribbon. No
 // input may crash or hang the load; a load that fails leaves the bars as
 // they were built; afterwards no bar, control or collection is alive.
 //
@@ -17,6 +18,11 @@
 #include "toolkit/commandbars/ControlProgress.h"
 #include "toolkit/commandbars/Controls.h"
 #include "toolkit/commandbars/ToolBar.h"
+#include "toolkit/ribbon/RibbonBar.h"
+#include "toolkit/ribbon/RibbonGroup.h"
+#include "toolkit/ribbon/RibbonGroups.h"
+#include "toolkit/ribbon/RibbonSystemMenu.h"
+#include "toolkit/ribbon/RibbonTab.h"
 
 #include <atomic>
 #include <chrono>
@@ -86,12 +92,40 @@ struct Layout {
         standard->GetControls()->Add(tkctButton, 101);
         standard->GetControls()->CreateOriginalControls();
         standard->SetPosition(tkbpTop);
+        ribbon = new CTKRibbonBar;
+        manager->AddCommandBar(ribbon);
+        ribbon->SetBarID(kRibbonId);
+        ribbon->SetTitle(L"Ribbon");
+        ribbon->m_bCustomizable = TRUE;
+        AddGroup(ribbon->InsertTab(-1, L"&Home", 1), 100, L"Clipboard")->Add(Button(101, L"&Paste"));
+        ribbon->SetCurSel(0);
     }
+
+    // A group of the tab; a button to copy into a group.
+    static CTKRibbonGroup* AddGroup(CTKRibbonTab* tab, int id, LPCWSTR caption)
+    {
+        auto* group = new CTKRibbonGroup;
+        group->m_nId = id;
+        group->SetCaption(caption);
+        return tab->GetGroups()->InsertAt(tab->GetGroups()->GetCount(), group);
+    }
+    struct Button {
+        Button(int id, LPCWSTR caption) : control(new CTKControlButton)
+        {
+            control->SetId(id);
+            control->SetCaption(caption);
+        }
+        ~Button() { control->InternalRelease(); }
+        operator CTKControl*() const { return control; }
+        CTKControl* control;
+    };
+    enum { kRibbonId = 0xE81B };
     ~Layout()
     {
         for (INT_PTR i = 0; i < manager->GetCount(); ++i)
             if (manager->GetBarAt(i)->m_hWnd) manager->GetBarAt(i)->DestroyWindow();
         standard->InternalRelease();
+        ribbon->InternalRelease();
         manager->InternalRelease();
         frame.DestroyWindow();
     }
@@ -113,6 +147,7 @@ struct Layout {
     CFrameWnd frame;
     CTKCommandBarManager* manager;
     CTKToolBar* standard;
+    CTKRibbonBar* ribbon;
 };
 
 BOOL AllReleased()
@@ -184,6 +219,33 @@ void WriteSeeds(const std::string& dir)
     }
     WriteFile(dir + "/layout.xml", layout.SaveXML());
     WriteFile(dir + "/layout.archive", layout.SaveArchive());
+
+    // The ribbon customised: its application button, a second tab with an
+    // edit box and a popup in its groups, quick-access commands, minimised.
+    Layout customised;
+    CTKRibbonBar* ribbon = customised.ribbon;
+    auto* system = new CTKRibbonControlSystemButton;
+    system->SetCaption(L"&File");
+    ribbon->AddSystemButton(system);
+    CTKRibbonTab* insert = ribbon->InsertTab(-1, L"&Insert", 2);
+    CTKRibbonGroup* font = Layout::AddGroup(insert, 110, L"Font");
+    font->m_bShowOptionButton = TRUE;
+    auto* edit = new CTKControlEdit;
+    edit->SetId(111);
+    edit->SetEditHint(L"Size");
+    font->Add(edit);
+    edit->InternalRelease();
+    auto* pictures = new CTKControlPopup;
+    pictures->SetId(112);
+    Layout::AddGroup(insert, 120, L"Pictures")->Add(pictures, -1, TRUE);
+    pictures->InternalRelease();
+    ribbon->m_pQuickAccessControls->Add(tkctButton, 800);
+    ribbon->m_pQuickAccessControls->Add(tkctButton, 801);
+    ribbon->GetControls()->Add(tkctButton, 900);
+    ribbon->SetCurSel(1);
+    ribbon->SetMinimized(TRUE);
+    WriteFile(dir + "/ribbon.xml", customised.SaveXML());
+    WriteFile(dir + "/ribbon.archive", customised.SaveArchive());
 }
 
 // --- Mutations ---

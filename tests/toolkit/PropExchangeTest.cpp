@@ -524,6 +524,16 @@ TEST(PropExchangeTest, DocumentsThatCannotBeRead)
     EXPECT_FALSE(px->LoadFromString("<settings><unclosed></settings>"));
     EXPECT_FALSE(px->LoadFromString("<?xml version=\"1.0\" encoding=\"x-unknown\"?><settings/>"));
     EXPECT_FALSE(px->LoadFromString(""));
+    // A declaration cut short with white space (or byte-order marks) at its
+    // end, also before a NUL: refused, where the parser would stop the
+    // program on an assertion.
+    for (const std::string& text : {std::string("<?xml "), std::string("<?xml version=\"1.0\" \t\r\n"),
+                                   std::string("<?xml a=\"x>\" \xEF\xBB\xBF"), std::string("<?xml \0<settings/>", 18)}) {
+        EXPECT_FALSE(px->LoadFromString(text.data(), text.size())) << text;
+    }
+    // White space, marks and a NUL after the root element change nothing.
+    const std::string tail("<settings v=\"1\"/>\r\n \xEF\xBB\xBF\0junk", 28);
+    EXPECT_TRUE(px->LoadFromString(tail.data(), tail.size()));
     EXPECT_FALSE(px->LoadFromResource(nullptr, MAKEINTRESOURCEW(999), L"TEXT"));
     px->InternalRelease();
     EXPECT_FALSE(ExchangeString(nullptr, L"x", *std::make_unique<CString>()));

@@ -345,18 +345,9 @@ void CTKControls::DoPropExchange(CTKPropExchange* px)
     while (pos) {
         TKPropExchangeSectionPtr section(controls->GetNext(pos));
         if (!section) break;
-        CObject* object = nullptr;
-        // The class is tested before it makes anything (a control or nothing).
-        if (!section->ExchangeObjectInstance(&object, RUNTIME_CLASS(CTKControl)) || !object)
-            AfxThrowArchiveException(CArchiveException::badClass);
-        auto* control = static_cast<CTKControl*>(object);
-        try {
-            control->DoPropExchange(section.get());
-        } catch (...) {
-            control->InternalRelease();
-            throw;
-        }
-        InsertAt(control, -1);
+        InsertAt(LoadObjectInstance<CTKControl>(section.get(), RUNTIME_CLASS(CTKControl),
+                                                [&](CTKControl* control) { control->DoPropExchange(section.get()); }),
+                 -1);
     }
     RefreshIndexes();
     if (px->GetSchema() <= 2) return;

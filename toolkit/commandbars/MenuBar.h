@@ -155,7 +155,7 @@ public:
     // The document menu of the active template (or the default for the
     // frame's own menu) for a frame menu handle.
     void SelectMenuForFrameMenu(HMENU menu);
-    BOOL ResetToResource(BOOL prompt);
+    virtual BOOL ResetToResource(BOOL prompt);
     // Any document menu or the shown controls differ from their originals.
     BOOL HasChangedControls();
 

@@ -248,3 +248,23 @@ BOOL ExchangeRuntimeClass(CTKPropExchange* px, LPCWSTR name, CRuntimeClass*& cls
 BOOL ExchangeBlob(CTKPropExchange* px, LPCWSTR name, BYTE*& data, DWORD& length);
 // Lets the object serialise itself through the archive of the name.
 BOOL ExchangeSerializable(CTKPropExchange* px, LPCWSTR name, CObject* object);
+
+// Loads an object stored with its class: made only when the stored class
+// derives from `expectedClass` (otherwise nothing is made and the archive
+// exception bad class is thrown), then read by `load`. When `load` throws,
+// the object is released and the exception passes on.
+template <class T, class Load>
+T* LoadObjectInstance(CTKPropExchange* px, CRuntimeClass* expectedClass, Load load)
+{
+    CObject* object = nullptr;
+    if (!px->ExchangeObjectInstance(&object, expectedClass) || !object)
+        AfxThrowArchiveException(CArchiveException::badClass);
+    T* loaded = static_cast<T*>(object);
+    try {
+        load(loaded);
+    } catch (...) {
+        loaded->InternalRelease();
+        throw;
+    }
+    return loaded;
+}

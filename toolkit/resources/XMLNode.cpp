@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <cctype>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -208,6 +209,30 @@ bool ToUtf8Document(const char* bytes, size_t length, std::string& out)
     return true;
 }
 
+// Cuts the text where the parser's reading ends: at its first NUL, and
+// before the white space there (with the UTF-8 byte-order marks, which the
+// parser skips as white space). Inside an unfinished declaration the parser
+// would skip that white space into the end and stop on a failed assertion;
+// after the root element it means nothing.
+void CutParsedEnd(std::string& text)
+{
+    const size_t nul = text.find('\0');
+    if (nul != std::string::npos) text.resize(nul);
+    static const char* const kMarks[] = {"\xEF\xBB\xBF", "\xEF\xBF\xBE", "\xEF\xBF\xBF"};
+    for (;;) {
+        const unsigned char last = text.empty() ? 'x' : static_cast<unsigned char>(text.back());
+        if (isspace(last)) {
+            text.pop_back();
+            continue;
+        }
+        bool mark = false;
+        for (const char* m : kMarks)
+            mark = mark || (text.size() >= 3 && text.compare(text.size() - 3, 3, m) == 0);
+        if (!mark) return;
+        text.resize(text.size() - 3);
+    }
+}
+
 void CollectText(const TiXmlNode* node, std::string& out)
 {
     for (const TiXmlNode* c = node->FirstChild(); c; c = c->NextSibling()) {
@@ -307,6 +332,7 @@ bool CTKXMLNode::LoadBytes(const char* bytes, size_t length)
     doc->Clear();
     std::string text;
     if (!ToUtf8Document(bytes, length, text)) return false;
+    CutParsedEnd(text);
     if (NestsDeeperThan(text, MaxDepth)) return false;
     doc->Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (doc->Error() || !doc->RootElement()) {

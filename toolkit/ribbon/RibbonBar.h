@@ -99,6 +99,26 @@ public:
     void OnRemoved() override;
     CSize CalcDockingLayout(int length, DWORD mode, int thickness = 0) override;
 
+    // --- Saved state, copy and reset (RibbonBarState.cpp). ---
+    // "ShowQuickAccessBelow", "Minimized", "Customizable"; a customizable
+    // ribbon then its menu-bar keys, "SystemButton" and "Tabs"; always
+    // "QuickAccessControls".
+    void DoPropExchange(CTKPropExchange* exchange) override;
+    // Quick access below and minimised (a minimised copy selects no tab);
+    // from a customizable source also the menu-bar part, the tabs and a
+    // clone of its system button; then clones of its quick-access commands.
+    void Copy(CTKCommandBar* source, BOOL recursive = FALSE) override;
+    CTKCommandBar* Clone(BOOL recursive = FALSE) override;
+    // The ribbon takes its saved copy as it stands.
+    void MergeSavedBar(CTKCommandBar* saved, BOOL silent) override;
+    // Tells the site (10340), refreshes the caption buttons and brings the
+    // controls and the layout up to date.
+    BOOL ResetToResource(BOOL prompt) override;
+    // A customizable ribbon walks like a menu bar; otherwise only its
+    // quick-access commands are walked.
+    void GenerateCommandBarIds(DWORD& counter, CTKCommandBarList* bars, TKPROPEXCHANGEOPTIONS* options) override;
+    void RestoreCommandBarList(CTKCommandBarList* bars) override;
+
     // --- Added operations, in slot order. ---
     virtual void SetMinimized(BOOL minimized);
     // TCN_SELCHANGING to the site with the tab; TRUE when the site vetoes.

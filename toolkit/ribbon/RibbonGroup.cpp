@@ -1,6 +1,7 @@
 #include "toolkit/ribbon/RibbonGroup.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "toolkit/commandbars/CommandBarManager.h"
 #include "toolkit/commandbars/Control.h"
@@ -11,6 +12,7 @@
 #include "toolkit/commandbars/Controls.h"
 #include "toolkit/common/DrawHelpers.h"
 #include "toolkit/images/ImageManager.h"
+#include "toolkit/resources/PropExchange.h"
 #include "toolkit/ribbon/RibbonBar.h"
 #include "toolkit/ribbon/RibbonGroupControlPopup.h"
 #include "toolkit/ribbon/RibbonGroupOption.h"
@@ -283,6 +285,85 @@ void CTKRibbonGroup::Copy(CTKRibbonGroup* source)
     for (CTKControl* button : {static_cast<CTKControl*>(m_pControlGroupOption),
                                static_cast<CTKControl*>(m_pControlGroupPopup)})
         button->SetHideFlags(button->m_dwHideFlags & ~static_cast<DWORD>(tkhfRibbonTab));
+}
+
+void CTKRibbonGroup::DoPropExchange(CTKPropExchange* px, CTKRibbonGroups* owner)
+{
+    const BOOL loading = px->IsLoading();
+    long id = m_nId, iconId = m_nIconId;
+    ExchangeLongDefault(px, L"Id", id, 0);
+    ExchangeLongDefault(px, L"IconId", iconId, 0);
+    ExchangeBoolDefault(px, L"ShowOptionButton", m_bShowOptionButton, FALSE);
+    ExchangeStringDefault(px, L"Caption", m_strCaption, L"");
+    ExchangeBoolDefault(px, L"ControlsGrouping", m_bControlsGrouping, FALSE);
+    ExchangeBoolDefault(px, L"ControlsCentering", m_bControlsCentering, FALSE);
+    ExchangeBoolDefault(px, L"Visible", m_bVisible, TRUE);
+    if (loading && px->HasFailed()) AfxThrowArchiveException(CArchiveException::endOfFile);
+    if (loading) {
+        m_nId = static_cast<int>(id);
+        m_nIconId = static_cast<int>(iconId);
+        if (owner) {
+            owner->Adopt(this);
+            OnGroupAdded();
+        }
+    }
+
+    TKPropExchangeSectionPtr section(px->GetSection(L"Controls"));
+    if (section) {
+        std::unique_ptr<CTKPropExchangeEnumerator> controls(section->GetEnumerator(L"Control"));
+        if (!loading) {
+            DWORD count = 0;
+            for (int i = 0; i < GetCount(); ++i)
+                if (!m_arrControls[i]->m_bTemporary) ++count;
+            POSITION pos = controls->GetPosition(count);
+            for (int i = 0; i < GetCount() && pos; ++i) {
+                CTKControl* control = m_arrControls[i];
+                if (control->m_bTemporary) continue;
+                TKPropExchangeSectionPtr item(controls->GetNext(pos));
+                if (!item) continue;
+                CObject* object = control;
+                item->ExchangeObjectInstance(&object, RUNTIME_CLASS(CTKControl));
+                control->DoPropExchange(item.get());
+            }
+        } else {
+            LoadControls(section.get(), controls.get());
+        }
+    }
+    const struct {
+        CTKControl* button;
+        LPCWSTR name;
+    } buttons[] = {{m_pControlGroupOption, L"ControlGroupOption"}, {m_pControlGroupPopup, L"ControlGroupPopup"}};
+    for (const auto& entry : buttons) {
+        TKPropExchangeSectionPtr buttonSection(px->GetSection(entry.name));
+        if (!buttonSection) continue;
+        entry.button->DoPropExchange(buttonSection.get());
+        if (loading) UpdateTabHideFlag(entry.button);
+    }
+}
+
+void CTKRibbonGroup::LoadControls(CTKPropExchange* px, CTKPropExchangeEnumerator* controls)
+{
+    RemoveAll();
+    POSITION pos = controls->GetPosition();
+    if (px->HasFailed()) AfxThrowArchiveException(CArchiveException::endOfFile);
+    // A group without a ribbon (its tab was loaded under another kind of
+    // bar) has no bar to put its controls in: they are read past.
+    CTKControls* target = m_pRibbonBar ? GetDisplayControls() : nullptr;
+    while (pos) {
+        TKPropExchangeSectionPtr item(controls->GetNext(pos));
+        if (!item) break;
+        CTKControl* control = LoadObjectInstance<CTKControl>(
+            item.get(), RUNTIME_CLASS(CTKControl), [&](CTKControl* loaded) { loaded->DoPropExchange(item.get()); });
+        if (!target) {
+            control->InternalRelease();
+            continue;
+        }
+        target->InsertAt(control, GetOptionIndex(target));
+        control->InternalAddRef();
+        m_arrControls.Add(control);
+        control->m_pRibbonGroup = this;
+        UpdateTabHideFlag(control);
+    }
 }
 
 void CTKRibbonGroup::OnGroupAdded()

@@ -14,6 +14,8 @@
 class CTKCommandBar;
 class CTKControl;
 class CTKControls;
+class CTKPropExchange;
+class CTKPropExchangeEnumerator;
 class CTKRibbonBar;
 class CTKRibbonGroupControlPopup;
 class CTKRibbonGroupOption;
@@ -35,6 +37,13 @@ public:
     virtual void SetRect(CRect rect);
     virtual void Copy(CTKRibbonGroup* source);
     virtual void Draw(CDC* dc, CRect clip);
+    // "Id", "IconId", "ShowOptionButton", "Caption", "ControlsGrouping",
+    // "ControlsCentering", "Visible", the controls ("Controls", each with
+    // its class) and the two buttons. Loading takes the collection, the
+    // ribbon and the display bar from `owner` and puts the buttons and the
+    // loaded controls into the display bar; without a ribbon the controls
+    // are read past and dropped.
+    virtual void DoPropExchange(CTKPropExchange* exchange, CTKRibbonGroups* owner = nullptr);
     // The visible controls side by side from the left + 4, their tops at
     // the caption height below the group's top.
     virtual void RepositionControlsSingleRow(CDC* dc);
@@ -126,6 +135,8 @@ protected:
     int GetOptionIndex(CTKControls* controls) const;
 
 private:
+    // The "Control" sections of the group's saved controls.
+    void LoadControls(CTKPropExchange* exchange, CTKPropExchangeEnumerator* controls);
     int MeasureColumns(CDC* dc);
     int MeasureGrouping(CDC* dc);
     // Row breaks of the control groups at `limit`; `anyRow` lets every row

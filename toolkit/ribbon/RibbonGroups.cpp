@@ -1,7 +1,9 @@
 #include "toolkit/ribbon/RibbonGroups.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "toolkit/resources/PropExchange.h"
 #include "toolkit/ribbon/RibbonBar.h"
 #include "toolkit/ribbon/RibbonGroup.h"
 #include "toolkit/ribbon/RibbonPaintManager.h"
@@ -33,15 +35,20 @@ CTKRibbonGroup* CTKRibbonGroups::InsertAt(int index, CTKRibbonGroup* group)
 {
     if (!group) return nullptr;
     index = std::clamp(index, 0, GetCount());
+    Adopt(group);
+    m_arrGroups.InsertAt(index, group);
+    Renumber();
+    group->OnGroupAdded();
+    return group;
+}
+
+void CTKRibbonGroups::Adopt(CTKRibbonGroup* group)
+{
     group->m_pGroups = this;
     group->m_pRibbonBar = m_pParentTab ? m_pParentTab->m_pRibbonBar : nullptr;
     // The tab's display bar: the ribbon, or the popup that shows a tab copy.
     CTKCommandBar* display = m_pParentTab ? m_pParentTab->m_pParent : nullptr;
     group->m_pParent = display ? display : group->m_pRibbonBar;
-    m_arrGroups.InsertAt(index, group);
-    Renumber();
-    group->OnGroupAdded();
-    return group;
 }
 
 void CTKRibbonGroups::RemoveAll()
@@ -68,6 +75,41 @@ void CTKRibbonGroups::Copy(CTKRibbonGroups* source)
         group->Copy(from);
         // The copy took the source's owner; it belongs here.
         group->m_pGroups = this;
+    }
+}
+
+void CTKRibbonGroups::DoPropExchange(CTKPropExchange* px)
+{
+    std::unique_ptr<CTKPropExchangeEnumerator> groups(px->GetEnumerator(L"Group"));
+    if (px->IsStoring()) {
+        POSITION pos = groups->GetPosition(static_cast<DWORD>(GetCount()));
+        for (int i = 0; i < GetCount() && pos; ++i) {
+            TKPropExchangeSectionPtr section(groups->GetNext(pos));
+            if (!section) continue;
+            CObject* object = m_arrGroups[i];
+            section->ExchangeObjectInstance(&object, RUNTIME_CLASS(CTKRibbonGroup));
+            m_arrGroups[i]->DoPropExchange(section.get(), this);
+        }
+        return;
+    }
+    RemoveAll();
+    POSITION pos = groups->GetPosition();
+    if (px->HasFailed()) AfxThrowArchiveException(CArchiveException::endOfFile);
+    while (pos) {
+        TKPropExchangeSectionPtr section(groups->GetNext(pos));
+        if (!section) break;
+        auto load = [&](CTKRibbonGroup* group) {
+            try {
+                group->DoPropExchange(section.get(), this);
+            } catch (...) {
+                // Its buttons and the controls it loaded leave the bar with it.
+                group->OnGroupRemoved();
+                group->m_pGroups = nullptr;
+                throw;
+            }
+        };
+        m_arrGroups.Add(LoadObjectInstance<CTKRibbonGroup>(section.get(), RUNTIME_CLASS(CTKRibbonGroup), load));
+        Renumber();
     }
 }
 

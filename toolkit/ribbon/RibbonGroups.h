@@ -9,6 +9,7 @@
 #include <vector>
 
 class CTKControl;
+class CTKPropExchange;
 class CTKRibbonGroup;
 class CTKRibbonTab;
 
@@ -49,6 +50,12 @@ public:
     void RemoveAll();
     // Groups of the source's classes, copied from its groups.
     void Copy(CTKRibbonGroups* source);
+    // The groups as the array "Group", each with its class; loading
+    // replaces the groups (a class that is not a group fails the load).
+    virtual void DoPropExchange(CTKPropExchange* exchange);
+    // The group belongs here: its owner, ribbon bar and display bar (the
+    // tab's) are set; it is not added.
+    void Adopt(CTKRibbonGroup* group);
     // The first visible group whose rectangle holds the point.
     CTKRibbonGroup* HitTest(CPoint point) const;
     CTKRibbonTab* GetParentTab() const { return m_pParentTab; }

@@ -52,6 +52,7 @@ void CTKRibbonTab::Copy(CTKRibbonTab* source)
     m_strToolTip = source->m_strToolTip;
     CTKTabManager* sourceManager = source->GetTabManager();
     if (m_pTabManager && sourceManager && sourceManager->GetSelectedItem() == source) m_pTabManager->SetSelectedItem(this);
+    m_pGroups->Copy(source->m_pGroups);
 }
 
 void CTKRibbonTab::DoPropExchange(CTKPropExchange* px, CTKRibbonControlTab* owner)
@@ -82,4 +83,7 @@ void CTKRibbonTab::DoPropExchange(CTKPropExchange* px, CTKRibbonControlTab* owne
         // after appending it otherwise).
         if (selected && m_pTabManager && m_pTabManager->GetItem(GetIndex()) == this) m_pTabManager->SetSelectedItem(this);
     }
+    if (loading && px->HasFailed()) AfxThrowArchiveException(CArchiveException::endOfFile);
+    TKPropExchangeSectionPtr groups(px->GetSection(L"Groups"));
+    if (groups) m_pGroups->DoPropExchange(groups.get());
 }

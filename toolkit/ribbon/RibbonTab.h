@@ -23,10 +23,12 @@ public:
     // The tab's groups go with it.
     void OnRemoved() override;
     // Caption, tooltip, context colour and caption, id and visibility; the
-    // selection when the source is its strip's selected tab.
+    // selection when the source is its strip's selected tab; then copies of
+    // the source's groups.
     virtual void Copy(CTKRibbonTab* source);
     // "Caption", "ToolTip", "ContextColor", "ContextCaption", "Id",
-    // "Visible", "Selected". Loading takes the bar from the owning strip.
+    // "Visible", "Selected", then the groups in "Groups". Loading takes the
+    // bar from the owning strip.
     virtual void DoPropExchange(CTKPropExchange* exchange, CTKRibbonControlTab* owner = nullptr);
 
     CTKRibbonGroups* GetGroups() const { return m_pGroups; }
