@@ -3,7 +3,7 @@
 // the frame), Alt shows the first level of key tips (numbered quick-access
 // commands, tabs, system button), a tab's letters show its group controls'
 // tips ("Z" before a collapsed group), Alt and a digit run a quick-access
-// command once, and the backstage view's enabled rule.
+// command once, the backstage view's enabled rule and customise drops.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -467,6 +467,46 @@ TEST_F(RibbonInputTest, GroupControlTooltipCoversTheGroupsRow)
     ASSERT_NE(-1, bar->OnToolHitTest(paste->GetRect().CenterPoint(), &info));
     EXPECT_EQ(bar->GetGroupsRect(), CRect(info.rect));
     if (info.lpszText && info.lpszText != LPSTR_TEXTCALLBACKW) ::free(info.lpszText);
+}
+
+TEST_F(RibbonInputTest, CustomiseDropGoesIntoGroupsNeverAmongQuickAccess)
+{
+    CCmdTarget context;
+    bar->m_bCustomizable = TRUE;
+    manager->SetCustomizeMode(&context);
+    Owned<CTKControlButton> dragged;
+    dragged->m_nId = 990;
+    dragged->SetCaption(L"New");
+    CRect marker;
+    int index = 0;
+    BOOL after = FALSE;
+    bar->FindInsertPosition(dragged, bar->m_pQuickAccessControls->GetAt(3)->GetRect().CenterPoint(), marker, index,
+                            after);
+    EXPECT_EQ(-1, index) << "no place among the quick-access commands";
+    EXPECT_TRUE(marker.IsRectEmpty());
+
+    // The caption band of a group is empty group space: the group's end.
+    const CRect group = groups[0]->GetRect();
+    const CPoint empty(group.left + 5, group.bottom - 4);
+    ASSERT_EQ(nullptr, bar->GetControls()->HitTest(empty));
+    bar->FindInsertPosition(dragged, empty, marker, index, after);
+    EXPECT_EQ(CRect(group.left + 2, group.top + 2, group.left + 8, group.top + 22), marker);
+    DROPEFFECT effect = DROPEFFECT_COPY;
+    bar->OnCustomizeDrop(dragged, effect, empty, CPoint(0, 0));
+    ASSERT_EQ(3, groups[0]->GetCount());
+    EXPECT_EQ(990, groups[0]->GetAt(2)->m_nId);
+    EXPECT_EQ(groups[0], groups[0]->GetAt(2)->m_pRibbonGroup);
+    EXPECT_EQ(groups[0]->GetAt(2), manager->GetDragControl());
+
+    // Onto the left half of a group's control: before it, in its group.
+    Relayout();
+    const CRect paste = groups[0]->GetAt(0)->GetRect();
+    dragged->m_nId = 991;
+    bar->OnCustomizeDrop(dragged, effect, CPoint(paste.left + 2, paste.CenterPoint().y), CPoint(0, 0));
+    ASSERT_EQ(4, groups[0]->GetCount());
+    EXPECT_EQ(991, groups[0]->GetAt(0)->m_nId);
+    manager->SetDragControl(nullptr);
+    manager->SetCustomizeMode(nullptr);
 }
 
 }  // namespace

@@ -223,6 +223,11 @@ public:
     // Alt, '1'..'9' (quick-access commands) and tab mnemonics.
     BOOL PreviewAccelerator(UINT key) override;
     int OnHookMessage(HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam, LRESULT& result) override;
+    // Customising: no drop among the system button and the quick-access
+    // commands; over a group's empty space at the group's end; a drop into
+    // a group inserts into it (RibbonBarCustomize.cpp).
+    void FindInsertPosition(CTKControl* control, CPoint point, CRect& marker, int& index, BOOL& after) override;
+    void OnCustomizeDrop(CTKControl* control, DROPEFFECT& effect, CPoint point, CPoint start) override;
     // Then notes a changed frame title (redrawn with the next layout).
     void SyncMdiButtons() override;
     // The WM_NCHITTEST code a point of the drawn caption or of empty
