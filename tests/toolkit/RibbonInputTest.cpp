@@ -78,7 +78,7 @@ protected:
         ASSERT_TRUE(bar->CreateToolBar(frame.get(), FALSE));
         for (const wchar_t* caption : {L"&Home", L"&Insert", L"&View"}) bar->InsertTab(-1, caption);
         for (int i = 0; i < kQuickAccessCount; ++i) {
-            CTKControl* command = bar->m_pQuickAccessControls->Add(tkctButton, kFirstQuickAccessId + i);
+            bar->m_pQuickAccessControls->Add(tkctButton, kFirstQuickAccessId + i);
             frame->commands.insert(kFirstQuickAccessId + i);
         }
         // Home: a group that keeps its buttons and one that collapses first
@@ -116,20 +116,8 @@ protected:
         RibbonThemeTest::TearDown();
     }
 
-    void Resize(int width)
-    {
-        frame->SetWindowPos(nullptr, 0, 20, width, 400, SWP_NOZORDER | SWP_NOACTIVATE);
-        Relayout();
-    }
-    void Relayout()
-    {
-        CRect client;
-        frame->GetClientRect(&client);
-        const CSize size = bar->CalcDockingLayout(client.Width(), LM_HORZ | LM_HORZDOCK | LM_COMMIT);
-        bar->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-        bar->Invalidate();
-        Pump(30);
-    }
+    void Resize(int width) { ResizeRibbonFrame(bar, frame.get(), width); }
+    void Relayout() { RelayoutRibbon(bar, frame.get()); }
     POINT Screen(CPoint p) const { return ScreenPoint(bar->GetSafeHwnd(), p.x, p.y); }
     // The middle of the title: caption space that holds no control.
     CPoint CaptionPoint() const
@@ -188,7 +176,9 @@ TEST_F(RibbonInputTest, CaptionHitTestTable)
         {"the groups row", CPoint(500, bar->GetGroupsRect().CenterPoint().y), 0},
     };
     for (const Case& c : cases) EXPECT_EQ(c.expected, bar->HitTestCaption(c.point)) << c.name;
-    if (caption.top + 5 > 0) EXPECT_EQ(HTTOP, bar->HitTestCaption(CPoint(300, 0)));
+    if (caption.top + 5 > 0) {
+        EXPECT_EQ(HTTOP, bar->HitTestCaption(CPoint(300, 0)));
+    }
 
     // Empty tab-row space is caption only with a flat frame.
     const CRect lastTab = bar->GetTab(2)->GetRect();
