@@ -452,10 +452,8 @@ int CTKRibbonBar::OnHookMessage(HWND hWnd, UINT message, WPARAM& wParam, LPARAM&
             return Handled;
         }
         if (message == WM_MOUSEWHEEL) {
-            CTKMouseManager* mouse = GetThreadMouseManager();
-            const BOOL popups = mouse && mouse->GetTrackArray().GetSize() > 0 && IsPopupTracked();
             CTKRibbonControlTab* strip = GetControlTab();
-            if (!popups && !(manager && manager->GetKeyboardTipBar() == this) && strip && m_hWnd) {
+            if (!IsPopupTracked() && !(manager && manager->GetKeyboardTipBar() == this) && strip && m_hWnd) {
                 const short delta = static_cast<short>(HIWORD(wParam));
                 strip->PerformKeyDown(m_hWnd, delta < 0 ? VK_RIGHT : VK_LEFT);
                 return Handled;
