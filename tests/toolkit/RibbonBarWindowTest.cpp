@@ -45,20 +45,8 @@ protected:
     }
 
     // The frame `width` wide; the ribbon laid out across its client area.
-    void Resize(int width)
-    {
-        frame->SetWindowPos(nullptr, 0, 20, width, 400, SWP_NOZORDER | SWP_NOACTIVATE);
-        Relayout();
-    }
-    void Relayout()
-    {
-        CRect client;
-        frame->GetClientRect(&client);
-        const CSize size = bar->CalcDockingLayout(client.Width(), LM_HORZ | LM_HORZDOCK | LM_COMMIT);
-        bar->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-        bar->Invalidate();
-        Pump(30);
-    }
+    void Resize(int width) { ResizeRibbonFrame(bar, frame.get(), width); }
+    void Relayout() { RelayoutRibbon(bar, frame.get()); }
     POINT TabPoint(int index) const
     {
         const CPoint centre = bar->GetTab(index)->GetRect().CenterPoint();

@@ -520,4 +520,17 @@ TEST_F(RibbonGroupsLayoutTest, CopiedGroupsAndPopupButtonsKeepOrFindTheirGroup)
     other->GetControls()->RemoveAll();
 }
 
+TEST_F(RibbonGroupsLayoutTest, ButtonsWithAStyleOfTheirOwnCollapseInsteadOfLoopingForever)
+{
+    // Their size never changes with the layout's style: no step may count
+    // as a reduction, or the row never fits.
+    CTKRibbonGroup* group = AddGroup(L"Styles");
+    AddButtons(group, 6, 1000, tkbsIconAndCaptionBelow);
+    Layout(100);
+    EXPECT_EQ("-", Styles(group));
+    Layout(400);
+    EXPECT_EQ("000000", Styles(group));
+    for (int i = 0; i < group->GetCount(); ++i) EXPECT_EQ(tkbsIconAndCaptionBelow, group->GetAt(i)->GetStyle());
+}
+
 }  // namespace

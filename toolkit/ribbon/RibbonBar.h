@@ -201,8 +201,9 @@ public:
     BOOL IsRibbonMinimized() const { return m_bMinimized; }
     BOOL IsQuickAccessBelowRibbon() const { return m_bShowQuickAccessBelow; }
     BOOL IsQuickAccessVisible() const { return m_bShowQuickAccess; }
-    // A backstage view of the system button is open (none exist yet).
-    BOOL IsBackstageVisible() const { return FALSE; }
+    // A backstage view of the system button is open (the view sets
+    // m_bBackstageVisible while it shows).
+    BOOL IsBackstageVisible() const { return m_bBackstageVisible; }
     // The tab selected in the tab strip, null for none.
     CTKTabManagerItem* GetSelectedTab() const;
 
@@ -264,6 +265,45 @@ public:
     // and Remove act on it.
     CTKControl* m_pContextMenuControl;
 
+    // --- Mouse, keyboard, key tips and drawing (RibbonBarInput.cpp,
+    // RibbonBarKeyTips.cpp, RibbonBarDrawing.cpp). ---
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    // The tab strip answers first; a control of a group shows its tip over
+    // the whole groups row.
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFOW* info) const override;
+    // Entering or leaving tracking clears the hot tab and the highlighted
+    // group; leaving closes the system button's popup.
+    BOOL SetTrackingMode(int mode, BOOL selectFirst = TRUE, BOOL keyboard = FALSE) override;
+    void DrawCommandBar(CDC* dc, CRect clip) override;
+    // Level 1: quick-access commands "1".."9", "01".."09", tabs and the
+    // system button (loose controls when there are no tabs); level 2: the
+    // controls of the selected tab's groups ("Z" before a collapsed group's).
+    void CreateKeyboardTips() override;
+    void OnKeyboardTip(CTKCommandBarKeyboardTip* tip) override;
+    // While the backstage view shows only the system button, the caption
+    // buttons and controls of Flags 0x08 keep their own state.
+    int IsControlEnabled(const CTKControl* control) const override;
+    // Alt, '1'..'9' (quick-access commands) and tab mnemonics.
+    BOOL PreviewAccelerator(UINT key) override;
+    int OnHookMessage(HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam, LRESULT& result) override;
+    // Customising: no drop among the system button and the quick-access
+    // commands; over a group's empty space at the group's end; a drop into
+    // a group inserts into it (RibbonBarCustomize.cpp).
+    void FindInsertPosition(CTKControl* control, CPoint point, CRect& marker, int& index, BOOL& after) override;
+    void OnCustomizeDrop(CTKControl* control, DROPEFFECT& effect, CPoint point, CPoint start) override;
+    // Then notes a changed frame title (redrawn with the next layout).
+    void SyncMdiButtons() override;
+    // The WM_NCHITTEST code a point of the drawn caption or of empty
+    // tab-row space stands for (client coordinates); 0 when none applies.
+    int HitTestCaption(CPoint point) const;
+    // Selects the tab and gives the strip the keyboard, with the tab's
+    // key tips unless minimised.
+    void ActivateTabFromKeyboard(CTKRibbonTab* tab);
+
+    enum : DWORD { StateCaptionChanged = 0x01 };
+    DWORD m_dwRibbonState = 0;
+    BOOL m_bBackstageVisible = FALSE;
+
 private:
     void MeasureQuickAccessHeight(CDC* dc);
     void RepositionQuickAccess(CDC* dc, int width, int systemOffset, int border, int& cursor);
@@ -280,4 +320,24 @@ private:
     void AddToQuickAccess(CTKControl* control);
     // Lets go of what the quick-access menus keep of the ribbon.
     void ReleaseQuickAccessPopups();
+    // Input (RibbonBarInput.cpp): TRUE when the message was taken.
+    BOOL OnRibbonLButtonDown(CPoint point);
+    BOOL OnRibbonLButtonDblClk(CPoint point);
+    BOOL OnRibbonRButtonDown(CPoint point);
+    BOOL OnRibbonRButtonUp(CPoint point);
+    void OnRibbonMouseMove(CPoint point);
+    void OnRibbonMouseLeave();
+    void HighlightGroup(CTKRibbonGroup* group);
+    // A popup other than this bar is tracked by the mouse manager.
+    BOOL IsPopupTracked() const;
+    // Closes the tracked popups through the manager (the thread's mouse
+    // manager without one).
+    void CloseTrackedPopups();
+    // The group of the selected tab under the point while the groups row
+    // shows, null for none.
+    CTKRibbonGroup* HitTestGroup(CPoint point) const;
+    // The frame's window and the point in screen coordinates as an lParam.
+    HWND GetFrameWindow() const;
+    LPARAM ScreenLParam(CPoint point) const;
+    void CreateGroupKeyboardTips(CTKRibbonTab* tab);
 };

@@ -114,6 +114,11 @@ CSize CTKRibbonBar::CalcDockingLayout(int length, DWORD mode, int)
             m_bGroupReducedChanged = FALSE;
             UpdateCommandState();
         }
+        // The frame's title changed: the caption shows the new one.
+        if (m_dwRibbonState & StateCaptionChanged) {
+            m_dwRibbonState &= ~StateCaptionChanged;
+            Redraw(nullptr, FALSE);
+        }
     }
     return CSize(length, height);
 }

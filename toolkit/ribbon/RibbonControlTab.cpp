@@ -154,13 +154,8 @@ BOOL CTKRibbonControlTab::SetSelected(int selected)
 
 BOOL CTKRibbonControlTab::OnLButtonDblClk(CPoint point)
 {
-    CTKRibbonBar* bar = GetRibbonBar();
-    CTKTabManagerItem* tab = HitTest(point);
-    if (bar && tab && tab == GetSelectedItem() && bar->m_bAllowMinimize) {
-        bar->SetMinimized(!bar->IsRibbonMinimized());
-        return TRUE;
-    }
-    // Anywhere else the second press of a double-click is a press.
+    // The bar minimises and restores on the selected tab before this runs;
+    // here the second press of a double-click is a press.
     return OnLButtonDown(point);
 }
 

@@ -389,6 +389,12 @@ void CTKRibbonGroup::OnGroupAdded()
     m_pControlGroupPopup->m_strDescriptionText.Empty();
 }
 
+void CTKRibbonGroup::SetCaption(LPCWSTR caption)
+{
+    m_strCaption = caption;
+    if (m_pControlGroupPopup) m_pControlGroupPopup->SetCaption(m_strCaption);
+}
+
 void CTKRibbonGroup::OnGroupRemoved()
 {
     RemoveAll();
@@ -647,9 +653,17 @@ BOOL CTKRibbonGroup::Reduce(int level, int excess)
         return TRUE;
     }
     const int n = GetSmallRows();
+    // A step counts only when a control's style changed: a control with a
+    // style of its own keeps it, and the same run would be found again.
     auto restyle = [&](int first, int style) {
-        for (int i = first; i < first + n; ++i) records[i].pControl->m_nLayoutStyle = style;
-        return TRUE;
+        BOOL changed = FALSE;
+        for (int i = first; i < first + n; ++i) {
+            CTKControl* control = records[i].pControl;
+            const int before = control->GetStyle();
+            control->m_nLayoutStyle = style;
+            changed = changed || control->GetStyle() != before;
+        }
+        return changed;
     };
     switch (level) {
     case 0:

@@ -78,7 +78,8 @@ public:
     // --- State. ---
     CRect GetRect() const { return m_rcGroup; }
     CString GetCaption() const { return m_strCaption; }
-    void SetCaption(LPCWSTR caption) { m_strCaption = caption; }
+    // The collapsed group's button shows the same caption.
+    void SetCaption(LPCWSTR caption);
     int GetId() const { return m_nId; }
     int GetIndex() const { return m_nIndex; }
     BOOL IsControlsGrouping() const { return m_bControlsGrouping; }
