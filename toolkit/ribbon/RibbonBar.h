@@ -141,8 +141,8 @@ public:
     BOOL IsRibbonMinimized() const { return m_bMinimized; }
     BOOL IsQuickAccessBelowRibbon() const { return m_bShowQuickAccessBelow; }
     BOOL IsQuickAccessVisible() const { return m_bShowQuickAccess; }
-    // A backstage view of the system button is open (none exist yet).
-    BOOL IsBackstageVisible() const { return FALSE; }
+    // The system button's backstage view is open (RibbonBackstageView.cpp).
+    BOOL IsBackstageVisible() const;
     // The tab selected in the tab strip, null for none.
     CTKTabManagerItem* GetSelectedTab() const;
 
