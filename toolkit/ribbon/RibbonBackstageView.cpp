@@ -99,6 +99,8 @@ CTKRibbonBackstageView::CTKRibbonBackstageView()
 
 CTKRibbonBackstageView::~CTKRibbonBackstageView()
 {
+    // Closed while this is still a view: the frame gets its children back.
+    if (m_hWnd && FromHandlePermanent(m_hWnd) == this) DestroyWindow();
     CTKHookManager::GetInstance()->RemoveHookAll(this);
 }
 
