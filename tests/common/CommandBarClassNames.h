@@ -50,6 +50,9 @@ inline std::vector<std::string> CommandBarClassNames()
         "CTKRibbonGroupOption",
         "CTKRibbonGroupControlPopup",
         "CTKControlCustom",
+        "CTKRibbonBackstageView",
+        "CTKRibbonBackstageCommand",
+        "CTKRibbonBackstageTab",
         "CTKRibbonControlTab",
         "CTKDialogBar",
     };

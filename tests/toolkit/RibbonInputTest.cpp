@@ -15,6 +15,7 @@
 #include "toolkit/commandbars/CommandBarManager.h"
 #include "toolkit/commandbars/FrameSkinHook.h"
 #include "toolkit/commandbars/KeyboardTip.h"
+#include "toolkit/ribbon/RibbonBackstageView.h"
 #include "toolkit/ribbon/RibbonBar.h"
 #include "toolkit/ribbon/RibbonControlTab.h"
 #include "toolkit/ribbon/RibbonGroup.h"
@@ -396,14 +397,20 @@ TEST_F(RibbonInputTest, BackstageDisablesAllButItsOwnControls)
         ASSERT_NE(nullptr, c.control) << c.name;
         EXPECT_EQ(-1, bar->IsControlEnabled(c.control)) << c.name << " without the backstage view";
     }
-    bar->m_bBackstageVisible = TRUE;
+    auto* view = new CTKRibbonBackstageView;
+    view->SetCommandBarManager(manager);
+    system->SetCommandBar(view);
+    view->InternalRelease();
+    ASSERT_TRUE(view->Popup(system));
+    ASSERT_TRUE(bar->IsBackstageVisible());
     for (const Case& c : cases) EXPECT_EQ(c.backstage, bar->IsControlEnabled(c.control)) << c.name;
     EXPECT_TRUE(system->GetEnabled());
     EXPECT_FALSE(bar->m_pQuickAccessControls->GetAt(0)->GetEnabled());
     // No key tips while it shows.
     bar->CreateKeyboardTips();
     EXPECT_TRUE(manager->m_arrKeyboardTips.empty());
-    bar->m_bBackstageVisible = FALSE;
+    view->Close();
+    EXPECT_FALSE(bar->IsBackstageVisible());
 }
 
 TEST_F(RibbonInputTest, BarDrawsItsCaptionAndGroupsThroughTheRibbonPainter)

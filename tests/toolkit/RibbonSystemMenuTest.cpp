@@ -333,4 +333,36 @@ TEST_F(SystemMenuTest, RoundButtonMenuOpensOverItsLowerPart)
     ribbon->GetControls()->RemoveAll();
 }
 
+// A page opened beside the commands is as high as the menu's command area
+// (the menu less its borders), however few items it holds.
+TEST_F(SystemMenuTest, PageBesideTheCommandsKeepsTheMenuHeight)
+{
+    frame.commands.insert(2010);
+    CTKRibbonSystemPopupBar* menu = MakeMenu(4, FALSE, 1);
+    auto* page = new CTKRibbonSystemPopupBarPage;
+    page->SetCommandBarManager(manager);
+    page->SetPaintManager(theme);
+    AddControl(page, tkctButton, 2300, L"&Recent");
+    auto* opener = static_cast<CTKControlPopup*>(menu->GetControls()->Add(tkctPopup, 2010, nullptr, 2));
+    opener->SetCaption(L"&Print");
+    opener->SetCommandBar(page);
+    page->InternalRelease();
+    Show(menu);
+
+    const CRect item = opener->GetRect();
+    Click(At(menu, item.left + 20, (item.top + item.bottom) / 2));
+    EXPECT_TRUE(PumpUntil([&] { return page->m_hWnd && ::IsWindowVisible(page->m_hWnd); }, 2000));
+    ASSERT_TRUE(page->m_hWnd);
+    Screenshot(L"ribbon-application-menu-page");
+    CRect menuRect, pageRect;
+    menu->GetWindowRect(&menuRect);
+    page->GetWindowRect(&pageRect);
+    const int commandArea = menuRect.Height() - CTKRibbonSystemPopupBar::BorderTop - CTKRibbonSystemPopupBar::BorderBottom - 2;
+    EXPECT_EQ(commandArea, page->m_nMinHeight);
+    EXPECT_EQ(commandArea, pageRect.Height());
+    EXPECT_GT(pageRect.Height(), 3 * item.Height());
+    EXPECT_EQ(menuRect.top + CTKRibbonSystemPopupBar::BorderTop + 1, pageRect.top);
+    menu->SetTrackingMode(FALSE);
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include "toolkit/commandbars/PopupBar.h"
 #include "toolkit/commandbars/ToolBar.h"
 #include "toolkit/common/ToolkitLifetime.h"
+#include "toolkit/ribbon/RibbonBackstageView.h"
 #include "toolkit/ribbon/RibbonBar.h"
 #include "toolkit/ribbon/RibbonControlTab.h"
 #include "toolkit/ribbon/RibbonGroup.h"
@@ -96,6 +97,9 @@ const StartUpStep kStartUp[] = {
     {RUNTIME_CLASS(CTKRibbonGroupOption), nullptr},
     {RUNTIME_CLASS(CTKRibbonGroupControlPopup), nullptr},
     {RUNTIME_CLASS(CTKControlCustom), nullptr},
+    {RUNTIME_CLASS(CTKRibbonBackstageView), nullptr},
+    {RUNTIME_CLASS(CTKRibbonBackstageCommand), nullptr},
+    {RUNTIME_CLASS(CTKRibbonBackstageTab), nullptr},
     {RUNTIME_CLASS(CTKRibbonControlTab), nullptr},
     {RUNTIME_CLASS(CTKDialogBar), nullptr},
 };

@@ -201,9 +201,8 @@ public:
     BOOL IsRibbonMinimized() const { return m_bMinimized; }
     BOOL IsQuickAccessBelowRibbon() const { return m_bShowQuickAccessBelow; }
     BOOL IsQuickAccessVisible() const { return m_bShowQuickAccess; }
-    // A backstage view of the system button is open (the view sets
-    // m_bBackstageVisible while it shows).
-    BOOL IsBackstageVisible() const { return m_bBackstageVisible; }
+    // The system button's backstage view is open (RibbonBackstageView.cpp).
+    BOOL IsBackstageVisible() const;
     // The tab selected in the tab strip, null for none.
     CTKTabManagerItem* GetSelectedTab() const;
 
@@ -302,7 +301,6 @@ public:
 
     enum : DWORD { StateCaptionChanged = 0x01 };
     DWORD m_dwRibbonState = 0;
-    BOOL m_bBackstageVisible = FALSE;
 
 private:
     void MeasureQuickAccessHeight(CDC* dc);
