@@ -23,6 +23,7 @@
 #include "toolkit/ribbon/RibbonGroup.h"
 #include "toolkit/ribbon/RibbonGroupControlPopup.h"
 #include "toolkit/ribbon/RibbonGroupOption.h"
+#include "toolkit/ribbon/RibbonPopupToolBars.h"
 #include "toolkit/ribbon/RibbonSystemMenu.h"
 #include "toolkit/ribbon/RibbonTab.h"
 
@@ -94,6 +95,7 @@ const StartUpStep kStartUp[] = {
     {RUNTIME_CLASS(CTKRibbonGroupOption), nullptr},
     {RUNTIME_CLASS(CTKRibbonGroupControlPopup), nullptr},
     {RUNTIME_CLASS(CTKControlCustom), nullptr},
+    {RUNTIME_CLASS(CTKRibbonGroupPopupToolBar), nullptr},
     {RUNTIME_CLASS(CTKRibbonControlTab), nullptr},
     {RUNTIME_CLASS(CTKDialogBar), nullptr},
 };

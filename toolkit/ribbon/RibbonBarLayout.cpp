@@ -28,6 +28,7 @@ BOOL IsLooseControl(const CTKRibbonBar* bar, CTKControl* control)
     if (control->m_pRibbonGroup) return FALSE;
     if (control->m_nId >= kFirstSystemCommand && control->m_nId <= kLastSystemCommand) return FALSE;
     return control != bar->GetSystemButton() && control != bar->m_pControlTab &&
+           control != bar->m_pControlScrollLeft && control != bar->m_pControlScrollRight &&
            !bar->IsQuickAccessControl(control);
 }
 
@@ -201,7 +202,8 @@ void CTKRibbonBar::RepositionControls(CDC* dc, int width, int)
         if (tabPaint && !strip.IsRectEmpty()) tabPaint->RepositionTabControl(tabControl, dc, strip);
     }
 
-    // 12. The selected tab's groups.
+    // 12. The selected tab's groups (they show the scroll buttons they need).
+    ShowScrollButtons(FALSE, FALSE);
     CTKRibbonTab* selected = static_cast<CTKRibbonTab*>(GetSelectedTab());
     if (!IsBackstageVisible() && selected && selected->GetGroups()) {
         CTKRibbonPaintManager* ribbon = GetRibbonPaintManager();

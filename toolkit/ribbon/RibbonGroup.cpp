@@ -102,9 +102,10 @@ BOOL CTKRibbonGroup::IsVisible() const
 
 BOOL CTKRibbonGroup::IsHighlighted() const
 {
-    // The popup tool bars that show groups keep their own highlighted group
-    // once they exist; the ribbon keeps the one of its groups row.
-    return m_pRibbonBar && m_pParent == m_pRibbonBar && m_pRibbonBar->GetHighlightedGroup() == this;
+    // The ribbon and the popup tool bars that show its groups each keep
+    // their own highlighted group.
+    auto* shown = dynamic_cast<CTKRibbonScrollableBar*>(m_pParent);
+    return shown && shown->GetHighlightedGroup() == this;
 }
 
 CRect CTKRibbonGroup::GetCaptionRect() const
@@ -315,8 +316,9 @@ void CTKRibbonGroup::OnGroupRemoved()
     if (m_pParent && m_pParent == m_pRibbonBar) {
         m_pControlGroupPopup->m_pRibbonGroup = nullptr;
         if (controls && m_pControlGroupPopup->m_pControls == controls) controls->Remove(m_pControlGroupPopup);
-        if (m_pRibbonBar->m_pHighlightedGroup == this) m_pRibbonBar->m_pHighlightedGroup = nullptr;
     }
+    if (auto* shown = dynamic_cast<CTKRibbonScrollableBar*>(m_pParent); shown && shown->m_pHighlightedGroup == this)
+        shown->m_pHighlightedGroup = nullptr;
     m_pControlGroupOption->m_pRibbonGroup = nullptr;
     if (controls && m_pControlGroupOption->m_pControls == controls) controls->Remove(m_pControlGroupOption);
 }
