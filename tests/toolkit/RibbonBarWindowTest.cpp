@@ -50,15 +50,7 @@ protected:
         frame->SetWindowPos(nullptr, 0, 20, width, 400, SWP_NOZORDER | SWP_NOACTIVATE);
         Relayout();
     }
-    void Relayout()
-    {
-        CRect client;
-        frame->GetClientRect(&client);
-        const CSize size = bar->CalcDockingLayout(client.Width(), LM_HORZ | LM_HORZDOCK | LM_COMMIT);
-        bar->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-        bar->Invalidate();
-        Pump(30);
-    }
+    void Relayout() { RelayoutInFrame(bar, frame.get()); }
     POINT TabPoint(int index) const
     {
         const CPoint centre = bar->GetTab(index)->GetRect().CenterPoint();

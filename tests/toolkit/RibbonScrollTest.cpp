@@ -95,15 +95,7 @@ protected:
         frame->SetWindowPos(nullptr, 0, top, width, 400, SWP_NOZORDER | SWP_NOACTIVATE);
         Relayout();
     }
-    void Relayout()
-    {
-        CRect client;
-        frame->GetClientRect(&client);
-        const CSize size = bar->CalcDockingLayout(client.Width(), LM_HORZ | LM_HORZDOCK | LM_COMMIT);
-        bar->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-        bar->Invalidate();
-        Pump(30);
-    }
+    void Relayout() { RelayoutInFrame(bar, frame.get()); }
     POINT Centre(CTKCommandBar* owner, CRect rect) const
     {
         const CPoint c = rect.CenterPoint();
@@ -416,8 +408,11 @@ TEST_F(RibbonScrollTest, AMinimisedRibbonsTabOpensItsGroupsUnderTheTabRowOrAbove
         popup()->GetWindowRect(&shown);
         EXPECT_EQ(ribbonRect.left, shown.left);
         EXPECT_EQ(bar->GetGroupsHeight(), shown.Height());
-        if (c.above) EXPECT_EQ(tabRow.top, shown.bottom);
-        else EXPECT_EQ(tabRow.bottom, shown.top);
+        if (c.above) {
+            EXPECT_EQ(tabRow.top, shown.bottom);
+        } else {
+            EXPECT_EQ(tabRow.bottom, shown.top);
+        }
         // The popup shows copies of the tab's groups (none: Insert has none).
         EXPECT_EQ(0, popup()->GetTab()->GetGroups()->GetCount());
         Screenshot(c.above ? L"ribbon-tab-popup-above" : L"ribbon-tab-popup");
@@ -439,6 +434,7 @@ TEST_F(RibbonScrollTest, AMinimisedRibbonsTabOpensItsGroupsUnderTheTabRowOrAbove
     EXPECT_EQ(3, copy->GetCount());
     EXPECT_EQ(popup, copy->GetAt(0)->m_pParent);
     EXPECT_EQ(Groups()->GetAt(0)->GetAt(0)->m_nId, copy->GetAt(0)->m_nId);
+    Pump(150);
     Screenshot(L"ribbon-tab-popup-groups");
     bar->GetThreadMouseManager()->SendTrackLostRecurse();
     Pump(50);

@@ -197,6 +197,18 @@ public:
     CTKControl* collapsed = nullptr;
 };
 
+// Lays the ribbon out across the frame's client area and sizes its window
+// to the result.
+inline void RelayoutInFrame(CTKRibbonBar* bar, CWnd* frame)
+{
+    CRect client;
+    frame->GetClientRect(&client);
+    const CSize size = bar->CalcDockingLayout(client.Width(), LM_HORZ | LM_HORZDOCK | LM_COMMIT);
+    bar->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    bar->Invalidate();
+    Pump(30);
+}
+
 // The Office 2007 theme's ribbon paint manager (refreshed with the theme),
 // a ribbon bar without a window and its tab strip.
 class RibbonThemeTest : public Office2007ThemeTest {
