@@ -367,6 +367,34 @@ TEST_F(RibbonScrollTest, ArrowsMoveToTheNearestControlThatWayAndOnlyLeftAndRight
     bar->SetTrackingMode(FALSE);
 }
 
+// The strip does not take VK_RIGHT on its last tab: the bar moves on by
+// place, to the control right of the strip.
+TEST_F(RibbonScrollTest, RightArrowOnTheLastTabMovesOnToTheControlBesideTheStrip)
+{
+    CTKControl* help = bar->GetControls()->Add(tkctButton, 950);
+    help->SetFlags(tkcfRightAlign);
+    help->m_strCaption = L"Help";
+    bar->m_barPosition = tkbpTop;  // docked at the top: arrows run along the row
+    Resize(800);
+    bar->SetCurSel(1);
+    CTKRibbonControlTab* strip = bar->GetControlTab();
+    ASSERT_LE(strip->GetRect().right, help->GetRect().left);
+
+    bar->SetTrackingMode(TRUE, FALSE, TRUE);
+    bar->SetSelected(strip->m_nIndex, 2);
+    ASSERT_TRUE(strip->IsFocused());
+    Press(VK_RIGHT);
+
+    EXPECT_TRUE(PumpUntil([&] { return bar->GetSelected() == help->m_nIndex; }, 2000));
+    EXPECT_EQ(bar->GetTab(1), bar->GetSelectedTab());
+    EXPECT_EQ(2, help->GetSelected());
+    // Back left by place: the strip again (and its tabs stay).
+    Press(VK_LEFT);
+    EXPECT_TRUE(PumpUntil([&] { return bar->GetSelected() == strip->m_nIndex; }, 2000));
+    EXPECT_EQ(bar->GetTab(1), bar->GetSelectedTab());
+    bar->SetTrackingMode(FALSE);
+}
+
 // ---------------------------------------------------------------------------
 // The popups
 
