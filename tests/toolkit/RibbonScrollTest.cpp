@@ -500,7 +500,17 @@ TEST_F(RibbonScrollTest, ACollapsedGroupOpensACopyOfItselfEachTimeAnew)
         for (int i = 0; i < copy->GetCount(); ++i)
             EXPECT_TRUE(CRect().IntersectRect(copy->GetAt(i)->GetRect(), client)) << i;
         if (round == 0) {
+            // The pointer over the popup makes its copy the hot group;
+            // leaving the popup clears it.
+            ::SetActiveWindow(frame->GetSafeHwnd());
+            CRect window;
+            popup->GetWindowRect(&window);
+            Glide(window.CenterPoint());
+            EXPECT_TRUE(PumpUntil([&] { return popup->GetHighlightedGroup() == copy; }, 2000));
+            EXPECT_TRUE(copy->IsHighlighted());
             Screenshot(L"ribbon-group-popup");
+            Glide(CPoint(window.right + 60, window.bottom + 60));
+            EXPECT_TRUE(PumpUntil([&] { return popup->GetHighlightedGroup() == nullptr; }, 2000));
             first = popup;
             first->InternalAddRef();  // kept alive to tell the two apart
         } else {

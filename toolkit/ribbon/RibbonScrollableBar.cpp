@@ -7,6 +7,7 @@
 #include "toolkit/commandbars/CommandBar.h"
 #include "toolkit/commandbars/ControlPopup.h"
 #include "toolkit/commandbars/Controls.h"
+#include "toolkit/commandbars/MouseManager.h"
 #include "toolkit/commandbars/TrackingLoop.h"
 #include "toolkit/ribbon/RibbonBar.h"
 #include "toolkit/ribbon/RibbonGroup.h"
@@ -210,8 +211,7 @@ void CTKRibbonScrollableBar::UpdateHotGroup(CPoint point, CTKRibbonGroup* group)
     CTKRibbonGroup* hot = free ? (group ? group : HitTestGroup(point)) : nullptr;
     if (hot == m_pHighlightedGroup) return;
     SetHighlightedGroup(hot);
-    TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, bar->GetSafeHwnd(), 0};
-    ::TrackMouseEvent(&track);
+    if (CTKMouseManager* mouse = bar->GetThreadMouseManager()) mouse->TrackMouseLeave(bar->GetSafeHwnd());
 }
 
 // ---------------------------------------------------------------------------
