@@ -153,6 +153,11 @@ TEST_F(RibbonScrollTest, EachScrollButtonShowsAtItsEndWhileThereIsSomethingToScr
     EXPECT_FALSE(Shown(bar->m_pControlScrollLeft));
     EXPECT_FALSE(Shown(bar->m_pControlScrollRight));
     Screenshot(L"ribbon-scroll-buttons");
+    // Minimised, the row is gone and so are its buttons.
+    bar->SetCurSel(0);
+    bar->SetMinimized(TRUE);
+    Relayout();
+    EXPECT_FALSE(Shown(bar->m_pControlScrollRight));
 }
 
 TEST_F(RibbonScrollTest, EnsureVisibleSelectsTheControlsTabAndScrollsItIntoTheRow)
@@ -195,7 +200,9 @@ TEST_F(RibbonScrollTest, AHeldScrollButtonRepeatsAfterTheDelayAndStopsAtTheRelea
     EXPECT_EQ(40, Samples()[0].offset);
     EXPECT_LT(Samples()[0].at - pressed, doubleClick / 2) << "the first step comes with the press";
     for (size_t i = 1; i < Samples().size(); ++i) EXPECT_EQ(40 * static_cast<int>(i + 1), Samples()[i].offset);
-    const DWORD delay = Samples()[1].at - Samples()[0].at;
+    // Sampling only ever sees a step late: the second step, seen at least
+    // the delay after the press was sent, bounds the delay from below.
+    const DWORD delay = Samples()[1].at - pressed;
     EXPECT_GE(delay + 20, doubleClick * 4 / 5);
     // The repeats come much faster than the first delay (a loaded machine
     // stretches them, so only their average is bounded).

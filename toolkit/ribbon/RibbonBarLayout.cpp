@@ -210,6 +210,7 @@ void CTKRibbonBar::RepositionControls(CDC* dc, int width, int)
         const int spacing = ribbon && ribbon->m_nGroupSpacing > 0 ? 4 : 0;
         selected->GetGroups()->Reposition(dc, m_rcGroups.Width(), CRect(spacing, m_rcGroups.top + 3, spacing + 4, 0));
     }
+    if (!IsGroupsVisible()) ShowScrollButtons(FALSE, FALSE);  // minimised: no row to scroll
 
     // 13. The frame's caption buttons, the title and the contextual headers.
     if (m_pFrameHook) RepositionCaptionButtons(dc, width);
