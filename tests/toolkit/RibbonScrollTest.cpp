@@ -554,6 +554,14 @@ TEST_F(RibbonScrollTest, ACollapsedGroupOpensACopyOfItselfEachTimeAnew)
     ASSERT_TRUE(selected);
     EXPECT_EQ(popup->GetGroupCopy()->GetAt(0), selected);
     EXPECT_EQ(2, selected->GetSelected());
+
+    // Its tab removed meanwhile (a command's handler may): the popup closes
+    // and its copy names no tab that is gone.
+    TKHoldReference holdPopup(popup);
+    Home()->Remove();
+    EXPECT_FALSE(popup->GetSafeHwnd());
+    EXPECT_EQ(nullptr, popup->m_pGroup);
+    EXPECT_EQ(nullptr, popup->GetGroupCopy()->GetParentTab());
     bar->GetThreadMouseManager()->SendTrackLostRecurse();
     Pump(50);
 }

@@ -15,6 +15,7 @@
 #include "toolkit/ribbon/RibbonGroupControlPopup.h"
 #include "toolkit/ribbon/RibbonGroupOption.h"
 #include "toolkit/ribbon/RibbonPaintManager.h"
+#include "toolkit/ribbon/RibbonPopupToolBars.h"
 #include "toolkit/ribbon/RibbonTab.h"
 #include "toolkit/themes/PaintManager.h"
 
@@ -311,6 +312,10 @@ void CTKRibbonGroup::OnGroupAdded()
 
 void CTKRibbonGroup::OnGroupRemoved()
 {
+    // An open popup of this group shows a copy that names this group's
+    // collection: it closes and lets go of the group.
+    if (auto* popup = DYNAMIC_DOWNCAST(CTKRibbonGroupPopupToolBar, m_pControlGroupPopup->m_pCommandBar))
+        if (popup->m_pGroup == this) popup->ForgetGroup();
     RemoveAll();
     CTKControls* controls = GetDisplayControls();
     if (m_pParent && m_pParent == m_pRibbonBar) {

@@ -229,6 +229,14 @@ CTKRibbonGroupPopupToolBar::~CTKRibbonGroupPopupToolBar()
     m_pGroupCopy = nullptr;
 }
 
+void CTKRibbonGroupPopupToolBar::ForgetGroup()
+{
+    TKHoldReference hold(this);
+    m_pGroup = nullptr;
+    if (m_pGroupCopy) m_pGroupCopy->m_pGroups = nullptr;
+    if (GetSafeHwnd()) SetTrackingMode(FALSE);
+}
+
 BOOL CTKRibbonGroupPopupToolBar::SetTrackingMode(int mode, BOOL selectFirst, BOOL keyboard)
 {
     SetHighlightedGroup(nullptr);

@@ -72,6 +72,9 @@ public:
     CRect GetGroupsRect() const override;
     CTKRibbonGroup* HitTestGroup(CPoint point) const override;
 
+    // The group leaves its tab: the popup closes and neither it nor its
+    // copy names the group or its collection any more.
+    void ForgetGroup();
     CTKRibbonGroup* GetGroupCopy() const { return m_pGroupCopy; }
     CTKRibbonBar* GetRibbonBar() const { return m_pRibbonBar; }
 
