@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "toolkit/commandbars/CommandBar.h"
-#include "toolkit/commandbars/ControlPopup.h"
 #include "toolkit/commandbars/Controls.h"
 #include "toolkit/commandbars/MouseManager.h"
 #include "toolkit/commandbars/TrackingLoop.h"
@@ -238,7 +237,8 @@ BOOL CTKRibbonScrollableBar::NavigateSpatially(UINT code)
 
     if (code == tknkExecute || code == tknkSystemMenu) {
         TKHoldReference holdControl(current);
-        if (current->IsKindOf(RUNTIME_CLASS(CTKControlPopup))) return bar->SetPopupedControl(selected, TRUE);
+        const BOOL popup = current->m_nType >= tkctPopup && current->m_nType <= tkctSplitButtonPopup;
+        if (popup) return bar->SetPopupedControl(selected, TRUE);
         current->SetSelected(2);
         current->OnClick(TRUE);
         return TRUE;
