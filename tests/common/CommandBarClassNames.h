@@ -50,6 +50,7 @@ inline std::vector<std::string> CommandBarClassNames()
         "CTKRibbonGroupOption",
         "CTKRibbonGroupControlPopup",
         "CTKControlCustom",
+        "CTKRibbonGroupPopupToolBar",
         "CTKRibbonBackstageView",
         "CTKRibbonBackstageCommand",
         "CTKRibbonBackstageTab",

@@ -47,11 +47,15 @@ protected:
 
 TEST_F(RibbonLayoutTest, BarStartsWithItsOwnButtonsAndTabStrip)
 {
-    ASSERT_EQ(3, bar->GetControlCount());
+    ASSERT_EQ(5, bar->GetControlCount());
     EXPECT_EQ(9603, bar->GetControl(0)->m_nId);
     EXPECT_EQ(9611, bar->GetControl(1)->m_nId);
     EXPECT_EQ(9604, bar->GetControl(2)->m_nId);
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(bar->GetControl(i)->m_bTemporary);
+    // The groups row's scroll buttons, the right one first, hidden.
+    EXPECT_EQ(bar->m_pControlScrollRight, bar->GetControl(3));
+    EXPECT_EQ(bar->m_pControlScrollLeft, bar->GetControl(4));
+    EXPECT_FALSE(bar->m_pControlScrollLeft->IsVisible());
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(bar->GetControl(i)->m_bTemporary);
     EXPECT_TRUE(bar->GetControlTab()->IsKindOf(RUNTIME_CLASS(CTKRibbonControlTab)));
     EXPECT_EQ(0x440u, bar->GetFlags());
     EXPECT_FALSE(bar->IsCustomizable());
@@ -76,10 +80,12 @@ TEST_F(RibbonLayoutTest, EmptyingKeepsTheRibbonsOwnButtonsAndARemovedSystemButto
     CTKControl* system = AddRoundSystemButton();
     ASSERT_EQ(system, bar->GetSystemButton());
     controls->RemoveAll();
-    ASSERT_EQ(3, bar->GetControlCount());
+    ASSERT_EQ(5, bar->GetControlCount());
     EXPECT_EQ(Customize(), bar->GetControl(0));
     EXPECT_EQ(More(), bar->GetControl(1));
     EXPECT_EQ(bar->GetControlTab(), bar->GetControl(2));
+    EXPECT_EQ(bar->m_pControlScrollRight, bar->GetControl(3));
+    EXPECT_EQ(bar->m_pControlScrollLeft, bar->GetControl(4));
     EXPECT_EQ(nullptr, bar->GetSystemButton());
 }
 

@@ -25,6 +25,7 @@
 #include "toolkit/ribbon/RibbonGroup.h"
 #include "toolkit/ribbon/RibbonGroupControlPopup.h"
 #include "toolkit/ribbon/RibbonGroupOption.h"
+#include "toolkit/ribbon/RibbonPopupToolBars.h"
 #include "toolkit/ribbon/RibbonSystemMenu.h"
 #include "toolkit/ribbon/RibbonTab.h"
 
@@ -97,6 +98,7 @@ const StartUpStep kStartUp[] = {
     {RUNTIME_CLASS(CTKRibbonGroupOption), nullptr},
     {RUNTIME_CLASS(CTKRibbonGroupControlPopup), nullptr},
     {RUNTIME_CLASS(CTKControlCustom), nullptr},
+    {RUNTIME_CLASS(CTKRibbonGroupPopupToolBar), nullptr},
     {RUNTIME_CLASS(CTKRibbonBackstageView), nullptr},
     {RUNTIME_CLASS(CTKRibbonBackstageCommand), nullptr},
     {RUNTIME_CLASS(CTKRibbonBackstageTab), nullptr},

@@ -35,7 +35,7 @@ void Release(CTKControl*& control)
 }  // namespace
 
 CTKRibbonBar::CTKRibbonBar()
-    : m_nGroupsScrollPos(0), m_pHighlightedGroup(nullptr), m_bRibbonBarVisible(TRUE), m_bGroupsVisible(TRUE),
+    : m_bRibbonBarVisible(TRUE), m_bGroupsVisible(TRUE),
       m_bTabsVisible(TRUE), m_bShowQuickAccessBelow(FALSE), m_bShowQuickAccess(TRUE),
       m_bAllowQuickAccessDuplicates(FALSE), m_bAllowQuickAccessCustomization(TRUE), m_bGroupReducedChanged(FALSE),
       m_nQuickAccessHeight(0), m_bAllowMinimize(TRUE), m_pQuickAccessControls(nullptr), m_pTabManager(nullptr),
@@ -66,6 +66,9 @@ CTKRibbonBar::CTKRibbonBar()
     m_pControls->AddWithId(tabControl, IdTabControl, nullptr, -1, TRUE);
     m_pControlTab = Held(tabControl);
     m_pTabManager = tabControl;
+    // The groups row's scroll buttons.
+    m_pCommandBar = this;
+    CreateScrollButtons();
 }
 
 CTKRibbonBar::~CTKRibbonBar()

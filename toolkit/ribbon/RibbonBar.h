@@ -5,12 +5,14 @@
 #pragma once
 #include "toolkit/commandbars/ControlPopup.h"
 #include "toolkit/commandbars/MenuBar.h"
+#include "toolkit/ribbon/RibbonScrollableBar.h"
 #include "toolkit/ribbon/RibbonTabContextHeader.h"
 
 class CTKControl;
 class CTKControls;
 class CTKPopupBar;
 class CTKFrameSkinHook;
+class CTKPopupBar;
 class CTKRibbonControlTab;
 class CTKRibbonGroup;
 class CTKRibbonQuickAccessControls;
@@ -38,7 +40,7 @@ struct NMTKRIBBONTAB : NMTKCONTROL {
     CTKRibbonTab* pTab;
 };
 
-class CTKRibbonBar : public CTKMenuBar {
+class CTKRibbonBar : public CTKMenuBar, public CTKRibbonScrollableBar {
     DECLARE_SERIAL(CTKRibbonBar)
 public:
     // One caption button of the frame (minimise, maximise, restore, close)
@@ -118,6 +120,26 @@ public:
     // quick-access commands are walked.
     void GenerateCommandBarIds(DWORD& counter, CTKCommandBarList* bars, TKPROPEXCHANGEOPTIONS* options) override;
     void RestoreCommandBarList(CTKCommandBarList* bars) override;
+    // --- Scrolling, keyboard moves and the tab popup (RibbonBarScrolling.cpp). ---
+    // A control of a group on another tab selects that tab; the groups
+    // scroll to show it.
+    void EnsureVisible(CTKControl* control) override;
+    // Unless Escape, key tips hide; arrows, Enter and Space move by place
+    // first, then as any bar.
+    BOOL HandleNavigationKey(UINT code) override;
+    // Only with a selected tab: open popups close, key tips hide, the
+    // selected tab's groups move 40 pixels and the bar lays itself out.
+    void OnScroll(BOOL scrollLeft) override;
+    // The selected tab's group under the point, in the groups row and off
+    // the scroll buttons.
+    CTKRibbonGroup* HitTestGroup(CPoint point) const override;
+    // The popup that shows the tab's groups while the ribbon is minimised.
+    virtual CTKPopupBar* CreateTabPopupToolBar(CTKRibbonTab* tab);
+    // Opens the selected tab's popup while minimised (from the keyboard:
+    // its first control selected).
+    void ShowTabPopup(BOOL keyboard);
+    // Lays the rows out again at the bar's width and redraws it.
+    void RelayoutGroups() override;
 
     // --- Added operations, in slot order. ---
     virtual void SetMinimized(BOOL minimized);
@@ -207,19 +229,13 @@ public:
     CTKTabManagerItem* GetSelectedTab() const;
 
     CRect GetTabControlRect() const { return m_rcTabControl; }
-    CRect GetGroupsRect() const { return m_rcGroups; }
+    CRect GetGroupsRect() const override { return m_rcGroups; }
     CRect GetCaptionRect() const { return m_rcCaption; }
     CRect GetQuickAccessRect() const { return m_rcQuickAccess; }
     int GetQuickAccessHeight() const { return m_nQuickAccessHeight; }
     CTKControl* GetSystemButton() const { return m_pControlSystemButton; }
     CTKFrameSkinHook* GetFrameHook() const { return m_pFrameHook; }
-    CTKRibbonGroup* GetHighlightedGroup() const { return m_pHighlightedGroup; }
     CTKRibbonTabContextHeaders* GetContextHeaders() { return &m_arrContextHeaders; }
-
-    // The groups row's scroll offset and highlighted group (the scrolling
-    // part the ribbon shares with its popup tool bars).
-    int m_nGroupsScrollPos;
-    CTKRibbonGroup* m_pHighlightedGroup;
 
     CRect m_rcTabControl;
     CRect m_rcGroups;
@@ -325,15 +341,11 @@ private:
     BOOL OnRibbonRButtonUp(CPoint point);
     void OnRibbonMouseMove(CPoint point);
     void OnRibbonMouseLeave();
-    void HighlightGroup(CTKRibbonGroup* group);
     // A popup other than this bar is tracked by the mouse manager.
     BOOL IsPopupTracked() const;
     // Closes the tracked popups through the manager (the thread's mouse
     // manager without one).
     void CloseTrackedPopups();
-    // The group of the selected tab under the point while the groups row
-    // shows, null for none.
-    CTKRibbonGroup* HitTestGroup(CPoint point) const;
     // The frame's window and the point in screen coordinates as an lParam.
     HWND GetFrameWindow() const;
     LPARAM ScreenLParam(CPoint point) const;

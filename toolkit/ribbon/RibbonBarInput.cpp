@@ -168,13 +168,6 @@ void CTKRibbonBar::CloseTrackedPopups()
     else if (CTKMouseManager* mouse = GetThreadMouseManager()) mouse->SendTrackLostRecurse();
 }
 
-CTKRibbonGroup* CTKRibbonBar::HitTestGroup(CPoint point) const
-{
-    auto* tab = static_cast<CTKRibbonTab*>(GetSelectedTab());
-    if (!tab || !IsGroupsVisible() || !m_rcGroups.PtInRect(point)) return nullptr;
-    return tab->GetGroups()->HitTest(point);
-}
-
 BOOL CTKRibbonBar::OnRibbonLButtonDown(CPoint point)
 {
     TKHoldReference hold(this);
@@ -261,18 +254,6 @@ BOOL CTKRibbonBar::OnRibbonRButtonUp(CPoint point)
     return TRUE;
 }
 
-void CTKRibbonBar::HighlightGroup(CTKRibbonGroup* group)
-{
-    if (group == m_pHighlightedGroup) return;
-    CTKRibbonGroup* old = m_pHighlightedGroup;
-    m_pHighlightedGroup = group;
-    for (CTKRibbonGroup* changed : {old, group}) {
-        if (!changed) continue;
-        const CRect rect = changed->GetRect();
-        Redraw(&rect, TRUE);
-    }
-}
-
 void CTKRibbonBar::OnRibbonMouseMove(CPoint point)
 {
     if (!m_hWnd) return;
@@ -283,7 +264,7 @@ void CTKRibbonBar::OnRibbonMouseMove(CPoint point)
     CTKRibbonPaintManager* ribbon = GetRibbonPaintManager();
     if (!popupTracked && active && !IsMouseLocked() && m_nPopuped == -1 && ribbon && ribbon->m_bHotTrackingGroups) {
         CTKRibbonGroup* group = HitTestGroup(point);
-        HighlightGroup(group);
+        SetHighlightedGroup(group);
         if (group && mouse) mouse->TrackMouseLeave(m_hWnd);
     }
     // Inside the strip the bar's control handling moves the hot tab; out
@@ -301,7 +282,7 @@ void CTKRibbonBar::OnRibbonMouseLeave()
         const CRect rect = strip->GetRect();
         Redraw(&rect, TRUE);
     }
-    HighlightGroup(nullptr);
+    SetHighlightedGroup(nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -315,7 +296,7 @@ BOOL CTKRibbonBar::SetTrackingMode(int mode, BOOL selectFirst, BOOL keyboard)
         strip->m_pHighlighted = nullptr;
         strip->RedrawControl(nullptr, FALSE);
     }
-    if (mode != before || mode) HighlightGroup(nullptr);
+    if (mode != before || mode) SetHighlightedGroup(nullptr);
     const BOOL changed = CTKMenuBar::SetTrackingMode(mode, selectFirst, keyboard);
     if (!mode && before) {
         auto* system = DYNAMIC_DOWNCAST(CTKControlPopup, m_pControlSystemButton);

@@ -28,6 +28,7 @@ BOOL IsLooseControl(const CTKRibbonBar* bar, CTKControl* control)
     if (control->m_pRibbonGroup) return FALSE;
     if (control->m_nId >= kFirstSystemCommand && control->m_nId <= kLastSystemCommand) return FALSE;
     return control != bar->GetSystemButton() && control != bar->m_pControlTab &&
+           control != bar->m_pControlScrollLeft && control != bar->m_pControlScrollRight &&
            !bar->IsQuickAccessControl(control);
 }
 
@@ -206,13 +207,15 @@ void CTKRibbonBar::RepositionControls(CDC* dc, int width, int)
         if (tabPaint && !strip.IsRectEmpty()) tabPaint->RepositionTabControl(tabControl, dc, strip);
     }
 
-    // 12. The selected tab's groups.
+    // 12. The selected tab's groups (they show the scroll buttons they need).
+    ShowScrollButtons(FALSE, FALSE);
     CTKRibbonTab* selected = static_cast<CTKRibbonTab*>(GetSelectedTab());
     if (!IsBackstageVisible() && selected && selected->GetGroups()) {
         CTKRibbonPaintManager* ribbon = GetRibbonPaintManager();
         const int spacing = ribbon && ribbon->m_nGroupSpacing > 0 ? 4 : 0;
         selected->GetGroups()->Reposition(dc, m_rcGroups.Width(), CRect(spacing, m_rcGroups.top + 3, spacing + 4, 0));
     }
+    if (!IsGroupsVisible()) ShowScrollButtons(FALSE, FALSE);  // minimised: no row to scroll
 
     // 13. The frame's caption buttons, the title and the contextual headers.
     if (m_pFrameHook) RepositionCaptionButtons(dc, width);

@@ -4,6 +4,7 @@
 #include "toolkit/common/Accessible.h"
 #include "toolkit/common/DrawHelpers.h"
 #include "toolkit/commandbars/MouseManager.h"
+#include "toolkit/commandbars/PopupBar.h"
 #include "toolkit/resources/PropExchange.h"
 #include "toolkit/ribbon/RibbonBar.h"
 #include "toolkit/ribbon/RibbonPaintManager.h"
@@ -38,7 +39,7 @@ CTKRibbonTab* CTKRibbonControlTab::GetTab(int index) const
 CTKRibbonTab* CTKRibbonControlTab::InsertTab(int index, LPCWSTR caption, int id)
 {
     CTKRibbonTab* tab = new CTKRibbonTab();
-    tab->m_pRibbonBar = tab->m_pParent = GetRibbonBar();
+    tab->m_pParent = tab->m_pRibbonBar = GetRibbonBar();
     tab->m_nId = id;
     tab->SetCaption(caption);
     if (index < 0 || index > GetItemCount()) index = GetItemCount();
@@ -100,7 +101,7 @@ void CTKRibbonControlTab::Copy(CTKControl* source, BOOL recursive)
         CTKRibbonTab* from = strip->GetTab(i);
         auto* tab = static_cast<CTKRibbonTab*>(from->GetRuntimeClass()->CreateObject());
         if (!tab) continue;
-        tab->m_pRibbonBar = tab->m_pParent = GetRibbonBar();
+        tab->m_pParent = tab->m_pRibbonBar = GetRibbonBar();
         AddItem(i, tab);
         tab->Copy(from);
     }
@@ -127,7 +128,20 @@ int CTKRibbonControlTab::OnHookKeyDown(UINT key, LPARAM)
 
 BOOL CTKRibbonControlTab::OnSetPopup(BOOL open)
 {
-    if (open) return FALSE;
+    if (open) {
+        // Only a minimised ribbon opens the selected tab's groups, in a
+        // new popup each time.
+        if (m_pCommandBar) m_pCommandBar->InternalRelease();
+        m_pCommandBar = nullptr;
+        CTKRibbonBar* bar = GetRibbonBar();
+        auto* tab = static_cast<CTKRibbonTab*>(GetSelectedItem());
+        if (!bar || !tab || !bar->IsRibbonMinimized()) return FALSE;
+        CTKPopupBar* popup = bar->CreateTabPopupToolBar(tab);
+        if (!popup) return FALSE;
+        popup->SetCommandBarManager(bar->GetCommandBarManager());
+        if (!popup->IsCustomizable()) popup->m_bCustomizable = FALSE;
+        m_pCommandBar = popup;
+    }
     return CTKControlPopup::OnSetPopup(open);
 }
 
@@ -251,6 +265,9 @@ BOOL CTKRibbonControlTab::DrawIcon(CDC*, CPoint, CTKTabManagerItem*, BOOL, CSize
 void CTKRibbonControlTab::OnItemClick(CTKTabManagerItem* item)
 {
     SetSelectedItem(item);
+    // A minimised ribbon shows the clicked tab's groups in its popup.
+    CTKRibbonBar* bar = GetRibbonBar();
+    if (bar && item && bar->IsRibbonMinimized() && GetSelectedItem() == item) bar->ShowTabPopup(FALSE);
 }
 
 // ---------------------------------------------------------------------------

@@ -24,7 +24,8 @@ public:
     // The source strip's tabs, each of its own class, replace these.
     void Copy(CTKControl* source, BOOL recursive = FALSE) override;
     int OnHookKeyDown(UINT key, LPARAM keyData) override;
-    // The tab popup of a minimised ribbon is not built here yet: refused.
+    // Opening: refused unless the ribbon is minimised with a selected tab;
+    // then a new popup of that tab's groups.
     BOOL OnSetPopup(BOOL open) override;
     // Keyboard states (2, 3) focus the strip and, unless minimised, close
     // the bar's open popup; 0 leaves the strip.

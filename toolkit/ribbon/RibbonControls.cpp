@@ -15,7 +15,8 @@ namespace {
 BOOL IsRibbonOwnControl(CTKRibbonBar* bar, CTKControl* control)
 {
     if (control == bar->m_pControlSystemButton || control == bar->m_pControlTab ||
-        control == bar->m_pControlQuickAccess || control == bar->m_pControlQuickAccessMore)
+        control == bar->m_pControlQuickAccess || control == bar->m_pControlQuickAccessMore ||
+        control == bar->m_pControlScrollLeft || control == bar->m_pControlScrollRight)
         return TRUE;
     CTKControls* quickAccess = bar->m_pQuickAccessControls;
     for (int i = 0; quickAccess && i < quickAccess->GetCount(); ++i)
@@ -38,7 +39,8 @@ BOOL CTKRibbonControls::IsKeptOnRemoveAll(CTKControl* control) const
     }
     CTKRibbonBar* bar = GetRibbonBar();
     return bar && (control == bar->m_pControlTab || control == bar->m_pControlQuickAccess ||
-                   control == bar->m_pControlQuickAccessMore);
+                   control == bar->m_pControlQuickAccessMore || control == bar->m_pControlScrollLeft ||
+                   control == bar->m_pControlScrollRight);
 }
 
 void CTKRibbonControls::Remove(CTKControl* control)

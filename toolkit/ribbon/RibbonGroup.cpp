@@ -17,6 +17,7 @@
 #include "toolkit/ribbon/RibbonGroupControlPopup.h"
 #include "toolkit/ribbon/RibbonGroupOption.h"
 #include "toolkit/ribbon/RibbonPaintManager.h"
+#include "toolkit/ribbon/RibbonPopupToolBars.h"
 #include "toolkit/ribbon/RibbonTab.h"
 #include "toolkit/themes/PaintManager.h"
 
@@ -104,9 +105,10 @@ BOOL CTKRibbonGroup::IsVisible() const
 
 BOOL CTKRibbonGroup::IsHighlighted() const
 {
-    // The popup tool bars that show groups keep their own highlighted group
-    // once they exist; the ribbon keeps the one of its groups row.
-    return m_pRibbonBar && m_pParent == m_pRibbonBar && m_pRibbonBar->GetHighlightedGroup() == this;
+    // The ribbon and the popup tool bars that show its groups each keep
+    // their own highlighted group.
+    auto* shown = dynamic_cast<CTKRibbonScrollableBar*>(m_pParent);
+    return shown && shown->GetHighlightedGroup() == this;
 }
 
 CRect CTKRibbonGroup::GetCaptionRect() const
@@ -397,13 +399,18 @@ void CTKRibbonGroup::SetCaption(LPCWSTR caption)
 
 void CTKRibbonGroup::OnGroupRemoved()
 {
+    // An open popup of this group shows a copy that names this group's
+    // collection: it closes and lets go of the group.
+    if (auto* popup = DYNAMIC_DOWNCAST(CTKRibbonGroupPopupToolBar, m_pControlGroupPopup->m_pCommandBar))
+        if (popup->m_pGroup == this) popup->ForgetGroup();
     RemoveAll();
     CTKControls* controls = GetDisplayControls();
     if (m_pParent && m_pParent == m_pRibbonBar) {
         m_pControlGroupPopup->m_pRibbonGroup = nullptr;
         if (controls && m_pControlGroupPopup->m_pControls == controls) controls->Remove(m_pControlGroupPopup);
-        if (m_pRibbonBar->m_pHighlightedGroup == this) m_pRibbonBar->m_pHighlightedGroup = nullptr;
     }
+    if (auto* shown = dynamic_cast<CTKRibbonScrollableBar*>(m_pParent); shown && shown->m_pHighlightedGroup == this)
+        shown->m_pHighlightedGroup = nullptr;
     m_pControlGroupOption->m_pRibbonGroup = nullptr;
     if (controls && m_pControlGroupOption->m_pControls == controls) controls->Remove(m_pControlGroupOption);
 }

@@ -6,6 +6,7 @@
 #include "toolkit/ribbon/RibbonBar.h"
 #include "toolkit/ribbon/RibbonGroup.h"
 #include "toolkit/ribbon/RibbonPaintManager.h"
+#include "toolkit/ribbon/RibbonPopupToolBars.h"
 #include "toolkit/ribbon/RibbonTab.h"
 #include "toolkit/tabs/TabManager.h"
 #include "toolkit/themes/PaintManager.h"
@@ -50,9 +51,11 @@ void CTKRibbonGroupControlPopup::Draw(CDC* dc)
 
 CTKRibbonBar* CTKRibbonGroupControlPopup::GetParentRibbonBar() const
 {
-    // The popup tool bars that show groups answer with their ribbon once
-    // they exist; a ribbon answers for itself.
-    return DYNAMIC_DOWNCAST(CTKRibbonBar, m_pParent);
+    // A ribbon answers for itself, the popups that show its groups with it.
+    if (auto* ribbon = DYNAMIC_DOWNCAST(CTKRibbonBar, m_pParent)) return ribbon;
+    if (auto* tabPopup = DYNAMIC_DOWNCAST(CTKRibbonTabPopupToolBar, m_pParent)) return tabPopup->GetRibbonBar();
+    if (auto* groupPopup = DYNAMIC_DOWNCAST(CTKRibbonGroupPopupToolBar, m_pParent)) return groupPopup->GetRibbonBar();
+    return nullptr;
 }
 
 void CTKRibbonGroupControlPopup::Copy(CTKControl* source, BOOL recursive)
@@ -81,9 +84,8 @@ BOOL CTKRibbonGroupControlPopup::OnSetPopup(BOOL open)
         if (m_pCommandBar) m_pCommandBar->InternalRelease();
         m_pCommandBar = nullptr;
         CTKCommandBarManager* manager = m_pParent ? m_pParent->GetCommandBarManager() : nullptr;
-        // The popup that shows a copy of the group comes with the ribbon's
-        // group popups; until then the button opens a plain popup tool bar.
-        auto* popup = new CTKPopupToolBar();
+        // A copy of the group as it is now; without a group an empty popup.
+        CTKPopupToolBar* popup = m_pGroup ? new CTKRibbonGroupPopupToolBar(m_pGroup) : new CTKPopupToolBar();
         popup->SetCommandBarManager(manager);
         if (m_pGroup) popup->m_bCustomizable = FALSE;
         m_pCommandBar = popup;

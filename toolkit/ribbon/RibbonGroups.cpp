@@ -168,6 +168,7 @@ void CTKRibbonGroups::Reposition(CDC* dc, int width, CRect margins)
 {
     if (GetCount() == 0) {
         m_bScrollLeft = m_bScrollRight = FALSE;
+        ShowScrollButtons();
         return;
     }
     std::vector<int> widths(GetCount(), 0);
@@ -190,6 +191,7 @@ void CTKRibbonGroups::Reposition(CDC* dc, int width, CRect margins)
     m_nScrollPos = total > available ? std::max(0, std::min(m_nScrollPos, total - available)) : 0;
     m_bScrollLeft = m_nScrollPos > 0;
     m_bScrollRight = total - m_nScrollPos > available;
+    ShowScrollButtons();
 
     int x = margins.left - m_nScrollPos;
     for (int i = 0; i < GetCount(); ++i) {
@@ -200,6 +202,15 @@ void CTKRibbonGroups::Reposition(CDC* dc, int width, CRect margins)
     }
     for (int i = 0; i < GetCount(); ++i)
         if (m_arrGroups[i]->IsVisible()) m_arrGroups[i]->EndLayout();
+}
+
+void CTKRibbonGroups::ShowScrollButtons()
+{
+    // The bar that shows the tab: the ribbon, or the popup of its tab.
+    CTKRibbonTab* tab = GetParentTab();
+    CTKCommandBar* display = tab ? (tab->m_pParent ? tab->m_pParent : tab->m_pRibbonBar) : nullptr;
+    if (auto* scrollable = dynamic_cast<CTKRibbonScrollableBar*>(display))
+        scrollable->ShowScrollButtons(m_bScrollLeft, m_bScrollRight);
 }
 
 void CTKRibbonGroups::Renumber()

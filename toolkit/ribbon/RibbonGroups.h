@@ -80,4 +80,7 @@ public:
 
 private:
     void Renumber();
+    // Applies the verdict on the scroll buttons to the bar that shows the
+    // groups.
+    void ShowScrollButtons();
 };

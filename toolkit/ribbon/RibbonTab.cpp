@@ -1,6 +1,7 @@
 #include "toolkit/ribbon/RibbonTab.h"
 
 #include "toolkit/resources/PropExchange.h"
+#include "toolkit/ribbon/RibbonBar.h"
 #include "toolkit/ribbon/RibbonControlTab.h"
 #include "toolkit/ribbon/RibbonGroup.h"
 #include "toolkit/ribbon/RibbonGroups.h"
@@ -61,7 +62,7 @@ void CTKRibbonTab::DoPropExchange(CTKPropExchange* px, CTKRibbonControlTab* owne
     if (loading && owner) {
         // Only a ribbon's strip gives its tabs a bar: a strip loaded under
         // another kind of bar leaves them without one.
-        m_pRibbonBar = m_pParent = owner->GetRibbonBar();
+        m_pParent = m_pRibbonBar = owner->GetRibbonBar();
         m_pTabManager = owner;
     }
     CString caption = m_strCaption;

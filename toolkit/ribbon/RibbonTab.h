@@ -5,6 +5,7 @@
 #pragma once
 #include "toolkit/tabs/TabManager.h"
 
+class CTKCommandBar;
 class CTKPropExchange;
 class CTKRibbonBar;
 class CTKRibbonControlTab;
@@ -43,7 +44,7 @@ public:
 
     CTKRibbonGroups* m_pGroups;   // one reference
     CTKRibbonBar* m_pRibbonBar;
-    CTKRibbonBar* m_pParent;
+    CTKCommandBar* m_pParent;     // the bar that shows its groups (the ribbon or a popup)
     int m_nId;
     int m_nContextColor;
     CString m_strContextCaption;
