@@ -235,7 +235,8 @@ protected:
 // The ribbon's caption row replaces the system caption: the client area
 // starts below the top border, the caption height is the ribbon's plus
 // the border, the frame draws only its border parts there, and the hook's
-// caption-button records are the ribbon's buttons in window coordinates.
+// caption-button records are the ribbon's buttons in window coordinates;
+// a new title changes none of it.
 TEST_F(RibbonFrameTest, RibbonCaptionReplacesTheSystemCaption)
 {
     const int B = hook->m_nBorderWidth;
@@ -261,6 +262,12 @@ TEST_F(RibbonFrameTest, RibbonCaptionReplacesTheSystemCaption)
     EXPECT_TRUE(PumpUntil([&] { return Near(At(*Capture(), 300, 2), captionTop, 12); }, 2000))
         << Hex(At(*Capture(), 300, 2));
     Screenshot(L"ribbon-frame");
+
+    // A new title keeps the caption row the ribbon's.
+    frame->SetWindowText(L"Recovery - Another.jpg");
+    EXPECT_TRUE(PumpUntil([&] { return Near(At(*Capture(), 300, 2), captionTop, 12); }, 2000));
+    EXPECT_EQ(B, ClientTop());
+    EXPECT_FALSE(hook->IsCaptionVisible());
 }
 
 // Too narrow for the ribbon, the frame gets its system caption back after
