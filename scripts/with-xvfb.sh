@@ -34,7 +34,7 @@ display=$(tr -d '[:space:]' < "$fdfile")
 export DISPLAY=":$display"
 
 if [ -n "${WINEPREFIX:-}" ]; then
-  program=$(basename "${!#}" .exe)
+  program=$(basename -- "${!#}" .exe)
   shared="$WINEPREFIX"
   private="$WINEPREFIX-$program"
   [ "${ORVELA_CLASSIC_LOOK:-}" = 1 ] && private="$private-classic"

@@ -18,6 +18,7 @@
 #include "toolkit/commandbars/MouseManager.h"
 #include "toolkit/commandbars/PopupBar.h"
 #include "toolkit/commandbars/ToolBar.h"
+#include "toolkit/common/ToolkitLifetime.h"
 #include "toolkit/ribbon/RibbonBar.h"
 #include "toolkit/ribbon/RibbonControlTab.h"
 #include "toolkit/ribbon/RibbonGroup.h"
@@ -36,6 +37,7 @@ void DestroyThreadManagers()
 {
     CTKMouseManager::DestroyThreadInstance();
     CTKKeyboardManager::DestroyThreadInstance();
+    TraceTeardown("thread managers");
 }
 
 // One step of the start-up, in order: a class to link, or a clean-up to

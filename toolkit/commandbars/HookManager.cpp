@@ -100,6 +100,7 @@ CTKHookManager::~CTKHookManager()
 {
     RemoveAll();
     g_managerGone = true;
+    TraceTeardown("hook manager");
 }
 
 CTKHookManager* CTKHookManager::GetInstance()

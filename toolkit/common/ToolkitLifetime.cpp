@@ -9,6 +9,8 @@ ResourceManagerHolder g_resourceManagerHolder;
 
 const UINT g_nNotificationSinkMessage = ::RegisterWindowMessageW(L"TKNotificationSinkMTOnEvent");
 
+TeardownTrace g_pfnTeardownTrace = nullptr;
+
 ResourceManagerHolder::~ResourceManagerHolder()
 {
     delete manager.exchange(nullptr);

@@ -32,3 +32,14 @@ extern ResourceManagerHolder g_resourceManagerHolder;
 extern const CLIPFORMAT g_cfToolBarImage;
 extern const CLIPFORMAT g_cfAlphaBitmapImage;
 extern const UINT g_nNotificationSinkMessage;
+
+// Each process-wide object of the command bars says here that it went at
+// exit, once it has gone: "paint manager", "thread managers", "hook
+// manager". Null (the default): nothing is told. Tests set it to watch the
+// order of the clean-up.
+using TeardownTrace = void (*)(const char* step);
+extern TeardownTrace g_pfnTeardownTrace;
+inline void TraceTeardown(const char* step)
+{
+    if (g_pfnTeardownTrace) g_pfnTeardownTrace(step);
+}

@@ -7,6 +7,7 @@
 #include "toolkit/common/ColorManager.h"
 #include "toolkit/common/DrawHelpers.h"
 #include "toolkit/common/SystemServices.h"
+#include "toolkit/common/ToolkitLifetime.h"
 #include "toolkit/images/ImageManagerIcon.h"
 #include "toolkit/resources/ResourceManager.h"
 #include "toolkit/ribbon/RibbonSystemFrameTheme.h"
@@ -36,7 +37,11 @@ CTKPaintManager::SystemFontsSource g_pfnSystemFonts = nullptr;
 // it is destroyed before them (see ToolkitLifetime.h).
 struct GlobalPaintManager {
     CTKPaintManager* instance = nullptr;
-    ~GlobalPaintManager() { CTKPaintManager::ReleaseGlobalInstance(); }
+    ~GlobalPaintManager()
+    {
+        CTKPaintManager::ReleaseGlobalInstance();
+        TraceTeardown("paint manager");
+    }
 };
 GlobalPaintManager& Global()
 {
