@@ -98,6 +98,30 @@ protected:
     Owned<CTKOffice2007Theme> theme;
 };
 
+// Forces the colour manager's XP scheme and screen depth while it lives.
+class ForcedScheme {
+public:
+    explicit ForcedScheme(int scheme, int depth = 32)
+    {
+        Depth() = depth;
+        GetColorManager()->SetLunaTheme(scheme);
+        GetColorManager()->SetScreenDepthSource(&ReadDepth);
+    }
+    ~ForcedScheme()
+    {
+        GetColorManager()->SetLunaTheme(CTKColorManager::ThemeAuto);
+        GetColorManager()->SetScreenDepthSource(nullptr);
+    }
+
+private:
+    static int& Depth()
+    {
+        static int depth = 32;
+        return depth;
+    }
+    static int ReadDepth() { return Depth(); }
+};
+
 // A theme whose frame paint manager the test gives.
 class FrameTheme : public CTKDefaultTheme {
 public:

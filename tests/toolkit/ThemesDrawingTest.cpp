@@ -17,30 +17,6 @@ using namespace painttest;
 
 const COLORREF kPaper = RGB(200, 120, 40);
 
-// Forces the colour manager's XP scheme and screen depth while it lives.
-class ForcedScheme {
-public:
-    explicit ForcedScheme(int scheme, int depth = 32)
-    {
-        Depth() = depth;
-        GetColorManager()->SetLunaTheme(scheme);
-        GetColorManager()->SetScreenDepthSource(&ReadDepth);
-    }
-    ~ForcedScheme()
-    {
-        GetColorManager()->SetLunaTheme(CTKColorManager::ThemeAuto);
-        GetColorManager()->SetScreenDepthSource(nullptr);
-    }
-
-private:
-    static int& Depth()
-    {
-        static int depth = 32;
-        return depth;
-    }
-    static int ReadDepth() { return Depth(); }
-};
-
 // Asks as Windows XP would while it lives.
 class WindowsXP {
 public:

@@ -1,6 +1,8 @@
 #include "toolkit/commandbars/FrameSkinHook.h"
 #include "toolkit/commandbars/CommandBarManager.h"
 #include "toolkit/common/WinThemeWrapper.h"
+#include "toolkit/ribbon/RibbonBar.h"
+#include "toolkit/ribbon/RibbonPaintManager.h"
 #include "toolkit/themes/FramePaintManager.h"
 #include "toolkit/themes/PaintManager.h"
 
@@ -64,8 +66,18 @@ void CTKFrameSkinHook::Detach()
     if (m_nTrackedButton && ::GetCapture() == m_hwndFrame) ::ReleaseCapture();
     m_nTrackedButton = 0;
     if (!::IsWindow(m_hwndFrame)) return;
-    if (!m_bComposition) ::SetWindowRgn(m_hwndFrame, nullptr, TRUE);
+    if (!m_bComposition) {
+        ::SetWindowRgn(m_hwndFrame, nullptr, TRUE);
+    } else if (m_nExtendedTop > 0) {
+        // The glass would stay over the client area.
+        CTKWinThemeWrapper dwm;
+        dwm.DwmExtendFrameIntoClientArea(m_hwndFrame, 0, 0, 0, 0);
+        m_nExtendedTop = 0;
+    }
     m_szCachedSize = CSize(0, 0);
+    // The system caption comes back above the client area.
+    ::SetWindowPos(m_hwndFrame, nullptr, 0, 0, 0, 0,
+                   SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ::RedrawWindow(m_hwndFrame, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
@@ -92,15 +104,23 @@ BOOL CTKFrameSkinHook::IsMDIChildMaximized() const
     return (GetStyle() & WS_MAXIMIZE) && (GetStyle(TRUE) & WS_EX_MDICHILD);
 }
 
+BOOL CTKFrameSkinHook::IsRibbonCaption() const
+{
+    return m_pRibbonBar && m_pRibbonBar->IsVisible() && m_pRibbonBar->IsShownBySize() &&
+           m_pRibbonBar->IsCaptionVisible() && m_pRibbonBar->GetPosition() == tkbpTop;
+}
+
 BOOL CTKFrameSkinHook::IsCaptionVisible() const
 {
-    // A ribbon that draws the caption row hides the system caption; the
-    // ribbon comes with its own bar.
-    return TRUE;
+    if (!IsRibbonCaption()) return TRUE;
+    // A minimised child frame has no room for the ribbon.
+    const DWORD style = GetStyle();
+    return (style & WS_CHILD) && (style & WS_MINIMIZE);
 }
 
 int CTKFrameSkinHook::GetCaptionHeight() const
 {
+    if (!IsCaptionVisible() && m_pRibbonBar) return m_pRibbonBar->GetCaptionHeight() + m_nBorderWidth;
     CTKFramePaintManager* theme = GetFrameTheme();
     return (theme ? theme->GetCaptionHeight() : 0) + m_nBorderWidth;
 }
@@ -141,6 +161,7 @@ void CTKFrameSkinHook::RefreshFrame()
         ::GetClientRect(m_hwndFrame, &client);
         ::SendMessageW(m_hwndFrame, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
     }
+    if (m_pRibbonBar) m_pRibbonBar->Redraw(nullptr, TRUE);
 }
 
 void CTKFrameSkinHook::UpdateFrameRegion(int width, int height, BOOL force)
@@ -154,7 +175,10 @@ void CTKFrameSkinHook::UpdateFrameRegion(int width, int height, BOOL force)
         const BOOL maximized = (GetStyle() & WS_MAXIMIZE) != 0;
         if (m_bComposition) {
             if (!maximized) m_nBorderWidth = 4;
-            const int top = IsCaptionVisible() ? 0 : GetCaptionHeight();
+            int top = IsCaptionVisible() ? 0 : GetCaptionHeight();
+            // A flat frame takes the ribbon's tab row into the glass too.
+            CTKFramePaintManager* theme = GetFrameTheme();
+            if (top && m_pRibbonBar && theme && theme->m_nFlatFrame) top += m_pRibbonBar->GetTabsHeight() + 1;
             CTKWinThemeWrapper dwm;
             dwm.DwmExtendFrameIntoClientArea(m_hwndFrame, 0, 0, top, 0);
             m_nExtendedTop = top;
@@ -182,11 +206,51 @@ void CTKFrameSkinHook::UpdateFrameRegionNow()
     UpdateFrameRegion(rect.right - rect.left, rect.bottom - rect.top, TRUE);
 }
 
+void CTKFrameSkinHook::LayoutRibbonCaption(CDC* dc)
+{
+    CTKRibbonPaintManager* ribbon = m_pRibbonBar ? m_pRibbonBar->GetRibbonPaintManager() : nullptr;
+    if (!ribbon || !m_pRibbonBar->GetSafeHwnd() || !::IsWindow(m_hwndFrame)) return;
+    // The painter works in the bar's client coordinates.
+    RECT window;
+    ::GetWindowRect(m_hwndFrame, &window);
+    POINT origin = {0, 0};
+    ::ClientToScreen(m_pRibbonBar->GetSafeHwnd(), &origin);
+    POINT old;
+    ::SetViewportOrgEx(dc->GetSafeHdc(), origin.x - window.left, origin.y - window.top, &old);
+    ribbon->DrawFlatFrameEdges(dc, m_pRibbonBar);
+    ::SetViewportOrgEx(dc->GetSafeHdc(), old.x, old.y, nullptr);
+}
+
+void CTKFrameSkinHook::MirrorRibbonCaptionButtons(std::vector<TKFRAMECAPTIONBUTTON>& buttons) const
+{
+    // Bar client coordinates to the frame's window coordinates; a bar
+    // without a window would sit at the client area's top left.
+    RECT window;
+    ::GetWindowRect(m_hwndFrame, &window);
+    POINT origin = {0, 0};
+    ::ClientToScreen(m_pRibbonBar->GetSafeHwnd() ? m_pRibbonBar->GetSafeHwnd() : m_hwndFrame, &origin);
+    using CaptionButton = CTKRibbonBar::CTKRibbonBarControlCaptionButton;
+    for (int i = 0; i < m_pRibbonBar->GetControlCount(); ++i) {
+        CTKControl* control = m_pRibbonBar->GetControl(i);
+        if (!control->IsKindOf(&CaptionButton::classCTKRibbonBarControlCaptionButton) || !control->IsVisible()) continue;
+        TKFRAMECAPTIONBUTTON button;
+        button.rcButton = control->GetRect();
+        button.rcButton.OffsetRect(origin.x - window.left, origin.y - window.top);
+        button.nId = static_cast<UINT>(control->m_nId);
+        button.bHot = control->GetSelected() != 0;
+        button.bPressed = control->GetPressed() != 0;
+        button.bEnabled = control->GetEnabled() != 0;
+        buttons.push_back(button);
+    }
+}
+
 void CTKFrameSkinHook::LayoutCaptionButtons()
 {
     const DWORD style = GetStyle(), exStyle = GetStyle(TRUE);
     std::vector<TKFRAMECAPTIONBUTTON> buttons;
-    if (m_hwndFrame && IsCaptionVisible() && (style & WS_SYSMENU)) {
+    if (m_hwndFrame && !IsCaptionVisible()) {
+        MirrorRibbonCaptionButtons(buttons);
+    } else if (m_hwndFrame && (style & WS_SYSMENU)) {
         RECT window;
         ::GetWindowRect(m_hwndFrame, &window);
         const int size = GetCaptionHeight() - m_nBorderWidth - 4;
@@ -220,6 +284,7 @@ void CTKFrameSkinHook::LayoutCaptionButtons()
 
 TKFRAMECAPTIONBUTTON* CTKFrameSkinHook::CaptionButtonFromPoint(CPoint point)
 {
+    if (!IsCaptionVisible()) return nullptr;
     for (TKFRAMECAPTIONBUTTON& button : m_arrCaptionButtons)
         if (button.rcButton.PtInRect(point)) return &button;
     return nullptr;
@@ -229,6 +294,8 @@ void CTKFrameSkinHook::RedrawFrame()
 {
     CTKFramePaintManager* theme = GetFrameTheme();
     if (!theme || !m_hwndFrame || !::IsWindowVisible(m_hwndFrame)) return;
+    // The ribbon's caption buttons may have changed state since.
+    if (!IsCaptionVisible()) LayoutCaptionButtons();
     HDC hdc = ::GetWindowDC(m_hwndFrame);
     if (!hdc) return;
     // The client area is the frame's own.
@@ -268,6 +335,20 @@ LRESULT CTKFrameSkinHook::CallPreviousUnpainted(UINT message, WPARAM wParam, LPA
         RedrawFrame();
     }
     return result;
+}
+
+void CTKFrameSkinHook::CalcClientArea(WPARAM calcValidRects, LPARAM lParam)
+{
+    RECT* proposed = calcValidRects ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]
+                                    : reinterpret_cast<RECT*>(lParam);
+    const int windowTop = proposed->top;
+    CallPrevious(WM_NCCALCSIZE, calcValidRects, lParam);
+    if (IsCaptionVisible()) return;
+    // The ribbon's caption row takes the place of the system caption; with
+    // desktop composition the glass border above it is the client's too.
+    RECT rect = {0, 0, 100, 100};
+    ::AdjustWindowRectEx(&rect, GetStyle(), FALSE, GetStyle(TRUE));
+    proposed->top = windowTop + (m_bComposition ? 0 : -rect.left);
 }
 
 LRESULT CTKFrameSkinHook::HitTest(CPoint screenPoint)
@@ -342,6 +423,12 @@ int CTKFrameSkinHook::OnHookMessage(HWND hWnd, UINT message, WPARAM& wParam, LPA
         m_nTrackedButton = 0;
         return NotHandled;
     }
+    if (message == WM_NCCALCSIZE) {
+        CalcClientArea(wParam, lParam);
+        result = 0;
+        return Handled;
+    }
+    if (message == 0x363 && m_bDelayedRefresh) RefreshFrame();  // WM_IDLEUPDATECMDUI
     // With desktop composition the system draws the frame.
     if (m_bComposition) {
         CTKWinThemeWrapper dwm;
@@ -362,10 +449,14 @@ int CTKFrameSkinHook::OnHookMessage(HWND hWnd, UINT message, WPARAM& wParam, LPA
         // lParam -1 tells the default procedure not to paint.
         result = CallPrevious(message, wParam, static_cast<LPARAM>(-1));
         RedrawFrame();
+        // The ribbon's caption row follows the frame's active state.
+        if (m_pRibbonBar && !IsCaptionVisible()) m_pRibbonBar->Redraw(nullptr, FALSE);
         return Handled;
     case WM_SETTEXT:
     case WM_SETICON:
         result = CallPreviousUnpainted(message, wParam, lParam);
+        // The ribbon centres the new title in its caption row.
+        if (message == WM_SETTEXT && m_pRibbonBar && !IsCaptionVisible()) RefreshFrame();
         return Handled;
     case WM_STYLECHANGED:
         if (wParam == static_cast<WPARAM>(GWL_STYLE)) {

@@ -45,6 +45,9 @@ public:
     CTKFramePaintManager* GetFrameTheme() const;
     BOOL IsMDIChildMaximized() const;
     BOOL IsCaptionVisible() const;
+    // A ribbon bar draws the frame's caption row: it is attached, visible,
+    // shown at its size, in its caption mode and docked at the top.
+    BOOL IsRibbonCaption() const;
     int GetCaptionHeight() const;
     // A visible MFC status bar drawn as part of the frame; its height.
     BOOL HasFrameStatusBar(int* height = nullptr) const;
@@ -54,11 +57,16 @@ public:
     void RefreshFrame();
     void UpdateFrameRegion(int width, int height, BOOL force = FALSE);
     void UpdateFrameRegionNow();
-    // Lays the caption buttons out from the frame's styles: squares as high
-    // as the caption from the right edge, close, restore or maximise,
-    // minimise.
+    // The ribbon paint manager's edges of a flat frame beside the ribbon,
+    // drawn into the frame's window device context.
+    void LayoutRibbonCaption(CDC* dc);
+    // Fills the caption-button records. While a ribbon draws the caption
+    // they mirror its caption-button controls; otherwise they are laid out
+    // from the frame's styles: squares as high as the caption from the
+    // right edge, close, restore or maximise, minimise.
     void LayoutCaptionButtons();
-    // The caption button under a point in window coordinates, or null.
+    // The caption button of the hook's own under a point in window
+    // coordinates, or null (the ribbon's buttons track their own presses).
     TKFRAMECAPTIONBUTTON* CaptionButtonFromPoint(CPoint point);
     // Draws the border and caption now through the frame paint manager.
     void RedrawFrame();
@@ -87,6 +95,11 @@ private:
     // procedure draws no system caption; the frame is drawn again after.
     LRESULT CallPreviousUnpainted(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HitTest(CPoint screenPoint);
+    // The client area below the frame's top border only, while the ribbon
+    // draws the caption in it.
+    void CalcClientArea(WPARAM calcValidRects, LPARAM lParam);
+    // The records of the ribbon's caption-button controls.
+    void MirrorRibbonCaptionButtons(std::vector<TKFRAMECAPTIONBUTTON>& buttons) const;
     // Point of a mouse message in window coordinates.
     CPoint WindowPoint(CPoint screenPoint) const;
     // Hot state from the pointer; TRUE when a button changed.

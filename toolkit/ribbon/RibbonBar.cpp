@@ -141,6 +141,8 @@ BOOL CTKRibbonBar::EnableFrameTheme(BOOL enable)
     m_pFrameHook = new CTKFrameSkinHook(frame->GetSafeHwnd(), GetPaintManager(), GetCommandBarManager());
     m_pFrameHook->m_pRibbonBar = this;
     m_pFrameHook->Attach();
+    // The caption row moves from the system into the ribbon.
+    m_pFrameHook->RefreshFrame();
     if (GetSafeHwnd()) OnRecalcLayout();
     return TRUE;
 }

@@ -398,6 +398,8 @@ void CTKRibbonBar::RepositionCaptionButtons(CDC* dc, int width)
     }
     rect.right = std::max<int>(rect.left, std::min<int>(rect.right, content.right));
     m_rcHeader = rect;
+    // The hook's caption-button records follow these buttons.
+    m_pFrameHook->LayoutCaptionButtons();
 }
 
 void CTKRibbonBar::RemoveContextHeaders()

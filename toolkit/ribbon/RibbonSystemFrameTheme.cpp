@@ -76,5 +76,6 @@ void CTKRibbonSystemFrameTheme::DrawFrame(CDC* dc, CTKFrameSkinHook* hook)
         dc->ExcludeClipRect(&inside);
         RenderMarkup(dc, caption, band);
         dc->RestoreDC(saved);
+        hook->LayoutRibbonCaption(dc);
     }
 }

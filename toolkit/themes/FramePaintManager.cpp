@@ -317,6 +317,7 @@ void CTKFramePaintManager::DrawFrame(CDC* dc, CTKFrameSkinHook* hook)
             source.bottom = source.top + topBorder;
             center->DrawImage(dc, CRect(B, 0, w - B, topBorder), source, CRect(0, 0, 0, 0));
         }
+        hook->LayoutRibbonCaption(dc);
     }
 
     if (g.statusBar) {
