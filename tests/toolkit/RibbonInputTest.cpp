@@ -17,6 +17,7 @@
 #include "toolkit/commandbars/KeyboardTip.h"
 #include "toolkit/ribbon/RibbonBackstageView.h"
 #include "toolkit/ribbon/RibbonBar.h"
+#include "toolkit/ribbon/RibbonSystemMenu.h"
 #include "toolkit/ribbon/RibbonControlTab.h"
 #include "toolkit/ribbon/RibbonGroup.h"
 #include "toolkit/ribbon/RibbonGroupControlPopup.h"
@@ -368,7 +369,7 @@ TEST_F(RibbonInputTest, PointerHighlightsTheGroupUnderIt)
 
 TEST_F(RibbonInputTest, BackstageDisablesAllButItsOwnControls)
 {
-    CTKControl* system = bar->AddSystemButton(new CTKControlPopup());
+    auto* system = static_cast<CTKRibbonControlSystemButton*>(bar->AddSystemButton(new CTKRibbonControlSystemButton));
     CTKControl* manual = bar->GetControls()->Add(tkctButton, 950);
     manual->SetFlags(tkcfManualUpdate);
     CTKControl* customize = bar->GetControls()->FindControl(CTKRibbonBar::IdQuickAccessCustomize);
