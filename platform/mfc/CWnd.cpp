@@ -700,8 +700,14 @@ BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT flags)
 
 CWnd* CWnd::GetTopLevelParent() const
 {
+    // Children go to their parents, owned windows (floating bars, popups)
+    // to their owners, up to the window that has neither.
     HWND h = m_hWnd;
-    while (h && (::GetWindowLongPtrW(h, GWL_STYLE) & WS_CHILD)) h = ::GetParent(h);
+    for (int depth = 0; h && depth < 256; ++depth) {
+        const HWND next = (::GetWindowLongPtrW(h, GWL_STYLE) & WS_CHILD) ? ::GetParent(h) : ::GetWindow(h, GW_OWNER);
+        if (!next) break;
+        h = next;
+    }
     return FromHandle(h);
 }
 

@@ -169,6 +169,13 @@ TEST_F(ThemesInputTest, HoverPressAndPopupShowTheLooksFaces)
             EXPECT_TRUE(ShowsFace(pm, button, button->GetSelected(), button->GetPressed(), FALSE, look.tolerance)) << "pressed";
         }, 400);
         EXPECT_TRUE(pressedSeen);
+        // A floating bar's button lights up too: the bar belongs to the
+        // active frame through its owner.
+        CTKControl* floatingButton = FirstButton(floating);
+        ASSERT_NE(nullptr, floatingButton);
+        MoveTo(Centre(floatingButton));
+        ASSERT_TRUE(PumpIdleUntil([&] { return floatingButton->GetSelected() != 0; }));
+        EXPECT_TRUE(ShowsFace(pm, floatingButton, TRUE, FALSE, FALSE, look.tolerance)) << "floating hot";
         // The File popup: its menu-bar item is popped up.
         auto* file = DYNAMIC_DOWNCAST(CTKControlPopup, menuBar->GetControl(0));
         ASSERT_NE(nullptr, file);
