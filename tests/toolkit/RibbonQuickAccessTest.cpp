@@ -84,16 +84,7 @@ protected:
         RibbonThemeTest::TearDown();
     }
 
-    void Resize(int width)
-    {
-        frame->SetWindowPos(nullptr, 0, 20, width, 400, SWP_NOZORDER | SWP_NOACTIVATE);
-        CRect client;
-        frame->GetClientRect(&client);
-        const CSize size = bar->CalcDockingLayout(client.Width(), LM_HORZ | LM_HORZDOCK | LM_COMMIT);
-        bar->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-        bar->Invalidate();
-        Pump(30);
-    }
+    void Resize(int width) { ResizeRibbonFrame(bar, frame.get(), width); }
     CTKControl* GroupControl(int id) const
     {
         for (int i = 0; i < group->GetCount(); ++i)
