@@ -1,8 +1,9 @@
 #!/bin/bash
 # Makes the disk images the tests read, with the real file-system tools, into
 # the folder given (the build tree's fixtures folder). Images are small and
-# sparse. Each family of fixtures is made by one function below and kept
-# with a stamp of its own (.stamp-<family>-<hash>); the hash covers the
+# sparse. Each family of fixtures is made by one function below, side by
+# side with the others in a folder of its own, and kept with a stamp of its
+# own (.stamp-<family>-<hash>); the hash covers the
 # function, the helpers and scripts it names and the families it builds
 # on, so an edit remakes only the families it touches. Random bytes come
 # from seeded-bytes.sh: every run makes the same bytes.
@@ -28,10 +29,11 @@ plasma() {  # size (WxH), seed, output
 }
 
 declare -A HASH
-# Makes a family unless its stamp is there: runs fixture_<name> in the
-# fixtures folder with an empty scratch folder src/.
-family() {  # name, needs... (helper functions, scripts beside this one, @family)
-  local name=$1 need stamp
+# Whether a family must be made: its hash (over the function, the helpers
+# and scripts it names and the hashes of the families it builds on) has no
+# stamp yet.
+stale() {  # name, needs... (helper functions, scripts beside this one, @family)
+  local name=$1 need
   shift
   HASH[$name]=$({
     declare -f "fixture_$name" seeded_bytes plasma
@@ -44,26 +46,60 @@ family() {  # name, needs... (helper functions, scripts beside this one, @family
       esac
     done
   } | sha1sum | cut -c1-12)
-  stamp="$OUT/.stamp-$name-${HASH[$name]}"
-  [ -f "$stamp" ] && return 0
+  [ ! -f "$OUT/.stamp-$name-${HASH[$name]}" ]
+}
+# Makes a family: runs fixture_<name> in a folder of its own (.work-<name>,
+# with an empty scratch folder src/ and links to what the families it builds
+# on made), then moves what it made into the fixtures folder, lists it in
+# .made-<family> and leaves the stamp. Families run side by side.
+make_family() {  # name, needs...
+  local name=$1 need entry work="$OUT/.work-$1"
+  shift
   echo "make-fixtures: making $name" >&2
   rm -f "$OUT/.stamp-$name-"*
-  # What the family made last time (.made-<family>) goes first.
+  # What the family made last time goes first.
   if [ -f "$OUT/.made-$name" ]; then
     (cd "$OUT" && xargs -r -d '\n' rm -rf -- < ".made-$name")
   fi
-  rm -rf "$OUT/src"
-  mkdir -p "$OUT/src"
-  local before made
-  before=$(cd "$OUT" && ls -A)
+  rm -rf "$work"
+  mkdir -p "$work/src"
+  for need in "$@"; do
+    [[ $need == @* ]] || continue
+    while IFS= read -r entry; do
+      [ -n "$entry" ] && ln -s "../$entry" "$work/$entry"
+    done < "$OUT/.made-${need#@}"
+  done
   (
-    cd "$OUT"
+    cd "$work"
     "fixture_$name"
   )
-  rm -rf "$OUT/src"
-  made=$(comm -13 <(sort <<< "$before") <(cd "$OUT" && ls -A | sort))
-  printf '%s\n' "$made" > "$OUT/.made-$name"
-  touch "$stamp"
+  rm -rf "$work/src"
+  find "$work" -mindepth 1 -maxdepth 1 -type l -delete
+  (cd "$work" && ls -A) > "$OUT/.made-$name"
+  while IFS= read -r entry; do
+    [ -n "$entry" ] && mv -f "$work/$entry" "$OUT/$entry"
+  done < "$OUT/.made-$name"
+  rmdir "$work"
+  touch "$OUT/.stamp-$name-${HASH[$name]}"
+}
+declare -A JOBS
+# Makes the family unless its stamp is there.
+family() {  # name, needs...
+  if stale "$@"; then make_family "$@"; fi
+}
+# The same in the background: wait_families waits for them all.
+family_aside() {  # name, needs...
+  stale "$@" || return 0
+  make_family "$@" &
+  JOBS[$1]=$!
+}
+wait_families() {
+  local name failed=0
+  for name in "${!JOBS[@]}"; do
+    wait "${JOBS[$name]}" || failed=1
+  done
+  JOBS=()
+  [ "$failed" -eq 0 ] || { echo "make-fixtures: a family failed (see above)" >&2; exit 1; }
 }
 
 # A folder made by the earlier form of this script (one stamp for all) is
@@ -586,7 +622,6 @@ TABLE
   printf 'label: dos\nstart=1, type=ee\n' | sfdisk -q parts-pmbr.img
   truncate -s 8M parts-dynamic.img
   printf 'label: dos\nstart=2048, type=42\n' | sfdisk -q parts-dynamic.img
-  for img in fat32 exfat ntfs; do fsstat $img.img > parts-bare-$img.fsstat; done
 
   # Hostile tables, patched into sfdisk tables (8 MiB disks, 16,384 sectors).
   # range: an entry starting past the end, one running past it, one at 2^32 - 16.
@@ -815,19 +850,21 @@ fixture_more() {
     done > more-card.txt
 }
 
+# The photos first (two families build on them), then every family at once.
 family photos
-family random
-family cards @photos
-family ntfs ntfs_oracle
-family ntfs_rich ntfs_oracle
-family ntfs_reformat
-family carve
-family trees
-family parts put_fs put_entries put_gpt_range
-family lost new_fs copy_fs
-family found @photos new_fs copy_fs ntfs_photo_folders fat_photo_tree
-family media make-media-samples.sh
-family more make-image-samples.sh
+family_aside random
+family_aside cards @photos
+family_aside ntfs ntfs_oracle
+family_aside ntfs_rich ntfs_oracle
+family_aside ntfs_reformat
+family_aside carve
+family_aside trees
+family_aside parts put_fs put_entries put_gpt_range
+family_aside lost new_fs copy_fs
+family_aside found @photos new_fs copy_fs ntfs_photo_folders fat_photo_tree
+family_aside media make-media-samples.sh
+family_aside more make-image-samples.sh
+wait_families
 
 if [ -n "${WINEPREFIX:-}" ]; then
   "$HERE/wine-prefix.sh"
