@@ -1,32 +1,81 @@
 #!/bin/bash
-# Installs what is missing, builds both Windows targets and runs every test
-# (the x86_64 build under Wine 64; the i686 build is compiled and linked),
-# then the host sanitizer configuration: the portable engine tests with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded fuzzing run.
+# Installs what is missing, builds both Windows targets and the host sanitizer
+# configuration, and runs both test sets: the x86_64 build's tests under Wine
+# 64 (the i686 build is the shipped program and is compiled and linked only),
+# and the host's portable engine tests with AddressSanitizer and
+# UndefinedBehaviorSanitizer and a bounded fuzzing run. A failure in one step
+# does not stop the others; the end shows one summary of both test sets (the
+# closing lines of each ctest, the failed tests, each step's time) and the
+# exit code is non-zero if anything failed.
 # The builds' output goes to build/x86_64/test-output/build.log, beside the
 # tests' screenshots; a failed build shows its errors.
-set -euo pipefail
+set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-"$ROOT/scripts/setup.sh"
+"$ROOT/scripts/setup.sh" || exit 1
 log="$ROOT/build/x86_64/test-output/build.log"
 mkdir -p "$(dirname "$log")"
 : > "$log"
-build() {  # script, arguments...
+status=0
+steps=()
+step_start=$SECONDS
+timed() {  # step name: the time since the last step
+  steps+=("$(printf '%-16s %5d s' "$1" $((SECONDS - step_start)))")
+  step_start=$SECONDS
+}
+timed setup
+built=()
+build() {  # name, script, arguments...
+  local name=$1
+  shift
   echo "== $*" >> "$log"
-  if ! "$@" >> "$log" 2>&1; then
+  if "$@" >> "$log" 2>&1; then
+    built+=("$name")
+  else
     echo "test.sh: the build failed ($*); its errors (all of it in $log):" >&2
     grep -E "error|FAILED|Error" "$log" | head -n 60 >&2
-    exit 1
+    status=1
   fi
+  timed "build $name"
 }
-build "$ROOT/scripts/build.sh" i686
-build "$ROOT/scripts/build.sh" x86_64
-build "$ROOT/scripts/build-host.sh"
+build i686 "$ROOT/scripts/build.sh" i686
+build x86_64 "$ROOT/scripts/build.sh" x86_64
+build host "$ROOT/scripts/build-host.sh"
 # The shipped program of each target, stripped, and its debug information.
 for arch in i686 x86_64; do
   exe="$ROOT/build/$arch/app/OrvelaPhotoRecovery.exe"
-  echo "test.sh: $arch program $(stat -c %s "$exe") bytes, debug information $(stat -c %s "${exe%.exe}.debug") bytes beside it"
+  [ -f "$exe" ] &&
+    echo "test.sh: $arch program $(stat -c %s "$exe") bytes, debug information $(stat -c %s "${exe%.exe}.debug") bytes beside it"
 done
-(cd "$ROOT/build/x86_64" && ctest -j"$(nproc)" --output-on-failure)
-cd "$ROOT/build/host-asan"
-ctest -j"$(nproc)" --output-on-failure
+
+summary=()
+run_ctest() {  # name, build dir
+  local name=$1 dir=$2 out
+  out=$(mktemp)
+  if [[ " ${built[*]} " != *" $name "* ]]; then
+    summary+=("$name: not run (its build failed)")
+    status=1
+    return
+  fi
+  (cd "$dir" && ctest -j"$(nproc)" --output-on-failure) 2>&1 | tee "$out"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+  timed "ctest $name"
+  summary+=("$name ($dir):")
+  while IFS= read -r line; do summary+=("  $line"); done < <(
+    grep -E '^[0-9]+% tests passed|^Total Test time|^The following tests|^[[:space:]]+[0-9]+ - .*\((Failed|Timeout|Not Run|SEGFAULT|Exception|Subprocess)' "$out")
+  grep -qE '^[0-9]+% tests passed' "$out" || { summary+=("  ctest gave no result"); status=1; }
+  rm -f "$out"
+}
+run_ctest x86_64 "$ROOT/build/x86_64"
+run_ctest host "$ROOT/build/host-asan"
+
+echo
+echo "== test.sh summary"
+echo "steps:"
+printf '  %s\n' "${steps[@]}"
+printf '%s\n' "${summary[@]}"
+if [ "$status" -eq 0 ]; then
+  echo "test.sh: both test sets passed"
+else
+  echo "test.sh: FAILED (see above)"
+fi
+exit "$status"
