@@ -56,12 +56,8 @@ void Activate(HWND box)
     WaitUntil([&] { return GetForegroundWindow() == box; }, 2000);
 }
 
-std::wstring Text(HWND h)
-{
-    wchar_t t[256] = {};
-    GetWindowTextW(h, t, 256);
-    return t;
-}
+// Read from the watcher thread: without a message.
+std::wstring Text(HWND h) { return WindowTextOf(h); }
 
 struct Seen {
     std::wstring caption, product, link;
@@ -86,7 +82,7 @@ INT_PTR RunAbout(AboutHost& host, Seen& seen, std::function<void(HWND)> act)
     host.result = -42;
     host.PostMessage(WM_COMMAND, kAboutCommand);
     PumpUntil([&] { return host.result != -42; }, 8000);
-    watcher.join();
+    JoinPumping(watcher);
     return host.result;
 }
 

@@ -151,7 +151,7 @@ INT_PTR RunSettings(SettingsHost& host, const std::function<void(const Open&)>& 
     host.result = -42;
     host.PostMessage(WM_COMMAND, kOpenCommand);
     PumpUntil([&] { return host.result != -42; }, 60000);
-    watcher.join();
+    JoinPumping(watcher);
     return host.result;
 }
 

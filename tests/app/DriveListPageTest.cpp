@@ -52,7 +52,7 @@ public:
     ~MessageBoxes()
     {
         m_stop = true;
-        m_thread.join();
+        JoinPumping(m_thread);
     }
     std::vector<std::wstring> Texts()
     {
@@ -75,7 +75,7 @@ private:
             for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
                 wchar_t cls[32] = {}, t[512] = {};
                 GetClassNameW(c, cls, 32);
-                GetWindowTextW(c, t, 512);
+                InternalGetWindowText(c, t, 512);
                 if (_wcsicmp(cls, L"Static") == 0 && t[0]) text += t;
             }
             {

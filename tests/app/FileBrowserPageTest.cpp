@@ -305,7 +305,7 @@ void AnswerBoxLater(std::atomic<bool>* done, std::wstring* text)
                 for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
                     wchar_t cls[32] = {}, t[512] = {};
                     GetClassNameW(c, cls, 32);
-                    GetWindowTextW(c, t, 512);
+                    InternalGetWindowText(c, t, 512);
                     if (_wcsicmp(cls, L"Static") == 0) *text += t;
                 }
                 ::PostMessageW(box, WM_COMMAND, IDOK, 0);
@@ -453,7 +453,7 @@ TEST_F(FileBrowserPageTest, ClosingThePreviewFreesWhatItHeld)
         const long long before = LiveAllocations();
         std::thread closer = CloseDialogWhenShown(&pictureShown);
         page->PreviewFile(picture);
-        closer.join();
+        JoinPumping(closer);
         Pump(100);
         AfxDeleteTempMaps();
         EXPECT_EQ(1, pictureShown.load()) << "the photo was not shown";
@@ -514,9 +514,7 @@ TEST_F(FileBrowserPageTest, OneFileSavedAloneMinimisesAndAbortLeavesNoPartialFil
             ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
             aborted = WaitUntil(
                 [&] {
-                    wchar_t caption[64] = {};
-                    ::GetWindowTextW(dialog, caption, 64);
-                    return std::wstring(caption) == L"Aborting...";
+                    return WindowTextOf(dialog) == L"Aborting...";
                 },
                 5000);
         }
@@ -531,7 +529,7 @@ TEST_F(FileBrowserPageTest, OneFileSavedAloneMinimisesAndAbortLeavesNoPartialFil
             20000);
     });
     page->RecoverOneFile(big);
-    watcher.join();
+    JoinPumping(watcher);
     EXPECT_TRUE(partial) << "the file was not begun when the dialog showed";
     EXPECT_TRUE(minimised);
     EXPECT_TRUE(hidden) << "the dialog stayed on the screen";
@@ -608,7 +606,7 @@ TEST_F(FileBrowserPageTest, OneFileSavedAloneToADriveThatFillsUpSaysSoAndLeavesN
             for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
                 wchar_t cls[32] = {}, t[512] = {};
                 GetClassNameW(c, cls, 32);
-                GetWindowTextW(c, t, 512);
+                InternalGetWindowText(c, t, 512);
                 if (_wcsicmp(cls, L"Static") == 0) said += t;
             }
             Screenshot(L"save-one-full-drive");
@@ -625,7 +623,7 @@ TEST_F(FileBrowserPageTest, OneFileSavedAloneToADriveThatFillsUpSaysSoAndLeavesN
             20000);
     });
     page->RecoverOneFile(file);
-    watcher.join();
+    JoinPumping(watcher);
     tree->device.failWhen = nullptr;
     EXPECT_TRUE(filled) << "T: was not filled while the copy waited";
     EXPECT_EQ((pages - 1) * kPage, freeAfterFill);

@@ -467,7 +467,7 @@ TEST(FullScanPartitionPageTest, ModeOneWithCandidatesAndACancelledBuild)
         });
         Click(CentreOf(page->GetButtons()->Next().m_hWnd), 100);
         PumpUntil([&] { return done.load(); }, 60000);
-        helper.join();
+        JoinPumping(helper);
         disk.Disarm();
         Pump(300);
         EXPECT_TRUE(cancelled);

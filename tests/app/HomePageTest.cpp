@@ -309,7 +309,7 @@ TEST_F(HomePageTest, TheAboutCommandShowsTheAboutBox)
         if (dialog) ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     });
     home->SendMessage(WM_COMMAND, IDC_HOME_ABOUT, 0);
-    closer.join();
+    JoinPumping(closer);
     EXPECT_TRUE(seen);
     // The page goes on as it was.
     EXPECT_EQ(home, frame.controller()->GetTopPage());

@@ -115,12 +115,8 @@ private:
     HANDLE m_waiting;
 };
 
-std::wstring ItemText(HWND dialog, int id)
-{
-    wchar_t text[128] = {};
-    GetDlgItemTextW(dialog, id, text, 128);
-    return text;
-}
+// Read from the helper thread: without a message.
+std::wstring ItemText(HWND dialog, int id) { return WindowText(GetDlgItem(dialog, id)); }
 
 bool WaitFor(const std::function<bool()>& condition, DWORD ms)
 {
@@ -201,11 +197,11 @@ TEST(LostPartitionPageTest, TheLostVolumesOfTheMbrDiskFromSearchToBrowser)
     LostModeFrame f;
     CDiskDev disk(FixturePath("lost-mbr.img").c_str());
     ASSERT_TRUE(disk.IsDeviceHandleValid());
-    std::atomic<bool> dialogSeen{false};
-    std::thread watcher([&] { dialogSeen = WaitForOwnWindow(L"Quick scan lost partitons", 10000) != nullptr; });
+    // The search of so small a disk may end within a frame: its dialog is
+    // counted as it starts.
+    DialogCounter searching(L"Quick scan lost partitons");
     f.page->SearchLostPartitions(&disk);
-    watcher.join();
-    EXPECT_TRUE(dialogSeen);
+    EXPECT_EQ(1, searching.Seen());
     EXPECT_TRUE(::IsWindowEnabled(f.frame.hwnd()));
 
     CDRLostPartitionPage* page = f.LostPage();
@@ -345,7 +341,7 @@ TEST(LostPartitionPageTest, TheSearchDialogCancelledOnASlowDisk)
     });
     f.page->SearchLostPartitions(&disk);
     disk.Release();
-    helper.join();
+    JoinPumping(helper);
     for (const std::string& failure : failures) ADD_FAILURE() << failure;
 
     // What was found before the cancel.
@@ -396,7 +392,7 @@ TEST(LostPartitionPageTest, NothingLostPreparesTheFullScan)
         cancelled = WaitFor([&] { return !::IsWindow(preparing); }, 5000);
     });
     f.page->SearchLostPartitions(&blank);
-    helper.join();
+    JoinPumping(helper);
     EXPECT_TRUE(cancelled);
     EXPECT_EQ(f.page, f.Top());
 

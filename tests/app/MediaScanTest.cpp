@@ -125,32 +125,6 @@ private:
     SearchSettings m_saved;
 };
 
-// Counts the dialogs of this thread that start with a title.
-std::atomic<int> g_dialogsSeen{0};
-const wchar_t* g_dialogTitle = nullptr;
-LRESULT CALLBACK CountDialogs(int code, WPARAM wParam, LPARAM lParam)
-{
-    auto* m = reinterpret_cast<CWPSTRUCT*>(lParam);
-    if (code == HC_ACTION && m->message == WM_INITDIALOG && g_dialogTitle && WindowText(m->hwnd) == g_dialogTitle)
-        ++g_dialogsSeen;
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-class DialogCounter {
-public:
-    explicit DialogCounter(const wchar_t* title)
-    {
-        g_dialogTitle = title;
-        g_dialogsSeen = 0;
-        m_hook = SetWindowsHookExW(WH_CALLWNDPROC, &CountDialogs, nullptr, GetCurrentThreadId());
-    }
-    ~DialogCounter() { UnhookWindowsHookEx(m_hook); }
-    int Seen() const { return g_dialogsSeen.load(); }
-
-private:
-    HHOOK m_hook;
-};
-
 // Message boxes of this process other than the Cancel questions: their
 // texts, each answered with OK.
 class OtherMessageBoxes {
@@ -159,7 +133,7 @@ public:
     ~OtherMessageBoxes()
     {
         m_stop = true;
-        m_thread.join();
+        JoinPumping(m_thread);
     }
     std::vector<std::wstring> Texts()
     {
@@ -260,7 +234,7 @@ TEST(MediaScanTest, CancelInTheSecondOfThreeTreeBuildsLeavesNothingBehind)
             disk.Release();
         });
         BuildRootFileNode(s.page, &disk, nullptr, 1);
-        helper.join();
+        JoinPumping(helper);
         disk.Disarm();
         EXPECT_TRUE(overDisabledMain);
         EXPECT_TRUE(cancelled);
@@ -322,7 +296,7 @@ TEST(MediaScanTest, CancelInTheCarvedFileBuildLeavesNothingBehind)
             g_cancelAnswered = true;
         });
         BuildRootFileNode(s.page, &disk, nullptr, 1);
-        helper.join();
+        JoinPumping(helper);
         g_holdRawBuild = false;
         SetResStringProvider(g_realTexts);
         EXPECT_TRUE(cancelled);
@@ -373,7 +347,7 @@ TEST(MediaScanTest, ARunningRequestKeepsItsPageWhenItsDialogIsMinimisedAndThePro
         disk.Release();
     });
     BuildRootFileNode(s.page, &disk, nullptr, 1);
-    helper.join();
+    JoinPumping(helper);
     disk.Disarm();
     EXPECT_TRUE(seen.held);
     EXPECT_TRUE(seen.iconic);

@@ -53,7 +53,7 @@ public:
     ~BoxAnswer() { Join(); }
     void Join()
     {
-        if (m_thread.joinable()) m_thread.join();
+        JoinPumping(m_thread);
     }
     bool Answered() const { return m_answered; }
     const std::wstring& Caption() const { return m_caption; }

@@ -33,7 +33,7 @@ TEST(RunningFullScanDlgTest, EndsWithOkWhenTheBarIsFullAndCancelOnCancel)
         const DWORD start = GetTickCount();
         EXPECT_EQ(IDOK, dialog.DoModal());
         took = GetTickCount() - start;
-        watcher.join();
+        JoinPumping(watcher);
     }
     // 25 ticks of 200 ms.
     EXPECT_GE(took, 4500u);
@@ -46,9 +46,7 @@ TEST(RunningFullScanDlgTest, EndsWithOkWhenTheBarIsFullAndCancelOnCancel)
         HWND box = nullptr;
         WaitUntil([&] { return (box = FindOwnDialog()) != nullptr; }, 5000);
         if (!box) return;
-        wchar_t text[64] = {};
-        GetWindowTextW(box, text, 64);
-        caption = text;
+        caption = WindowTextOf(box);
         SetForegroundWindow(box);
         Sleep(100);
         RECT r;
@@ -58,6 +56,6 @@ TEST(RunningFullScanDlgTest, EndsWithOkWhenTheBarIsFullAndCancelOnCancel)
         SendMouse(MOUSEEVENTF_LEFTUP);
     });
     EXPECT_EQ(IDCANCEL, dialog.DoModal());
-    watcher.join();
+    JoinPumping(watcher);
     EXPECT_EQ(L"Preparing Full Scan", caption);
 }

@@ -46,7 +46,7 @@ std::wstring StaticTexts(HWND box)
     for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         wchar_t cls[32] = {}, t[512] = {};
         GetClassNameW(c, cls, 32);
-        GetWindowTextW(c, t, 512);
+        InternalGetWindowText(c, t, 512);
         if (_wcsicmp(cls, L"Static") == 0 && t[0]) text += t;
     }
     return text;
@@ -60,7 +60,7 @@ public:
     ~AnsweredBoxes()
     {
         m_stop = true;
-        m_thread.join();
+        JoinPumping(m_thread);
     }
     std::vector<std::wstring> Texts()
     {
@@ -541,14 +541,12 @@ TEST_F(SaveTargetTest, SavingShowsProgressAndCancelAsksFirst)
             PostMessageW(box, WM_COMMAND, IDYES, 0);
         }
         WaitUntil([&] { return !IsWindow(box); }, 5000);
-        wchar_t title[64] = {};
-        GetWindowTextW(dialog, title, 64);
-        caption = title;
+        caption = WindowTextOf(dialog);
         step = 2;
     });
     CRecoveringDlg saving(tree.root, &tree.device, target.path.c_str());
     const INT_PTR result = saving.DoModal();
-    watcher.join();
+    JoinPumping(watcher);
     EXPECT_EQ(2, step.load()) << "Enter or Escape ended the dialog, or it never showed";
     EXPECT_EQ(2, result);
     EXPECT_EQ(L"Aborting...", caption);
@@ -632,9 +630,7 @@ TEST_F(SaveTargetTest, TheReportLinksTheFolderAfterItsLine)
         if (!WaitUntil([&] { return (dialog = FindOwnDialog()) != nullptr; }, 10000)) return;
         Sleep(300);
         HWND l = GetDlgItem(dialog, IDC_COMPLETE_LINK);
-        wchar_t text[64] = {};
-        GetWindowTextW(l, text, 64);
-        linkText = text;
+        linkText = WindowTextOf(l);
         GetWindowRect(l, &link);
         MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&link), 2);
         testshots::SaveScreenshot(L"save-report.png");
@@ -643,7 +639,7 @@ TEST_F(SaveTargetTest, TheReportLinksTheFolderAfterItsLine)
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     });
     report.DoModal();
-    watcher.join();
+    JoinPumping(watcher);
     CTKHyperLink::SetShellExecute(nullptr);
     EXPECT_EQ(L"C:\\saved\\abcdefghijklmnopqrstu...", linkText);
     // After "Files are saved in: " on the fourth line, not at its template place.
@@ -720,9 +716,7 @@ TEST_F(SaveTargetTest, OneFileAbortsWithoutAQuestionAndEnterOrEscapeAbortNothing
         mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
         mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
         WaitUntil([&] { return !IsWindowEnabled(GetDlgItem(dialog, IDCANCEL)); }, 5000);
-        wchar_t title[64] = {};
-        GetWindowTextW(dialog, title, 64);
-        caption = title;
+        caption = WindowTextOf(dialog);
         abortEnabled = IsWindowEnabled(GetDlgItem(dialog, IDCANCEL)) != FALSE;
         seen = true;
         step = 2;
@@ -730,7 +724,7 @@ TEST_F(SaveTargetTest, OneFileAbortsWithoutAQuestionAndEnterOrEscapeAbortNothing
     const std::wstring path = target.path + L"\\a.jpg";
     CRBClickRecoverFileDlg dialog(&tree.device, tree.files[0], path.c_str(), nullptr);
     const INT_PTR result = dialog.DoModal();
-    watcher.join();
+    JoinPumping(watcher);
     EXPECT_EQ(2, step.load());
     EXPECT_TRUE(visibleAfterKeys) << "Enter or Escape aborted";
     EXPECT_EQ(2, result);

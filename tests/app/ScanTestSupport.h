@@ -196,12 +196,8 @@ private:
     TaskbarListFactory m_previous;
 };
 
-inline std::wstring WindowText(HWND h)
-{
-    wchar_t text[256] = {};
-    GetWindowTextW(h, text, 256);
-    return text;
-}
+// Read without a message: the helpers below look from a second thread.
+inline std::wstring WindowText(HWND h) { return controlstest::WindowTextOf(h); }
 
 struct TitledSearch {
     const wchar_t* title;
@@ -221,7 +217,7 @@ inline BOOL CALLBACK MatchOwnTitled(HWND h, LPARAM p)
 }
 
 // A visible top-level window of this process with the title, waited for up
-// to `ms` (from any thread; nothing is pumped).
+// to `ms` (from any thread; nothing is pumped, no message is sent).
 inline HWND WaitForOwnWindow(const wchar_t* title, DWORD ms)
 {
     const DWORD start = GetTickCount();
@@ -326,6 +322,33 @@ inline bool CancelTheTreeBuild()
     return false;
 }
 
+// Counts the dialogs of this thread that start with a title: it sees a
+// dialog however briefly it shows.
+inline std::atomic<int> g_dialogsSeen{0};
+inline const wchar_t* g_dialogTitle = nullptr;
+inline LRESULT CALLBACK CountDialogs(int code, WPARAM wParam, LPARAM lParam)
+{
+    auto* m = reinterpret_cast<CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && m->message == WM_INITDIALOG && g_dialogTitle && WindowText(m->hwnd) == g_dialogTitle)
+        ++g_dialogsSeen;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+class DialogCounter {
+public:
+    explicit DialogCounter(const wchar_t* title)
+    {
+        g_dialogTitle = title;
+        g_dialogsSeen = 0;
+        m_hook = SetWindowsHookExW(WH_CALLWNDPROC, &CountDialogs, nullptr, GetCurrentThreadId());
+    }
+    ~DialogCounter() { UnhookWindowsHookEx(m_hook); }
+    int Seen() const { return g_dialogsSeen.load(); }
+
+private:
+    HHOOK m_hook;
+};
+
 // Answers this process's message boxes from a helper thread (No where the
 // box asks, else OK) and keeps their texts.
 class BoxAnswerer {
@@ -334,7 +357,7 @@ public:
     ~BoxAnswerer()
     {
         m_stop = true;
-        m_thread.join();
+        controlstest::JoinPumping(m_thread);
     }
     std::vector<std::wstring> Texts()
     {

@@ -170,7 +170,7 @@ void RunModalWith(std::function<void()> enter, const wchar_t* caption, std::func
         done = true;
     });
     enter();
-    helper.join();
+    JoinPumping(helper);
     EXPECT_TRUE(done);
 }
 

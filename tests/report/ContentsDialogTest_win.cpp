@@ -10,6 +10,7 @@
 
 #include "report/ErrorReportDlg.h"
 #include "report/ReportDetailsDlg.h"
+#include "tests/common/WaitUntil.h"
 #include "tests/report/ReportTestSupport.h"
 
 #include <functional>
@@ -35,7 +36,7 @@ INT_PTR RunWithWatcher(CDialog& dialog, const std::wstring& caption, std::functi
         act(window);
     });
     INT_PTR result = dialog.DoModal();
-    watcher.join();
+    JoinPumping(watcher);
     return result;
 }
 
@@ -304,18 +305,17 @@ TEST(ReportDialogTest, AnEmptySupportAddressSendsNothing)
         SetForegroundWindow(window);
         Keys({}, VK_ESCAPE);
         PostMessageW(window, WM_CLOSE, 0, 0);
+        // Time for the dialog to (wrongly) go.
         Sleep(300);
         stayedOnEscape = IsWindowVisible(window) != FALSE;
         // A hand over the program's icon, the arrow again off it.
         MoveTo(CentreOf(GetDlgItem(window, 1003)));
         MoveTo(CentreOf(GetDlgItem(window, 1003)).x + 2, CentreOf(GetDlgItem(window, 1003)).y);
-        Sleep(300);
-        handOverIcon = ShownCursor() == LoadCursorW(nullptr, IDC_HAND);
+        handOverIcon = WaitUntil([] { return ShownCursor() == LoadCursorW(nullptr, IDC_HAND); }, 3000);
         RECT r;
         GetWindowRect(window, &r);
         MoveTo(r.left + 20, r.bottom - 12);
-        Sleep(300);
-        arrowOffIcon = ShownCursor() == LoadCursorW(nullptr, IDC_ARROW);
+        arrowOffIcon = WaitUntil([] { return ShownCursor() == LoadCursorW(nullptr, IDC_ARROW); }, 3000);
         SetWindowTextW(GetDlgItem(window, 1007), L"It stopped while scanning.");
         PostMessageW(GetDlgItem(window, 1009), BM_CLICK, 0, 0);
         HWND box = WaitForTopLevel(GetCurrentProcessId(),

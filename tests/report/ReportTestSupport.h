@@ -10,6 +10,9 @@
 
 namespace reporttest {
 
+// The text by WM_GETTEXT: an edit control's too, but from another thread of
+// this process only while the window's thread pumps (WindowTextOf reads
+// without a message).
 inline std::wstring TextOf(HWND h)
 {
     int n = GetWindowTextLengthW(h);
@@ -118,7 +121,7 @@ inline HWND WaitForTopLevel(DWORD pid, std::function<bool(HWND)> test, DWORD ms)
 // A dialog (or message box) of the process with this caption.
 inline HWND WaitForDialog(DWORD pid, const std::wstring& caption, DWORD ms = 15000)
 {
-    return WaitForTopLevel(pid, [&](HWND h) { return ClassOf(h) == L"#32770" && TextOf(h) == caption; }, ms);
+    return WaitForTopLevel(pid, [&](HWND h) { return ClassOf(h) == L"#32770" && controlstest::WindowTextOf(h) == caption; }, ms);
 }
 
 // The texts of a window's static children, joined by "|".
@@ -127,7 +130,7 @@ inline std::wstring StaticTexts(HWND h)
     std::wstring all;
     for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         if (_wcsicmp(ClassOf(c).c_str(), L"Static") != 0) continue;
-        std::wstring t = TextOf(c);
+        std::wstring t = controlstest::WindowTextOf(c);
         if (t.empty()) continue;
         if (!all.empty()) all += L"|";
         all += t;

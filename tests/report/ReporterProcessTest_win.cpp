@@ -59,7 +59,7 @@ public:
         HWND box = WaitForTopLevel(
             m_process.Id(), [&](HWND h) { return ClassOf(h) == L"#32770" && h != m_dialog; }, ms);
         if (!box) return {L"(no message)", L""};
-        Sleep(100);
+        Eventually([&] { return !StaticTexts(box).empty(); }, 3000);
         std::pair<std::wstring, std::wstring> seen = {TextOf(box), StaticTexts(box)};
         PostMessageW(box, WM_COMMAND, IDOK, 0);
         Eventually([&] { return !IsWindow(box); }, 5000);
@@ -116,6 +116,7 @@ TEST(ReporterProcessTest, NothingToSendAsksThenTheDescriptionGoesAlone)
     reporter.Press(1009);
     auto asked = reporter.TakeMessage();
     EXPECT_EQ(L"Please select a file to send, or enter  \r\na message describing the problem.", asked.second);
+    // Time for the reporter to (wrongly) end.
     Sleep(300);
     EXPECT_TRUE(reporter.Running());
     EXPECT_TRUE(IsWindowVisible(reporter.Dialog())) << "the dialog stays";

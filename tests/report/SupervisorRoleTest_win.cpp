@@ -42,10 +42,11 @@ Box CloseNextBox()
         EnumWindows(FindOwnBox, reinterpret_cast<LPARAM>(&found));
         if (!found) continue;
         wchar_t text[512] = {};
-        GetWindowTextW(found, text, 512);
+        // Read without a message: this thread is not the box's.
+        InternalGetWindowText(found, text, 512);
         box.caption = text;
         for (HWND c = GetWindow(found, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-            GetWindowTextW(c, text, 512);
+            InternalGetWindowText(c, text, 512);
             box.text += text;
         }
         PostMessageW(found, WM_COMMAND, IDOK, 0);

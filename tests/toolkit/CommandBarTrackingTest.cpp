@@ -496,7 +496,9 @@ TEST(SecondThreadTest, ABarTrackedOnAnotherThreadLeavesNothingBehind)
     LONG keyboardsWhileTracking = 0;
     LONG miceWhileTracking = 0;
     WPARAM quitCode = 0;
-    std::thread([&] {
+    // The thread's frame takes the activation from this thread's windows:
+    // this thread pumps meanwhile.
+    std::thread second([&] {
         PaintManagerHolder holder;
         CWnd frame;
         frame.CreateEx(0, AfxRegisterWndClass(0), L"Second thread", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
@@ -521,7 +523,8 @@ TEST(SecondThreadTest, ABarTrackedOnAnotherThreadLeavesNothingBehind)
         }  // the bar goes while it still tracks
         // The frame window goes with the thread, its watcher still on it.
         frameWnd = frame.Detach();
-    }).join();
+    });
+    JoinPumping(second);
 
     EXPECT_TRUE(tracked);
     EXPECT_TRUE(hooked);

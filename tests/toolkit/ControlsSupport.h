@@ -11,7 +11,9 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <pthread.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace controlstest {
@@ -42,6 +44,29 @@ bool PumpUntil(Condition condition, DWORD ms)
         Pump(10);
     }
     return true;
+}
+
+// Waits for a helper thread to end while this thread keeps dispatching its
+// messages: the helper may wait on a window of this thread (a message sent
+// to it, a foreground change), and a plain join would then never return.
+inline void JoinPumping(std::thread& helper)
+{
+    if (!helper.joinable()) return;
+    const HANDLE handle = static_cast<HANDLE>(pthread_gethandle(helper.native_handle()));
+    while (handle && WaitForSingleObject(handle, 0) == WAIT_TIMEOUT) Pump(10);
+    helper.join();
+}
+
+// The text of a window of any thread, read without a message. GetWindowTextW
+// on a window of another thread of this process sends it WM_GETTEXT and waits
+// for that thread: a helper thread hangs there as soon as the test's thread
+// waits for it. (An edit control keeps its text itself: read it from its own
+// thread.)
+inline std::wstring WindowTextOf(HWND h)
+{
+    wchar_t text[1024] = {};
+    InternalGetWindowText(h, text, 1024);
+    return text;
 }
 
 inline void SendMouse(DWORD flags, int x = 0, int y = 0)
