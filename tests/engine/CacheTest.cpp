@@ -159,6 +159,7 @@ TEST(StorageDevCache, FullRingWaitsAndEachReleaseFillsOneBlock)
     MemoryDevice dev(blocks * kCacheBlockSectors);
     auto* cache = new StorageDevCache(&dev);
     ASSERT_TRUE(WaitUntil([&] { return cache->FilledCount() == 20; }));
+    // Time for a read too many, which must not come.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(20, cache->FilledCount());
     EXPECT_EQ(20u * 6, dev.Calls().size()) << "the reader must wait with a full ring";
@@ -166,6 +167,7 @@ TEST(StorageDevCache, FullRingWaitsAndEachReleaseFillsOneBlock)
     const void* firstBuffer = cache->CurrentBlock().buffer;
     cache->ReleaseBlock();
     ASSERT_TRUE(WaitUntil([&] { return dev.Calls().size() == 21u * 6; }));
+    // Time for a read too many, which must not come.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(21u * 6, dev.Calls().size());
     EXPECT_EQ(20, cache->FilledCount());

@@ -4,6 +4,7 @@
 // and wheeled; the picture's placement; and the preview dialog itself
 // opening on the right tab, moving the focus and stretching its tabs.
 #include "tests/common/PreviewDrawing.h"
+#include "tests/common/WaitUntil.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/browser/FilePreviewDlg.h"
 
@@ -118,14 +119,20 @@ TEST(HexViewer, EightyMebibytesScrollToTheirLastLineByThumbKeysAndWheel)
     const LONG bottom = info.rcScrollBar.bottom - 2;
     MoveTo(thumb);
     std::atomic<bool> pressed{false}, released{false};
+    const DWORD testThread = GetCurrentThreadId();
     std::thread hand([&] {
         // Moves only after the press: on a busy machine this thread may
         // otherwise run first and the press lands partway down the bar.
         while (!pressed) Sleep(5);
-        Sleep(150);
+        // The bar's loop holds the mouse once the press arrived.
+        WaitUntil([&] {
+            GUITHREADINFO gui = {};
+            gui.cbSize = sizeof gui;
+            return GetGUIThreadInfo(testThread, &gui) && gui.hwndCapture;
+        }, 3000);
         for (int i = 1; i <= 6; ++i) {
             SendMouse(MOUSEEVENTF_MOVE, thumb.x, thumb.y + (bottom - thumb.y) * i / 6);
-            Sleep(40);
+            Sleep(40);  // a hand's pace
         }
         SendMouse(MOUSEEVENTF_LEFTUP);
         released = true;
@@ -133,7 +140,7 @@ TEST(HexViewer, EightyMebibytesScrollToTheirLastLineByThumbKeysAndWheel)
     SendMouse(MOUSEEVENTF_LEFTDOWN);
     pressed = true;
     PumpUntil([&] { return released.load(); }, 5000);
-    hand.join();
+    JoinPumping(hand);
     Pump(100);
     EXPECT_EQ(view.GetPosition(), last) << "the track position has 32 bits";
 

@@ -189,7 +189,8 @@ TEST(ThumbnailWorkerTest, AModelChangeWaitsForTheDecodeInHandThenDropsEverything
     f.card.device.Hold();
     f.Open(false);
     ASSERT_TRUE(f.StartHeldRead());
-    // The worker holds the lock for its read: the change waits for it.
+    // The worker holds the lock for its read: the change waits for it (the
+    // read's 400 ms are what the change must wait out).
     std::thread([&] {
         Sleep(400);
         f.card.device.Release();
@@ -218,7 +219,7 @@ TEST(ThumbnailWorkerTest, StoppingWaitsUntilTheWorkerHasLeftTheTree)
     f.card.device.Hold();
     f.Open(false);
     ASSERT_TRUE(f.StartHeldRead());
-    // The read takes longer than a second.
+    // The read takes longer than a second (the time the stop must wait out).
     std::thread([&] {
         Sleep(1600);
         f.card.device.Release();
