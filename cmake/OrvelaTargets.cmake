@@ -61,43 +61,102 @@ if(NOT WIN32 AND ORVELA_SANITIZE)
   endif()
 endif()
 
-# orvela_add_test(NAME <name> [DISPLAY] [CLASSIC_LOOK] SOURCES ... LIBS ...)
+# orvela_add_test(NAME <name> [DISPLAY] [CLASSIC_LOOK] [OWN_PREFIX]
+#                 SOURCES ... LIBS ... [NEEDS <fixture>...] [SHARDS <part> <filter>...])
 # One test program per area; under Windows it runs through Wine. DISPLAY:
 # the program opens windows and runs on a private X display
 # (scripts/with-xvfb.sh). CLASSIC_LOOK: it runs a second time, as
 # <name>_classic, in a prefix with visual styles turned off
 # (ORVELA_CLASSIC_LOOK=1 tells the program and scripts/with-xvfb.sh).
+# SHARDS: a long program runs as several CTest entries side by side,
+# <name>_<part> with each GoogleTest filter (positive patterns only) and
+# <name>_rest with every test the filters leave.
+# Under Wine every entry of a DISPLAY program, and with OWN_PREFIX any
+# other, runs in a prefix of its own (scripts/own-prefix.sh): the drive
+# letters its tests link are its own. NEEDS small_target: the entry gets a
+# small target drive T: of its own (scripts/small-target.sh).
+# The entries' names are left in <name>_TESTS.
 function(orvela_add_test)
-  cmake_parse_arguments(T "DISPLAY;CLASSIC_LOOK" "NAME" "SOURCES;LIBS;NEEDS" ${ARGN})
+  cmake_parse_arguments(T "DISPLAY;CLASSIC_LOOK;OWN_PREFIX" "NAME" "SOURCES;LIBS;NEEDS;SHARDS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp)
   set_target_properties(${T_NAME} PROPERTIES ORVELA_TEST_PROGRAM ON)
   target_link_libraries(${T_NAME} PRIVATE orvela_flags orvela_gtest ${T_LIBS})
-  set(runs ${T_NAME})
-  if(WIN32 AND T_DISPLAY AND T_CLASSIC_LOOK)
-    list(APPEND runs ${T_NAME}_classic)
+  # The entries and their filters ("" for the whole program).
+  set(parts "")
+  set(filters "")
+  set(sharded "")
+  while(T_SHARDS)
+    list(POP_FRONT T_SHARDS part filter)
+    list(APPEND parts ${T_NAME}_${part})
+    list(APPEND filters "--gtest_filter=${filter}")
+    string(APPEND sharded ":${filter}")
+  endwhile()
+  if(parts)
+    string(SUBSTRING "${sharded}" 1 -1 sharded)
+    list(APPEND parts ${T_NAME}_rest)
+    list(APPEND filters "--gtest_filter=-${sharded}")
+  else()
+    set(parts ${T_NAME})
+    set(filters "-")
   endif()
-  foreach(run ${runs})
-    if(WIN32 AND T_DISPLAY)
-      add_test(NAME ${run}
-        COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh
-                ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh $<TARGET_FILE:${T_NAME}>)
-    elseif(WIN32)
-      add_test(NAME ${run}
-        COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh $<TARGET_FILE:${T_NAME}>)
-    else()
-      add_test(NAME ${run} COMMAND $<TARGET_FILE:${T_NAME}>)
+  set(small_target OFF)
+  if("small_target" IN_LIST T_NEEDS)
+    list(REMOVE_ITEM T_NEEDS small_target)
+    set(small_target ${WIN32})
+  endif()
+  set(own_prefix OFF)
+  if(WIN32 AND (T_DISPLAY OR T_OWN_PREFIX OR small_target))
+    set(own_prefix ON)
+  endif()
+  set(runs "")
+  foreach(part filter IN ZIP_LISTS parts filters)
+    if(filter STREQUAL "-")
+      set(filter "")
     endif()
-    set_tests_properties(${run} PROPERTIES
-      FIXTURES_REQUIRED "images;${T_NEEDS}"
-      ENVIRONMENT "ORVELA_FIXTURES=${ORVELA_FIXTURE_DIR};ORVELA_SOURCE=${PROJECT_SOURCE_DIR};WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix"
-      TIMEOUT 300)
+    set(looks ${part})
+    if(WIN32 AND T_DISPLAY AND T_CLASSIC_LOOK)
+      list(APPEND looks ${part}_classic)
+    endif()
+    foreach(run ${looks})
+      list(APPEND runs ${run})
+      if(WIN32 AND T_DISPLAY)
+        add_test(NAME ${run}
+          COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh
+                  ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh $<TARGET_FILE:${T_NAME}> ${filter})
+      elseif(WIN32)
+        add_test(NAME ${run}
+          COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh $<TARGET_FILE:${T_NAME}> ${filter})
+      else()
+        add_test(NAME ${run} COMMAND $<TARGET_FILE:${T_NAME}> ${filter})
+      endif()
+      set(needs images ${T_NEEDS})
+      set(environment "ORVELA_FIXTURES=${ORVELA_FIXTURE_DIR};ORVELA_SOURCE=${PROJECT_SOURCE_DIR};WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
+      if(own_prefix)
+        list(APPEND environment "ORVELA_PREFIX_NAME=${run}")
+      endif()
+      if(small_target)
+        set(drive ${CMAKE_BINARY_DIR}/small-target-${run})
+        add_test(NAME small_target_up_${run} COMMAND ${PROJECT_SOURCE_DIR}/scripts/small-target.sh up ${drive})
+        add_test(NAME small_target_down_${run} COMMAND ${PROJECT_SOURCE_DIR}/scripts/small-target.sh down ${drive})
+        set_tests_properties(small_target_up_${run} small_target_down_${run} PROPERTIES
+          ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;ORVELA_PREFIX_NAME=${run}")
+        set_tests_properties(small_target_up_${run} PROPERTIES FIXTURES_SETUP small_target_${run} FIXTURES_REQUIRED images)
+        set_tests_properties(small_target_down_${run} PROPERTIES FIXTURES_CLEANUP small_target_${run})
+        list(APPEND needs small_target_${run})
+      endif()
+      set_tests_properties(${run} PROPERTIES
+        FIXTURES_REQUIRED "${needs}"
+        ENVIRONMENT "${environment}"
+        TIMEOUT 300)
+      if(run MATCHES "_classic$")
+        set_property(TEST ${run} APPEND PROPERTY ENVIRONMENT "ORVELA_CLASSIC_LOOK=1")
+      endif()
+    endforeach()
   endforeach()
-  if(WIN32 AND T_DISPLAY AND T_CLASSIC_LOOK)
-    set_property(TEST ${T_NAME}_classic APPEND PROPERTY ENVIRONMENT "ORVELA_CLASSIC_LOOK=1")
-  endif()
   # Under Wine the prefix's image drives stand for the machine's disks
   # (platform/ImageDisks.h); the program asks for them only when told so.
   set_property(TEST ${runs} APPEND PROPERTY ENVIRONMENT "ORVELA_IMAGE_DISKS=1")
+  set(${T_NAME}_TESTS ${runs} PARENT_SCOPE)
 endfunction()
 
 # orvela_ship(<target>): a program that ships carries no debug information;

@@ -5,10 +5,11 @@
 #   readonly-drive.sh FIXTURE_DIR COMMAND...
 # The copy cannot be opened for writing, by root neither (chattr +i; plain
 # file modes do not stop root), as a write-protected card. Every program of
-# the prefix sees the drive while it is attached: the test that uses it runs
-# alone (RUN_SERIAL).
+# the prefix sees the drive while it is attached: the test that uses it has
+# a prefix of its own (ORVELA_PREFIX_NAME, scripts/own-prefix.sh).
 set -uo pipefail
 : "${WINEPREFIX:?WINEPREFIX must name the prefix of the build tree}"
+. "$(dirname "$0")/own-prefix.sh"
 FIX=${1:?usage: readonly-drive.sh FIXTURE_DIR COMMAND...}
 shift
 img="$FIX/readonly-card.img"

@@ -1,12 +1,14 @@
 #!/bin/bash
 # A small target drive for the recovery writer's test of a drive that fills
-# up: "up" mounts a 512 KiB tmpfs at DIR and shows it to the build tree's
-# Wine prefix as drive T:; "down" takes both away again.
+# up: "up" mounts a 512 KiB tmpfs at DIR and shows it to the Wine prefix
+# as drive T: (with ORVELA_PREFIX_NAME to that test program's own prefix,
+# scripts/own-prefix.sh); "down" takes both away again.
 #   small-target.sh up|down DIR
 # Without the right to mount (no root, no sudo) it only says so and the test
 # skips; under CI (CI=true) it fails instead, so that the test cannot vanish.
 set -uo pipefail
 : "${WINEPREFIX:?WINEPREFIX must name the prefix of the build tree}"
+. "$(dirname "$0")/own-prefix.sh" || exit 1
 ACTION=${1:?usage: small-target.sh up|down DIR}
 DIR=${2:?usage: small-target.sh up|down DIR}
 SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo

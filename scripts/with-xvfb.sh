@@ -5,8 +5,9 @@
 #
 # Wine ties a prefix's desktop to the display its first program used, so the
 # program gets a prefix of its own next to the build tree's one
-# (<prefix>-<program name>, a hard-linked copy: scripts/wine-prefix.sh), with
-# the same drive letters; the prefix's processes are ended with the display.
+# (<prefix>-<ORVELA_PREFIX_NAME>, by default <prefix>-<program name>:
+# scripts/own-prefix.sh), with the same drive letters; the prefix's
+# processes are ended with the display.
 # No window manager runs on the display, so Wine draws the window frames
 # itself (Managed=N) and screenshots show captions.
 #
@@ -34,17 +35,12 @@ display=$(tr -d '[:space:]' < "$fdfile")
 export DISPLAY=":$display"
 
 if [ -n "${WINEPREFIX:-}" ]; then
-  program=$(basename -- "${!#}" .exe)
-  shared="$WINEPREFIX"
-  private="$WINEPREFIX-$program"
-  [ "${ORVELA_CLASSIC_LOOK:-}" = 1 ] && private="$private-classic"
-  export WINEPREFIX="$private"
-  "$(dirname "$0")/wine-prefix.sh"
-  # The drive letters of the shared prefix (the fixture images).
-  for link in "$shared"/dosdevices/*; do
-    [ -L "$link" ] || continue
-    [ -e "$private/dosdevices/$(basename "$link")" ] || cp -P "$link" "$private/dosdevices/"
-  done
+  if [ -z "${ORVELA_PREFIX_NAME:-}" ] && [ -z "${ORVELA_PREFIX_DONE:-}" ]; then
+    ORVELA_PREFIX_NAME=$(basename -- "${!#}" .exe)
+    [ "${ORVELA_CLASSIC_LOOK:-}" = 1 ] && ORVELA_PREFIX_NAME="$ORVELA_PREFIX_NAME-classic"
+  fi
+  . "$(dirname "$0")/own-prefix.sh"
+  private="$WINEPREFIX"
   if ! grep -qs '"Managed"="N"' "$private/user.reg"; then
     WINEDEBUG=-all /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
   fi
