@@ -67,26 +67,51 @@ void LinkAfter(CFileNode* parent, CFileNode* after, CFileNode* fresh)
     if (parent->lastChild == after) parent->lastChild = fresh;
 }
 
+// Clusters of 65,536: how far the data of an entry whose start cluster lost
+// its high 16 bits can lie past where the entry now points.
+const uint64_t kHighWordClusters = 0x10000;
+
+// The sector where a FAT32 entry's data seems to start, when its start
+// cluster can have lost its high word: the entry is deleted, and the high
+// word is zero. False for a live entry (its start cluster is whole), a high
+// word kept, or no cluster of the data area.
+bool TruncatedEntrySector(const CFATFileProperties* props, const CSearchedPartitionInfo* candidate,
+                          uint64_t& sector)
+{
+    if (!(props->GetState() & kFileStateDeleted)) return false;
+    const uint32_t cluster = props->GetFirstCluster();
+    if (cluster < 2 || (cluster >> 16) != 0) return false;
+    sector = candidate->anchorSector + uint64_t(candidate->sectorsPerCluster) * (cluster - 2);
+    return true;
+}
+
 // The "#2" siblings of one file, linked after it; the last one linked (the
 // file itself when none).
 CFileNode* AddCarvedSiblings(CFileNode* parent, CFileNode* file, const CarvedRecordMultiset& multiset,
                              const CSearchedPartitionInfo* candidate)
 {
-    auto* props = dynamic_cast<CRecordFileProperties*>(file->GetProperties());
+    auto* props = dynamic_cast<CFATFileProperties*>(file->GetProperties());
     IDataRunList* runs = props ? props->GetDataRunList() : nullptr;
-    if (!runs || runs->GetRunCount() == 0) return file;
-    const DataRun* first = runs->GetFirstRun();
-    if (!first) return file;
+    if (!runs || runs->GetRunCount() == 0 || !runs->GetFirstRun() || candidate->sectorsPerCluster == 0) return file;
+    uint64_t entrySector = 0;
+    if (!TruncatedEntrySector(props, candidate, entrySector)) return file;
     const int32_t type = TypeOfName(props->GetName());
-    const uint64_t entrySector =
-        candidate->anchorSector + uint64_t(candidate->sectorsPerCluster) * static_cast<uint64_t>(first->start);
+    const uint64_t step = kHighWordClusters * candidate->sectorsPerCluster;
+    const uint64_t end = candidate->firstSector + candidate->sectorCount;
     CRawFileInfo key;
     key.SetStartSector(entrySector);
     auto range = multiset.equal_range(&key);
+    // A carved file of its type where the entry points: the entry's data is
+    // still there, so its start cluster was whole.
+    for (auto it = range.first; it != range.second; ++it)
+        if ((*it)->GetStartSector() == entrySector && (*it)->GetFileType() == type) return file;
     CFileNode* last = file;
     for (auto it = range.first; it != range.second; ++it) {
         const CRawFileInfo* record = *it;
-        if (record->GetStartSector() == entrySector || record->GetFileType() != type) continue;
+        const uint64_t start = record->GetStartSector();
+        if (record->GetFileType() != type || start <= entrySector || start >= end ||
+            (start - entrySector) % step != 0)
+            continue;
         std::unique_ptr<CFATFileProperties> copy(new CFATFileProperties());
         CopyFilePropertiesRecord(copy->Record(), props->Record());
         const std::wstring name =

@@ -63,11 +63,15 @@ using CarvedRecordMultiset = std::multiset<CRawFileInfo*, CarvedRecordKeyLess>;
 // anchor < start <= first sector + sector count.
 void CollectCarvedFilesInPartition(const CSearchedPartitionInfo* candidate, CarvedRecordMultiset& multiset,
                                    RawFileInfoSet* set);
-// Beside each file of the tree, a sibling "<name>#2.<ext>" for every carved
-// file of its type whose start agrees with the file's first sector in the
-// low 16 bits without being equal to it; the sibling keeps the entry's
-// values and size and takes the carved file's position. The partition's
-// "Raw Files" folder and files without runs are passed over. Iterative.
+// Beside each file of the tree whose start cluster can have lost its high
+// 16 bits when it was deleted, a sibling "<name>#2.<ext>" for every carved
+// file of its type that starts a whole number of 65,536-cluster steps past
+// the entry's first sector, inside the partition. Only deleted entries whose
+// start cluster has a zero high word qualify, and none of them when a carved
+// file of its type starts exactly at its first sector (its data is still
+// there). The sibling keeps the entry's values and size and takes the
+// carved file's position. The partition's "Raw Files" folder and files
+// without runs are passed over. Iterative.
 void MergeCarvedFat32Files(CFileNode* tree, const CarvedRecordMultiset& multiset,
                            const CSearchedPartitionInfo* candidate, IStorageDev* device);
 // One run {(carved start - anchor) / sectors per cluster, the clusters of

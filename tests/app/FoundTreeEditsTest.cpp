@@ -146,13 +146,17 @@ TEST(FoundTreeEditsTest, TheRootIsAnEmptyFolderNamedRoot)
 }
 
 // Nodes of a hand-made FAT32 tree.
-CFileNode* FatFile(const wchar_t* name, uint64_t size, int64_t firstCluster, bool withRuns = true)
+// `firstCluster` counts from the data area (the entry says 2 more);
+// `highWord` is the entry's high cluster word.
+CFileNode* FatFile(const wchar_t* name, uint64_t size, int64_t firstCluster, bool withRuns = true,
+                   uint8_t state = kFileStateDeleted, uint32_t highWord = 0)
 {
     auto* props = new CFATFileProperties();
     props->SetName(name, static_cast<uint16_t>(wcslen(name)));
     props->SetSize(size);
     props->SetAttributes(kFileAttrArchive);
-    props->SetFirstCluster(static_cast<uint32_t>(firstCluster + 2));
+    props->SetState(state);
+    props->SetFirstCluster(highWord << 16 | static_cast<uint32_t>(firstCluster + 2));
     if (withRuns) {
         auto* runs = new CFATDataRunList();
         runs->AppendRun(firstCluster, 3);
@@ -200,20 +204,19 @@ TEST(FoundTreeEditsTest, CarvedFilesAddSecondCopiesBesideFat32FilesOfTheirType)
     CFATSearchedPartitionInfo candidate;
     candidate.kind = 2;
     candidate.anchorSector = 1000;
-    candidate.sectorsPerCluster = 8;
+    candidate.sectorsPerCluster = 1;
     candidate.firstSector = 0;
     candidate.sectorCount = 200000;
-    // The entry's first sector: 1000 + 8 x 10 = 1080.
+    // The entry's first sector: 1000 + 10 = 1010; one step is 65,536 sectors.
     RawFileInfoSet set;
-    set.Insert(Carved(1080 + 65536, L"JPG"));       // agrees in the low 16 bits: a sibling
-    set.Insert(Carved(1080, L"JPG"));               // the entry's own start: none
-    set.Insert(Carved(1080 + 2 * 65536, L"PNG"));   // another type: none
+    set.Insert(Carved(1010 + 65536, L"JPG"));       // one step on: a sibling
+    set.Insert(Carved(1010 + 2 * 65536, L"PNG"));   // another type: none
     set.Insert(Carved(1000, L"JPG"));               // the anchor itself lies outside
     set.Insert(Carved(200001 + 65536, L"JPG"));     // past the partition's end
 
     CarvedRecordMultiset multiset;
     CollectCarvedFilesInPartition(&candidate, multiset, &set);
-    EXPECT_EQ(3u, multiset.size());
+    EXPECT_EQ(2u, multiset.size());
 
     auto* root = new CFileSystemNode();
     root->SetFsKind(2);
@@ -248,10 +251,76 @@ TEST(FoundTreeEditsTest, CarvedFilesAddSecondCopiesBesideFat32FilesOfTheirType)
     EXPECT_EQ(kFileAttrArchive, props->GetAttributes());
     DataRun* run = props->GetDataRunList()->GetFirstRun();
     ASSERT_NE(nullptr, run);
-    EXPECT_EQ((1080 + 65536 - 1000) / 8, run->start);
-    EXPECT_EQ(25u, run->count);  // 100000 bytes in clusters of 4096
+    EXPECT_EQ(10 + 65536, run->start);
+    EXPECT_EQ(196u, run->count);  // 100000 bytes in clusters of 512
     EXPECT_EQ(1u, props->GetDataRunList()->GetRunCount());
     FreeFileTree(root);
+}
+
+// Only an entry whose start cluster can have lost its high 16 bits gets a
+// sibling: on a card with many photos of one type, most carved photos agree
+// with an entry's first sector in the low 16 bits of the sector without
+// being its data.
+TEST(FoundTreeEditsTest, OnlyADeletedEntryWithoutItsHighWordGetsASibling)
+{
+    // Clusters of 8 sectors; the partition ends at sector 9,000,000. The
+    // entry's first sector: 1000 + 8 x 10 = 1080; a step is 524,288 sectors.
+    const uint64_t entry = 1080, step = 65536 * 8, end = 9000000;
+    struct Case {
+        const char* what;
+        uint8_t state;
+        uint32_t highWord;
+        std::vector<std::pair<uint64_t, const wchar_t*>> carved;
+        std::vector<int64_t> siblingClusters;  // the siblings' first clusters, in order
+    } cases[] = {
+        {"one step on", kFileStateDeleted, 0, {{entry + step, L"JPG"}}, {10 + 65536}},
+        {"two steps on, and one", kFileStateDeleted, 0, {{entry + 2 * step, L"JPG"}, {entry + step, L"JPG"}},
+         {10 + 65536, 10 + 2 * 65536}},
+        {"a live entry's start cluster is whole", 0, 0, {{entry + step, L"JPG"}}, {}},
+        {"the high word was kept", kFileStateDeleted, 1, {{entry + step, L"JPG"}}, {}},
+        {"its own data is still where it points", kFileStateDeleted, 0,
+         {{entry, L"JPG"}, {entry + step, L"JPG"}}, {}},
+        {"a carved file of another type at its start does not count", kFileStateDeleted, 0,
+         {{entry, L"PNG"}, {entry + step, L"JPG"}}, {10 + 65536}},
+        {"the low 16 bits of the sector agree, not a cluster step", kFileStateDeleted, 0,
+         {{entry + 65536, L"JPG"}, {entry + 3 * 65536, L"JPG"}}, {}},
+        {"a step past the partition's end", kFileStateDeleted, 0, {{entry + 18 * step, L"JPG"}}, {}},
+        {"another type a step on", kFileStateDeleted, 0, {{entry + step, L"PNG"}}, {}},
+    };
+    ASSERT_GT(entry + 18 * step, end);
+    for (const Case& c : cases) {
+        CFATSearchedPartitionInfo candidate;
+        candidate.kind = 2;
+        candidate.anchorSector = 1000;
+        candidate.sectorsPerCluster = 8;
+        candidate.firstSector = 0;
+        candidate.sectorCount = end;
+        RawFileInfoSet set;
+        for (const auto& r : c.carved) set.Insert(Carved(r.first, r.second));
+        // Every record, also one past the end: the merge itself keeps to
+        // the partition.
+        CarvedRecordMultiset multiset;
+        for (CRawFileInfo* r : set.Records()) multiset.insert(r);
+
+        auto* root = new CFileSystemNode();
+        root->SetFsKind(2);
+        root->AppendChild(FatFile(L"IMG_0001.JPG", 8000, 10, true, c.state, c.highWord));
+        MergeCarvedFat32Files(root, multiset, &candidate, nullptr);
+
+        std::vector<std::wstring> names = {L"IMG_0001.JPG"};
+        names.insert(names.end(), c.siblingClusters.size(), L"IMG_0001#2.JPG");
+        EXPECT_EQ(names, ChildNames(root)) << c.what;
+        std::vector<int64_t> clusters;
+        for (CFileNode* n = root->GetFirstChild()->GetNextSibling(); n; n = n->GetNextSibling()) {
+            IDataRunList* runs = n->GetProperties()->GetDataRunList();
+            ASSERT_EQ(1u, runs->GetRunCount()) << c.what;
+            clusters.push_back(runs->GetFirstRun()->start);
+            EXPECT_EQ(2u, runs->GetFirstRun()->count) << c.what;  // 8000 bytes in clusters of 4096
+            EXPECT_EQ(8000u, n->GetProperties()->GetSize()) << c.what;
+        }
+        EXPECT_EQ(c.siblingClusters, clusters) << c.what;
+        FreeFileTree(root);
+    }
 }
 
 TEST(FoundTreeEditsTest, TheHelpersOfTheMergeCountClustersAndNameTheCopy)
