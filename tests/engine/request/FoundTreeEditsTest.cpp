@@ -1,22 +1,27 @@
-// The media scan's work on candidates and trees, without windows: which
-// candidates of a disk or partition get a tree (128 sectors of slack, kind
-// and start, rows without a device), the searches of a request, the root,
-// the "#2" siblings of carved files in a FAT32 tree, the pruning of
-// unselected types (also through trees far deeper than a thread's stack
-// would allow recursion), and the texts of a found partition's row.
+// A request's work on candidates and trees: which candidates of a disk or
+// partition get a tree (128 sectors of slack, kind and start, rows without
+// a device), the searches of a request, the root, the "#2" siblings of
+// carved files in a FAT32 tree, the pruning of unselected types (also
+// through trees far deeper than a thread's stack would allow recursion),
+// and what the full-scan partition page shows of a candidate.
 #include <gtest/gtest.h>
 
-#include "app/pages/FoundTreeEdits.h"
-#include "app/pages/MediaScan.h"
+#include <cwchar>
+
+#include "engine/request/FoundPartitions.h"
+#include "engine/request/FoundTreeEdits.h"
+#include "engine/request/ScanRequest.h"
 #include "engine/fat/FatFileProperties.h"
 #include "engine/fat/FatSearchedPartitionInfo.h"
 #include "engine/ntfs/NtfsSearchedPartitionInfo.h"
 #include "engine/model/DataRunList.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileTypeCatalog.h"
+#include "engine/model/ResString.h"
 #include "engine/model/SearchSettings.h"
 #include "engine/search/RawFileInfoSet.h"
 #include "engine/search/RawFileProperties.h"
+#include "tests/engine/request/RequestTestSupport.h"
 
 #include <memory>
 #include <string>
@@ -54,16 +59,6 @@ PartitionListEntry Row(IStorageDev* device, int kind, uint64_t start, IStorageDe
     e.extents[0] = {start, device ? device->GetSectorCount() : 0, disk};
     return e;
 }
-
-// The process's search settings, put back at the end of a test.
-class SettingsGuard {
-public:
-    SettingsGuard() : m_saved(GetSearchSettings()) {}
-    ~SettingsGuard() { GetSearchSettings() = m_saved; }
-
-private:
-    SearchSettings m_saved;
-};
 
 TEST(FoundTreeEditsTest, DiskCandidatesMustCoincideWithAPartitionOfTheTable)
 {
@@ -132,9 +127,19 @@ TEST(FoundTreeEditsTest, TheSearchesOfARequestFollowTheRawFileOptions)
     }
 }
 
+// String 209 as the program's language documents give it.
+bool RootText(uint32_t id, std::wstring& text)
+{
+    if (id != 209) return false;
+    text = L"Root";
+    return true;
+}
+
 TEST(FoundTreeEditsTest, TheRootIsAnEmptyFolderNamedRoot)
 {
+    const ResStringProvider previous = SetResStringProvider(&RootText);
     CFileSystemNode* root = CreateRootNode();
+    SetResStringProvider(previous);
     ASSERT_NE(nullptr, root);
     ASSERT_NE(nullptr, root->GetProperties());
     EXPECT_STREQ(L"Root", root->GetProperties()->GetName());
@@ -429,35 +434,16 @@ TEST(FoundTreeEditsTest, ADamagedDisksDeepTreeIsPrunedAndMergedWithoutRecursion)
     FreeFileTree(root);
 }
 
-TEST(FoundTreeEditsTest, AFoundPartitionsRowAndItsNotes)
+TEST(FoundTreeEditsTest, WhatThePageShowsOfACandidate)
 {
     CSearchedNTFSPartitionInfo ntfs;
     ntfs.kind = 3;
-    ntfs.firstSector = 2040;
-    ntfs.anchorSector = 2048;
-    ntfs.sectorCount = 1000;
-    ntfs.normalisedScore = 0.75;
-    FoundPartitionRow row;
-    memset(&row, 0x55, sizeof row);
-    FoundPartitionRowInfo(row, &ntfs, 7, L"1 NTFS");
-    EXPECT_STREQ(L"1 NTFS", row.name);
-    EXPECT_EQ(0, row.name[6]);
-    EXPECT_EQ(0, row.name[259]);
-    EXPECT_EQ(3, row.kind);
-    EXPECT_EQ(2048u, row.start);
-    EXPECT_EQ(3048u, row.end);
-    EXPECT_DOUBLE_EQ(0.75, row.score);
-    EXPECT_EQ(7, row.value);
-
+    ntfs.optionWord = 5;
     CFATSearchedPartitionInfo fat;
     fat.kind = 2;
-    fat.firstSector = 63;
-    fat.anchorSector = 9000;
-    fat.sectorCount = 500;
-    FoundPartitionRowInfo(row, &fat, 1, std::wstring(300, L'x').c_str());
-    EXPECT_EQ(63u, row.start);
-    EXPECT_EQ(563u, row.end);
-    EXPECT_EQ(259u, wcslen(row.name));
+    wcscpy(fat.label, L"CARD");
+    CSearchedPartitionInfo plain;
+    plain.kind = 2;  // a FAT kind without the FAT record
 
     EXPECT_EQ(L"", NtfsMftOnlyNote(&ntfs));
     ntfs.mftSector = 0xFFFFFFFF;  // only the high half still all ones
@@ -466,13 +452,33 @@ TEST(FoundTreeEditsTest, AFoundPartitionsRowAndItsNotes)
     struct Case {
         uint32_t flags;
         const wchar_t* note;
-    } cases[] = {{0, L""}, {kFatCopy1Seen, L"\tFAT1"}, {kFatCopy2Seen, L"\tFAT2"},
-                 {kFatCopy1Seen | kFatCopy2Seen | kFatUseCopy1, L"\tFAT1\tFAT2"}, {kFatUseCopy1 | kFatUseCopy2, L""}};
+        int options;
+    } cases[] = {{0, L"", 0},
+                 {kFatCopy1Seen, L"\tFAT1", 0},
+                 {kFatCopy2Seen, L"\tFAT2", 0},
+                 {kFatCopy1Seen | kFatCopy2Seen | kFatUseCopy1, L"\tFAT1\tFAT2", 1},
+                 {kFatUseCopy1 | kFatUseCopy2, L"", 3}};
     for (const Case& c : cases) {
         fat.flags = c.flags;
         EXPECT_EQ(c.note, FatCopyNote(&fat)) << c.flags;
+        EXPECT_EQ(c.options, GetCandidateOptions(&fat)) << c.flags;
     }
     EXPECT_EQ(L"", FatCopyNote(&ntfs));
+
+    // The "Options" column writes the FAT copies back and keeps the rest.
+    fat.flags = kFatCopy1Seen | kFatUseCopy1 | kFatFromFolder;
+    SetCandidateOptions(&fat, 2);
+    EXPECT_EQ(kFatCopy1Seen | kFatUseCopy2 | kFatFromFolder, fat.flags);
+    SetCandidateOptions(&ntfs, 1);
+    EXPECT_EQ(1, GetCandidateOptions(&ntfs));
+    EXPECT_EQ(-1, GetCandidateOptions(&plain));
+    SetCandidateOptions(&plain, 3);  // nothing to write to
+
+    EXPECT_EQ(L"CARD", CandidateLabel(&fat));
+    wcscpy(fat.label, L"FIFTEEN_LETTERS");
+    EXPECT_EQ(L"FIFTEEN_LETTERS", CandidateLabel(&fat));
+    EXPECT_EQ(L"", CandidateLabel(&ntfs));
+    EXPECT_EQ(L"", CandidateLabel(&plain));
 }
 
 }  // namespace
