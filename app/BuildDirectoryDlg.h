@@ -14,7 +14,7 @@
 #include <string>
 
 #include "app/ProgressDialogSupport.h"
-#include "engine/search/ProgressCallbacks.h"
+#include "engine/core/ProgressCallbacks.h"
 
 enum BuildDirectoryControl : UINT {
     IDD_BUILD_DIRECTORY = 135,

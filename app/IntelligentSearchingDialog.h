@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "app/ProgressDialogSupport.h"
-#include "engine/search/ProgressCallbacks.h"
+#include "engine/core/ProgressCallbacks.h"
 #include "toolkit/controls/Button.h"
 
 enum IntelligentSearchingControl : UINT {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/ProgressDialogSupport.h"
+#include "engine/core/ProgressCallbacks.h"
 #include "engine/scan/LostPartitionSearch.h"
-#include "engine/search/ProgressCallbacks.h"
 
 enum LostPartitionSearchingControl : UINT {
     IDD_LOST_PARTITION_SEARCH = 222,

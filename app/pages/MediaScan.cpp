@@ -6,6 +6,7 @@
 #include "app/IntelligentSearchingDialog.h"
 #include "app/pages/DrivePage.h"
 #include "app/pages/FoundTreeEdits.h"
+#include "engine/core/RawResultTreeBuilder.h"
 #include "engine/fat/FatSearchController.h"
 #include "engine/log/Log.h"
 #include "engine/model/FileNode.h"
@@ -13,7 +14,6 @@
 #include "engine/model/SearchSettings.h"
 #include "engine/ntfs/NtfsSearchController.h"
 #include "engine/scan/IntelligentSearchController.h"
-#include "engine/search/RawResultTreeBuilder.h"
 #include "engine/scan/RawSearchController.h"
 
 namespace {

@@ -11,8 +11,8 @@
 // its own workers while this thread pumps messages, with the main window
 // disabled under each dialog.
 #pragma once
+#include "engine/core/SearchController.h"
 #include "engine/scan/PartitionChoice.h"
-#include "engine/search/SearchController.h"
 
 class CDRPartiRecPage;
 class CFileSystemNode;

@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "engine/core/ProgressCallbacks.h"
 #include "engine/fat/FatBootSector.h"
 #include "engine/fat/FatDirEntry.h"
 #include "engine/fat/FatTable.h"
@@ -15,7 +16,6 @@
 #include "engine/model/FileNode.h"
 #include "engine/model/FileTypeCatalog.h"
 #include "engine/model/ResString.h"
-#include "engine/search/ProgressCallbacks.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "engine/search/SearchedPartitionInfo.h"
+#include "engine/core/SearchedPartitionInfo.h"
 
 namespace {
 

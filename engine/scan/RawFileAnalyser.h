@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/RawFileInfo.h"
 #include "engine/devices/StorageDev.h"
-#include "engine/search/RawFileInfo.h"
 
 class CRAWSearchController;
 class IRawFileAnalyser;

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/ScanBlock.h"
 #include "engine/devices/StorageDevCache.h"
 #include "engine/model/SearchSettings.h"
 #include "engine/scan/AnalyserRegistry.h"
 #include "engine/scan/RawSectorWindow.h"
-#include "engine/search/ScanBlock.h"
 
 CRAWSearchController::CRAWSearchController() = default;
 

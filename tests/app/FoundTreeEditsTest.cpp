@@ -8,15 +8,15 @@
 
 #include "app/pages/FoundTreeEdits.h"
 #include "app/pages/MediaScan.h"
+#include "engine/core/RawFileInfoSet.h"
+#include "engine/core/RawFileProperties.h"
 #include "engine/fat/FatFileProperties.h"
 #include "engine/fat/FatSearchedPartitionInfo.h"
-#include "engine/ntfs/NtfsSearchedPartitionInfo.h"
 #include "engine/model/DataRunList.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileTypeCatalog.h"
 #include "engine/model/SearchSettings.h"
-#include "engine/search/RawFileInfoSet.h"
-#include "engine/search/RawFileProperties.h"
+#include "engine/ntfs/NtfsSearchedPartitionInfo.h"
 
 #include <memory>
 #include <string>

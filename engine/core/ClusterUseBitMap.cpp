@@ -1,4 +1,4 @@
-#include "engine/search/ClusterUseBitMap.h"
+#include "engine/core/ClusterUseBitMap.h"
 
 #include <new>
 

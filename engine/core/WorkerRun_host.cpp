@@ -2,7 +2,7 @@
 #include <system_error>
 #include <thread>
 
-#include "engine/search/WorkerRun.h"
+#include "engine/core/WorkerRun.h"
 
 bool RunOnWorker(void (*body)(void* context), void* context)
 {

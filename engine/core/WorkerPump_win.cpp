@@ -1,4 +1,4 @@
-#include "engine/search/WorkerPump.h"
+#include "engine/core/WorkerPump.h"
 
 void PumpMessagesUntilSignalled(HANDLE waitable)
 {

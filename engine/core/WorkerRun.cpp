@@ -1,4 +1,4 @@
-#include "engine/search/WorkerRun.h"
+#include "engine/core/WorkerRun.h"
 
 #include <exception>
 

@@ -1,10 +1,10 @@
-#include "engine/search/FileEntryHints.h"
+#include "engine/core/FileEntryHints.h"
 
 #include <algorithm>
 
+#include "engine/core/RawFileInfoSet.h"
+#include "engine/core/SearchedPartitionInfo.h"
 #include "engine/model/FileTypeCatalog.h"
-#include "engine/search/RawFileInfoSet.h"
-#include "engine/search/SearchedPartitionInfo.h"
 
 namespace {
 

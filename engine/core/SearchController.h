@@ -5,8 +5,8 @@
 #include <list>
 #include <vector>
 
+#include "engine/core/SearchStatistics.h"
 #include "engine/devices/StorageDev.h"
-#include "engine/search/SearchStatistics.h"
 
 class CSearchedPartitionInfo;
 class CFileSystemNode;

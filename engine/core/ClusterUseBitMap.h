@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/search/IsClusterUsed.h"
+#include "engine/core/IsClusterUsed.h"
 
 class IDataRunList;
 

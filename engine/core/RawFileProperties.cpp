@@ -1,10 +1,10 @@
-#include "engine/search/RawFileProperties.h"
+#include "engine/core/RawFileProperties.h"
 
 #include <cstring>
 #include <cwchar>
 #include <new>
 
-#include "engine/search/RawFileInfo.h"
+#include "engine/core/RawFileInfo.h"
 
 static_assert(CRAWFileProperties::kMaxNameChars + 1 <= 0xFF, "the name length is kept in 8 bits");
 

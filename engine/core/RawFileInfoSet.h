@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <set>
 
-#include "engine/search/RawFileInfo.h"
+#include "engine/core/RawFileInfo.h"
 
 template <typename T>
 class IIterator {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/search/RawFileInfoSet.h"
+#include "engine/core/RawFileInfoSet.h"
 
 class CFileNode;
 class CFileSystemNode;

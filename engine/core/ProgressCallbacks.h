@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/search/SearchStatistics.h"
+#include "engine/core/SearchStatistics.h"
 
 // Full scan progress.
 class IIntelligentSearchCallback {

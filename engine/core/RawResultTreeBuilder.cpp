@@ -1,19 +1,19 @@
-#include "engine/search/RawResultTreeBuilder.h"
+#include "engine/core/RawResultTreeBuilder.h"
 
 #include <climits>
 #include <memory>
 #include <new>
 #include <string>
 
+#include "engine/core/IsClusterUsed.h"
+#include "engine/core/ProgressCallbacks.h"
+#include "engine/core/RawFileProperties.h"
+#include "engine/core/WorkerRun.h"
 #include "engine/log/Log.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileTypeCatalog.h"
 #include "engine/model/ResString.h"
 #include "engine/model/SearchSettings.h"
-#include "engine/search/IsClusterUsed.h"
-#include "engine/search/ProgressCallbacks.h"
-#include "engine/search/RawFileProperties.h"
-#include "engine/search/WorkerRun.h"
 
 namespace {
 

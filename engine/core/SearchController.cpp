@@ -1,6 +1,6 @@
-#include "engine/search/SearchController.h"
+#include "engine/core/SearchController.h"
 
-#include "engine/search/SearchedPartitionInfo.h"
+#include "engine/core/SearchedPartitionInfo.h"
 
 namespace {
 // Outside ProcessBlock a controller's failure (out of memory while scoring,

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/WorkerRun.h"
 #include "engine/log/Log.h"
-#include "engine/search/WorkerRun.h"
 
 #ifdef _WIN32
 #include <windows.h>

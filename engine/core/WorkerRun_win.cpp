@@ -1,8 +1,8 @@
 #include <windows.h>
 #include <process.h>
 
-#include "engine/search/WorkerPump.h"
-#include "engine/search/WorkerRun.h"
+#include "engine/core/WorkerPump.h"
+#include "engine/core/WorkerRun.h"
 
 namespace {
 
