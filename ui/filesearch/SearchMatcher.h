@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/model/FileTime.h"
+#include "ui/filesearch/FileNameMask.h"
 #include "ui/filters/FileFilter.h"
-#include "ui/search/FileNameMask.h"
 
 class CFileNode;
 class CFileSystemNode;

@@ -1,4 +1,4 @@
-#include "ui/search/FileNameMask.h"
+#include "ui/filesearch/FileNameMask.h"
 
 #include "engine/model/FileProperties.h"
 

@@ -1,11 +1,11 @@
-#include "ui/search/SearchFileDlg.h"
+#include "ui/filesearch/SearchFileDlg.h"
 
 #include "engine/model/FileNode.h"
 #include "engine/model/FileProperties.h"
 #include "engine/model/ResString.h"
 #include "toolkit/resources/ResourceManager.h"
-#include "ui/search/ExtensionTypeMap.h"
-#include "ui/search/FindFileDlg.h"
+#include "ui/filesearch/ExtensionTypeMap.h"
+#include "ui/filesearch/FindFileDlg.h"
 
 #include <shellapi.h>
 

@@ -1,4 +1,4 @@
-#include "ui/search/ExtensionTypeMap.h"
+#include "ui/filesearch/ExtensionTypeMap.h"
 
 #include "engine/model/ResString.h"
 

@@ -5,7 +5,7 @@
 // files in the caller's holder.
 #pragma once
 #include "platform/mfc/Afx.h"
-#include "ui/search/SearchMatcher.h"
+#include "ui/filesearch/SearchMatcher.h"
 
 #include <string>
 #include <vector>

@@ -4,8 +4,8 @@
 // tree too deep for any recursion.
 #include <gtest/gtest.h>
 
-#include "tests/search/SearchTestSupport.h"
-#include "ui/search/SearchMatcher.h"
+#include "tests/ui/filesearch/SearchTestSupport.h"
+#include "ui/filesearch/SearchMatcher.h"
 
 #include <cstring>
 #include <functional>

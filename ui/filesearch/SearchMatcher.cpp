@@ -1,4 +1,4 @@
-#include "ui/search/SearchMatcher.h"
+#include "ui/filesearch/SearchMatcher.h"
 
 #include "engine/model/FileNode.h"
 #include "engine/model/FileProperties.h"

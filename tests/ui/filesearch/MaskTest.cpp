@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/model/FileProperties.h"
-#include "tests/search/SearchTestSupport.h"
-#include "ui/search/FileNameMask.h"
+#include "tests/ui/filesearch/SearchTestSupport.h"
+#include "ui/filesearch/FileNameMask.h"
 
 #include <boost/regex.hpp>
 

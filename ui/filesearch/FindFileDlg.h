@@ -7,7 +7,7 @@
 // whatever page shows found files in a list and a folder tree.
 #pragma once
 #include "platform/mfc/Afx.h"
-#include "ui/search/FileNameMask.h"
+#include "ui/filesearch/FileNameMask.h"
 
 class CFileNode;
 

@@ -1,4 +1,4 @@
-#include "ui/search/FindFileDlg.h"
+#include "ui/filesearch/FindFileDlg.h"
 
 #include "engine/model/FileNode.h"
 #include "engine/model/ResString.h"
