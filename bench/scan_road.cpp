@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "app/MainFrame.h"
-#include "app/ProgressDialogSupport.h"
 #include "app/pages/FoundTreeEdits.h"
 #include "app/pages/MediaScan.h"
 #include "bench/BenchApp.h"
@@ -32,6 +31,7 @@
 #include "engine/model/SearchSettings.h"
 #include "engine/ntfs/NtfsSearchedPartitionInfo.h"
 #include "engine/partitions/DeviceEnumeration.h"
+#include "ui/ProgressDialogSupport.h"
 
 
 namespace {
