@@ -1,6 +1,7 @@
 // Processor time of the calling thread, in seconds. Tests that guard against
 // work growing faster than its input bound this rather than the wall clock,
-// which other programs on a loaded machine stretch at will.
+// which other programs on a loaded machine stretch at will; benches time
+// their runs by it too.
 #pragma once
 
 #ifdef _WIN32

@@ -2,7 +2,7 @@
 // the phone page's help text, and the frame and ribbon templates of the
 // toolkit (the quick-access outline with its fourteen numbers filled in).
 // Tests, the bench and the fuzz seeds use them.
-#include "tests/common/MarkupDocuments.h"
+#include "bench/MarkupDocuments.h"
 
 #include <string>
 
