@@ -5,12 +5,7 @@
 #include "engine/core/RawFileInfoSet.h"
 #include "engine/core/SearchedPartitionInfo.h"
 #include "engine/model/FileTypeCatalog.h"
-
-namespace {
-
-uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return b > UINT64_MAX - a ? UINT64_MAX : a + b; }
-
-}  // namespace
+#include "engine/model/SaturatingMath.h"
 
 bool FileEntryHint::SetFromName(const wchar_t* name, int nameLength, uint64_t cluster, uint64_t position)
 {
