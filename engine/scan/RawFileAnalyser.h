@@ -34,10 +34,6 @@ struct SignatureEntry {
 // rank (entries equal in all three keep their registration order when
 // sorted stably).
 bool SignatureEntryLess(const SignatureEntry& a, const SignatureEntry& b);
-// Key alone.
-bool SignatureKeyLess(const SignatureEntry& a, const SignatureEntry& b);
-// Equal first two bytes.
-bool SameSignatureKey(const SignatureEntry& a, const SignatureEntry& b);
 
 // Appends one entry of `length` bytes at `offset` owned by `analyser`.
 void AddSignature(std::vector<SignatureEntry>& list, IRawFileAnalyser* analyser,
