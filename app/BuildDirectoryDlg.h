@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/ProgressDialogSupport.h"
-#include "engine/search/ProgressCallbacks.h"
+#include "engine/core/ProgressCallbacks.h"
+#include "ui/ProgressDialogSupport.h"
 
 enum BuildDirectoryControl : UINT {
     IDD_BUILD_DIRECTORY = 135,

@@ -9,9 +9,9 @@
 #include <atomic>
 #include <cstdint>
 
-#include "app/ProgressDialogSupport.h"
-#include "engine/search/ProgressCallbacks.h"
+#include "engine/core/ProgressCallbacks.h"
 #include "toolkit/controls/Button.h"
+#include "ui/ProgressDialogSupport.h"
 
 enum IntelligentSearchingControl : UINT {
     IDD_FULL_SCAN = 129,

@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/ProgressDialogSupport.h"
+#include "engine/core/ProgressCallbacks.h"
 #include "engine/scan/LostPartitionSearch.h"
-#include "engine/search/ProgressCallbacks.h"
+#include "ui/ProgressDialogSupport.h"
 
 enum LostPartitionSearchingControl : UINT {
     IDD_LOST_PARTITION_SEARCH = 222,

@@ -3,17 +3,17 @@
 // and its whole tree built by its reader (deleted entries included, both
 // FAT copies allowed).
 #pragma once
+#include "engine/core/ProgressCallbacks.h"
 #include "engine/exfat/ExfatTree.h"
 #include "engine/exfat/ExfatVolume.h"
 #include "engine/fat/FatSearchedPartitionInfo.h"
 #include "engine/fat/FatVolumeTree.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileProperties.h"
+#include "engine/model/FsKinds.h"
 #include "engine/model/ResString.h"
 #include "engine/ntfs/NtfsVolumeTreeBuilder.h"
-#include "engine/model/FsKinds.h"
 #include "engine/partitions/FileSystemProbe.h"
-#include "engine/search/ProgressCallbacks.h"
 
 #include <string>
 

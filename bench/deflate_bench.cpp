@@ -12,8 +12,8 @@
 // plasma:fractal -quality 90 photo.jpg`) and 64 MiB of zeros. The source is
 // plain C++: besides the Windows build it builds on the host with
 //   g++ -O2 -I. bench/deflate_bench.cpp report/zip/Crc32.cpp report/zip/Deflate.cpp -lz
+#include "bench/CpuClock.h"
 #include "report/zip/Deflate.h"
-#include "tests/common/CpuClock.h"
 
 #include <zlib.h>
 

@@ -20,7 +20,7 @@
 #include <cwchar>
 #include <string>
 
-#include "tests/common/MarkupDocuments.h"
+#include "bench/MarkupDocuments.h"
 #include "toolkit/markup/MarkupContext.h"
 #include "toolkit/markup/MarkupDrawingContext.h"
 #include "toolkit/markup/MarkupVisual.h"

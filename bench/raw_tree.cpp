@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/core/IsClusterUsed.h"
+#include "engine/core/ProgressCallbacks.h"
+#include "engine/core/RawResultTreeBuilder.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileTypeCatalog.h"
 #include "engine/model/SearchSettings.h"
-#include "engine/search/IsClusterUsed.h"
-#include "engine/search/ProgressCallbacks.h"
-#include "engine/search/RawResultTreeBuilder.h"
 
 namespace {
 

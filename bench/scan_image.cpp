@@ -72,6 +72,7 @@
 
 #include "bench/BenchPaths.h"
 #include "bench/BenchVolumes.h"
+#include "engine/core/RawResultTreeBuilder.h"
 #include "engine/devices/DiskDev.h"
 #include "engine/devices/VolumeDev.h"
 #include "engine/exfat/ExfatTree.h"
@@ -97,7 +98,6 @@
 #include "engine/scan/LostPartitionSearch.h"
 #include "engine/scan/PartitionChoice.h"
 #include "engine/scan/RawSearchController.h"
-#include "engine/search/RawResultTreeBuilder.h"
 #include <psapi.h>
 
 namespace {

@@ -21,18 +21,18 @@
 #include <vector>
 
 #include "app/MainFrame.h"
-#include "app/ProgressDialogSupport.h"
-#include "engine/request/FoundPartitions.h"
-#include "engine/request/FoundTreeEdits.h"
 #include "app/pages/MediaScan.h"
 #include "bench/BenchApp.h"
 #include "bench/BenchPaths.h"
-#include "engine/partitions/DeviceEnumeration.h"
+#include "engine/core/RawFileInfoSet.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileTypeCatalog.h"
 #include "engine/model/SearchSettings.h"
 #include "engine/ntfs/NtfsSearchedPartitionInfo.h"
-#include "engine/search/RawFileInfoSet.h"
+#include "engine/partitions/DeviceEnumeration.h"
+#include "engine/request/FoundPartitions.h"
+#include "engine/request/FoundTreeEdits.h"
+#include "ui/ProgressDialogSupport.h"
 
 
 namespace {

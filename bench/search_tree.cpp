@@ -20,8 +20,8 @@
 
 #include "engine/model/FileNode.h"
 #include "engine/model/FileProperties.h"
-#include "ui/search/FindFileDlg.h"
-#include "ui/search/SearchMatcher.h"
+#include "ui/filesearch/FindFileDlg.h"
+#include "ui/filesearch/SearchMatcher.h"
 
 namespace {
 

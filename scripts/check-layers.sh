@@ -31,7 +31,7 @@ for d in platform engine toolkit ui report app; do [ -d "$d" ] && layers+=("$d")
     for (i in p) inner[p[i]] = 1
     # The engine folders by rank; folders of one rank may include one
     # another one way (exfat reads the FAT file properties).
-    split("log:0 model:0 devices:1 search:2 fat:3 exfat:3 ntfs:3 partitions:4 scan:5 recover:6 request:7", r, " ")
+    split("log:0 model:0 devices:1 core:2 fat:3 exfat:3 ntfs:3 partitions:4 scan:5 recover:6 request:7", r, " ")
     for (i in r) { split(r[i], kv, ":"); rank[kv[1]] = kv[2] }
     fail = 0
   }

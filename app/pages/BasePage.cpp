@@ -2,7 +2,7 @@
 
 #include "app/DRConfig.h"
 #include "engine/model/ResString.h"
-#include "ui/LocalizedText.h"
+#include "ui/Fonts.h"
 
 #include <shellapi.h>
 

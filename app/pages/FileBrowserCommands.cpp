@@ -11,12 +11,12 @@
 #include "engine/recover/RecoveryWriter.h"
 #include "toolkit/resources/ResourceManager.h"
 #include "ui/browser/FilePreviewDlg.h"
+#include "ui/filesearch/FindFileDlg.h"
+#include "ui/filesearch/SearchFileDlg.h"
 #include "ui/save/DestinationChecks.h"
 #include "ui/save/RecoverFileDlg.h"
 #include "ui/save/SaveEnvironment.h"
 #include "ui/save/SelPathSaveFilesDlg.h"
-#include "ui/search/FindFileDlg.h"
-#include "ui/search/SearchFileDlg.h"
 
 #include <shellapi.h>
 

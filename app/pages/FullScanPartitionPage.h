@@ -9,11 +9,11 @@
 // on; the trees it builds go to the browser page.
 #pragma once
 #include "app/pages/BasePage.h"
+#include "engine/core/RawFileInfoSet.h"
+#include "engine/core/SearchController.h"
+#include "engine/core/SearchedPartitionInfo.h"
 #include "engine/partitions/DeviceEnumeration.h"
 #include "engine/scan/PartitionChoice.h"
-#include "engine/search/RawFileInfoSet.h"
-#include "engine/search/SearchController.h"
-#include "engine/search/SearchedPartitionInfo.h"
 #include "ui/controls/DRWndSplitter.h"
 #include "ui/lists/ListModel.h"
 

@@ -8,7 +8,9 @@
 #include "app/pages/DrivePage.h"
 #include "engine/model/ResString.h"
 #include "toolkit/common/DrawHelpers.h"
-#include "ui/LocalizedText.h"
+#include "ui/Fonts.h"
+#include "ui/HttpGetText.h"
+#include "ui/ResourceImage.h"
 #include "ui/controls/ResButtonThemes.h"
 
 #include <tinyxml.h>

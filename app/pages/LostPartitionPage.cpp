@@ -9,7 +9,7 @@
 #include "engine/model/FsKinds.h"
 #include "engine/model/ResString.h"
 #include "engine/request/FoundTreeEdits.h"
-#include "ui/LocalizedText.h"
+#include "ui/Shadows.h"
 #include "ui/controls/DRToolbar.h"
 #include "ui/lists/DiskListCtrl.h"
 #include "ui/lists/PartitionListModels.h"

@@ -5,7 +5,8 @@
 #include "toolkit/common/DrawHelpers.h"
 #include "toolkit/controls/ButtonTheme.h"
 #include "toolkit/images/ImageManager.h"
-#include "ui/LocalizedText.h"
+#include "ui/Fonts.h"
+#include "ui/ResourceImage.h"
 
 namespace {
 

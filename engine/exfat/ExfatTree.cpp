@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/ProgressCallbacks.h"
 #include "engine/exfat/ExfatVolume.h"
 #include "engine/fat/FatFileProperties.h"
 #include "engine/model/FileNode.h"
-#include "engine/search/ProgressCallbacks.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "engine/core/ProgressCallbacks.h"
 #include "engine/fat/FatBootSector.h"
 #include "engine/fat/FatDirEntry.h"
 #include "engine/fat/FatTable.h"
@@ -15,7 +16,7 @@
 #include "engine/model/FileNode.h"
 #include "engine/model/FileTypeCatalog.h"
 #include "engine/model/ResString.h"
-#include "engine/search/ProgressCallbacks.h"
+#include "engine/model/SaturatingMath.h"
 
 namespace {
 
@@ -40,8 +41,6 @@ uint32_t FirstClusterOf(const CFileNode* node)
     const CFATFileProperties* p = FatProps(node);
     return p ? p->GetFirstCluster() : 0;
 }
-
-uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return b > UINT64_MAX - a ? UINT64_MAX : a + b; }
 
 bool TypeListHas(const std::vector<int32_t>& list, int32_t id)
 {

@@ -6,14 +6,14 @@
 #include <new>
 #include <string>
 
+#include "engine/core/ClusterUseBitMap.h"
+#include "engine/core/ProgressCallbacks.h"
+#include "engine/core/RawResultTreeBuilder.h"
 #include "engine/fat/FatDirWalker.h"
 #include "engine/fat/FatSearchController.h"
 #include "engine/fat/FatTable.h"
 #include "engine/log/Log.h"
 #include "engine/model/FileNode.h"
-#include "engine/search/ClusterUseBitMap.h"
-#include "engine/search/ProgressCallbacks.h"
-#include "engine/search/RawResultTreeBuilder.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cwchar>
 #include <new>
 
+#include "engine/core/ScanBlock.h"
+#include "engine/core/WorkerRun.h"
 #include "engine/fat/FatDirEntry.h"
 #include "engine/model/SearchSettings.h"
-#include "engine/search/ScanBlock.h"
-#include "engine/search/WorkerRun.h"
 
 namespace {
 

@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FileEntryHints.h"
+#include "engine/core/SearchController.h"
 #include "engine/fat/FatBootSector.h"
 #include "engine/fat/FatSearchedPartitionInfo.h"
 #include "engine/fat/FatTreeBuildJob.h"
 #include "engine/model/FsKinds.h"
-#include "engine/search/FileEntryHints.h"
-#include "engine/search/SearchController.h"
 
 struct FatTreeBuildJob;
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/search/SearchedPartitionInfo.h"
+#include "engine/core/SearchedPartitionInfo.h"
 
 // Evidence bits of `flags`.
 enum : uint32_t {

@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "engine/core/ProgressCallbacks.h"
+#include "engine/core/WorkerRun.h"
 #include "engine/fat/FatBootSector.h"
 #include "engine/fat/FatDirWalker.h"
 #include "engine/fat/FatSearchedPartitionInfo.h"
 #include "engine/fat/FatTable.h"
 #include "engine/model/FileNode.h"
-#include "engine/search/ProgressCallbacks.h"
-#include "engine/search/WorkerRun.h"
 
 namespace {
 

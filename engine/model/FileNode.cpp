@@ -5,13 +5,12 @@
 #include <vector>
 
 #include "engine/model/FileProperties.h"
+#include "engine/model/SaturatingMath.h"
 
 namespace {
 
 constexpr uint32_t kMaxDisplayName = 40;
 
-uint64_t AddSaturated(uint64_t a, uint64_t b) { return b > UINT64_MAX - a ? UINT64_MAX : a + b; }
-uint32_t AddSaturated(uint32_t a, uint32_t b) { return b > UINT32_MAX - a ? UINT32_MAX : a + b; }
 template <typename T>
 T SubtractSaturated(T a, T b)
 {
@@ -36,19 +35,19 @@ FileNodeStatistics CollectSubtree(CFileNode* node, bool apply, uint8_t state)
         if (!(attributes & kFileAttrFolder)) {
             const uint64_t size = p->GetSize();
             const bool checked = check == kCheckAll;
-            s.files = AddSaturated(s.files, 1u);
-            s.totalSize = AddSaturated(s.totalSize, size);
+            s.files = SaturatingAdd(s.files, 1u);
+            s.totalSize = SaturatingAdd(s.totalSize, size);
             if (checked) {
-                s.checkedFiles = AddSaturated(s.checkedFiles, 1u);
-                s.checkedSize = AddSaturated(s.checkedSize, size);
+                s.checkedFiles = SaturatingAdd(s.checkedFiles, 1u);
+                s.checkedSize = SaturatingAdd(s.checkedSize, size);
             }
             if (attributes & kFileAttrCompressed) {
-                s.compressedFiles = AddSaturated(s.compressedFiles, 1u);
-                if (checked) s.checkedCompressedFiles = AddSaturated(s.checkedCompressedFiles, 1u);
+                s.compressedFiles = SaturatingAdd(s.compressedFiles, 1u);
+                if (checked) s.checkedCompressedFiles = SaturatingAdd(s.checkedCompressedFiles, 1u);
             }
             if (attributes & kFileAttrEncrypted) {
-                s.encryptedFiles = AddSaturated(s.encryptedFiles, 1u);
-                if (checked) s.checkedEncryptedFiles = AddSaturated(s.checkedEncryptedFiles, 1u);
+                s.encryptedFiles = SaturatingAdd(s.encryptedFiles, 1u);
+                if (checked) s.checkedEncryptedFiles = SaturatingAdd(s.checkedEncryptedFiles, 1u);
             }
         }
         if (apply) p->SetCheckState(state);
@@ -221,12 +220,12 @@ int CFileSystemNode::SetCheckState(CFileNode* node, int32_t thisOnly, uint8_t st
         if (!n->IsFileSystemNode()) return;
         FileNodeStatistics& s = static_cast<CFileSystemNode*>(n)->statistics;
         if (checking) {
-            s.checkedFiles = AddSaturated(s.checkedFiles, delta.files - delta.checkedFiles);
-            s.checkedSize = AddSaturated(s.checkedSize, delta.totalSize - delta.checkedSize);
+            s.checkedFiles = SaturatingAdd(s.checkedFiles, delta.files - delta.checkedFiles);
+            s.checkedSize = SaturatingAdd(s.checkedSize, delta.totalSize - delta.checkedSize);
             s.checkedCompressedFiles =
-                AddSaturated(s.checkedCompressedFiles, delta.compressedFiles - delta.checkedCompressedFiles);
+                SaturatingAdd(s.checkedCompressedFiles, delta.compressedFiles - delta.checkedCompressedFiles);
             s.checkedEncryptedFiles =
-                AddSaturated(s.checkedEncryptedFiles, delta.encryptedFiles - delta.checkedEncryptedFiles);
+                SaturatingAdd(s.checkedEncryptedFiles, delta.encryptedFiles - delta.checkedEncryptedFiles);
         } else {
             s.checkedFiles = SubtractSaturated(s.checkedFiles, delta.checkedFiles);
             s.checkedSize = SubtractSaturated(s.checkedSize, delta.checkedSize);

@@ -4,9 +4,9 @@
 #include <memory>
 #include <new>
 
+#include "engine/core/FileEntryHints.h"
 #include "engine/ntfs/NtfsBootSector.h"
 #include "engine/ntfs/NtfsExtensionRecords.h"
-#include "engine/search/FileEntryHints.h"
 #include "platform/ByteOrder.h"
 
 namespace {

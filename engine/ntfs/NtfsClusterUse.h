@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/search/ClusterUseBitMap.h"
+#include "engine/core/ClusterUseBitMap.h"
 
 class CFileNode;
 

@@ -8,6 +8,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/ProgressCallbacks.h"
+#include "engine/core/RawFileInfoSet.h"
+#include "engine/core/RawResultTreeBuilder.h"
 #include "engine/log/Log.h"
 #include "engine/model/DataRunList.h"
 #include "engine/model/FileNode.h"
@@ -18,9 +21,6 @@
 #include "engine/ntfs/NtfsTreeAssembly.h"
 #include "engine/ntfs/NtfsVolumeLabel.h"
 #include "engine/ntfs/NtfsVolumeTreeBuilder.h"
-#include "engine/search/ProgressCallbacks.h"
-#include "engine/search/RawFileInfoSet.h"
-#include "engine/search/RawResultTreeBuilder.h"
 
 namespace {
 

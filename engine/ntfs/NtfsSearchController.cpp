@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "engine/core/ScanBlock.h"
+#include "engine/core/WorkerRun.h"
 #include "engine/log/Log.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/SearchSettings.h"
@@ -11,8 +13,6 @@
 #include "engine/ntfs/NtfsExtensionRecords.h"
 #include "engine/ntfs/NtfsFileRecord.h"
 #include "engine/ntfs/NtfsFoundTree.h"
-#include "engine/search/ScanBlock.h"
-#include "engine/search/WorkerRun.h"
 #include "platform/ByteOrder.h"
 
 namespace {

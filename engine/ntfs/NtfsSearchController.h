@@ -19,13 +19,13 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/FileEntryHints.h"
+#include "engine/core/SearchController.h"
 #include "engine/model/FsKinds.h"
 #include "engine/ntfs/NtfsAttributes.h"
 #include "engine/ntfs/NtfsCandidateKeeper.h"
 #include "engine/ntfs/NtfsEvidence.h"
 #include "engine/ntfs/NtfsFoundTree.h"
-#include "engine/search/FileEntryHints.h"
-#include "engine/search/SearchController.h"
 
 class NtfsRecordView;
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/search/SearchedPartitionInfo.h"
+#include "engine/core/SearchedPartitionInfo.h"
 
 // Evidence bits of an NTFS candidate.
 enum : int32_t {

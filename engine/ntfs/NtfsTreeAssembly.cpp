@@ -4,11 +4,11 @@
 #include <new>
 #include <string>
 
+#include "engine/core/ProgressCallbacks.h"
+#include "engine/core/SearchedPartitionInfo.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/ResString.h"
 #include "engine/ntfs/NtfsExtensionRecords.h"
-#include "engine/search/ProgressCallbacks.h"
-#include "engine/search/SearchedPartitionInfo.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ProgressCallbacks.h"
 #include "engine/log/Log.h"
 #include "engine/model/FileNode.h"
 #include "engine/ntfs/NtfsBootSector.h"
@@ -15,7 +16,6 @@
 #include "engine/ntfs/NtfsFileProperties.h"
 #include "engine/ntfs/NtfsTreeAssembly.h"
 #include "engine/ntfs/NtfsVolumeLabel.h"
-#include "engine/search/ProgressCallbacks.h"
 
 namespace {
 

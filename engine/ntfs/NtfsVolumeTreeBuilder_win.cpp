@@ -1,8 +1,8 @@
 #include <windows.h>
 #include <process.h>
 
+#include "engine/core/WorkerPump.h"
 #include "engine/ntfs/NtfsVolumeTreeBuilder.h"
-#include "engine/search/WorkerPump.h"
 
 namespace {
 

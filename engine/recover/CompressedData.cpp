@@ -4,10 +4,10 @@
 #include <cstring>
 #include <new>
 
+#include "engine/core/ProgressCallbacks.h"
 #include "engine/devices/StorageDev.h"
 #include "engine/log/Log.h"
 #include "engine/model/DataRunList.h"
-#include "engine/search/ProgressCallbacks.h"
 #include "platform/ByteOrder.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <new>
 #include <string>
 
+#include "engine/core/ProgressCallbacks.h"
 #include "engine/log/Log.h"
-#include "engine/search/ProgressCallbacks.h"
 #include "platform/ByteOrder.h"
 
 namespace {

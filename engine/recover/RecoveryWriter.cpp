@@ -3,6 +3,8 @@
 #include <cwchar>
 #include <vector>
 
+#include "engine/core/ProgressCallbacks.h"
+#include "engine/core/WorkerRun.h"
 #include "engine/devices/StorageDev.h"
 #include "engine/log/Log.h"
 #include "engine/model/DataRunList.h"
@@ -11,8 +13,6 @@
 #include "engine/ntfs/NtfsFileContents.h"
 #include "engine/recover/CompressedData.h"
 #include "engine/recover/EfsImport.h"
-#include "engine/search/ProgressCallbacks.h"
-#include "engine/search/WorkerRun.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <new>
 #include <vector>
 
+#include "engine/core/RawFileInfoSet.h"
+#include "engine/core/SearchedPartitionInfo.h"
 #include "engine/fat/FatFileProperties.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileTypeCatalog.h"
 #include "engine/model/FsKinds.h"
 #include "engine/model/ResString.h"
 #include "engine/model/SearchSettings.h"
-#include "engine/search/RawFileInfoSet.h"
-#include "engine/search/SearchedPartitionInfo.h"
 
 namespace {
 

@@ -2,6 +2,9 @@
 
 #include <new>
 
+#include "engine/core/ProgressCallbacks.h"
+#include "engine/core/RawResultTreeBuilder.h"
+#include "engine/core/SearchedPartitionInfo.h"
 #include "engine/fat/FatSearchController.h"
 #include "engine/log/Log.h"
 #include "engine/model/FileNode.h"
@@ -11,9 +14,6 @@
 #include "engine/request/FoundTreeEdits.h"
 #include "engine/scan/IntelligentSearchController.h"
 #include "engine/scan/RawSearchController.h"
-#include "engine/search/ProgressCallbacks.h"
-#include "engine/search/RawResultTreeBuilder.h"
-#include "engine/search/SearchedPartitionInfo.h"
 
 void BuildSearchControllerList(ControllerList& controllers, const SearchSettings& settings)
 {

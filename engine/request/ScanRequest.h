@@ -8,9 +8,9 @@
 // engine's own workers while the calling thread keeps dispatching its
 // messages.
 #pragma once
+#include "engine/core/RawFileInfoSet.h"
+#include "engine/core/SearchController.h"
 #include "engine/scan/PartitionChoice.h"
-#include "engine/search/RawFileInfoSet.h"
-#include "engine/search/SearchController.h"
 
 class CFileSystemNode;
 class IDIRBuildCallback;

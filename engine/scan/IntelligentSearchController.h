@@ -4,8 +4,8 @@
 #pragma once
 #include <atomic>
 
-#include "engine/search/ProgressCallbacks.h"
-#include "engine/search/SearchController.h"
+#include "engine/core/ProgressCallbacks.h"
+#include "engine/core/SearchController.h"
 
 constexpr uint32_t kScanBlockSectors = 6144;
 

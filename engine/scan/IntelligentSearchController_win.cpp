@@ -2,9 +2,9 @@
 
 #include <ctime>
 
+#include "engine/core/WorkerPump.h"
 #include "engine/log/Log.h"
 #include "engine/scan/IntelligentSearchController.h"
-#include "engine/search/WorkerPump.h"
 
 namespace {
 DWORD WINAPI ScanThread(void* self)

@@ -5,12 +5,12 @@
 #include <cwchar>
 #include <new>
 
+#include "engine/core/ProgressCallbacks.h"
+#include "engine/core/WorkerRun.h"
 #include "engine/fat/FatBootSector.h"
 #include "engine/ntfs/NtfsBootSector.h"
 #include "engine/ntfs/NtfsFileRecord.h"
 #include "engine/ntfs/NtfsVolumeLabel.h"
-#include "engine/search/ProgressCallbacks.h"
-#include "engine/search/WorkerRun.h"
 #include "platform/ByteOrder.h"
 
 namespace {

@@ -5,18 +5,15 @@
 #include <map>
 #include <vector>
 
-#include "engine/search/SearchedPartitionInfo.h"
+#include "engine/core/SearchedPartitionInfo.h"
+#include "engine/model/SaturatingMath.h"
 
 namespace {
 
-uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return b > UINT64_MAX - a ? UINT64_MAX : a + b; }
-
-uint64_t SaturatingMul(uint64_t a, uint64_t b) { return a != 0 && b > UINT64_MAX / a ? UINT64_MAX : a * b; }
-
 uint64_t RawScore(const CSearchedPartitionInfo* c)
 {
-    const uint64_t folders = SaturatingMul(15, c->folderMatches);
-    return SaturatingAdd(SaturatingMul(2, SaturatingAdd(folders, c->confirmedFiles)), c->evidenceScore);
+    const uint64_t folders = SaturatingMul(c->folderMatches, 15u);
+    return SaturatingAdd(SaturatingMul(SaturatingAdd(folders, c->confirmedFiles), 2u), c->evidenceScore);
 }
 
 // NaN never sorts first and is never chosen.

@@ -2,7 +2,7 @@
 // searches: one comparable score per candidate, the candidates ordered by
 // it, and a set of candidates that do not overlap, best first. The searches'
 // file-entry hints, which confirm candidates, are in
-// engine/search/FileEntryHints.h.
+// engine/core/FileEntryHints.h.
 #pragma once
 #include <cstdint>
 #include <list>

@@ -8,10 +8,6 @@ bool SignatureEntryLess(const SignatureEntry& a, const SignatureEntry& b)
     return a.rank < b.rank;
 }
 
-bool SignatureKeyLess(const SignatureEntry& a, const SignatureEntry& b) { return a.Key() < b.Key(); }
-
-bool SameSignatureKey(const SignatureEntry& a, const SignatureEntry& b) { return a.Key() == b.Key(); }
-
 void AddSignature(std::vector<SignatureEntry>& list, IRawFileAnalyser* analyser, const void* bytes,
                   size_t length, int32_t offset, int32_t rank)
 {

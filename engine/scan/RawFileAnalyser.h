@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/RawFileInfo.h"
 #include "engine/devices/StorageDev.h"
-#include "engine/search/RawFileInfo.h"
 
 class CRAWSearchController;
 class IRawFileAnalyser;
@@ -34,10 +34,6 @@ struct SignatureEntry {
 // rank (entries equal in all three keep their registration order when
 // sorted stably).
 bool SignatureEntryLess(const SignatureEntry& a, const SignatureEntry& b);
-// Key alone.
-bool SignatureKeyLess(const SignatureEntry& a, const SignatureEntry& b);
-// Equal first two bytes.
-bool SameSignatureKey(const SignatureEntry& a, const SignatureEntry& b);
 
 // Appends one entry of `length` bytes at `offset` owned by `analyser`.
 void AddSignature(std::vector<SignatureEntry>& list, IRawFileAnalyser* analyser,

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/ScanBlock.h"
 #include "engine/devices/StorageDevCache.h"
 #include "engine/model/SearchSettings.h"
 #include "engine/scan/AnalyserRegistry.h"
 #include "engine/scan/RawSectorWindow.h"
-#include "engine/search/ScanBlock.h"
 
 CRAWSearchController::CRAWSearchController() = default;
 
@@ -85,9 +85,9 @@ void CRAWSearchController::ScanSectors(const uint8_t* sectors, uint64_t firstSec
 
 const SignatureEntry* CRAWSearchController::Offer(const uint8_t* p, CRawFileInfo* pending)
 {
-    // The keys of the sorted main list, searched by the sector's first two
-    // bytes (the order of SignatureKeyLess); the entries of that key are
-    // then asked in list order, longer patterns first.
+    // The keys of the sorted main list (SignatureEntryLess sorts by key
+    // first), searched by the sector's first two bytes; the entries of that
+    // key are then asked in list order, longer patterns first.
     const uint16_t key = static_cast<uint16_t>(p[0] | (p[1] << 8));
     size_t i = std::lower_bound(mainKeys.begin(), mainKeys.end(), key) - mainKeys.begin();
     for (; i < mainKeys.size() && mainKeys[i] == key; ++i) {

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/RawFileInfoSet.h"
+#include "engine/core/SearchController.h"
 #include "engine/scan/RawFileAnalyser.h"
-#include "engine/search/RawFileInfoSet.h"
-#include "engine/search/SearchController.h"
 
 class CRAWSearchController : public IFileSystemSearchController {
 public:

@@ -1,15 +1,11 @@
 // Reading helpers of the analysers' walks over a RawSectorWindow: fields
-// copied with a known length, bounded sums, text compared without regard to
-// letter case, and spans of bytes that a scan looks through in bulk.
+// copied with a known length, text compared without regard to letter case,
+// and spans of bytes that a scan looks through in bulk.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 #include "engine/scan/RawSectorWindow.h"
-
-// a + b, or all ones when the sum does not fit: a length that wraps is
-// past every limit, never small.
-inline uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return a > ~uint64_t(0) - b ? ~uint64_t(0) : a + b; }
 
 // Copies the `n` bytes at `offset` into `destination`; where the device ends
 // first, the rest is zeros. The number of bytes that came from the device:

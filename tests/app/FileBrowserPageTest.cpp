@@ -21,7 +21,7 @@
 #include "tests/common/TestPaths.h"
 #include "tests/engine/recover/RecoverTestSupport.h"
 #include "toolkit/tooltips/ToolTipContext.h"
-#include "ui/LocalizedText.h"
+#include "ui/TextFormat.h"
 #include "ui/browser/IconLegendStrip.h"
 #include "ui/controls/DRToolbar.h"
 #include "ui/controls/FlatButton.h"

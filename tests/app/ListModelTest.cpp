@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scan/LostPartitionSearch.h"
-#include "ui/LocalizedText.h"
+#include "ui/TextFormat.h"
 #include "ui/lists/PartitionListModels.h"
 #include "ui/save/VolumeText.h"
 

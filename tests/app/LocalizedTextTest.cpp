@@ -5,7 +5,12 @@
 #include <winsock2.h>
 
 #include "tests/common/TinyServer.h"
+#include "ui/Fonts.h"
+#include "ui/HttpGetText.h"
 #include "ui/LocalizedText.h"
+#include "ui/PngResource.h"
+#include "ui/ScrollBars.h"
+#include "ui/TextFormat.h"
 
 #include <string>
 #include <thread>

@@ -10,7 +10,7 @@
 #include "tests/common/PictureMarkers.h"
 #include "toolkit/images/GraphicBitmapPng.h"
 #include "toolkit/images/ImageManagerIcon.h"
-#include "ui/LocalizedText.h"
+#include "ui/ResourceImage.h"
 #include "ui/controls/FlatButton.h"
 
 #include <vector>

@@ -9,7 +9,6 @@
 #include "app/pages/AndroidPages.h"
 #include "app/pages/HomePage.h"
 #include "tests/app/PageTestSupport.h"
-#include "ui/LocalizedText.h"
 #include "ui/controls/DRToolbar.h"
 #include "ui/lists/DiskListCtrl.h"
 

@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/ProgressDialogSupport.h"
 #include "engine/devices/DiskDev.h"
 #include "tests/toolkit/ControlsSupport.h"
+#include "ui/ProgressDialogSupport.h"
 
 namespace scantest {
 

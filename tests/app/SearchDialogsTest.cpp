@@ -10,16 +10,16 @@
 #include "app/pages/DrivePage.h"
 #include "app/pages/FileBrowserPage.h"
 #include "engine/model/ResString.h"
-#include "tests/common/MemoryDevice.h"
 #include "tests/app/PageTestSupport.h"
 #include "tests/app/ScanTestSupport.h"
+#include "tests/common/MemoryDevice.h"
 #include "tests/common/WaitUntil.h"
-#include "tests/search/SearchTestSupport.h"
+#include "tests/ui/filesearch/SearchTestSupport.h"
 #include "ui/controls/DRToolbar.h"
 #include "ui/controls/FlatButton.h"
-#include "ui/search/ExtensionTypeMap.h"
-#include "ui/search/FindFileDlg.h"
-#include "ui/search/SearchFileDlg.h"
+#include "ui/filesearch/ExtensionTypeMap.h"
+#include "ui/filesearch/FindFileDlg.h"
+#include "ui/filesearch/SearchFileDlg.h"
 
 #include <atomic>
 #include <functional>

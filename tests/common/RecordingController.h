@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/search/SearchController.h"
+#include "engine/core/SearchController.h"
 
 class RecordingController : public IFileSystemSearchController {
 public:

@@ -5,8 +5,8 @@
 // disk and its device must cover the record's range; the receiver frees it.
 #include <cstdlib>
 
+#include "engine/core/ProgressCallbacks.h"
 #include "engine/scan/LostPartitionSearch.h"
-#include "engine/search/ProgressCallbacks.h"
 #include "tests/fuzz/FuzzDevice.h"
 
 namespace {

@@ -16,11 +16,11 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/SearchedPartitionInfo.h"
 #include "engine/model/FileNode.h"
 #include "engine/ntfs/NtfsClusterUse.h"
 #include "engine/ntfs/NtfsFileContents.h"
 #include "engine/ntfs/NtfsVolumeTreeBuilder.h"
-#include "engine/search/SearchedPartitionInfo.h"
 #include "tests/fuzz/FuzzDevice.h"
 
 namespace {

@@ -19,13 +19,13 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/RawResultTreeBuilder.h"
 #include "engine/model/DataRunList.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileProperties.h"
 #include "engine/model/SearchSettings.h"
 #include "engine/scan/IntelligentSearchController.h"
 #include "engine/scan/RawSearchController.h"
-#include "engine/search/RawResultTreeBuilder.h"
 
 namespace {
 

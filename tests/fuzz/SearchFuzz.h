@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/core/RawFileInfoSet.h"
+#include "engine/core/SearchController.h"
 #include "engine/model/FileNode.h"
 #include "engine/scan/PartitionChoice.h"
-#include "engine/search/RawFileInfoSet.h"
-#include "engine/search/SearchController.h"
 #include "tests/common/MemoryDevice.h"
 #include "tests/fuzz/FuzzTreeReads.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/common/MarkupDocuments.h"
+#include "bench/MarkupDocuments.h"
 #include "tests/markup/MarkupTestSupport.h"
 #include "toolkit/markup/MarkupBrushes.h"
 #include "toolkit/markup/MarkupControls.h"

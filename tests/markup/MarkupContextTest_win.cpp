@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/common/MarkupDocuments.h"
+#include "bench/MarkupDocuments.h"
 #include "tests/markup/MarkupTestSupport.h"
 #include "toolkit/markup/MarkupBrushes.h"
 #include "toolkit/markup/MarkupContext.h"

@@ -193,8 +193,6 @@ TEST_F(MarkupObjects, ParentLinksNeverOutliveTheirParent)
 TEST_F(MarkupObjects, Collections)
 {
     MarkupRef<CTKMarkupGradientStops> stops(new CTKMarkupGradientStops);
-    int changes = 0;
-    (void)changes;
     stops->Add(new CTKMarkupGradientStop);
     stops->Insert(-1, new CTKMarkupGradientStop);  // appends
     CTKMarkupGradientStop* first = new CTKMarkupGradientStop;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/common/MarkupDocuments.h"
+#include "bench/MarkupDocuments.h"
 #include "toolkit/markup/MarkupParser.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/common/CpuClock.h"
-#include "tests/common/MarkupDocuments.h"
+#include "bench/CpuClock.h"
+#include "bench/MarkupDocuments.h"
 #include "tests/common/Screenshot.h"
 #include "tests/common/WaitUntil.h"
 #include "tests/markup/MarkupHostWindow.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tests/common/CpuClock.h"
+#include "bench/CpuClock.h"
 #include "tests/markup/MarkupTestSupport.h"
 #include "toolkit/markup/MarkupTextBlock.h"
 #include "toolkit/markup/MarkupTextElements.h"

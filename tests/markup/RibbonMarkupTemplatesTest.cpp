@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "tests/common/MarkupDocuments.h"
+#include "bench/MarkupDocuments.h"
 #include "tests/common/TestPaths.h"
 #include "tests/markup/MarkupTestSupport.h"
 #include "toolkit/markup/MarkupPathGeometry.h"

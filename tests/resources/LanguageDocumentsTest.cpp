@@ -1,7 +1,8 @@
 // Checks the language documents in resources/lang against the built-in string
-// table, which is compiled into this program from resources/strings.rc (so the
-// test also proves that the resource compiler reads that file as UTF-8), and
-// checks that resources/lang.rc stores each document under its "TEXT" id.
+// table, which is compiled into this program from resources/strings.rc and
+// the hyperlink's texts of resources/hyperlink-errors.rc (so the test also
+// proves that the resource compiler reads them as UTF-8), and checks that
+// resources/lang.rc stores each document under its "TEXT" id.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 #include <windows.h>

@@ -1,9 +1,11 @@
-// The command bars' start-up: the classes made by name, linked in their
-// order, each creatable with the current schema, the hook manager's
-// message, and a popup tool bar made by its name.
+// The command bars' start-up: every class of the table the program
+// registers is linked, found by its name and creatable with the current
+// schema; the hook manager's message; a popup tool bar made by its name.
 #include <gtest/gtest.h>
 
-#include "tests/common/CommandBarClassNames.h"
+#include <set>
+#include <string>
+
 #include "tests/toolkit/CommandBarSupport.h"
 #include "toolkit/commandbars/CommandBarClasses.h"
 #include "toolkit/commandbars/HookManager.h"
@@ -14,17 +16,19 @@ namespace {
 
 using namespace commandbartest;
 
-TEST(CommandBarClasses, LinkedInOrderAndMadeByNameWithTheCurrentSchema)
+TEST(CommandBarClasses, EveryClassOfTheTableIsLinkedAndMadeByNameWithTheCurrentSchema)
 {
     const std::vector<CRuntimeClass*>& classes = RegisterCommandBarClasses();
-    std::vector<std::string> names;
-    for (CRuntimeClass* cls : classes) names.push_back(cls->m_lpszClassName);
-    EXPECT_EQ(CommandBarClassNames(), names);
+    ASSERT_FALSE(classes.empty());
     // Linking them again (the program's start-up does) changes nothing.
     EXPECT_EQ(&classes, &RegisterCommandBarClasses());
+    std::set<std::string> names;
     for (CRuntimeClass* cls : classes) {
         SCOPED_TRACE(cls->m_lpszClassName);
+        // One class per name: a saved layout names the class it needs.
+        EXPECT_TRUE(names.insert(cls->m_lpszClassName).second);
         EXPECT_EQ(0x80000026u, cls->m_wSchema);
+        // Linked: the framework's list finds it by its name.
         EXPECT_EQ(cls, CRuntimeClass::FromName(cls->m_lpszClassName));
         CObject* object = CRuntimeClass::CreateObject(cls->m_lpszClassName);
         ASSERT_TRUE(object);

@@ -65,7 +65,7 @@ struct ButtonsFrame {
             m_pages.emplace_back(page);
         }
         tabs->SetActiveView(0);
-        tabs->SendMessage(WM_USER + 9035, 4);
+        tabs->SendMessage(WM_TKSETCONTROLTHEME, 4);
         Buttons()->SetButtonStyle(style);
         Redraw();
         CRect first;

@@ -315,14 +315,14 @@ TEST(TabCtrl, ThemesPaintTheirStrips)
     EXPECT_EQ(Hex(WindowPixel(h, second.left + 4, second.top)), Hex(GetSysColor(COLOR_BTNHIGHLIGHT)));
     Screenshot(L"tabctrl-theme-0");
     // Theme 4: the flat strip in toolkit colour 48.
-    f.tabs.SendMessage(WM_USER + 9035, 4);
+    f.tabs.SendMessage(WM_TKSETCONTROLTHEME, 4);
     ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     EXPECT_EQ(f.tabs.GetTheme()->GetThemeId(), 4);
     EXPECT_EQ(Hex(WindowPixel(h, client.right - 10, second.top + 3)), Hex(GetColorManager()->GetColor(48)));
     Screenshot(L"tabctrl-theme-4");
     // Theme 5 under the olive palette.
     GetColorManager()->SetLunaTheme(2);
-    f.tabs.SendMessage(WM_USER + 9035, 5);
+    f.tabs.SendMessage(WM_TKSETCONTROLTHEME, 5);
     auto* office = dynamic_cast<CTKTabBaseThemeOffice2003*>(f.tabs.GetTheme());
     ASSERT_NE(office, nullptr);
     EXPECT_EQ(office->m_clrStrip.clrLight.GetColor(), 0xE4F1F2u);
@@ -332,7 +332,7 @@ TEST(TabCtrl, ThemesPaintTheirStrips)
     EXPECT_EQ(Hex(WindowPixel(h, client.right - 10, 0)), Hex(0xE4F1F2));
     Screenshot(L"tabctrl-theme-5");
     GetColorManager()->SetLunaTheme(CTKColorManager::ThemeAuto);
-    f.tabs.SendMessage(WM_USER + 9035, 0);
+    f.tabs.SendMessage(WM_TKSETCONTROLTHEME, 0);
 }
 
 // A tab control that counts the close button's commands.
@@ -366,7 +366,7 @@ TEST(TabCtrl, FlatThemesShowTheButtonsWindow)
     ::RedrawWindow(tabs.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     CTKTabCtrlButtons* buttons = tabs.m_pButtons;
     EXPECT_FALSE(buttons->IsShown());
-    tabs.SendMessage(WM_USER + 9035, 4);
+    tabs.SendMessage(WM_TKSETCONTROLTHEME, 4);
     buttons->SetButtonStyle(CTKTabCtrlButtons::StyleScroll | CTKTabCtrlButtons::StyleClose);
     ::RedrawWindow(tabs.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     Pump(30);
@@ -396,7 +396,7 @@ TEST(TabCtrl, FlatThemesShowTheButtonsWindow)
     MoveTo(ScreenPoint(buttons->m_hWnd, close.CenterPoint().x, close.CenterPoint().y));
     PressAndRelease();
     EXPECT_EQ(tabs.closes, 1);
-    tabs.SendMessage(WM_USER + 9035, 0);
+    tabs.SendMessage(WM_TKSETCONTROLTHEME, 0);
     ::RedrawWindow(tabs.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     EXPECT_FALSE(buttons->IsShown());
     tabs.DestroyWindow();

@@ -5,8 +5,8 @@
 // change nothing.
 #include <gtest/gtest.h>
 
-#include "ui/LocalizedText.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/Fonts.h"
 #include "ui/controls/TabCtrlMini.h"
 
 namespace {

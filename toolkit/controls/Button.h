@@ -18,8 +18,6 @@ class IconHandle;
 class CTKMarkupContext;
 class CTKMarkupUIElement;
 
-// Sets a control's drawing theme by id (wParam).
-const UINT WM_TKSETCONTROLTHEME = WM_USER + 9035;
 // The notification code a button sends with WM_COMMAND when it drops down.
 const UINT TKBN_DROPDOWN = 7;
 

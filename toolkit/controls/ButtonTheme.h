@@ -14,6 +14,10 @@
 
 class CTKButton;
 
+// Sets a control's drawing theme by id (wParam): buttons and tab controls
+// answer it.
+const UINT WM_TKSETCONTROLTHEME = WM_USER + 9035;
+
 // A drawing theme chosen by an integer id; reference counted.
 class CTKControlTheme : public CCmdTarget {
 public:

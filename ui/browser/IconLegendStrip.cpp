@@ -1,8 +1,8 @@
 #include "ui/browser/IconLegendStrip.h"
 
-#include "ui/LocalizedText.h"
 #include "engine/model/ResString.h"
 #include "toolkit/tooltips/ToolTipContext.h"
+#include "ui/ResourceImage.h"
 #include "ui/browser/StateOverlay.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "ui/browser/StateOverlay.h"
 
-#include "ui/LocalizedText.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileProperties.h"
 #include "toolkit/images/ImageManager.h"
+#include "ui/ResourceImage.h"
 
 const wchar_t kOverlayImageName[] = L"ADDITIVESTATE.PNG";
 

@@ -1,8 +1,9 @@
 #include "ui/browser/StateTreeCtrl.h"
 
-#include "ui/LocalizedText.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileProperties.h"
+#include "ui/ParentChain.h"
+#include "ui/ResourceImage.h"
 #include "ui/browser/StateOverlay.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 // the whole read and decode of one request. Stopping waits until the worker
 // has returned, so the tree it reads from may be freed afterwards.
 #pragma once
-#include "engine/search/ProgressCallbacks.h"
+#include "engine/core/ProgressCallbacks.h"
 #include "platform/mfc/CSync.h"
 #include "ui/browser/ThumbnailCtrl.h"
 

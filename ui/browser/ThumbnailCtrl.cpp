@@ -1,7 +1,10 @@
 #include "ui/browser/ThumbnailCtrl.h"
 
-#include "ui/LocalizedText.h"
 #include "toolkit/common/DrawHelpers.h"
+#include "ui/Fonts.h"
+#include "ui/ParentChain.h"
+#include "ui/ResourceImage.h"
+#include "ui/TextFormat.h"
 #include "ui/browser/FileListModel.h"
 #include "ui/browser/StateOverlay.h"
 #include "ui/controls/WheelScroll.h"

@@ -1,7 +1,8 @@
 #include "ui/controls/DRToolbar.h"
 
 #include "toolkit/common/DrawHelpers.h"
-#include "ui/LocalizedText.h"
+#include "ui/Fonts.h"
+#include "ui/Shadows.h"
 #include "ui/controls/FlatButton.h"
 
 BEGIN_MESSAGE_MAP(CDRToolbar, CWnd)

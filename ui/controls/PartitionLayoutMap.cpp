@@ -7,7 +7,9 @@
 
 #include "engine/model/ResString.h"
 #include "toolkit/common/DrawHelpers.h"
-#include "ui/LocalizedText.h"
+#include "ui/Fonts.h"
+#include "ui/PngResource.h"
+#include "ui/TextFormat.h"
 #include "ui/save/VolumeText.h"
 
 using namespace Gdiplus;

@@ -1,7 +1,7 @@
 #include "ui/controls/TabCtrlMini.h"
 
-#include "ui/LocalizedText.h"
 #include "toolkit/common/DrawHelpers.h"
+#include "ui/Fonts.h"
 
 #include <algorithm>
 

@@ -5,11 +5,11 @@
 #include <memory>
 #include <new>
 
+#include "engine/core/RawFileInfo.h"
+#include "engine/core/RawFileProperties.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileProperties.h"
 #include "engine/model/ResString.h"
-#include "engine/search/RawFileInfo.h"
-#include "engine/search/RawFileProperties.h"
 #include "ui/filters/FileFilter.h"
 
 namespace {

@@ -2,7 +2,8 @@
 
 #include "engine/model/ResString.h"
 #include "toolkit/common/DrawHelpers.h"
-#include "ui/LocalizedText.h"
+#include "ui/ParentChain.h"
+#include "ui/PngResource.h"
 #include "ui/controls/WheelScroll.h"
 #include "ui/lists/DiskListRows.h"
 

@@ -1,6 +1,6 @@
 #include "ui/lists/DiskListRows.h"
 
-#include "ui/LocalizedText.h"
+#include "ui/TextFormat.h"
 
 #include <algorithm>
 #include <gdiplus.h>

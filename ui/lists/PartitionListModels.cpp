@@ -2,7 +2,7 @@
 
 #include "engine/devices/DiskDev.h"
 #include "engine/scan/LostPartitionSearch.h"
-#include "ui/LocalizedText.h"
+#include "ui/TextFormat.h"
 #include "ui/save/VolumeText.h"
 
 #include <cwchar>

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "engine/search/ProgressCallbacks.h"
+#include "engine/core/ProgressCallbacks.h"
 #include "ui/ProgressDialogSupport.h"
 
 class CFileNode;

@@ -7,7 +7,8 @@
 #include "engine/model/FileProperties.h"
 #include "engine/recover/RecoveryWriter.h"
 #include "toolkit/resources/ResourceManager.h"
-#include "ui/LocalizedText.h"
+#include "ui/Fonts.h"
+#include "ui/TextFormat.h"
 #include "ui/save/DestinationChecks.h"
 #include "ui/save/SaveEnvironment.h"
 

@@ -19,7 +19,7 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/search/ProgressCallbacks.h"
+#include "engine/core/ProgressCallbacks.h"
 #include "toolkit/controls/HyperLink.h"
 #include "ui/ProgressDialogSupport.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/model/FileNode.h"
 #include "toolkit/resources/ResourceManager.h"
-#include "ui/LocalizedText.h"
+#include "ui/TextFormat.h"
 #include "ui/save/DestinationChecks.h"
 #include "ui/save/RecoveringDlg.h"
 #include "ui/save/SaveEnvironment.h"

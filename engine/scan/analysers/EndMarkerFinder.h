@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/RawFileInfo.h"
 #include "engine/devices/StorageDev.h"
 #include "engine/scan/analysers/WalkMemo.h"
-#include "engine/search/RawFileInfo.h"
 
 struct EndMarkerSpec {
     uint8_t marker[64] = {};

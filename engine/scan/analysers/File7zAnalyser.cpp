@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "engine/model/SaturatingMath.h"
 #include "engine/scan/RawSectorWindow.h"
 #include "engine/scan/SignatureTable.h"
-#include "engine/scan/WindowScan.h"
 #include "platform/ByteOrder.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/model/SaturatingMath.h"
 #include "engine/model/SearchSettings.h"
 #include "engine/scan/RawSectorWindow.h"
 #include "engine/scan/SignatureTable.h"
@@ -12,13 +13,6 @@ namespace {
 
 constexpr int32_t kPsdType = 49;
 constexpr uint64_t kHeaderBytes = 30;
-
-// a x b, or all ones when the product does not fit.
-uint64_t SaturatingProduct(uint64_t a, uint64_t b)
-{
-    if (a != 0 && b > ~uint64_t(0) / a) return ~uint64_t(0);
-    return a * b;
-}
 
 }  // namespace
 
@@ -118,7 +112,7 @@ int FilePSDAnalyser::DetermineSize(CRawFileInfo* record, IStorageDev* device)
     if (compression == 0) {
         // Raw: channels x height x width x depth bits, in 64 bits (a product
         // past them saturates; the search cuts the size at the device end).
-        const uint64_t bits = SaturatingProduct(SaturatingProduct(channels * height, width), depth);
+        const uint64_t bits = SaturatingMul(SaturatingMul(channels * height, width), depth);
         pos += bits / 8;
     } else if (compression == 1) {
         // Run-length encoded: a 16-bit byte count per row of every channel,

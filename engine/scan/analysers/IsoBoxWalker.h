@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/core/RawFileInfo.h"
 #include "engine/devices/StorageDev.h"
-#include "engine/search/RawFileInfo.h"
 
 class IsoBoxWalker {
 public:

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <set>
 
+#include "engine/core/ProgressCallbacks.h"
 #include "engine/exfat/ExfatTree.h"
 #include "engine/exfat/ExfatVolume.h"
 #include "engine/fat/FatFileProperties.h"
-#include "engine/search/ProgressCallbacks.h"
 #include "tests/common/MemoryDevice.h"
 #include "tests/engine/fat/FatTestSupport.h"
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "engine/core/FileEntryHints.h"
 #include "engine/fat/FatDirWalker.h"
 #include "engine/fat/FatSearchController.h"
 #include "engine/model/FileTypeCatalog.h"
@@ -14,7 +15,6 @@
 #include "engine/scan/AnalyserRegistry.h"
 #include "engine/scan/IntelligentSearchController.h"
 #include "engine/scan/RawSearchController.h"
-#include "engine/search/FileEntryHints.h"
 #include "tests/common/FoundPartitionScan.h"
 #include "tests/common/MemoryDevice.h"
 #include "tests/engine/fat/FatTestSupport.h"

@@ -4,11 +4,11 @@
 #include <cctype>
 #include <set>
 
+#include "engine/core/ProgressCallbacks.h"
 #include "engine/fat/FatBootSector.h"
 #include "engine/fat/FatDirWalker.h"
 #include "engine/fat/FatSearchedPartitionInfo.h"
 #include "engine/fat/FatVolumeTree.h"
-#include "engine/search/ProgressCallbacks.h"
 #include "tests/common/MemoryDevice.h"
 #include "tests/engine/fat/FatTestSupport.h"
 

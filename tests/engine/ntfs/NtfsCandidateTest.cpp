@@ -3,10 +3,10 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/FileEntryHints.h"
+#include "engine/core/RawFileInfoSet.h"
 #include "engine/fat/FatSearchedPartitionInfo.h"
 #include "engine/ntfs/NtfsCandidateKeeper.h"
-#include "engine/search/FileEntryHints.h"
-#include "engine/search/RawFileInfoSet.h"
 #include "platform/ByteOrder.h"
 
 namespace {

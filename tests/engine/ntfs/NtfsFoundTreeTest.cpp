@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/RawFileInfoSet.h"
 #include "engine/model/DataRunList.h"
 #include "engine/model/FileNode.h"
 #include "engine/ntfs/NtfsExtensionRecords.h"
@@ -22,7 +23,6 @@
 #include "engine/ntfs/NtfsFileRecord.h"
 #include "engine/ntfs/NtfsSearchController.h"
 #include "engine/ntfs/NtfsVolumeTreeBuilder.h"
-#include "engine/search/RawFileInfoSet.h"
 #include "tests/common/FoundPartitionScan.h"
 #include "tests/common/MemoryDevice.h"
 #include "tests/engine/ntfs/NtfsTestSupport.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ProgressCallbacks.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileProperties.h"
-#include "engine/search/ProgressCallbacks.h"
 #include "tests/common/TestPaths.h"
 
 namespace ntfstest {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/SearchedPartitionInfo.h"
 #include "engine/model/FileNode.h"
 #include "engine/ntfs/NtfsFileProperties.h"
 #include "engine/ntfs/NtfsTreeAssembly.h"
 #include "engine/ntfs/NtfsVolumeTreeBuilder.h"
-#include "engine/search/SearchedPartitionInfo.h"
 #include "tests/engine/ntfs/NtfsTreeTestSupport.h"
 
 namespace {

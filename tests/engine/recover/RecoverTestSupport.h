@@ -18,11 +18,11 @@
 #include <cstdlib>
 #endif
 
+#include "engine/core/ProgressCallbacks.h"
 #include "engine/model/DataRunList.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileProperties.h"
 #include "engine/recover/RecoverFiles.h"
-#include "engine/search/ProgressCallbacks.h"
 
 namespace recovertest {
 

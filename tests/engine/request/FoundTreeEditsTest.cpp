@@ -8,19 +8,18 @@
 
 #include <cwchar>
 
-#include "engine/request/FoundPartitions.h"
-#include "engine/request/FoundTreeEdits.h"
-#include "engine/request/ScanRequest.h"
+#include "engine/core/RawFileInfoSet.h"
+#include "engine/core/RawFileProperties.h"
 #include "engine/fat/FatFileProperties.h"
 #include "engine/fat/FatSearchedPartitionInfo.h"
-#include "engine/ntfs/NtfsSearchedPartitionInfo.h"
 #include "engine/model/DataRunList.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileTypeCatalog.h"
 #include "engine/model/ResString.h"
 #include "engine/model/SearchSettings.h"
-#include "engine/search/RawFileInfoSet.h"
-#include "engine/search/RawFileProperties.h"
+#include "engine/request/FoundPartitions.h"
+#include "engine/request/FoundTreeEdits.h"
+#include "engine/request/ScanRequest.h"
 #include "tests/engine/request/RequestTestSupport.h"
 
 #include <memory>

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ProgressCallbacks.h"
+#include "engine/core/SearchedPartitionInfo.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileProperties.h"
 #include "engine/model/FileTypeCatalog.h"
@@ -21,8 +23,6 @@
 #include "engine/request/LostPartitions.h"
 #include "engine/request/ScanRequest.h"
 #include "engine/request/VolumeTrees.h"
-#include "engine/search/ProgressCallbacks.h"
-#include "engine/search/SearchedPartitionInfo.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/MemoryDevice.h"
 #include "tests/common/TestPaths.h"

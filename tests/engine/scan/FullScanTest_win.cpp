@@ -6,10 +6,10 @@
 #include <chrono>
 #include <future>
 
+#include "engine/core/SearchedPartitionInfo.h"
 #include "engine/devices/DiskDev.h"
 #include "engine/devices/PartitionDevice.h"
 #include "engine/scan/IntelligentSearchController.h"
-#include "engine/search/SearchedPartitionInfo.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/RecordingController.h"
 #include "tests/common/TestPaths.h"

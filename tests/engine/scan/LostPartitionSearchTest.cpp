@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ProgressCallbacks.h"
 #include "engine/fat/FatSearchedPartitionInfo.h"
 #include "engine/fat/FatVolumeTree.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileProperties.h"
 #include "engine/ntfs/NtfsVolumeTreeBuilder.h"
 #include "engine/scan/LostPartitionSearch.h"
-#include "engine/search/ProgressCallbacks.h"
 #include "platform/ByteOrder.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/MemoryDevice.h"

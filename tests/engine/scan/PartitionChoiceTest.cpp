@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/FileEntryHints.h"
+#include "engine/core/RawFileInfoSet.h"
+#include "engine/core/SearchedPartitionInfo.h"
 #include "engine/scan/PartitionChoice.h"
-#include "engine/search/FileEntryHints.h"
-#include "engine/search/RawFileInfoSet.h"
-#include "engine/search/SearchedPartitionInfo.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/search/RawFileInfoSet.h"
+#include "engine/core/RawFileInfoSet.h"
 
 namespace {
 CRawFileInfo* Record(uint64_t start, uint64_t size)

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/RawResultTreeBuilder.h"
 #include "engine/model/DataRunList.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileProperties.h"
 #include "engine/model/FileTypeCatalog.h"
 #include "engine/scan/IntelligentSearchController.h"
 #include "engine/scan/RawSearchController.h"
-#include "engine/search/RawResultTreeBuilder.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/TestPaths.h"
 #include "tests/engine/scan/ScanTestSupport.h"

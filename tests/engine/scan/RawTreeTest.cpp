@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/IsClusterUsed.h"
+#include "engine/core/ProgressCallbacks.h"
+#include "engine/core/RawFileProperties.h"
+#include "engine/core/RawResultTreeBuilder.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileTypeCatalog.h"
 #include "engine/model/SearchSettings.h"
-#include "engine/search/IsClusterUsed.h"
-#include "engine/search/ProgressCallbacks.h"
-#include "engine/search/RawFileProperties.h"
-#include "engine/search/RawResultTreeBuilder.h"
 #include "tests/engine/scan/ScanTestSupport.h"
 
 namespace {
