@@ -61,20 +61,32 @@ if(NOT WIN32 AND ORVELA_SANITIZE)
   endif()
 endif()
 
-# orvela_add_test(NAME <name> [DISPLAY] [CLASSIC_LOOK] SOURCES ... LIBS ...)
+# orvela_add_test(NAME <name> [DISPLAY] [CLASSIC_LOOK] SOURCES ... LIBS ...
+#                 [NEEDS <fixture>...] [SHARDS <part>=<gtest filter>...])
 # One test program per area; under Windows it runs through Wine. DISPLAY:
 # the program opens windows and runs on a private X display
 # (scripts/with-xvfb.sh). CLASSIC_LOOK: it runs a second time, as
 # <name>_classic, in a prefix with visual styles turned off
 # (ORVELA_CLASSIC_LOOK=1 tells the program and scripts/with-xvfb.sh).
+# SHARDS: the program runs as one test <name>_<part> for each part, the
+# tests its filter names (GTEST_FILTER), each with a Wine prefix of its own
+# (ORVELA_PREFIX_NAME), so that the parts run side by side.
 function(orvela_add_test)
-  cmake_parse_arguments(T "DISPLAY;CLASSIC_LOOK" "NAME" "SOURCES;LIBS;NEEDS" ${ARGN})
+  cmake_parse_arguments(T "DISPLAY;CLASSIC_LOOK" "NAME" "SOURCES;LIBS;NEEDS;SHARDS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp)
   set_target_properties(${T_NAME} PROPERTIES ORVELA_TEST_PROGRAM ON)
   target_link_libraries(${T_NAME} PRIVATE orvela_flags orvela_gtest ${T_LIBS})
   set(runs ${T_NAME})
   if(WIN32 AND T_DISPLAY AND T_CLASSIC_LOOK)
     list(APPEND runs ${T_NAME}_classic)
+  endif()
+  if(T_SHARDS)
+    set(runs "")
+    foreach(shard ${T_SHARDS})
+      string(FIND "${shard}" "=" at)
+      string(SUBSTRING "${shard}" 0 ${at} part)
+      list(APPEND runs ${T_NAME}_${part})
+    endforeach()
   endif()
   foreach(run ${runs})
     if(WIN32 AND T_DISPLAY)
@@ -92,9 +104,17 @@ function(orvela_add_test)
       ENVIRONMENT "ORVELA_FIXTURES=${ORVELA_FIXTURE_DIR};ORVELA_SOURCE=${PROJECT_SOURCE_DIR};WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix"
       TIMEOUT 300)
   endforeach()
-  if(WIN32 AND T_DISPLAY AND T_CLASSIC_LOOK)
+  if(WIN32 AND T_DISPLAY AND T_CLASSIC_LOOK AND NOT T_SHARDS)
     set_property(TEST ${T_NAME}_classic APPEND PROPERTY ENVIRONMENT "ORVELA_CLASSIC_LOOK=1")
   endif()
+  foreach(shard ${T_SHARDS})
+    string(FIND "${shard}" "=" at)
+    string(SUBSTRING "${shard}" 0 ${at} part)
+    math(EXPR at "${at} + 1")
+    string(SUBSTRING "${shard}" ${at} -1 filter)
+    set_property(TEST ${T_NAME}_${part} APPEND PROPERTY ENVIRONMENT
+      "GTEST_FILTER=${filter}" "ORVELA_PREFIX_NAME=${T_NAME}_${part}")
+  endforeach()
   # Under Wine the prefix's image drives stand for the machine's disks
   # (platform/ImageDisks.h); the program asks for them only when told so.
   set_property(TEST ${runs} APPEND PROPERTY ENVIRONMENT "ORVELA_IMAGE_DISKS=1")

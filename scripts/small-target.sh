@@ -1,7 +1,8 @@
 #!/bin/bash
 # A small target drive for the recovery writer's test of a drive that fills
-# up: "up" mounts a 512 KiB tmpfs at DIR and shows it to the build tree's
-# Wine prefix as drive T:; "down" takes both away again.
+# up: "up" mounts a 512 KiB tmpfs at DIR and shows it to the Wine prefix
+# WINEPREFIX (the build tree's, or a test's own, made first when it is not
+# there yet) as drive T:; "down" takes both away again.
 #   small-target.sh up|down DIR
 # Without the right to mount (no root, no sudo) it only says so and the test
 # skips; under CI (CI=true) it fails instead, so that the test cannot vanish.
@@ -13,6 +14,7 @@ SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
 link="$WINEPREFIX/dosdevices/t:"
 case $ACTION in
   up)
+    "$(dirname "$0")/wine-prefix.sh"
     mkdir -p "$DIR"
     mountpoint -q "$DIR" && $SUDO umount "$DIR"
     if ! $SUDO mount -t tmpfs -o size=512k,mode=0777 orvela-small-target "$DIR"; then

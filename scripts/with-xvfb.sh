@@ -11,7 +11,9 @@
 # itself (Managed=N) and screenshots show captions.
 #
 # With ORVELA_CLASSIC_LOOK=1 the program gets a prefix of its own in which
-# visual styles are off (<prefix>-<program name>-classic).
+# visual styles are off (<prefix>-<program name>-classic). A part of a
+# program that runs beside its other parts (ORVELA_PREFIX_NAME, see
+# orvela_add_test's SHARDS) gets <prefix>-<ORVELA_PREFIX_NAME>.
 set -u
 fdfile=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
@@ -36,7 +38,7 @@ export DISPLAY=":$display"
 if [ -n "${WINEPREFIX:-}" ]; then
   program=$(basename -- "${!#}" .exe)
   shared="$WINEPREFIX"
-  private="$WINEPREFIX-$program"
+  private="$WINEPREFIX-${ORVELA_PREFIX_NAME:-$program}"
   [ "${ORVELA_CLASSIC_LOOK:-}" = 1 ] && private="$private-classic"
   export WINEPREFIX="$private"
   "$(dirname "$0")/wine-prefix.sh"
