@@ -44,10 +44,12 @@ void MouseTo(POINT p)
 
 void Buttons(int clicks)
 {
-    for (int i = 0; i < clicks; ++i) {
-        programroads::MouseButton(MOUSEEVENTF_LEFTDOWN);
-        programroads::MouseButton(MOUSEEVENTF_LEFTUP);
+    if (clicks == 2) {
+        programroads::DoubleClick();
+        return;
     }
+    programroads::MouseButton(MOUSEEVENTF_LEFTDOWN);
+    programroads::MouseButton(MOUSEEVENTF_LEFTUP);
 }
 
 void Keys(std::initializer_list<WORD> keys)
@@ -344,6 +346,7 @@ TEST_F(CrashReportTest, TheReportOfACrashMailsTheChosenFiles)
     // A description, then "Send Error Report".
     MouseTo(CentreOf(GetDlgItem(report, 1007)));
     Buttons(1);
+    EXPECT_TRUE(programroads::WaitForFocus(GetDlgItem(report, 1007))) << "the description has no focus";
     Type(L"it crashed while scanning");
     // The reporter may still be taking keys from its queue on a busy machine.
     WaitUntil([&] { return FullText(GetDlgItem(report, 1007)) == L"it crashed while scanning"; }, 10000);

@@ -236,10 +236,7 @@ TEST(FrameworkProgramTest, LostPartitionsFromTheHomePageToTheBrowser)
     HWND rows = ListRows(page);
     ASSERT_NE(nullptr, rows);
     MovePointer(rows, 200, 24);
-    for (int i = 0; i < 2; ++i) {
-        MouseButton(MOUSEEVENTF_LEFTDOWN);
-        MouseButton(MOUSEEVENTF_LEFTUP);
-    }
+    DoubleClick();
     HWND tree = WaitForVisibleChild(main, 1, 30000);
     ASSERT_NE(nullptr, tree) << "no browser";
     ProgramTree browserTree(worker.Id(), tree);

@@ -76,10 +76,7 @@ void DoubleClickCell(HWND grid, int cell)
 {
     const RECT r = GridCell(cell);
     MovePointer(grid, (r.left + r.right) / 2, (r.top + r.bottom) / 2 - 10);
-    for (int i = 0; i < 2; ++i) {
-        MouseButton(MOUSEEVENTF_LEFTDOWN);
-        MouseButton(MOUSEEVENTF_LEFTUP);
-    }
+    DoubleClick();
 }
 
 testshots::ScreenPixels Screen()
@@ -136,16 +133,10 @@ void SaveAs(HWND dialog, const std::wstring& proposed, const std::wstring& path)
 {
     HWND edit = FindChild(dialog, 1152);
     ASSERT_NE(nullptr, edit);
-    const DWORD thread = GetWindowThreadProcessId(dialog, nullptr);
-    const auto focused = [&] {
-        GUITHREADINFO info{};
-        info.cbSize = sizeof info;
-        return GetGUIThreadInfo(thread, &info) && info.hwndFocus == edit;
-    };
     EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog && EditText(edit) == proposed; }, 5000))
         << "the name reads \"" << EditText(edit) << "\"";
     ClickCentre(edit);
-    EXPECT_TRUE(WaitUntil(focused, 3000)) << "the name's edit has no focus";
+    EXPECT_TRUE(WaitForFocus(edit)) << "the name's edit has no focus";
     PressKey(VK_END);
     PressKey(VK_HOME, true);
     PressKey(VK_BACK);

@@ -128,6 +128,11 @@ TEST_F(SaveRoadTest, TheCardIsSavedWholeAndToADriveThatFillsUp)
         10000))
         << "no question for a target on the card";
     SaveScreenshot(L"save-on-card.png");
+    EXPECT_TRUE(WaitUntil([&] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(GetWindowThreadProcessId(question, nullptr), &info) && IsChild(question, info.hwndFocus);
+    }, 5000)) << "the question has no focus";
     PressKey(VK_RETURN);  // the default button: No
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog) && !IsWindow(question); }, 5000));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(L"S:\\saved")) << "No wrote to the card";
@@ -146,6 +151,7 @@ TEST_F(SaveRoadTest, TheCardIsSavedWholeAndToADriveThatFillsUp)
     HTREEITEM desktop = shellTree.Next(nullptr, TVGN_ROOT);
     ASSERT_NE(nullptr, desktop);
     shellTree.ClickLabel(desktop);
+    ASSERT_TRUE(WaitForFocus(shell)) << "the shell tree has no focus";
     TypeText(L"SAV");
     ASSERT_TRUE(WaitUntil([&] { return EditText(FindChild(dialog, 1001)) == L"O:\\"; }, 5000))
         << "the edit holds \"" << EditText(FindChild(dialog, 1001)) << "\", the tree's caret \""

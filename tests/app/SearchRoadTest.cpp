@@ -42,6 +42,7 @@ TEST_F(SearchRoadTest, SearchingTheCardForJpegsSavesExactlyThose)
     HWND ok = FindChild(dialog, IDOK, L"Button");
     ASSERT_TRUE(name && autoSelect && ok);
     ClickCentre(name);
+    ASSERT_TRUE(WaitForFocus(name)) << "the name has no focus";
     TypeText(L"*.JPG");
     ASSERT_TRUE(WaitUntil([&] { return EditText(name) == L"*.JPG"; }, 3000)) << "the name reads \"" << EditText(name)
                                                                               << "\"";

@@ -133,6 +133,16 @@ HWND TopPage(HWND main)
     return nullptr;
 }
 
+bool WaitForPage(HWND main, HWND page, int ms)
+{
+    return WaitUntil([&] {
+        for (HWND c = GetWindow(main, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+            if (c != page && IsWindowVisible(c)) return false;
+        const RECT r = RectInParent(page), client = ClientOf(main);
+        return IsWindowVisible(page) && EqualRect(&r, &client);
+    }, ms) && WaitForInput(main, ms);
+}
+
 HWND WaitForDialog(DWORD pid, const wchar_t* caption, DWORD ms)
 {
     CaptionedDialog look = {pid, caption, nullptr};
@@ -140,7 +150,19 @@ HWND WaitForDialog(DWORD pid, const wchar_t* caption, DWORD ms)
         EnumWindows(MatchCaptionedDialog, reinterpret_cast<LPARAM>(&look));
         return look.hit != nullptr;
     }, static_cast<int>(ms));
+    if (look.hit) WaitForInput(look.hit);
     return look.hit;
+}
+
+bool WaitForInput(HWND top, int ms)
+{
+    const DWORD thread = GetWindowThreadProcessId(top, nullptr);
+    return WaitUntil([&] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return GetForegroundWindow() == top && GetGUIThreadInfo(thread, &info) && info.hwndActive == top &&
+               (!info.hwndFocus || info.hwndFocus == top || IsChild(top, info.hwndFocus));
+    }, ms);
 }
 
 std::wstring EditText(HWND edit)
@@ -158,6 +180,16 @@ bool WaitPainted(HWND h, int ms)
         bool unpainted = NeedsPaint(h);
         if (!unpainted) EnumChildWindows(h, FindUnpainted, reinterpret_cast<LPARAM>(&unpainted));
         return !unpainted;
+    }, ms);
+}
+
+bool WaitForFocus(HWND h, int ms)
+{
+    const DWORD thread = GetWindowThreadProcessId(h, nullptr);
+    return WaitUntil([&] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(thread, &info) && info.hwndFocus == h;
     }, ms);
 }
 
@@ -204,6 +236,17 @@ void ClickCentre(HWND h)
     MovePointer(h, r.right / 2, r.bottom / 2);
     MouseButton(MOUSEEVENTF_LEFTDOWN);
     MouseButton(MOUSEEVENTF_LEFTUP);
+}
+
+void DoubleClick()
+{
+    INPUT input[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        input[i].type = INPUT_MOUSE;
+        input[i].mi.dwFlags = i % 2 ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_LEFTDOWN;
+    }
+    SendInput(4, input, sizeof input[0]);
+    WaitUntil([&] { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0; }, 2000);
 }
 
 void ClickButton(HWND page, int id)
@@ -426,6 +469,7 @@ void SelectRow(HWND page, int down, int up)
     MovePointer(page, 300, 100 + 24 + 24);
     MouseButton(MOUSEEVENTF_LEFTDOWN);
     MouseButton(MOUSEEVENTF_LEFTUP);
+    EXPECT_TRUE(WaitForFocus(ListRows(page))) << "the list has no focus";
     for (int i = 0; i < down; ++i) PressKey(VK_DOWN);
     for (int i = 0; i < up; ++i) PressKey(VK_UP);
 }
@@ -543,7 +587,7 @@ bool ProgramTree::Open(HTREEITEM item) const
 {
     if (Expanded(item)) return true;
     ClickLabel(item);
-    if (!WaitUntil([&] { return Caret() == item; }, 3000)) return false;
+    if (!WaitUntil([&] { return Caret() == item; }, 3000) || !WaitForFocus(m_tree)) return false;
     PressKey(VK_RIGHT);
     return WaitUntil([&] { return Expanded(item); }, 3000);
 }
@@ -800,6 +844,7 @@ void TypeTargetPath(HWND dialog, const std::wstring& path)
     HWND edit = FindChild(dialog, 1001);
     ASSERT_NE(nullptr, edit);
     ClickCentre(edit);
+    ASSERT_TRUE(WaitForFocus(edit)) << "the path edit has no focus";
     PressKey(VK_END);
     PressKey(VK_HOME, true);
     PressKey(VK_BACK);
@@ -829,9 +874,10 @@ std::string ProgramRoad::ScanTheCard(HWND& browser)
     ClickCentre(next);
     const std::string result = log.WaitForLine("OnScanResult:", logged, 60000);
     browser = nullptr;
-    if (!result.empty())
+    if (!result.empty() &&
         WaitUntil([&] { return (browser = TopPage(main)) != drivePage && browser && FindChild(browser, 6874); },
-                  10000);
+                  10000))
+        EXPECT_TRUE(WaitForPage(main, browser)) << "the browser page is not in place";
     std::cout << result << std::endl;
     return result;
 }
@@ -883,10 +929,24 @@ void ProgramRoad::LeaveTheBrowserPage()
     // The main window takes input again once the last dialog's loop has
     // ended.
     EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }, 10000));
+    EXPECT_TRUE(WaitForPage(main, page)) << "the browser page is not in place";
     ClickButton(page, 7002);
     const bool asked = !AnswerQuestion(worker.Id(), kLeaveQuestion, L"&Yes").empty();
-    if (!asked) SaveScreenshot(L"leave-not-asked.png");
-    EXPECT_TRUE(asked) << "no question on Back";
+    if (!asked) {
+        // Where the program's input stood when the click went unanswered.
+        SaveScreenshot(L"leave-not-asked.png");
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info);
+        HWND back = FindChild(page, 7002);
+        RECT r = {};
+        GetWindowRect(back, &r);
+        const POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ADD_FAILURE() << "no question on Back: active " << info.hwndActive << " (main " << main << "), focus "
+                      << info.hwndFocus << " (Back " << back << "), capture " << info.hwndCapture << ", foreground "
+                      << GetForegroundWindow() << ", Back enabled " << IsWindowEnabled(back) << " visible "
+                      << IsWindowVisible(back) << ", at its centre " << WindowFromPoint(centre);
+    }
     EXPECT_TRUE(WaitUntil([&] { return TopPage(main) == drivePage && !IsWindow(page); }, 5000));
 }
 

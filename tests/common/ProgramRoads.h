@@ -46,14 +46,29 @@ RECT RectInParent(HWND h);
 RECT ClientOf(HWND h);
 // The page on top of the main window: its visible child.
 HWND TopPage(HWND main);
-// A visible dialog of the process with the caption, waited for.
+// Waits until `page` is the main window's only page shown, at the size of
+// its client area (the page stack shows a new page before it hides the old
+// one and sizes the new one), and the main window takes input.
+bool WaitForPage(HWND main, HWND page, int ms = 10000);
+// A visible dialog of the process with the caption, waited for until it
+// takes input (WaitForInput).
 HWND WaitForDialog(DWORD pid, const wchar_t* caption, DWORD ms);
+// Waits until a top-level window takes input: it is the foreground and
+// active window and its thread's focus, if any, lies in it. Under Wine the
+// window system's activation of a new window may come a moment after the
+// window shows, and it moves the focus again: a click before it may be
+// undone by it.
+bool WaitForInput(HWND top, int ms = 5000);
 // An edit control's text (another process's: WM_GETTEXT, which the system
 // carries across).
 std::wstring EditText(HWND edit);
 // Waits until the window and its visible children have nothing left to
 // paint; whether they got there within `ms`.
 bool WaitPainted(HWND h, int ms = 5000);
+// Waits until the window has its thread's keyboard focus. The system gives
+// a key to the window that has the focus when the key is sent: keys that
+// follow a click wait for the focus the click gives.
+bool WaitForFocus(HWND h, int ms = 5000);
 
 // ---------------------------------------------------------------------------
 // Input: each step waits until the system has taken it.
@@ -63,6 +78,9 @@ void MovePointer(HWND h, int x, int y, DWORD flags = 0);
 void MovePointerTo(POINT screen, DWORD flags = 0);
 void MouseButton(DWORD flags);
 void ClickCentre(HWND h);
+// Two clicks of the left button where the pointer is, sent at once, so that
+// however slow the machine they come within the double-click time.
+void DoubleClick();
 void ClickButton(HWND page, int id);
 // Keys typed into the focused window of the program.
 void TypeText(const std::wstring& text);
