@@ -87,22 +87,6 @@ testshots::ScreenPixels Screen()
     return shot;
 }
 
-// The mean channel difference of the screen at (left, top) of a window's
-// client area from the picture.
-double DistanceFrom(const testshots::ScreenPixels& shot, HWND h, int left, int top, const Decoded& d)
-{
-    POINT origin = {left, top};
-    ClientToScreen(h, &origin);
-    double sum = 0;
-    for (int y = 0; y < d.h; ++y)
-        for (int x = 0; x < d.w; ++x) {
-            const COLORREF s = shot.At(origin.x + x, origin.y + y), e = d.pixels[static_cast<size_t>(y) * d.w + x];
-            sum += std::abs(GetRValue(s) - GetRValue(e)) + std::abs(GetGValue(s) - GetGValue(e)) +
-                   std::abs(GetBValue(s) - GetBValue(e));
-        }
-    return d.pixels.empty() ? 255 : sum / (3.0 * d.w * d.h);
-}
-
 // The dark pixels of a window's client area on the screen: those within 10
 // rows of its middle and those elsewhere.
 std::pair<int, int> DarkPixels(HWND h)

@@ -493,20 +493,25 @@ int GridBox(HWND grid, int i)
     return -1;
 }
 
-double PictureDistance(const testshots::ScreenPixels& shot, HWND grid, int i, const Decoded& t)
+double DistanceFrom(const testshots::ScreenPixels& shot, HWND h, int left, int top, const Decoded& d)
 {
-    if (t.pixels.empty()) return 255;
-    const RECT cell = GridCell(i);
-    POINT origin = {cell.left + 6 + (88 - t.w) / 2, cell.top + 6 + (64 - t.h) / 2};
-    ClientToScreen(grid, &origin);
+    if (d.pixels.empty()) return 255;
+    POINT origin = {left, top};
+    ClientToScreen(h, &origin);
     double sum = 0;
-    for (int y = 0; y < t.h; ++y)
-        for (int x = 0; x < t.w; ++x) {
-            const COLORREF s = shot.At(origin.x + x, origin.y + y), e = t.pixels[static_cast<size_t>(y) * t.w + x];
+    for (int y = 0; y < d.h; ++y)
+        for (int x = 0; x < d.w; ++x) {
+            const COLORREF s = shot.At(origin.x + x, origin.y + y), e = d.pixels[static_cast<size_t>(y) * d.w + x];
             sum += std::abs(GetRValue(s) - GetRValue(e)) + std::abs(GetGValue(s) - GetGValue(e)) +
                    std::abs(GetBValue(s) - GetBValue(e));
         }
-    return sum / (3.0 * t.w * t.h);
+    return sum / (3.0 * d.w * d.h);
+}
+
+double PictureDistance(const testshots::ScreenPixels& shot, HWND grid, int i, const Decoded& t)
+{
+    const RECT cell = GridCell(i);
+    return DistanceFrom(shot, grid, cell.left + 6 + (88 - t.w) / 2, cell.top + 6 + (64 - t.h) / 2, t);
 }
 
 ProgramTree::ProgramTree(DWORD pid, HWND tree) : m_tree(tree)
@@ -876,8 +881,9 @@ std::string ProgramRoad::ScanTheCard(HWND& browser)
     browser = nullptr;
     if (!result.empty() &&
         WaitUntil([&] { return (browser = TopPage(main)) != drivePage && browser && FindChild(browser, 6874); },
-                  10000))
+                  10000)) {
         EXPECT_TRUE(WaitForPage(main, browser)) << "the browser page is not in place";
+    }
     std::cout << result << std::endl;
     return result;
 }

@@ -148,9 +148,12 @@ RECT GridCell(int i);
 // A cell's check box on the screen: 0 unchecked, 1 checked, 2 partly
 // checked, hot or not; -1 none of them.
 int GridBox(HWND grid, int i);
-// How far the cell's picture lies from the thumbnail: the mean difference
-// of a colour channel, over the thumbnail centred in the cell's 88 x 64
-// picture area (6 pixels in from its top-left corner).
+// How far the screen at (left, top) of a window's client area lies from
+// the picture: the mean difference of a colour channel (255 for no
+// picture).
+double DistanceFrom(const testshots::ScreenPixels& shot, HWND h, int left, int top, const Decoded& picture);
+// How far the cell's picture lies from the thumbnail, centred in the cell's
+// 88 x 64 picture area (6 pixels in from its top-left corner).
 double PictureDistance(const testshots::ScreenPixels& shot, HWND grid, int i, const Decoded& thumbnail);
 
 // What the browser page asks before it lets the found files go.
