@@ -306,6 +306,7 @@ std::wstring AnswerQuestion(DWORD pid, const wchar_t* text, const wchar_t* butto
     }, static_cast<int>(timeoutMs));
     if (!box || !answer) return std::wstring();
     const std::wstring caption = TextOf(box);
+    WaitForInput(box);
     ClickCentre(answer);
     return caption;
 }
