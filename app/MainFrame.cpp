@@ -126,7 +126,7 @@ void CDRMainFrame::OnActivate(UINT state, CWnd* other, BOOL minimized)
     // a window that is gone or hidden with its page does not take it.
     if (state == WA_INACTIVE) return;
     const HWND focus = ::GetFocus();
-    if (focus && (focus == m_hWnd || ::IsChild(m_hWnd, focus)) && ::IsWindowVisible(focus)) return;
+    if (focus && ::IsChild(m_hWnd, focus) && ::IsWindowVisible(focus)) return;
     if (m_hLastFocus && ::IsWindow(m_hLastFocus) && ::IsWindowVisible(m_hLastFocus)) ::SetFocus(m_hLastFocus);
 }
 
