@@ -937,30 +937,18 @@ void ProgramRoad::LeaveTheBrowserPage()
     // ended.
     EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }, 10000));
     EXPECT_TRUE(WaitForPage(main, page)) << "the browser page is not in place";
-    // Under Wine the X server's focus events of the dialogs that closed
-    // before may reach the program late, between the press and the release
-    // of the click: the frame is deactivated and activated again, the
-    // button loses its press with the focus, and the click is gone (seen:
-    // the frame active and in front again, the focus on the window the frame
-    // gives it back on activation, Back never pressed). The program drops
-    // nothing it was given; the click is given once more, as a user would.
-    bool asked = false;
-    for (int attempt = 0; attempt < 2 && !asked; ++attempt) {
-        ClickButton(page, 7002);
-        asked = !AnswerQuestion(worker.Id(), kLeaveQuestion, L"&Yes").empty();
-        if (asked) break;
+    ClickButton(page, 7002);
+    const bool asked = !AnswerQuestion(worker.Id(), kLeaveQuestion, L"&Yes").empty();
+    if (!asked) {
         // Where the program's input stood when the click went unanswered.
         SaveScreenshot(L"leave-not-asked.png");
         GUITHREADINFO info{};
         info.cbSize = sizeof info;
         GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info);
-        HWND back = FindChild(page, 7002);
-        std::cout << "Back not answered: active " << info.hwndActive << " (main " << main << "), focus "
-                  << info.hwndFocus << " (Back " << back << "), capture " << info.hwndCapture << ", foreground "
-                  << GetForegroundWindow() << std::endl;
-        WaitForInput(main);
+        ADD_FAILURE() << "no question on Back: active " << info.hwndActive << " (main " << main << "), focus "
+                      << info.hwndFocus << " (Back " << FindChild(page, 7002) << "), capture " << info.hwndCapture
+                      << ", foreground " << GetForegroundWindow();
     }
-    EXPECT_TRUE(asked) << "no question on Back";
     EXPECT_TRUE(WaitUntil([&] { return TopPage(main) == drivePage && !IsWindow(page); }, 5000));
 }
 
