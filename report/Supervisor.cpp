@@ -3,6 +3,7 @@
 #include "engine/log/LogSinks.h"
 #include "engine/model/ResString.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,22 @@ namespace {
 
 const wchar_t kLogFileName[] = L"rivaziz.log";
 constexpr DWORD kWatchMs = 5000;
+
+// The watch cycle: the worker's log is saved beside the program once a
+// cycle. Builds with the test hooks (CrashTrigger.h) take a shorter cycle
+// in milliseconds from ORVELA_SUPERVISOR_CYCLE_MS, so that the end-to-end
+// tests see several saves without waiting for them; the shipped program
+// reads nothing.
+DWORD WatchMs()
+{
+#ifdef ORVELA_TEST_HOOKS
+    char value[16] = {};
+    const DWORD n = GetEnvironmentVariableA("ORVELA_SUPERVISOR_CYCLE_MS", value, sizeof value);
+    const long ms = n > 0 && n < sizeof value ? atol(value) : 0;
+    if (ms > 0 && ms < long(kWatchMs)) return DWORD(ms);
+#endif
+    return kWatchMs;
+}
 
 void Refuse(const SupervisorRole& role, uint32_t textId)
 {
@@ -121,8 +138,9 @@ int SupervisorLoop()
         DWORD count = crash ? (restart ? 3 : 2) : 1;
         unsigned cycleWaits = 0;
         bool reportRequested = false, restartRequested = false;
+        const DWORD watchMs = WatchMs();
         for (;;) {
-            DWORD r = WaitForMultipleObjects(count, waits, FALSE, kWatchMs);
+            DWORD r = WaitForMultipleObjects(count, waits, FALSE, watchMs);
             log.Save();
             ++cycleWaits;
             if (r == WAIT_TIMEOUT) continue;

@@ -13,7 +13,9 @@
 #include "tests/app/ProgramProcess.h"
 #include "tests/common/HostTools.h"
 #include "tests/common/IconPixels.h"
+#include "tests/common/ProgramRoads.h"
 #include "tests/common/Screenshot.h"
+#include "tests/common/WaitUntil.h"
 #include "tests/common/ZipTestSupport.h"
 #include "tests/report/mapi/MapiSeen.h"
 
@@ -31,30 +33,23 @@ using namespace programtest;
 
 const wchar_t kImage[] = L"OrvelaPhotoRecovery.exe";
 
-// Input through the system's queue, as a user's.
+// Input through the system's queue, as a user's; the reporter takes it in
+// its order. Clicks that follow each other land on different places, so
+// that no two make a double click.
 void MouseTo(POINT p)
 {
     SetCursorPos(p.x, p.y);
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-    input.mi.dx = (p.x * 65535 + (w - 1) / 2) / (w - 1);
-    input.mi.dy = (p.y * 65535 + (h - 1) / 2) / (h - 1);
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    SendInput(1, &input, sizeof input);
-    Sleep(100);
+    programroads::MovePointerTo(p);
 }
 
 void Buttons(int clicks)
 {
-    for (int i = 0; i < clicks; ++i) {
-        INPUT input[2] = {};
-        input[0].type = input[1].type = INPUT_MOUSE;
-        input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-        input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-        SendInput(2, input, sizeof input[0]);
+    if (clicks == 2) {
+        programroads::DoubleClick();
+        return;
     }
-    Sleep(GetDoubleClickTime() + 100);
+    programroads::MouseButton(MOUSEEVENTF_LEFTDOWN);
+    programroads::MouseButton(MOUSEEVENTF_LEFTUP);
 }
 
 void Keys(std::initializer_list<WORD> keys)
@@ -74,7 +69,6 @@ void Keys(std::initializer_list<WORD> keys)
         input.push_back(up);
     }
     SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
-    Sleep(200);
 }
 
 // Lower-case letters and blanks, typed.
@@ -172,17 +166,17 @@ private:
 // A dialog of the process with the caption.
 HWND WaitForDialog(DWORD pid, const std::wstring& caption, DWORD ms = 30000)
 {
-    DWORD start = GetTickCount();
-    do {
-        for (HWND h = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); h;
+    HWND found = nullptr;
+    WaitUntil([&] {
+        for (HWND h = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); h && !found;
              h = FindWindowExW(nullptr, h, L"#32770", nullptr)) {
             DWORD owner = 0;
             GetWindowThreadProcessId(h, &owner);
-            if ((pid == 0 || owner == pid) && IsWindowVisible(h) && TextOf(h) == caption) return h;
+            if ((pid == 0 || owner == pid) && IsWindowVisible(h) && TextOf(h) == caption) found = h;
         }
-        Sleep(100);
-    } while (GetTickCount() - start < ms);
-    return nullptr;
+        return found != nullptr;
+    }, static_cast<int>(ms));
+    return found;
 }
 
 // How often an ink pixel of the window's area has ink right of it: about
@@ -238,7 +232,7 @@ TEST_F(CrashReportTest, TheReportOfACrashMailsTheChosenFiles)
     GetWindowThreadProcessId(report, &reporter);
     EXPECT_NE(supervisor.Id(), reporter);
     EXPECT_EQ(0u, supervisor.WaitForExit(10000)) << "the supervisor ends once the reporter runs";
-    Sleep(500);
+    programroads::WaitPainted(report);
 
     // The header: the problem in bold on white, the program's icon.
     HWND problem = GetDlgItem(report, 1002), icon = GetDlgItem(report, 1003);
@@ -270,13 +264,12 @@ TEST_F(CrashReportTest, TheReportOfACrashMailsTheChosenFiles)
         for (int x = 0; x < 32; ++x) differing += screen.At(iconOrigin.x + x, iconOrigin.y + y) != expected[y * 32 + x];
     EXPECT_LT(differing, 16) << "the program's icon";
 
-    // Escape and Alt+F4 leave it open.
+    // Escape and Alt+F4 leave it open (seen once the reporter has taken
+    // the pointer's moves that follow them in its queue).
     SetForegroundWindow(report);
-    Sleep(200);
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == report; }, 5000));
     Keys({VK_ESCAPE});
     Keys({VK_MENU, VK_F4});
-    Sleep(300);
-    EXPECT_TRUE(IsWindowVisible(report));
 
     // Over the icon another cursor than over the dialog (the hand; which
     // cursor it is, the report tests see in their own process).
@@ -286,18 +279,17 @@ TEST_F(CrashReportTest, TheReportOfACrashMailsTheChosenFiles)
     HCURSOR plain = ShownCursor();
     MouseTo(CentreOf(icon));
     MouseTo({CentreOf(icon).x + 2, CentreOf(icon).y});
-    Sleep(300);
-    EXPECT_NE(plain, ShownCursor()) << "a hand over the icon";
+    EXPECT_TRUE(WaitUntil([&] { return ShownCursor() != plain; }, 5000)) << "a hand over the icon";
+    EXPECT_TRUE(IsWindowVisible(report));
     MouseTo({reportRect.left + 20, reportRect.bottom - 12});
-    Sleep(300);
-    EXPECT_EQ(plain, ShownCursor());
+    EXPECT_TRUE(WaitUntil([&] { return ShownCursor() == plain; }, 5000));
 
     // The contents: the log and the dump, both checked.
     MouseTo(CentreOf(GetDlgItem(report, 1008)));
     Buttons(1);
     HWND contents = WaitForDialog(reporter, L"Error Report Contents", 10000);
     ASSERT_NE(nullptr, contents);
-    Sleep(300);
+    programroads::WaitPainted(contents);
     HWND listWindow = GetDlgItem(contents, 1011);
     RemoteList list(listWindow);
     ASSERT_EQ(2, list.Rows());
@@ -334,10 +326,14 @@ TEST_F(CrashReportTest, TheReportOfACrashMailsTheChosenFiles)
     ASSERT_FALSE(log.empty());
     MouseTo(ScreenCentre(listWindow, list.Cell(0, 1)));
     Buttons(2);
-    EXPECT_EQ(std::wstring(log.begin(), log.end()), FullText(box));
+    const std::wstring logText(log.begin(), log.end());
+    WaitUntil([&] { return FullText(box) == logText; }, 5000);
+    EXPECT_EQ(logText, FullText(box));
     MouseTo(ScreenCentre(listWindow, list.Cell(1, 1)));
     Buttons(2);
+    WaitUntil([&] { return FullText(box).substr(0, 21) == L"0x00000000: 504d444d "; }, 5000);
     EXPECT_EQ(L"0x00000000: 504d444d ", FullText(box).substr(0, 21));
+    programroads::WaitPainted(contents);
     testshots::SaveScreenshot(L"crash-report-dump.png");
 
     // The dump unchecked, Close.
@@ -345,11 +341,12 @@ TEST_F(CrashReportTest, TheReportOfACrashMailsTheChosenFiles)
     Buttons(1);
     MouseTo(CentreOf(GetDlgItem(contents, IDOK)));
     Buttons(1);
-    EXPECT_FALSE(IsWindow(contents));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(contents); }, 5000));
 
     // A description, then "Send Error Report".
     MouseTo(CentreOf(GetDlgItem(report, 1007)));
     Buttons(1);
+    EXPECT_TRUE(programroads::WaitForFocus(GetDlgItem(report, 1007))) << "the description has no focus";
     Type(L"it crashed while scanning");
     // The reporter may still be taking keys from its queue on a busy machine.
     WaitUntil([&] { return FullText(GetDlgItem(report, 1007)) == L"it crashed while scanning"; }, 10000);

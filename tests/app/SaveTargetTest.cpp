@@ -16,6 +16,7 @@
 #include "tests/app/PageTestSupport.h"
 #include "tests/common/ImageDrives.h"
 #include "tests/common/MemoryDevice.h"
+#include "tests/common/OnCi.h"
 #include "tests/common/Screenshot.h"
 #include "tests/common/TestPaths.h"
 #include "tests/engine/recover/RecoverTestSupport.h"
@@ -287,7 +288,7 @@ TEST_F(SaveTargetTest, CdRomAndRemovableDrivesAnswerTheirCodes)
     const wchar_t letter = FreeLetter();
     ASSERT_NE(0, letter);
     if (!DefineImageDrive(letter, folder.unix, folder.unix + "/no-device", DRIVE_CDROM))
-        GTEST_SKIP() << "the mount manager links no drive here";
+        ORVELA_SKIP_UNLESS_CI("the mount manager links no drive here");
     const std::wstring path = std::wstring(1, letter) + L":\\saved";
     EXPECT_EQ(kPathNotWritable, ValidateDestinationPath(path.c_str()));
     DefineImageDrive(letter, folder.unix, folder.unix + "/no-device", DRIVE_REMOVABLE);
@@ -391,7 +392,8 @@ TEST_F(SaveTargetTest, BigAndEncryptedFilesNeedTheRightFileSystem)
     // file system from the caller rather than from the image.
     const std::wstring image = folder.path + L"\\card.img";
     ASSERT_TRUE(CopyFileW(testpaths::FixtureW("fat32.img").c_str(), image.c_str(), FALSE));
-    if (!DefineImageDrive(letter, folder.unix, folder.unix + "/card.img", DRIVE_FIXED, 2)) GTEST_SKIP() << "no drive linked";
+    if (!DefineImageDrive(letter, folder.unix, folder.unix + "/card.img", DRIVE_FIXED, 2))
+        ORVELA_SKIP_UNLESS_CI("no drive linked");
     const std::wstring fat = std::wstring(1, letter) + L":\\saved";
     // The mount manager may answer for the new drive a moment later.
     const std::wstring root = std::wstring(1, letter) + L":\\";
@@ -447,7 +449,7 @@ TEST_F(SaveTargetTest, TheShellTreeListsWritableFoldersOnly)
     CreateDirectoryW((removable.path + L"\\plain").c_str(), nullptr);
     { std::ofstream((removable.path + L"\\file.txt").c_str()) << "x"; }
     if (!DefineImageDrive(u, removable.unix, removable.unix + "/no-device", DRIVE_REMOVABLE))
-        GTEST_SKIP() << "no drive linked";
+        ORVELA_SKIP_UNLESS_CI("no drive linked");
     const wchar_t q = FreeLetter();
     DefineImageDrive(q, cdrom.unix, cdrom.unix + "/no-device", DRIVE_CDROM);
 

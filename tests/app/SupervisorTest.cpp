@@ -11,7 +11,9 @@
 
 #include "tests/app/ProgramProcess.h"
 #include "tests/common/HostTools.h"
+#include "tests/common/ProgramRoads.h"
 #include "tests/common/Screenshot.h"
+#include "tests/common/WaitUntil.h"
 
 #include <windows.h>
 
@@ -49,10 +51,7 @@ std::vector<int> NumberedLines(const std::string& log)
 bool SetNamedEvent(const wchar_t* name)
 {
     HANDLE event = nullptr;
-    for (int i = 0; i < 500 && !event; ++i) {
-        event = OpenEventW(EVENT_MODIFY_STATE, FALSE, name);
-        if (!event) Sleep(10);
-    }
+    WaitUntil([&] { return (event = OpenEventW(EVENT_MODIFY_STATE, FALSE, name)) != nullptr; }, 5000);
     if (!event) return false;
     BOOL set = SetEvent(event);
     CloseHandle(event);
@@ -90,6 +89,7 @@ protected:
     void TearDown() override
     {
         SetEnvironmentVariableW(L"ORVELA_CRASH_TEST", nullptr);
+        SetEnvironmentVariableW(L"ORVELA_SUPERVISOR_CYCLE_MS", nullptr);
         EndLeftovers();
         RemoveFolder();
     }
@@ -122,13 +122,13 @@ protected:
     // Waits for a child of `parent` not in `known`; 0 when none came.
     DWORD WaitForNewChild(DWORD parent, const std::set<DWORD>& known, DWORD ms) const
     {
-        DWORD start = GetTickCount();
-        do {
+        DWORD found = 0;
+        WaitUntil([&] {
             for (DWORD pid : Children(parent))
-                if (!known.count(pid)) return pid;
-            Sleep(10);
-        } while (GetTickCount() - start < ms);
-        return 0;
+                if (!known.count(pid)) found = pid;
+            return found != 0;
+        }, static_cast<int>(ms));
+        return found;
     }
 
     // Every child of the supervisor seen until it ended (or the time ran
@@ -136,13 +136,12 @@ protected:
     std::set<DWORD> ChildrenUntilExit(Program& supervisor, DWORD ms) const
     {
         std::set<DWORD> seen;
-        DWORD start = GetTickCount();
-        for (;;) {
-            bool ended = !supervisor.Running();
+        WaitUntil([&] {
+            const bool ended = !supervisor.Running();
             for (DWORD pid : Children(supervisor.Id())) seen.insert(pid);
-            if (ended || GetTickCount() - start > ms) return seen;
-            Sleep(10);
-        }
+            return ended;
+        }, static_cast<int>(ms));
+        return seen;
     }
 
     // What winedump prints of a dump beside the program.
@@ -185,7 +184,10 @@ private:
 
 TEST_F(SupervisorTest, TheSupervisorWatchesItsWorkerAndKeepsItsLog)
 {
+    // The worker logs a line a second; the supervisor saves the log five
+    // times a second here (its test seam for the 5 s cycle).
     SetEnvironmentVariableW(L"ORVELA_CRASH_TEST", L"log");
+    SetEnvironmentVariableW(L"ORVELA_SUPERVISOR_CYCLE_MS", L"200");
     Program supervisor;
     HWND main = nullptr;
     DWORD workerPid = StartSupervisor(supervisor, &main);
@@ -195,9 +197,8 @@ TEST_F(SupervisorTest, TheSupervisorWatchesItsWorkerAndKeepsItsLog)
     EXPECT_EQ(nullptr, FindTopLevel(nullptr, supervisor.Id(), 0, 0)) << "the supervisor has no window";
 
     // The log grows beside the program while the worker runs.
-    Sleep(7000);
-    size_t early = ReadText(L"rivaziz.log").size();
-    EXPECT_GT(early, 0u);
+    size_t early = 0;
+    EXPECT_TRUE(WaitUntil([&] { return (early = ReadText(L"rivaziz.log").size()) > 0; }, 30000)) << "no log saved";
 
     // A second supervisor is refused; the first goes on.
     Program second;
@@ -211,8 +212,10 @@ TEST_F(SupervisorTest, TheSupervisorWatchesItsWorkerAndKeepsItsLog)
     EXPECT_TRUE(supervisor.Running());
     EXPECT_TRUE(IsWindow(main));
 
-    Sleep(4000);
-    EXPECT_GT(ReadText(L"rivaziz.log").size(), early) << "a later save adds to the file";
+    EXPECT_TRUE(WaitUntil([&] { return ReadText(L"rivaziz.log").size() > early; }, 30000))
+        << "a later save adds to the file";
+    // Ten lines of the worker, over many saves.
+    EXPECT_TRUE(WaitUntil([&] { return NumberedLines(ReadText(L"rivaziz.log")).size() >= 10; }, 60000));
 
     // Closing the main window ends the worker and the supervisor; no reporter.
     PostMessageW(main, WM_CLOSE, 0, 0);
@@ -302,12 +305,14 @@ TEST_F(SupervisorTest, TheMemoryProblemIsToldBeforeTheDump)
     std::wstring text = ChildTexts(box);
     EXPECT_NE(std::wstring::npos, text.find(L"has encountered a memory problem and needs to close.")) << text;
     EXPECT_NE(std::wstring::npos, text.find(L"You can enlarge your virtual memory and try again.")) << text;
+    // While the message shows (its thread runs the box's loop) no dump is
+    // written.
+    programroads::WaitPainted(box);
     testshots::SaveScreenshot(L"crash-memory-message.png");
-    Sleep(500);
     EXPECT_FALSE(Exists(L"kexodump0.dmp")) << "the message comes first";
 
     SetForegroundWindow(box);
-    Sleep(200);
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == box; }, 5000));
     PressKey(VK_RETURN);
     EXPECT_NE(STILL_ACTIVE, worker.WaitForExit(kCrashMs));
     std::string stream = ExceptionStream();
