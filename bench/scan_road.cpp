@@ -22,7 +22,8 @@
 
 #include "app/MainFrame.h"
 #include "app/ProgressDialogSupport.h"
-#include "app/pages/FoundTreeEdits.h"
+#include "engine/request/FoundPartitions.h"
+#include "engine/request/FoundTreeEdits.h"
 #include "app/pages/MediaScan.h"
 #include "bench/BenchApp.h"
 #include "bench/BenchPaths.h"

@@ -3,6 +3,8 @@
 # offending lines) when a source includes a header of a layer above its own:
 #   app -> ui -> toolkit -> platform; app and report -> engine;
 #   the engine -> platform only; platform includes nothing of the others.
+# app, ui and report use the engine's public parts only: nothing of the
+# file-system readers (engine/fat, engine/ntfs, engine/exfat).
 # Inside the engine the folders keep the order of engine/CMakeLists.txt: a
 # folder includes only folders before it or of its own rank, and no two
 # folders include each other.
@@ -24,9 +26,12 @@ for d in platform engine toolkit ui report app; do [ -d "$d" ] && layers+=("$d")
     allowed["ui"] = "toolkit platform engine resources"
     allowed["report"] = "toolkit platform engine resources"
     allowed["app"] = "ui report toolkit platform engine resources"
+    # The engine folders that only the engine itself may include.
+    split("fat ntfs exfat", p, " ")
+    for (i in p) inner[p[i]] = 1
     # The engine folders by rank; folders of one rank may include one
     # another one way (exfat reads the FAT file properties).
-    split("log:0 model:0 devices:1 search:2 fat:3 exfat:3 ntfs:3 partitions:4 scan:5 recover:6", r, " ")
+    split("log:0 model:0 devices:1 search:2 fat:3 exfat:3 ntfs:3 partitions:4 scan:5 recover:6 request:7", r, " ")
     for (i in r) { split(r[i], kv, ":"); rank[kv[1]] = kv[2] }
     fail = 0
   }
@@ -37,6 +42,11 @@ for d in platform engine toolkit ui report app; do [ -d "$d" ] && layers+=("$d")
     split(file, f, "/"); split(target, t, "/")
     if (f[1] != t[1] && index(" " allowed[f[1]] " ", " " t[1] " ") == 0) {
       printf "check-layers: %s:%s includes %s (%s may not include %s)\n", file, line, target, f[1], t[1]
+      fail = 1
+      next
+    }
+    if (f[1] != "engine" && t[1] == "engine" && (t[2] in inner)) {
+      printf "check-layers: %s:%s includes %s (%s may use only the engine'"'"'s public parts, not engine/%s)\n", file, line, target, f[1], t[2]
       fail = 1
       next
     }

@@ -7,29 +7,17 @@
 #include "app/ModeController.h"
 #include "app/pages/DrivePage.h"
 #include "app/pages/FileBrowserPage.h"
-#include "app/pages/FoundTreeEdits.h"
 #include "app/pages/FullScanPartitionPage.h"
-#include "engine/exfat/ExfatTree.h"
-#include "engine/exfat/ExfatVolume.h"
-#include "engine/fat/FatSearchedPartitionInfo.h"
-#include "engine/fat/FatVolumeTree.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FsKinds.h"
 #include "engine/model/ResString.h"
-#include "engine/model/SearchSettings.h"
-#include "engine/ntfs/NtfsVolumeTreeBuilder.h"
+#include "engine/request/FoundTreeEdits.h"
 #include "ui/filters/FileFilter.h"
 #include "ui/filters/FilteredTreeCopy.h"
 
 namespace {
 
 const UINT kUnknownFileSystem = 280;  // "The file system cannot be recognized."
-
-// Flags of the FAT description: the boot-sector kinds and the FAT copies.
-const uint32_t kFat32Kinds = 12;
-const uint32_t kFat1216Kinds = 3;
-const uint32_t kFirstFatCopy = 0xC0;
-const uint32_t kSecondFatCopy = 0x300;
 
 // The files whose state says they were deleted, under "Deleted Files"; the
 // scanned tree is consumed.
@@ -72,88 +60,42 @@ private:
 struct ExfatBuildBlock {
     IStorageDev* device;
     IDIRBuildCallback* callback;
-    CFileSystemNode* root;
+    CFileNode* root;
 };
 
 DWORD WINAPI ExfatBuildThread(LPVOID parameter)
 {
     auto* block = static_cast<ExfatBuildBlock*>(parameter);
-    ExfatVolume volume;
-    ExfatSetDevice(&volume, block->device);
-    block->root = BuildExfatTree(&volume, block->callback);
+    block->root = BuildVolumeTree(kFsKindExfat, block->device, block->callback, 1, nullptr);
     // The root goes back through the block: an exit code cannot carry a
     // 64-bit pointer.
     return block->root ? 1 : 0;
 }
 
-}  // namespace
-
-CFileSystemNode* WrapInRootNode(CFileNode* tree)
-{
-    CFileSystemNode* root = CreateRootNode();
-    if (!root) {
-        FreeFileTree(tree);
-        return nullptr;
-    }
-    uint8_t block[kFsBlockSize];
-    root->GetFsBlock(block);
-    const uint32_t two = 2;
-    memcpy(block + 4, &two, sizeof two);
-    root->SetFsBlock(block);
-    uint64_t start = 0;
-    int32_t spc = 0;
-    tree->GetFsInfo(start, spc);
-    root->SetFsInfo(start, spc);
-    root->SetFsKind(tree->GetFsKind());
-    root->AppendChild(tree);
-    root->RecountStatistics();
-    return root;
-}
-
-CFileNode* BuildNtfsDirectoryTree(int* cancelled, IStorageDev* device)
+// The volume's tree read under the tree-build dialog over the disabled main
+// window.
+CFileNode* BuildUnderDialog(int fsKind, int* cancelled, IStorageDev* device, int32_t listAll)
 {
     if (cancelled) *cancelled = 0;
     if (!device) return nullptr;
-    NtfsVolumeTreeBuilder builder;
     CBuildDirectoryDlg dialog;
     CDIRBuildCallback callback(&dialog);
     OpenProgressDialog(dialog, IDD_BUILD_DIRECTORY);
-    CFileNode* tree = builder.BuildNtfsVolumeTree(0, device, &callback);
-    if (dialog.RefreshAndCheckCancel() == -1) {
-        if (cancelled) *cancelled = 1;
-        FreeFileTree(tree);
-        tree = nullptr;
-    }
+    CFileNode* tree = BuildVolumeTree(fsKind, device, &callback, listAll, cancelled);
     CloseProgressDialog(dialog);
     return tree;
 }
 
-uint32_t FatDeletedBuildFlags(int fsKind, const SearchSettings& settings)
+}  // namespace
+
+CFileNode* BuildNtfsDirectoryTree(int* cancelled, IStorageDev* device)
 {
-    uint32_t flags = fsKind == kFsKindFat32 ? kFat32Kinds : kFat1216Kinds;
-    if (settings.useFirstFatCopy) flags |= kFirstFatCopy;
-    if (settings.useSecondFatCopy) flags |= kSecondFatCopy;
-    return flags;
+    return BuildUnderDialog(kFsKindNtfs, cancelled, device, 1);
 }
 
 CFileNode* BuildFatDirectoryTree(bool fat32, int* cancelled, IStorageDev* device, int32_t listAll)
 {
-    if (cancelled) *cancelled = 0;
-    if (!device) return nullptr;
-    CFATSearchedPartitionInfo description;
-    description.firstSector = 0;
-    description.flags = FatDeletedBuildFlags(fat32 ? kFsKindFat32 : kFsKindFat16, GetSearchSettings());
-    CBuildDirectoryDlg dialog;
-    CDIRBuildCallback callback(&dialog);
-    OpenProgressDialog(dialog, IDD_BUILD_DIRECTORY);
-    CFileNode* tree = BuildFatVolumeTree(&callback, &description, device, listAll, nullptr, nullptr);
-    if (dialog.RefreshAndCheckCancel() == -1) {
-        if (cancelled) *cancelled = 1;
-        FreeFileTree(tree);
-        tree = nullptr;
-    }
-    CloseProgressDialog(dialog);
-    return tree;
+    return BuildUnderDialog(fat32 ? kFsKindFat32 : kFsKindFat16, cancelled, device, listAll);
 }
 
 CFileNode* BuildNtfsDeletedTree(PartitionListEntry* entry)

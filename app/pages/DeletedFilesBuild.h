@@ -2,15 +2,18 @@
 // tree is read directly by the NTFS, FAT or exFAT reader under the
 // tree-build dialog, reduced to its deleted entries under "Deleted Files"
 // (exFAT's reader lists only those already) and shown in the browser page.
+// The volume readers and the root above their tree are the engine's
+// (engine/request/VolumeTrees.h, engine/request/FoundTreeEdits.h).
 #pragma once
 #include <cstdint>
+
+#include "engine/request/FoundTreeEdits.h"
+#include "engine/request/VolumeTrees.h"
 
 class CDRPartiRecPage;
 class IStorageDev;
 class CFileNode;
-class CFileSystemNode;
 struct PartitionListEntry;
-struct SearchSettings;
 
 // Builds the tree of the row's volume and pushes the browser page over it;
 // string 280 for a file system that none of the readers knows.
@@ -20,9 +23,6 @@ void BuildDeletedFilesTree(CDRPartiRecPage* page, PartitionListEntry* entry);
 // the build failed or the user cancelled.
 CFileNode* BuildNtfsDeletedTree(PartitionListEntry* entry);
 CFileNode* BuildFatDeletedTree(PartitionListEntry* entry);
-// The flag word of the FAT build's volume description: the boot-sector
-// kinds of the volume's FAT kind and the FAT copies the settings allow.
-uint32_t FatDeletedBuildFlags(int fsKind, const SearchSettings& settings);
 // The whole tree of the volume on a partition device (from its sector 0),
 // read under the tree-build dialog over the disabled main window; null when
 // the build failed or the user cancelled, which `cancelled` (may be null)
@@ -39,7 +39,3 @@ CFileNode* BuildExfatTreeModal(PartitionListEntry* entry);
 // carved files in the browser page when no partition is found ("No files
 // found" when there are none either).
 void RunPartitionFullScan(CDRPartiRecPage* page, PartitionListEntry* entry);
-
-// A new "Root" above the tree, with the tree's file-system facts; null (the
-// tree freed) when out of memory.
-CFileSystemNode* WrapInRootNode(CFileNode* tree);

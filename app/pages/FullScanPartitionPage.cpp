@@ -5,17 +5,16 @@
 #include "app/DRConfig.h"
 #include "app/ModeController.h"
 #include "app/pages/FileBrowserPage.h"
-#include "app/pages/FoundTreeEdits.h"
 #include "app/pages/MediaScan.h"
 #include "app/pages/PageChrome.h"
 #include "engine/devices/DiskDev.h"
-#include "engine/fat/FatSearchedPartitionInfo.h"
 #include "engine/log/Log.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FsKinds.h"
 #include "engine/model/ResString.h"
 #include "engine/model/SearchSettings.h"
-#include "engine/ntfs/NtfsSearchedPartitionInfo.h"
+#include "engine/request/FoundPartitions.h"
+#include "engine/request/FoundTreeEdits.h"
 #include "ui/LocalizedText.h"
 #include "ui/controls/DRToolbar.h"
 #include "ui/controls/FlatButton.h"
@@ -51,29 +50,9 @@ const COLORREF kPlainText = RGB(30, 30, 30);
 const COLORREF kChosenText = RGB(0, 160, 0);
 const COLORREF kOtherChoiceText = RGB(160, 109, 0);
 
-// The FAT description's FAT-copy flags as the "Options" column's bits.
-const uint32_t kUseFirstFat = 0x80;
-const uint32_t kUseSecondFat = 0x200;
-
 CString Text(UINT id)
 {
     return CString(LoadResString(id).c_str());
-}
-
-CFATSearchedPartitionInfo* AsFat(CSearchedPartitionInfo* c)
-{
-    return c && IsFatKind(c->kind) ? dynamic_cast<CFATSearchedPartitionInfo*>(c) : nullptr;
-}
-
-CSearchedNTFSPartitionInfo* AsNtfs(CSearchedPartitionInfo* c)
-{
-    return c && c->kind == kFsKindNtfs ? dynamic_cast<CSearchedNTFSPartitionInfo*>(c) : nullptr;
-}
-
-void FreeCandidates(SearchedPartitionList& candidates)
-{
-    for (CSearchedPartitionInfo* c : candidates) delete c;
-    candidates.clear();
 }
 
 // Pushes a browser page made over the root, or deletes it (and the root).
@@ -88,6 +67,19 @@ void ShowBrowser(CDRFileBrowserPage* browser, CWnd* parent, const CRect& rect)
 }
 
 }  // namespace
+
+void FoundPartitionRowInfo(FoundPartitionRow& row, const CSearchedPartitionInfo* candidate, int32_t value,
+                           const wchar_t* name)
+{
+    memset(&row, 0, sizeof row);
+    if (name) wcsncpy(row.name, name, 259);
+    if (!candidate) return;
+    row.kind = candidate->kind;
+    row.start = candidate->kind == kFsKindNtfs ? candidate->anchorSector : candidate->firstSector;
+    row.end = row.start + candidate->sectorCount;
+    row.score = candidate->normalisedScore;
+    row.value = value;
+}
 
 // ---------------------------------------------------------------------------
 // The list model
@@ -134,9 +126,7 @@ CString& FullScanPartitionListModel::GetText(CString& out, int row, int column)
     if (!c) return out;
     switch (column) {
         case 0: out.Format(L"Partition %d %s", row + 1, FileSystemKindName(c->kind).c_str()); break;
-        case 1:
-            if (CFATSearchedPartitionInfo* fat = AsFat(c)) out = CString(fat->label, static_cast<int>(wcsnlen(fat->label, 15)));
-            break;
+        case 1: out = CandidateLabel(c).c_str(); break;
         case 2:
             out.Format(L"%I64d", static_cast<long long>(c->kind == kFsKindNtfs ? c->anchorSector : c->firstSector));
             break;
@@ -160,22 +150,12 @@ int64_t FullScanPartitionListModel::GetInt64(int row, int column)
 
 int FullScanPartitionListModel::GetInt(int row, int)
 {
-    CSearchedPartitionInfo* c = GetCandidate(row);
-    if (CSearchedNTFSPartitionInfo* ntfs = AsNtfs(c)) return ntfs->optionWord;
-    if (CFATSearchedPartitionInfo* fat = AsFat(c))
-        return ((fat->flags & kUseFirstFat) ? 1 : 0) | ((fat->flags & kUseSecondFat) ? 2 : 0);
-    return -1;
+    return GetCandidateOptions(GetCandidate(row));
 }
 
 void FullScanPartitionListModel::SetInt(int row, int, int value)
 {
-    CSearchedPartitionInfo* c = GetCandidate(row);
-    if (CSearchedNTFSPartitionInfo* ntfs = AsNtfs(c)) {
-        ntfs->optionWord = value;
-    } else if (CFATSearchedPartitionInfo* fat = AsFat(c)) {
-        fat->flags = (fat->flags & ~(kUseFirstFat | kUseSecondFat)) | ((value & 1) ? kUseFirstFat : 0) |
-                     ((value & 2) ? kUseSecondFat : 0);
-    }
+    SetCandidateOptions(GetCandidate(row), value);
 }
 
 int FullScanPartitionListModel::GetCheckState(int row)

@@ -132,6 +132,11 @@ protected:
     RawFileInfoSet* m_pCarved;
 };
 
+// Every field zeroed, then filled: start is the first sector (the anchor
+// for NTFS), end start + the sector count.
+void FoundPartitionRowInfo(FoundPartitionRow& row, const CSearchedPartitionInfo* candidate, int32_t value,
+                           const wchar_t* name);
+
 // The full-scan road over a device: the full pass, then this page over the
 // candidates, or the carved files of the whole device in the browser page
 // when there are none. `parent` is the new page's parent, `rect` its first

@@ -5,11 +5,10 @@
 #include "app/ModeController.h"
 #include "app/pages/DeletedFilesBuild.h"
 #include "app/pages/FileBrowserPage.h"
-#include "engine/devices/DiskDev.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FsKinds.h"
 #include "engine/model/ResString.h"
-#include "engine/partitions/PartitionTable.h"
+#include "engine/request/FoundTreeEdits.h"
 #include "ui/LocalizedText.h"
 #include "ui/controls/DRToolbar.h"
 #include "ui/lists/DiskListCtrl.h"
@@ -36,30 +35,13 @@ CString Text(UINT id) { return CString(LoadResString(id).c_str()); }
 // ---------------------------------------------------------------------------
 // The search
 
-void FreeFoundPartitions(std::vector<FoundPartitionRecord*>& records)
-{
-    for (FoundPartitionRecord* r : records) {
-        delete r->device;
-        delete r;
-    }
-    records.clear();
-}
-
 void RunLostPartitionSearch(IStorageDev* disk, std::vector<FoundPartitionRecord*>& working,
                             LostPartitionSearchSet& set)
 {
     if (!disk) return;
     CLostPartitionSearchingDialog dialog;
-    set.controller.SetDevice(disk);
-    set.controller.AddController(&set.fat);
-    set.controller.AddController(&set.ntfs);
-    // A disk that cannot tell its geometry adds no stream of its own.
-    DISK_GEOMETRY geometry = {};
-    if (auto* d = dynamic_cast<CDiskDev*>(disk)) d->GetDiskGeometry(&geometry);
-    set.controller.CreateAlgorithms(geometry.TracksPerCylinder, geometry.SectorsPerTrack);
-
     OpenProgressDialog(dialog, IDD_LOST_PARTITION_SEARCH);
-    set.controller.Run(&dialog);
+    SearchLostPartitions(disk, set, &dialog);
     dialog.TakeRecords(working);
     CloseProgressDialog(dialog);
 }
@@ -68,20 +50,7 @@ void FindLostPartitions(IStorageDev* disk, LostPartitionSearchSet& set, std::vec
 {
     std::vector<FoundPartitionRecord*> working;
     RunLostPartitionSearch(disk, working, set);
-    PartitionRecordList table;
-    if (disk && !working.empty()) AnalyzePartitionTable(disk, table);
-    for (FoundPartitionRecord* r : working) {
-        bool inTable = false;
-        for (const PartitionRecord* p : table) inTable = inTable || p->firstSector == r->start;
-        if (!inTable) {
-            out.push_back(r);
-            continue;
-        }
-        delete r->device;
-        delete r;
-    }
-    for (PartitionRecord* p : table) delete p->device;
-    FreePartitionRecords(table);
+    KeepPartitionsOffTable(disk, working, out);
 }
 
 // ---------------------------------------------------------------------------

@@ -7,7 +7,7 @@
 #include "app/pages/BasePage.h"
 #include "app/pages/PageChrome.h"
 #include "engine/partitions/DeviceEnumeration.h"
-#include "engine/scan/LostPartitionSearch.h"
+#include "engine/request/LostPartitions.h"
 
 #include <vector>
 
@@ -23,24 +23,15 @@ enum LostPartitionPageCommand : UINT {
 // starts as soon as the page shows.
 const UINT WM_LOST_PAGE_FULL_SCAN = WM_USER + 6433;
 
-// The objects of one search: the search and its two boot-sector testers.
-struct LostPartitionSearchSet {
-    CLostPartitionSearchController controller;
-    CPartitionFATSearchController fat;
-    CPartitionNTFSSearchController ntfs;
-};
-
 // Runs the search of the disk under its dialog and appends to `out` every
 // partition found that does not start where a partition of the disk's table
 // starts (those are freed with their devices). `out` owns what it gets.
 void FindLostPartitions(IStorageDev* disk, LostPartitionSearchSet& set, std::vector<FoundPartitionRecord*>& out);
-// The search itself: the dialog over the disabled main window while the
-// search runs on its worker; every partition found (also before a cancel)
-// goes to `working`, in the order found.
+// The search itself (the engine's SearchLostPartitions): the dialog over the
+// disabled main window while the search runs on its worker; every partition
+// found (also before a cancel) goes to `working`, in the order found.
 void RunLostPartitionSearch(IStorageDev* disk, std::vector<FoundPartitionRecord*>& working,
                             LostPartitionSearchSet& set);
-// Frees the records and their devices and empties the list.
-void FreeFoundPartitions(std::vector<FoundPartitionRecord*>& records);
 
 class CDRLostPartitionPage : public CBasePage {
     DECLARE_DYNAMIC(CDRLostPartitionPage)

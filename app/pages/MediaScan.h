@@ -7,31 +7,22 @@
 // pruned; the carved files of the whole device by type when no partition
 // was chosen; and the root handed to the page's result hook.
 //
-// Everything runs on the interface's thread; the engine's long work runs on
-// its own workers while this thread pumps messages, with the main window
-// disabled under each dialog.
+// The work itself is the engine's request (engine/request/ScanRequest.h);
+// this side shows its progress dialogs and hands the result over. Everything
+// runs on the interface's thread; the engine's long work runs on its own
+// workers while this thread pumps messages, with the main window disabled
+// under each dialog.
 #pragma once
-#include "engine/scan/PartitionChoice.h"
-#include "engine/search/SearchController.h"
+#include "engine/request/ScanRequest.h"
 
 class CDRPartiRecPage;
-class CFileSystemNode;
 class CWnd;
-class IStorageDev;
-class RawFileInfoSet;
 struct PartitionListEntry;
-struct SearchSettings;
 
 // The media scan of `device` (a disk, or the partition device of `entry`).
 // The result hook gets the root unless the user cancelled a tree build (the
 // page then stays as it was, without a message) or no root could be made.
 void BuildRootFileNode(CDRPartiRecPage* page, IStorageDev* device, PartitionListEntry* entry, int pruneUnselected);
-
-// The searches of a request: FAT and NTFS unless "Recover RAW files only",
-// then the signature search when "Recover RAW files". The caller owns them.
-void BuildSearchControllerList(ControllerList& controllers, const SearchSettings& settings);
-// Deletes the controllers and empties the list.
-void DeleteSearchControllers(ControllerList& controllers);
 
 // The full pass over the device under the "Full Scan" dialog; every
 // candidate of the controllers is appended, scored, sorted and marked.

@@ -1,6 +1,7 @@
 // The request's set of carved files, ordered by start sector: at most one
 // carved file starts at a given sector. The set owns its records.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <set>
 

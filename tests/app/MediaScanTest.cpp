@@ -9,7 +9,8 @@
 
 #include "app/BuildDirectoryDlg.h"
 #include "app/pages/DrivePage.h"
-#include "app/pages/FoundTreeEdits.h"
+#include "engine/request/FoundPartitions.h"
+#include "engine/request/FoundTreeEdits.h"
 #include "app/pages/MediaScan.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileProperties.h"

@@ -1,4 +1,4 @@
-#include "app/pages/FoundTreeEdits.h"
+#include "engine/request/FoundTreeEdits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,24 +8,17 @@
 #include <vector>
 
 #include "engine/fat/FatFileProperties.h"
-#include "engine/fat/FatSearchedPartitionInfo.h"
-#include "engine/ntfs/NtfsSearchedPartitionInfo.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileTypeCatalog.h"
 #include "engine/model/FsKinds.h"
 #include "engine/model/ResString.h"
 #include "engine/model/SearchSettings.h"
 #include "engine/search/RawFileInfoSet.h"
+#include "engine/search/SearchedPartitionInfo.h"
 
 namespace {
 
 const uint32_t kRootName = 209;
-
-bool WithinMatch(uint64_t a, uint64_t b)
-{
-    const int64_t d = static_cast<int64_t>(a - b);
-    return d >= -kPartitionMatchSectors && d <= kPartitionMatchSectors;
-}
 
 // The catalogue type of a file's extension; 0 for none or an unknown one.
 int32_t TypeOfName(const wchar_t* name)
@@ -67,26 +60,51 @@ void LinkAfter(CFileNode* parent, CFileNode* after, CFileNode* fresh)
     if (parent->lastChild == after) parent->lastChild = fresh;
 }
 
+// Clusters of 65,536: how far the data of an entry whose start cluster lost
+// its high 16 bits can lie past where the entry now points.
+const uint64_t kHighWordClusters = 0x10000;
+
+// The sector where a FAT32 entry's data seems to start, when its start
+// cluster can have lost its high word: the entry is deleted, and the high
+// word is zero. False for a live entry (its start cluster is whole), a high
+// word kept, or no cluster of the data area.
+bool TruncatedEntrySector(const CFATFileProperties* props, const CSearchedPartitionInfo* candidate,
+                          uint64_t& sector)
+{
+    if (!(props->GetState() & kFileStateDeleted)) return false;
+    const uint32_t cluster = props->GetFirstCluster();
+    if (cluster < 2 || (cluster >> 16) != 0) return false;
+    sector = candidate->anchorSector + uint64_t(candidate->sectorsPerCluster) * (cluster - 2);
+    return true;
+}
+
 // The "#2" siblings of one file, linked after it; the last one linked (the
 // file itself when none).
 CFileNode* AddCarvedSiblings(CFileNode* parent, CFileNode* file, const CarvedRecordMultiset& multiset,
                              const CSearchedPartitionInfo* candidate)
 {
-    auto* props = dynamic_cast<CRecordFileProperties*>(file->GetProperties());
+    auto* props = dynamic_cast<CFATFileProperties*>(file->GetProperties());
     IDataRunList* runs = props ? props->GetDataRunList() : nullptr;
-    if (!runs || runs->GetRunCount() == 0) return file;
-    const DataRun* first = runs->GetFirstRun();
-    if (!first) return file;
+    if (!runs || runs->GetRunCount() == 0 || !runs->GetFirstRun() || candidate->sectorsPerCluster == 0) return file;
+    uint64_t entrySector = 0;
+    if (!TruncatedEntrySector(props, candidate, entrySector)) return file;
     const int32_t type = TypeOfName(props->GetName());
-    const uint64_t entrySector =
-        candidate->anchorSector + uint64_t(candidate->sectorsPerCluster) * static_cast<uint64_t>(first->start);
+    const uint64_t step = kHighWordClusters * candidate->sectorsPerCluster;
+    const uint64_t end = candidate->firstSector + candidate->sectorCount;
     CRawFileInfo key;
     key.SetStartSector(entrySector);
     auto range = multiset.equal_range(&key);
+    // A carved file of its type where the entry points: the entry's data is
+    // still there, so its start cluster was whole.
+    for (auto it = range.first; it != range.second; ++it)
+        if ((*it)->GetStartSector() == entrySector && (*it)->GetFileType() == type) return file;
     CFileNode* last = file;
     for (auto it = range.first; it != range.second; ++it) {
         const CRawFileInfo* record = *it;
-        if (record->GetStartSector() == entrySector || record->GetFileType() != type) continue;
+        const uint64_t start = record->GetStartSector();
+        if (record->GetFileType() != type || start <= entrySector || start >= end ||
+            (start - entrySector) % step != 0)
+            continue;
         std::unique_ptr<CFATFileProperties> copy(new CFATFileProperties());
         CopyFilePropertiesRecord(copy->Record(), props->Record());
         const std::wstring name =
@@ -107,19 +125,6 @@ CFileNode* AddCarvedSiblings(CFileNode* parent, CFileNode* file, const CarvedRec
 
 }  // namespace
 
-const PartitionExtent* FindExtentOnDisk(const PartitionListEntry& entry, IStorageDev* disk)
-{
-    auto* d = dynamic_cast<CDiskDev*>(disk);
-    const int number = d ? d->GetDriveNumber() : -1;
-    for (int i = 0; i < kMaxEntryExtents && entry.extents[i].disk; ++i) {
-        auto* other = dynamic_cast<CDiskDev*>(entry.extents[i].disk);
-        // Image disks carry no number: the same device stands for itself.
-        const bool same = number >= 0 ? other && other->GetDriveNumber() == number : entry.extents[i].disk == disk;
-        if (same) return &entry.extents[i];
-    }
-    return nullptr;
-}
-
 CFileSystemNode* CreateRootNode()
 {
     CMyFileProperties::Values values;
@@ -139,28 +144,26 @@ CFileSystemNode* CreateRootNode()
     return root;
 }
 
-void SelectCandidatesOfDisk(const PartitionListEntries& rows, SearchedPartitionList& out,
-                            const SearchedPartitionList& candidates, IStorageDev* disk)
+CFileSystemNode* WrapInRootNode(CFileNode* tree)
 {
-    for (const PartitionListEntry& row : rows) {
-        if (!row.device) continue;
-        const PartitionExtent* extent = FindExtentOnDisk(row, disk);
-        if (!extent) continue;
-        const uint64_t rowSectors = row.device->GetSectorCount();
-        for (CSearchedPartitionInfo* c : candidates)
-            if (c->kind == row.fsKind && c->firstSector == extent->firstSector && WithinMatch(rowSectors, c->sectorCount))
-                out.push_back(c);
+    CFileSystemNode* root = CreateRootNode();
+    if (!root) {
+        FreeFileTree(tree);
+        return nullptr;
     }
-}
-
-CSearchedPartitionInfo* FindCandidateOfPartition(const PartitionListEntry* entry,
-                                                 const SearchedPartitionList& candidates)
-{
-    if (!entry || !entry->device) return nullptr;
-    const uint64_t sectors = entry->device->GetSectorCount();
-    for (CSearchedPartitionInfo* c : candidates)
-        if (c->kind == entry->fsKind && c->firstSector == 0 && WithinMatch(sectors, c->sectorCount)) return c;
-    return nullptr;
+    uint8_t block[kFsBlockSize];
+    root->GetFsBlock(block);
+    const uint32_t two = 2;
+    memcpy(block + 4, &two, sizeof two);
+    root->SetFsBlock(block);
+    uint64_t start = 0;
+    int32_t spc = 0;
+    tree->GetFsInfo(start, spc);
+    root->SetFsInfo(start, spc);
+    root->SetFsKind(tree->GetFsKind());
+    root->AppendChild(tree);
+    root->RecountStatistics();
+    return root;
 }
 
 int IsTypeSelected(const SearchSettings& settings, int32_t typeId)
@@ -280,34 +283,4 @@ std::wstring InsertBeforeExtension(const std::wstring& name, const std::wstring&
     const size_t dot = name.rfind(L'.');
     if (dot == std::wstring::npos) return name;
     return name.substr(0, dot) + insert + name.substr(dot);
-}
-
-void FoundPartitionRowInfo(FoundPartitionRow& row, const CSearchedPartitionInfo* candidate, int32_t value,
-                           const wchar_t* name)
-{
-    memset(&row, 0, sizeof row);
-    if (name) wcsncpy(row.name, name, 259);
-    if (!candidate) return;
-    row.kind = candidate->kind;
-    row.start = candidate->kind == kFsKindNtfs ? candidate->anchorSector : candidate->firstSector;
-    row.end = row.start + candidate->sectorCount;
-    row.score = candidate->normalisedScore;
-    row.value = value;
-}
-
-std::wstring NtfsMftOnlyNote(const CSearchedPartitionInfo* candidate)
-{
-    auto* ntfs = dynamic_cast<const CSearchedNTFSPartitionInfo*>(candidate);
-    if (!ntfs || ntfs->mftSector == UINT64_MAX) return std::wstring();
-    return L"\t$MFT Only";
-}
-
-std::wstring FatCopyNote(const CSearchedPartitionInfo* candidate)
-{
-    std::wstring note;
-    auto* fat = dynamic_cast<const CFATSearchedPartitionInfo*>(candidate);
-    if (!fat) return note;
-    if (fat->flags & kFatCopy1Seen) note += L"\tFAT1";
-    if (fat->flags & kFatCopy2Seen) note += L"\tFAT2";
-    return note;
 }

@@ -1,22 +1,27 @@
-// The media scan's work on candidates and trees, without windows: which
-// candidates of a disk or partition get a tree (128 sectors of slack, kind
-// and start, rows without a device), the searches of a request, the root,
-// the "#2" siblings of carved files in a FAT32 tree, the pruning of
-// unselected types (also through trees far deeper than a thread's stack
-// would allow recursion), and the texts of a found partition's row.
+// A request's work on candidates and trees: which candidates of a disk or
+// partition get a tree (128 sectors of slack, kind and start, rows without
+// a device), the searches of a request, the root, the "#2" siblings of
+// carved files in a FAT32 tree, the pruning of unselected types (also
+// through trees far deeper than a thread's stack would allow recursion),
+// and what the full-scan partition page shows of a candidate.
 #include <gtest/gtest.h>
 
-#include "app/pages/FoundTreeEdits.h"
-#include "app/pages/MediaScan.h"
+#include <cwchar>
+
+#include "engine/request/FoundPartitions.h"
+#include "engine/request/FoundTreeEdits.h"
+#include "engine/request/ScanRequest.h"
 #include "engine/fat/FatFileProperties.h"
 #include "engine/fat/FatSearchedPartitionInfo.h"
 #include "engine/ntfs/NtfsSearchedPartitionInfo.h"
 #include "engine/model/DataRunList.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileTypeCatalog.h"
+#include "engine/model/ResString.h"
 #include "engine/model/SearchSettings.h"
 #include "engine/search/RawFileInfoSet.h"
 #include "engine/search/RawFileProperties.h"
+#include "tests/engine/request/RequestTestSupport.h"
 
 #include <memory>
 #include <string>
@@ -54,16 +59,6 @@ PartitionListEntry Row(IStorageDev* device, int kind, uint64_t start, IStorageDe
     e.extents[0] = {start, device ? device->GetSectorCount() : 0, disk};
     return e;
 }
-
-// The process's search settings, put back at the end of a test.
-class SettingsGuard {
-public:
-    SettingsGuard() : m_saved(GetSearchSettings()) {}
-    ~SettingsGuard() { GetSearchSettings() = m_saved; }
-
-private:
-    SearchSettings m_saved;
-};
 
 TEST(FoundTreeEditsTest, DiskCandidatesMustCoincideWithAPartitionOfTheTable)
 {
@@ -132,9 +127,19 @@ TEST(FoundTreeEditsTest, TheSearchesOfARequestFollowTheRawFileOptions)
     }
 }
 
+// String 209 as the program's language documents give it.
+bool RootText(uint32_t id, std::wstring& text)
+{
+    if (id != 209) return false;
+    text = L"Root";
+    return true;
+}
+
 TEST(FoundTreeEditsTest, TheRootIsAnEmptyFolderNamedRoot)
 {
+    const ResStringProvider previous = SetResStringProvider(&RootText);
     CFileSystemNode* root = CreateRootNode();
+    SetResStringProvider(previous);
     ASSERT_NE(nullptr, root);
     ASSERT_NE(nullptr, root->GetProperties());
     EXPECT_STREQ(L"Root", root->GetProperties()->GetName());
@@ -146,13 +151,17 @@ TEST(FoundTreeEditsTest, TheRootIsAnEmptyFolderNamedRoot)
 }
 
 // Nodes of a hand-made FAT32 tree.
-CFileNode* FatFile(const wchar_t* name, uint64_t size, int64_t firstCluster, bool withRuns = true)
+// `firstCluster` counts from the data area (the entry says 2 more);
+// `highWord` is the entry's high cluster word.
+CFileNode* FatFile(const wchar_t* name, uint64_t size, int64_t firstCluster, bool withRuns = true,
+                   uint8_t state = kFileStateDeleted, uint32_t highWord = 0)
 {
     auto* props = new CFATFileProperties();
     props->SetName(name, static_cast<uint16_t>(wcslen(name)));
     props->SetSize(size);
     props->SetAttributes(kFileAttrArchive);
-    props->SetFirstCluster(static_cast<uint32_t>(firstCluster + 2));
+    props->SetState(state);
+    props->SetFirstCluster(highWord << 16 | static_cast<uint32_t>(firstCluster + 2));
     if (withRuns) {
         auto* runs = new CFATDataRunList();
         runs->AppendRun(firstCluster, 3);
@@ -200,20 +209,19 @@ TEST(FoundTreeEditsTest, CarvedFilesAddSecondCopiesBesideFat32FilesOfTheirType)
     CFATSearchedPartitionInfo candidate;
     candidate.kind = 2;
     candidate.anchorSector = 1000;
-    candidate.sectorsPerCluster = 8;
+    candidate.sectorsPerCluster = 1;
     candidate.firstSector = 0;
     candidate.sectorCount = 200000;
-    // The entry's first sector: 1000 + 8 x 10 = 1080.
+    // The entry's first sector: 1000 + 10 = 1010; one step is 65,536 sectors.
     RawFileInfoSet set;
-    set.Insert(Carved(1080 + 65536, L"JPG"));       // agrees in the low 16 bits: a sibling
-    set.Insert(Carved(1080, L"JPG"));               // the entry's own start: none
-    set.Insert(Carved(1080 + 2 * 65536, L"PNG"));   // another type: none
+    set.Insert(Carved(1010 + 65536, L"JPG"));       // one step on: a sibling
+    set.Insert(Carved(1010 + 2 * 65536, L"PNG"));   // another type: none
     set.Insert(Carved(1000, L"JPG"));               // the anchor itself lies outside
     set.Insert(Carved(200001 + 65536, L"JPG"));     // past the partition's end
 
     CarvedRecordMultiset multiset;
     CollectCarvedFilesInPartition(&candidate, multiset, &set);
-    EXPECT_EQ(3u, multiset.size());
+    EXPECT_EQ(2u, multiset.size());
 
     auto* root = new CFileSystemNode();
     root->SetFsKind(2);
@@ -248,10 +256,76 @@ TEST(FoundTreeEditsTest, CarvedFilesAddSecondCopiesBesideFat32FilesOfTheirType)
     EXPECT_EQ(kFileAttrArchive, props->GetAttributes());
     DataRun* run = props->GetDataRunList()->GetFirstRun();
     ASSERT_NE(nullptr, run);
-    EXPECT_EQ((1080 + 65536 - 1000) / 8, run->start);
-    EXPECT_EQ(25u, run->count);  // 100000 bytes in clusters of 4096
+    EXPECT_EQ(10 + 65536, run->start);
+    EXPECT_EQ(196u, run->count);  // 100000 bytes in clusters of 512
     EXPECT_EQ(1u, props->GetDataRunList()->GetRunCount());
     FreeFileTree(root);
+}
+
+// Only an entry whose start cluster can have lost its high 16 bits gets a
+// sibling: on a card with many photos of one type, most carved photos agree
+// with an entry's first sector in the low 16 bits of the sector without
+// being its data.
+TEST(FoundTreeEditsTest, OnlyADeletedEntryWithoutItsHighWordGetsASibling)
+{
+    // Clusters of 8 sectors; the partition ends at sector 9,000,000. The
+    // entry's first sector: 1000 + 8 x 10 = 1080; a step is 524,288 sectors.
+    const uint64_t entry = 1080, step = 65536 * 8, end = 9000000;
+    struct Case {
+        const char* what;
+        uint8_t state;
+        uint32_t highWord;
+        std::vector<std::pair<uint64_t, const wchar_t*>> carved;
+        std::vector<int64_t> siblingClusters;  // the siblings' first clusters, in order
+    } cases[] = {
+        {"one step on", kFileStateDeleted, 0, {{entry + step, L"JPG"}}, {10 + 65536}},
+        {"two steps on, and one", kFileStateDeleted, 0, {{entry + 2 * step, L"JPG"}, {entry + step, L"JPG"}},
+         {10 + 65536, 10 + 2 * 65536}},
+        {"a live entry's start cluster is whole", 0, 0, {{entry + step, L"JPG"}}, {}},
+        {"the high word was kept", kFileStateDeleted, 1, {{entry + step, L"JPG"}}, {}},
+        {"its own data is still where it points", kFileStateDeleted, 0,
+         {{entry, L"JPG"}, {entry + step, L"JPG"}}, {}},
+        {"a carved file of another type at its start does not count", kFileStateDeleted, 0,
+         {{entry, L"PNG"}, {entry + step, L"JPG"}}, {10 + 65536}},
+        {"the low 16 bits of the sector agree, not a cluster step", kFileStateDeleted, 0,
+         {{entry + 65536, L"JPG"}, {entry + 3 * 65536, L"JPG"}}, {}},
+        {"a step past the partition's end", kFileStateDeleted, 0, {{entry + 18 * step, L"JPG"}}, {}},
+        {"another type a step on", kFileStateDeleted, 0, {{entry + step, L"PNG"}}, {}},
+    };
+    ASSERT_GT(entry + 18 * step, end);
+    for (const Case& c : cases) {
+        CFATSearchedPartitionInfo candidate;
+        candidate.kind = 2;
+        candidate.anchorSector = 1000;
+        candidate.sectorsPerCluster = 8;
+        candidate.firstSector = 0;
+        candidate.sectorCount = end;
+        RawFileInfoSet set;
+        for (const auto& r : c.carved) set.Insert(Carved(r.first, r.second));
+        // Every record, also one past the end: the merge itself keeps to
+        // the partition.
+        CarvedRecordMultiset multiset;
+        for (CRawFileInfo* r : set.Records()) multiset.insert(r);
+
+        auto* root = new CFileSystemNode();
+        root->SetFsKind(2);
+        root->AppendChild(FatFile(L"IMG_0001.JPG", 8000, 10, true, c.state, c.highWord));
+        MergeCarvedFat32Files(root, multiset, &candidate, nullptr);
+
+        std::vector<std::wstring> names = {L"IMG_0001.JPG"};
+        names.insert(names.end(), c.siblingClusters.size(), L"IMG_0001#2.JPG");
+        EXPECT_EQ(names, ChildNames(root)) << c.what;
+        std::vector<int64_t> clusters;
+        for (CFileNode* n = root->GetFirstChild()->GetNextSibling(); n; n = n->GetNextSibling()) {
+            IDataRunList* runs = n->GetProperties()->GetDataRunList();
+            ASSERT_EQ(1u, runs->GetRunCount()) << c.what;
+            clusters.push_back(runs->GetFirstRun()->start);
+            EXPECT_EQ(2u, runs->GetFirstRun()->count) << c.what;  // 8000 bytes in clusters of 4096
+            EXPECT_EQ(8000u, n->GetProperties()->GetSize()) << c.what;
+        }
+        EXPECT_EQ(c.siblingClusters, clusters) << c.what;
+        FreeFileTree(root);
+    }
 }
 
 TEST(FoundTreeEditsTest, TheHelpersOfTheMergeCountClustersAndNameTheCopy)
@@ -360,35 +434,16 @@ TEST(FoundTreeEditsTest, ADamagedDisksDeepTreeIsPrunedAndMergedWithoutRecursion)
     FreeFileTree(root);
 }
 
-TEST(FoundTreeEditsTest, AFoundPartitionsRowAndItsNotes)
+TEST(FoundTreeEditsTest, WhatThePageShowsOfACandidate)
 {
     CSearchedNTFSPartitionInfo ntfs;
     ntfs.kind = 3;
-    ntfs.firstSector = 2040;
-    ntfs.anchorSector = 2048;
-    ntfs.sectorCount = 1000;
-    ntfs.normalisedScore = 0.75;
-    FoundPartitionRow row;
-    memset(&row, 0x55, sizeof row);
-    FoundPartitionRowInfo(row, &ntfs, 7, L"1 NTFS");
-    EXPECT_STREQ(L"1 NTFS", row.name);
-    EXPECT_EQ(0, row.name[6]);
-    EXPECT_EQ(0, row.name[259]);
-    EXPECT_EQ(3, row.kind);
-    EXPECT_EQ(2048u, row.start);
-    EXPECT_EQ(3048u, row.end);
-    EXPECT_DOUBLE_EQ(0.75, row.score);
-    EXPECT_EQ(7, row.value);
-
+    ntfs.optionWord = 5;
     CFATSearchedPartitionInfo fat;
     fat.kind = 2;
-    fat.firstSector = 63;
-    fat.anchorSector = 9000;
-    fat.sectorCount = 500;
-    FoundPartitionRowInfo(row, &fat, 1, std::wstring(300, L'x').c_str());
-    EXPECT_EQ(63u, row.start);
-    EXPECT_EQ(563u, row.end);
-    EXPECT_EQ(259u, wcslen(row.name));
+    wcscpy(fat.label, L"CARD");
+    CSearchedPartitionInfo plain;
+    plain.kind = 2;  // a FAT kind without the FAT record
 
     EXPECT_EQ(L"", NtfsMftOnlyNote(&ntfs));
     ntfs.mftSector = 0xFFFFFFFF;  // only the high half still all ones
@@ -397,13 +452,33 @@ TEST(FoundTreeEditsTest, AFoundPartitionsRowAndItsNotes)
     struct Case {
         uint32_t flags;
         const wchar_t* note;
-    } cases[] = {{0, L""}, {kFatCopy1Seen, L"\tFAT1"}, {kFatCopy2Seen, L"\tFAT2"},
-                 {kFatCopy1Seen | kFatCopy2Seen | kFatUseCopy1, L"\tFAT1\tFAT2"}, {kFatUseCopy1 | kFatUseCopy2, L""}};
+        int options;
+    } cases[] = {{0, L"", 0},
+                 {kFatCopy1Seen, L"\tFAT1", 0},
+                 {kFatCopy2Seen, L"\tFAT2", 0},
+                 {kFatCopy1Seen | kFatCopy2Seen | kFatUseCopy1, L"\tFAT1\tFAT2", 1},
+                 {kFatUseCopy1 | kFatUseCopy2, L"", 3}};
     for (const Case& c : cases) {
         fat.flags = c.flags;
         EXPECT_EQ(c.note, FatCopyNote(&fat)) << c.flags;
+        EXPECT_EQ(c.options, GetCandidateOptions(&fat)) << c.flags;
     }
     EXPECT_EQ(L"", FatCopyNote(&ntfs));
+
+    // The "Options" column writes the FAT copies back and keeps the rest.
+    fat.flags = kFatCopy1Seen | kFatUseCopy1 | kFatFromFolder;
+    SetCandidateOptions(&fat, 2);
+    EXPECT_EQ(kFatCopy1Seen | kFatUseCopy2 | kFatFromFolder, fat.flags);
+    SetCandidateOptions(&ntfs, 1);
+    EXPECT_EQ(1, GetCandidateOptions(&ntfs));
+    EXPECT_EQ(-1, GetCandidateOptions(&plain));
+    SetCandidateOptions(&plain, 3);  // nothing to write to
+
+    EXPECT_EQ(L"CARD", CandidateLabel(&fat));
+    wcscpy(fat.label, L"FIFTEEN_LETTERS");
+    EXPECT_EQ(L"FIFTEEN_LETTERS", CandidateLabel(&fat));
+    EXPECT_EQ(L"", CandidateLabel(&ntfs));
+    EXPECT_EQ(L"", CandidateLabel(&plain));
 }
 
 }  // namespace

@@ -1,0 +1,3 @@
+// A page that reads the FAT structures itself.
+#include "engine/fat/Fat.h"
+#include "engine/request/Request.h"

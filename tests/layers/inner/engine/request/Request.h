@@ -1,0 +1,2 @@
+// A request of the engine, which uses the FAT reader.
+#include "engine/fat/Fat.h"

@@ -1,0 +1,2 @@
+// A view that reads the NTFS structures itself.
+#include "engine/ntfs/Ntfs.h"
