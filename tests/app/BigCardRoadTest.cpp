@@ -513,7 +513,7 @@ protected:
         const std::wstring path = WindowsPath(folder);
         RemoveTree(path);
         CreateDirectoryW(path.c_str(), nullptr);
-        std::ofstream(path + L"\\.windows-label", std::ios::binary) << "SAVED";
+        std::ofstream((path + L"\\.windows-label").c_str(), std::ios::binary) << "SAVED";
         target.reset(new LinkedDrive(L'O', folder, folder + "/no-device"));
         return target->Linked() ? path : std::wstring();
     }
