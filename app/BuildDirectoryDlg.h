@@ -7,7 +7,7 @@
 // caption, a bar and the elapsed time, and lets the user cancel (after a
 // question); the caller asks RefreshAndCheckCancel after the build.
 // CRecoverProgressImpl shows a percentage of a declared total and closes the
-// dialog when the build ends; it never cancels.
+// dialog when the build ends. Both answer Poll with the dialog's cancel.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -116,7 +116,6 @@ public:
     int32_t Poll() override { return m_pDialog->RefreshAndCheckCancel(); }
     int32_t GetTotal() override { return 1; }
     void SetTotal(int32_t) override {}
-    int32_t IsCancelled() override { return 0; }
     std::wstring& GetText(std::wstring& out, uint32_t stringId) override;
 
 private:
@@ -124,7 +123,8 @@ private:
 };
 
 // A percentage of a declared total on the dialog's bar; End closes the
-// dialog (IDOK posted), and nothing reports a cancel except IsCancelled.
+// dialog (IDOK posted). Poll answers the dialog's cancel; the other reports
+// do not ask it.
 class CRecoverProgressImpl : public IDIRBuildCallback {
 public:
     explicit CRecoverProgressImpl(CBuildDirectoryDlg* dialog) : m_pDialog(dialog) {}
@@ -133,10 +133,9 @@ public:
     int32_t Step(int32_t n) override;
     int32_t SetPos(int32_t) override { return 0; }
     int32_t End() override;
-    int32_t Poll() override { return 0; }
+    int32_t Poll() override { return m_pDialog->IsCancelled() ? -1 : 0; }
     int32_t GetTotal() override { return static_cast<int32_t>(m_total.load()); }
     void SetTotal(int32_t total) override { m_total = static_cast<uint32_t>(total); }
-    int32_t IsCancelled() override { return m_pDialog->IsCancelled() ? 1 : 0; }
     std::wstring& GetText(std::wstring& out, uint32_t stringId) override;
 
 private:

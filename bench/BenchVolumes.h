@@ -84,7 +84,6 @@ public:
     int32_t Poll() override { return 0; }
     int32_t GetTotal() override { return total; }
     void SetTotal(int32_t t) override { total = t; }
-    int32_t IsCancelled() override { return 0; }
     std::wstring& GetText(std::wstring& out, uint32_t id) override { return out = LoadResString(id); }
 
 private:

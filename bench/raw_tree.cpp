@@ -40,7 +40,6 @@ public:
     int32_t Poll() override { return 0; }
     int32_t GetTotal() override { return total; }
     void SetTotal(int32_t t) override { total = t; }
-    int32_t IsCancelled() override { return 0; }
     std::wstring& GetText(std::wstring& out, uint32_t id) override
     {
         out = id == 1502 ? L"Raw Files" : L"Dispose RAW files...";

@@ -850,9 +850,74 @@ fixture_more() {
     done > more-card.txt
 }
 
+# A big card: 4,000 camera-like photos (IMG_0001.JPG on) in sixteen folders
+# DCIM/100CANON .. DCIM/115CANON on a 300 MB FAT32 card of 4 KiB clusters
+# (mkfs.fat, mcopy), every tenth deleted (mdel). Each photo is one of 96
+# plasma pictures with a comment segment of its own after the start marker
+# (a length of its own too): no two files are alike. bigcard/ keeps the
+# files as copied; bigcard.txt lists "live|deleted DCIM/1xxCANON/IMG_nnnn.JPG".
+# bigcard-damaged.img: a 48 MB FAT32 card of 512-byte clusters whose root
+# holds FILLER.BIN (34 MiB of zeros, clusters 3 to 69,634) and then
+# IMG_0001.JPG .. IMG_0004.JPG past cluster 65,536; IMG_0003.JPG deleted
+# and the high word of its entry's start cluster zeroed by hand (what some
+# systems do on deleting): the entry then points 65,536 clusters before
+# the photo. bigcard-damaged/ keeps the photos.
+fixture_bigcard() {
+  mkdir -p src/base
+  seq 96 | xargs -P 4 -I{} sh -c \
+    'convert -seed {} -size 320x240 plasma:fractal src/base/{}.ppm 2>/dev/null && cjpeg -quality 85 src/base/{}.ppm > src/base/{}.jpg'
+  # Photo n: base n % 96 + 1 with the comment "photo n" and n % 97 dots.
+  # Arguments: folder, then "first-n name-prefix" pairs... made as
+  # <folder>/<prefix><n>.JPG from bases src/base/.
+  unique_photos() {  # out-folder first last base-offset name-format
+    perl -e 'my ($dir, $first, $last, $offset, $format) = @ARGV;
+      for my $n ($first .. $last) {
+        open(my $f, "<:raw", "src/base/" . (($n + $offset) % 96 + 1) . ".jpg") or die; local $/; my $j = <$f>;
+        my $text = "photo $n " . ("." x ($n % 97)); my $com = "\xFF\xFE" . pack("n", length($text) + 2) . $text;
+        open(my $o, ">:raw", sprintf("%s/$format", $dir, $n)) or die; print $o substr($j, 0, 2), $com, substr($j, 2);
+      }' "$@"
+  }
+  : > bigcard.txt
+  truncate -s 300M bigcard.img
+  mkfs.fat -F 32 -s 8 -n BIGCARD bigcard.img >/dev/null
+  mmd -i bigcard.img ::/DCIM
+  for f in $(seq 0 15); do
+    folder=DCIM/$((100 + f))CANON
+    mkdir -p "bigcard/$folder"
+    mmd -i bigcard.img "::/$folder"
+    unique_photos "bigcard/$folder" $((f * 250 + 1)) $((f * 250 + 250)) 0 IMG_%04d.JPG
+    mcopy -i bigcard.img "bigcard/$folder"/*.JPG "::/$folder/"
+    gone=()
+    for n in $(seq $((f * 250 + 1)) $((f * 250 + 250))); do
+      printf -v name 'IMG_%04d.JPG' "$n"
+      if [ $((n % 10)) = 0 ]; then gone+=("::/$folder/$name"); echo "deleted $folder/$name"; else echo "live $folder/$name"; fi
+    done >> bigcard.txt
+    mdel -i bigcard.img "${gone[@]}"
+  done
+
+  mkdir -p bigcard-damaged
+  unique_photos bigcard-damaged 1 4 40 IMG_%04d.JPG
+  truncate -s 48M bigcard-damaged.img
+  mkfs.fat -F 32 -s 1 -n DAMAGED bigcard-damaged.img >/dev/null
+  truncate -s 34M src/FILLER.BIN
+  mcopy -i bigcard-damaged.img src/FILLER.BIN ::/
+  mcopy -i bigcard-damaged.img bigcard-damaged/IMG_000*.JPG ::/
+  mdel -i bigcard-damaged.img ::/IMG_0003.JPG
+  # The root folder (cluster 2, the first data sector) holds the entry: its
+  # high start-cluster word (bytes 20-21) zeroed.
+  perl -e 'open(my $f, "+<:raw", shift) or die; read($f, my $b, 512);
+    my ($bps, $spc, $res, $fats, $fatsz) = (unpack("v", substr($b, 11, 2)), ord(substr($b, 13, 1)),
+      unpack("v", substr($b, 14, 2)), ord(substr($b, 16, 1)), unpack("V", substr($b, 36, 4)));
+    my $root = ($res + $fats * $fatsz) * $bps; seek($f, $root, 0); read($f, my $dir, $bps * $spc);
+    my $at = index($dir, "\xE5MG_0003JPG"); die "no deleted entry" if $at < 0 || $at % 32;
+    my $high = unpack("v", substr($dir, $at + 20, 2)); die "the photo lies below cluster 65,536" unless $high;
+    seek($f, $root + $at + 20, 0); print $f "\0\0";' bigcard-damaged.img
+}
+
 # The photos first (two families build on them), then every family at once.
 family photos
 family_aside random
+family_aside bigcard
 family_aside cards @photos
 family_aside ntfs ntfs_oracle
 family_aside ntfs_rich ntfs_oracle

@@ -22,7 +22,9 @@ public:
 };
 
 // Tree-build progress. Begin, Step, SetPos, End and Poll answer -1 once the
-// user has confirmed Cancel, else 0.
+// user has confirmed Cancel, else 0. Poll is the one question a build asks
+// when it only wants to know whether to go on: every implementation answers
+// it from the same cancel that its dialog shows.
 class IDIRBuildCallback {
 public:
     virtual ~IDIRBuildCallback() {}
@@ -33,7 +35,6 @@ public:
     virtual int32_t Poll() = 0;
     virtual int32_t GetTotal() = 0;
     virtual void SetTotal(int32_t total) = 0;
-    virtual int32_t IsCancelled() = 0;
     // Fills `out` with the localised text of the string number.
     virtual std::wstring& GetText(std::wstring& out, uint32_t stringId) = 0;
 };

@@ -60,7 +60,7 @@ bool WalkExfatFolders(ExfatVolume* volume, ExfatNode* top, IDIRBuildCallback* ca
             if (finished != top && !finished->firstChild) UnlinkAndFree(finished);
             continue;
         }
-        if (callback && callback->IsCancelled()) return false;
+        if (callback && callback->Poll() == -1) return false;
         frame.next = child->nextSibling;
         if (!child->IsFolder()) continue;
         int folders = 0;

@@ -371,9 +371,16 @@ int RecoverNodeIntoFolder(RecoverNodeJob& job)
     IFileProperties* p = job.node ? job.node->GetProperties() : nullptr;
     if (!p || p->GetCheckState() == kCheckNone) return 0;
 
+    // Without the node's own folder there is no save: its files would
+    // otherwise each fail, or land loose in the root path.
     std::wstring folder = rootPath + SafeFileName(p->GetName());
     const uint32_t error = MakeFolder(folder);
-    if (error != 0) CreateUniqueDirectory(folder, error);
+    if (error != 0 && !CreateUniqueDirectory(folder, error)) {
+        LogLevel4W(L"recover: the folder %s could not be made, error %u; nothing saved", folder.c_str(), error);
+        job.status = kRecoverFailed;
+        if (job.callerBuffer && job.callerBufferChars > 0) job.callerBuffer[0] = 0;
+        return 0;
+    }
 
     RecoverContext context;
     context.callback = job.callback;

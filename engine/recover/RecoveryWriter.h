@@ -42,7 +42,9 @@ struct RecoverFileJob {
 
 // The checked part of a tree saved into a folder.
 struct RecoverNodeJob {
-    int32_t status = 0;  // kRecoverOk, or kRecoverCancelled
+    // kRecoverOk; kRecoverCancelled; kRecoverFailed when the node's folder
+    // could not be made (nothing was saved)
+    int32_t status = 0;
     std::atomic<int32_t> done{0};
     int32_t result = 0;  // 1 when the folder run took place
     IFileRecoverCallback* callback = nullptr;
@@ -64,7 +66,8 @@ int RecoverSingleFile(RecoverFileJob& job, IFileRecoverCallback* callback, IStor
 // Saves the checked part of the tree under `node` into a new folder of the
 // node's name in `targetFolder`, on a worker. 1 when the run took place (the
 // job's status is 2 when the user cancelled), 0 when the target folder
-// does not exist or the node is not checked. The created folder's path goes
+// does not exist, the node is not checked, or the node's folder could not
+// be made (the job's status then is kRecoverFailed, and nothing is saved). The created folder's path goes
 // to `callerBuffer` (kRecoverFolderBufferChars characters) when it fits
 // there, and always to the job.
 int RecoverNodeToFolder(RecoverNodeJob& job, IFileRecoverCallback* callback, IStorageDev* device, CFileNode* node,

@@ -63,7 +63,7 @@ void RunFullPass(IStorageDev* device, ControllerList& controllers, SearchedParti
 
 bool BuildWasCancelled(IDIRBuildCallback* callback)
 {
-    return callback && (callback->Poll() == -1 || callback->IsCancelled() != 0);
+    return callback && callback->Poll() == -1;
 }
 
 CFileSystemNode* FinishPartitionTree(CFileSystemNode* tree, CSearchedPartitionInfo* candidate, RawFileInfoSet* set,

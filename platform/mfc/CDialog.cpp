@@ -5,6 +5,24 @@
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
+namespace {
+
+// A dialog whose template has DS_CENTER (kept in the window's style) is
+// centred over its owner, or on the work area without a visible owner, once
+// OnInitDialog has run; unless OnInitDialog placed it itself (it no longer
+// lies where it was before, `before` in screen coordinates).
+void CenterAsTemplateAsks(CDialog* dialog, const RECT& before)
+{
+    const DWORD style = dialog->GetStyle();
+    if (!(style & DS_CENTER) || (style & WS_CHILD)) return;
+    RECT now;
+    ::GetWindowRect(dialog->m_hWnd, &now);
+    if (now.left != before.left || now.top != before.top) return;
+    dialog->CenterWindow();
+}
+
+}  // namespace
+
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
     ON_COMMAND(IDOK, &CDialog::OnOK)
     ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
@@ -194,8 +212,13 @@ INT_PTR CALLBACK CDialog::AfxDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM)
 {
     if (message == WM_INITDIALOG) {
         CDialog* dialog = dynamic_cast<CDialog*>(FromHandlePermanent(hWnd));
-        if (dialog) return dialog->OnInitDialog();
-        return TRUE;
+        if (!dialog) return TRUE;
+        RECT before;
+        ::GetWindowRect(hWnd, &before);
+        const BOOL result = dialog->OnInitDialog();
+        // OnInitDialog may have ended the dialog, or destroyed its window.
+        if (::IsWindow(hWnd) && dialog == FromHandlePermanent(hWnd)) CenterAsTemplateAsks(dialog, before);
+        return result;
     }
     return FALSE;
 }

@@ -2,15 +2,21 @@
 // mode, on the fixture volumes read from memory: the NTFS volume's deleted
 // and FAT32 volumes' deleted entries are exactly those that fls reports
 // (apart from its own view of unused reserved records), the FAT build's
-// description follows the kind and the FAT-copy options, and the exFAT
-// build's modal dialog closes however quickly its worker ends.
+// description follows the kind and the FAT-copy options, the exFAT
+// build's modal dialog closes however quickly its worker ends, and a cancel
+// confirmed on the build's dialog stops an exFAT build through either
+// callback.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <set>
 #include <string>
 
+#include "app/BuildDirectoryDlg.h"
 #include "app/pages/DeletedFilesBuild.h"
+#include "engine/exfat/ExfatTree.h"
+#include "engine/exfat/ExfatVolume.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileProperties.h"
 #include "engine/model/FsKinds.h"
@@ -85,6 +91,20 @@ struct Volume {
         entry.device = &device;
         entry.fsKind = kind;
     }
+};
+
+// The exFAT tree of a volume, built with the callback.
+CFileSystemNode* BuildExfat(Volume& v, IDIRBuildCallback* callback)
+{
+    ExfatVolume volume;
+    ExfatSetDevice(&volume, &v.device);
+    return BuildExfatTree(&volume, callback);
+}
+
+// The build's dialog after the user confirmed Cancel.
+class CancelledBuildDlg : public CBuildDirectoryDlg {
+public:
+    CancelledBuildDlg() { m_cancelled = 1; }
 };
 
 }  // namespace
@@ -164,4 +184,33 @@ TEST(DeletedFilesBuildTest, TheExfatDialogClosesWhenTheWorkerEnds)
         FreeFileTree(tree);
         EXPECT_EQ(nullptr, FindOwnDialog()) << image;
     }
+}
+
+// The forwarding callback of the modeless builds and the percentage one of
+// the modal exFAT build answer the same question the same way: a build goes
+// on while the dialog is not cancelled, and an exFAT build stops without a
+// tree once it is.
+TEST(DeletedFilesBuildTest, ACancelOnTheDialogStopsAnExfatBuildThroughEitherCallback)
+{
+    TestApp();
+    Volume v("exfat-tree.img", kFsKindExfat);
+    CBuildDirectoryDlg going;
+    CDIRBuildCallback goingForward(&going);
+    CRecoverProgressImpl goingPercent(&going);
+    for (IDIRBuildCallback* callback : std::initializer_list<IDIRBuildCallback*>{&goingForward, &goingPercent}) {
+        EXPECT_EQ(0, callback->Poll());
+        CFileSystemNode* tree = BuildExfat(v, callback);
+        EXPECT_NE(nullptr, tree);
+        FreeFileTree(tree);
+    }
+    CancelledBuildDlg cancelled;
+    CDIRBuildCallback forward(&cancelled);
+    CRecoverProgressImpl percent(&cancelled);
+    for (IDIRBuildCallback* callback : std::initializer_list<IDIRBuildCallback*>{&forward, &percent}) {
+        EXPECT_EQ(-1, callback->Poll());
+        CFileSystemNode* tree = BuildExfat(v, callback);
+        EXPECT_EQ(nullptr, tree) << (callback == &forward ? "forwarding" : "percentage") << " callback";
+        FreeFileTree(tree);
+    }
+    EXPECT_EQ(nullptr, FindOwnDialog());
 }

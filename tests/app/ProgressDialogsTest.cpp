@@ -485,7 +485,6 @@ TEST(ProgressDialogsTest, TheTreeDialogAsksBeforeItCancelsAndThenEveryCallAnswer
     EXPECT_EQ(-1, callback.End());
     EXPECT_EQ(-1, callback.Begin(L"Again", 3));
     EXPECT_EQ(-1, dialog.RefreshAndCheckCancel());
-    EXPECT_EQ(0, callback.IsCancelled());
     CloseProgressDialog(dialog);
 }
 
@@ -512,7 +511,6 @@ TEST(ProgressDialogsTest, TheRecoverProgressShowsPercentagesAndClosesTheDialogAt
         EXPECT_EQ(total ? std::vector<int>({33, 67, 100, 100}) : std::vector<int>({0, 0, 0, 0}), shown);
         EXPECT_EQ(0, progress.SetPos(50));
         EXPECT_EQ(0, progress.Poll());
-        EXPECT_EQ(0, progress.IsCancelled());
         EXPECT_EQ(0, progress.End());
         EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(dialog.m_hWnd); }, 2000));
         // Without a window nothing changes.

@@ -606,6 +606,44 @@ TEST_F(SaveTargetTest, ATargetThatCannotBeMadeIsRefused)
     EXPECT_EQ(L"The drive is not writable!", boxes.Texts()[0]);
 }
 
+// The target takes no folder whose path holds `refused`.
+class RefusedFolder : public CForwardingRecoverFileSystem {
+public:
+    explicit RefusedFolder(const std::wstring& refused) : m_refused(refused) { m_previous = SetRecoverFileSystem(this); }
+    ~RefusedFolder() override { SetRecoverFileSystem(m_previous); }
+    uint32_t LastError() override { return m_refusing ? 5 : inner.LastError(); }
+    bool MakeFolder(const wchar_t* path) override
+    {
+        m_refusing = std::wstring(path).find(m_refused) != std::wstring::npos;
+        return m_refusing ? false : inner.MakeFolder(path);
+    }
+
+private:
+    std::wstring m_refused;
+    bool m_refusing = false;
+    IRecoverFileSystem* m_previous;
+};
+
+// The target folder is there but the partition's folder cannot be made in
+// it (access denied): the save stops with string 341, no report follows,
+// nothing counts as saved and nothing lands in the target.
+TEST_F(SaveTargetTest, APartitionFolderThatCannotBeMadeStopsTheSave)
+{
+    TempFolder target("save-no-partition-folder");
+    SavedTree tree;
+    CheckedSaveDialog dialog(tree, target.path);
+    RefusedFolder refuse(L"\\1 FAT32");
+    AnsweredBoxes boxes;
+    EXPECT_EQ(0, dialog.RunSave());
+    ASSERT_TRUE(PumpUntil([&] { return !boxes.Texts().empty(); }, 10000));
+    EXPECT_EQ(L"The drive is not writable!", boxes.Texts()[0]);
+    EXPECT_EQ(1u, boxes.Texts().size());
+    EXPECT_EQ(0, dialog.GetSavedFiles());
+    EXPECT_EQ(0u, dialog.GetSavedBytes());
+    EXPECT_TRUE(recovertest::ListFolder(target.path).empty()) << recovertest::ListFolder(target.path).size()
+                                                             << " names in the target";
+}
+
 std::vector<std::wstring> g_opened;
 HINSTANCE WINAPI RecordShellOpen(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR, LPCWSTR, INT)
 {

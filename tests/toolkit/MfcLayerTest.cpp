@@ -4,6 +4,7 @@
 
 #include "platform/mfc/Afx.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -387,8 +388,9 @@ END_MESSAGE_MAP()
 
 // ----------------------------------------------------------------- dialogs
 
-// An in-memory template: one static and one button.
-std::vector<WORD> MakeTemplate(const wchar_t* caption)
+// An in-memory template: one static and one button; `style` is added to
+// the dialog's.
+std::vector<WORD> MakeTemplate(const wchar_t* caption, DWORD style = 0)
 {
     std::vector<WORD> t;
     auto dword = [&](DWORD d) {
@@ -402,7 +404,7 @@ std::vector<WORD> MakeTemplate(const wchar_t* caption)
     auto align = [&] {
         if (t.size() % 2) t.push_back(0);
     };
-    dword(WS_POPUP | WS_CAPTION | DS_SETFONT);
+    dword(WS_POPUP | WS_CAPTION | DS_SETFONT | style);
     dword(0);
     t.push_back(2);  // controls
     t.push_back(0);
@@ -533,6 +535,83 @@ TEST(DialogTest, ModalFromTheResourcesAndModeless)
     EXPECT_NE(nullptr, modeless.GetDlgItem(300));
     modeless.DestroyWindow();
     EXPECT_EQ(nullptr, modeless.m_hWnd);
+}
+
+// A dialog that may place itself in OnInitDialog, and notes where it was
+// once its initialisation was over.
+class CPlacedDialog : public CDialog {
+public:
+    CPoint placeAt{-1, -1};
+    CRect shown;
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        if (placeAt.x >= 0) SetWindowPos(nullptr, placeAt.x, placeAt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        SetTimer(1, 10, nullptr);
+        return TRUE;
+    }
+    void OnTimer(UINT_PTR)
+    {
+        KillTimer(1);
+        GetWindowRect(&shown);
+        EndDialog(IDOK);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CPlacedDialog, CDialog)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+// A template with DS_CENTER puts its dialog, modal or modeless, in the
+// middle of its owner; without DS_CENTER the dialog is left where the
+// dialog manager put it, and one that placed itself in OnInitDialog stays
+// there.
+TEST(DialogTest, ATemplateWithDsCenterIsCentredOverItsOwner)
+{
+    CFrameWnd frame;
+    ASSERT_TRUE(frame.Create(nullptr, L"Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(300, 180, 900, 680)));
+    CRect owner;
+    frame.GetWindowRect(&owner);
+    const CPoint middle = owner.CenterPoint();
+    const struct Case {
+        const char* what;
+        DWORD style;
+        bool placesItself;
+        bool modal;
+    } cases[] = {
+        {"DS_CENTER, modal", DS_CENTER, false, true},
+        {"DS_CENTER, modeless", DS_CENTER, false, false},
+        {"DS_CENTER, placed by itself", DS_CENTER, true, true},
+        {"no DS_CENTER", 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<WORD> t = MakeTemplate(L"Placed", c.style);
+        CPlacedDialog dialog;
+        if (c.placesItself) dialog.placeAt = CPoint(20, 30);
+        CRect shown;
+        if (c.modal) {
+            ASSERT_TRUE(dialog.InitModalIndirect(reinterpret_cast<LPCDLGTEMPLATE>(t.data()), &frame));
+            EXPECT_EQ(IDOK, dialog.DoModal());
+            shown = dialog.shown;
+        } else {
+            ASSERT_TRUE(dialog.CreateIndirect(reinterpret_cast<LPCDLGTEMPLATE>(t.data()), &frame));
+            dialog.GetWindowRect(&shown);
+            dialog.DestroyWindow();
+        }
+        ASSERT_FALSE(shown.IsRectEmpty());
+        const CPoint centre = shown.CenterPoint();
+        if (c.placesItself) {
+            EXPECT_EQ(20, shown.left);
+            EXPECT_EQ(30, shown.top);
+        } else if (c.style & DS_CENTER) {
+            EXPECT_NEAR(middle.x, centre.x, 1);
+            EXPECT_NEAR(middle.y, centre.y, 1);
+        } else {
+            EXPECT_GT(std::abs(middle.x - centre.x) + std::abs(middle.y - centre.y), 20) << "centred without asking";
+        }
+    }
+    frame.DestroyWindow();
 }
 
 // A dialog moving its static's text through DDX_Text; the static counts the

@@ -378,11 +378,11 @@ void CALLBACK WhenShown(HWND, UINT, UINT_PTR, DWORD)
 // Runs the dialog modally over `bytes`; `inside` runs once it is up, then
 // the dialog is closed.
 void RunPreview(const std::vector<uint8_t>& bytes, const wchar_t* name,
-                const std::function<void(DRFilePreviewDlg&)>& inside)
+                const std::function<void(DRFilePreviewDlg&)>& inside, CWnd* owner = nullptr)
 {
     std::unique_ptr<uint8_t[]> data(new uint8_t[bytes.size()]);
     memcpy(data.get(), bytes.data(), bytes.size());
-    DRFilePreviewDlg dialog(std::move(data), uint32_t(bytes.size()), name, nullptr);
+    DRFilePreviewDlg dialog(std::move(data), uint32_t(bytes.size()), name, owner);
     g_running = &dialog;
     g_inside = &inside;
     g_done = false;
@@ -474,4 +474,20 @@ TEST(FilePreviewDlg, TextOrAPictureWithoutMemoryOpensOnTheTextTabAndThePictureTa
         });
         CImageWindow::SetCopyLimitForTest(0);
     }
+}
+
+// The preview opens in the middle of the window it was asked from, as the
+// program's other dialogs do.
+TEST(FilePreviewDlg, OpensCentredOverItsOwner)
+{
+    CFrameWnd owner;
+    ASSERT_TRUE(owner.Create(nullptr, L"Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(260, 140, 1060, 740)));
+    CRect ownerRect;
+    owner.GetWindowRect(&ownerRect);
+    CRect shown;
+    RunPreview(MakePng(40, 30), L"red.png", [&](DRFilePreviewDlg& d) { d.GetWindowRect(&shown); }, &owner);
+    ASSERT_FALSE(shown.IsRectEmpty());
+    EXPECT_NEAR(ownerRect.CenterPoint().x, shown.CenterPoint().x, 1) << shown.left << "," << shown.top;
+    EXPECT_NEAR(ownerRect.CenterPoint().y, shown.CenterPoint().y, 1) << shown.left << "," << shown.top;
+    owner.DestroyWindow();
 }

@@ -116,19 +116,25 @@ BOOL CRecoveringDlg::OnInitDialog()
 
     RecoverNodeJob job;
     wchar_t created[kRecoverFolderBufferChars] = {};
+    bool folderFailed = false;
     for (CFileNode* child = m_pRoot ? m_pRoot->GetFirstChild() : nullptr; child; child = child->GetNextSibling()) {
         CFileSystemNode* partition = dynamic_cast<CFileSystemNode*>(child);
         if (!partition) break;
         IFileProperties* p = partition->GetProperties();
         if (!p || p->GetCheckState() == kCheckNone) continue;
-        if (RecoverNodeToFolder(job, &m_callback, m_pDevice, partition, m_targetFolder, created))
+        if (RecoverNodeToFolder(job, &m_callback, m_pDevice, partition, m_targetFolder, created)) {
             m_createdFolders.push_back(CString(job.createdFolder.c_str()));
+        } else if (job.status == kRecoverFailed) {
+            // The partition's folder could not be made: the save stops.
+            folderFailed = true;
+            break;
+        }
     }
     // Nothing ran the pump: the dialog is shown still, if only for a moment.
     if (!m_shown) ShowSaving();
     m_resultFolder = job.createdFolder.c_str();
     KillTimer(kRefreshTimer);
-    EndDialog(job.status == kRecoverCancelled ? 2 : 1);
+    EndDialog(folderFailed ? FolderFailed : job.status == kRecoverCancelled ? 2 : 1);
     return TRUE;
 }
 

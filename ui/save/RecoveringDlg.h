@@ -10,7 +10,8 @@
 // waits for it). The window is shown, and first drawn, by the writer's
 // message pump, so that the writer does not wait for the window system.
 // Cancel asks first. Enter and Escape do not end it. The dialog ends itself
-// with 1 (done) or 2 (cancelled).
+// with 1 (done), 2 (cancelled) or FolderFailed (a partition's folder could
+// not be made in the target: the save stopped there).
 //
 // CSaveCompleteDlg (template 131, "Saving result") reports what was saved
 // and links the folder the files went to.
@@ -65,6 +66,8 @@ class CRecoveringDlg : public CProgressDialog {
 public:
     // Texts are refreshed when more than this has passed since the last time.
     enum { RefreshMs = 1000 };
+    // The result when a partition's folder could not be made.
+    enum { FolderFailed = 3 };
 
     CRecoveringDlg(CFileSystemNode* root, IStorageDev* device, const CString& targetFolder);
     ~CRecoveringDlg() override;

@@ -129,6 +129,13 @@ int CSelPathSaveFilesDlg::RunSave()
 
     CRecoveringDlg saving(m_pRoot, m_pDevice, m_path);
     const INT_PTR result = saving.DoModal();
+    if (result == CRecoveringDlg::FolderFailed) {
+        // Nothing is reported as saved: the save did not finish.
+        m_savedFiles = 0;
+        m_savedBytes = 0;
+        ShowDestinationPathError(kPathNotWritable, this);
+        return 0;
+    }
     m_resultFolder = saving.GetResultFolder();
     m_savedFiles = saving.GetSavedFiles();
     m_savedBytes = saving.GetSavedBytes();

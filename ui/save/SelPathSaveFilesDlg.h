@@ -30,7 +30,8 @@ public:
     ~CSelPathSaveFilesDlg() override;
 
     BOOL OnInitDialog() override;
-    // 0 (a check failed), 1 (saved) or 2 (the user cancelled the saving).
+    // 0 (a check failed, or a partition's folder could not be made: string
+    // 341 said so), 1 (saved) or 2 (the user cancelled the saving).
     int RunSave();
     // The target volume's counts from the path (all 0 when unknown).
     void UpdateFreeSpace();

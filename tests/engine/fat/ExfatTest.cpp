@@ -150,10 +150,10 @@ public:
         ++ends;
         return 0;
     }
-    int32_t Poll() override { return 0; }
+    // -1 (the user cancelled) from the call after the `cancelAfter`-th on.
+    int32_t Poll() override { return ++asked > cancelAfter && cancelAfter >= 0 ? -1 : 0; }
     int32_t GetTotal() override { return total; }
     void SetTotal(int32_t t) override { total = t; }
-    int32_t IsCancelled() override { return cancelAfter >= 0 && ++asked > cancelAfter ? 1 : 0; }
     std::wstring& GetText(std::wstring& out, uint32_t) override { return out = L""; }
 
     int steps = 0, ends = 0, total = 0, asked = 0;
@@ -222,6 +222,24 @@ TEST(ExfatTree, ListsTheDeletedFilesAndTheFoldersAboveThem)
     const std::vector<uint8_t> saved = ReadThroughRuns(device, frag);
     ASSERT_EQ(size_t(spc) * 512, saved.size());
     EXPECT_TRUE(std::equal(saved.begin(), saved.end(), original.begin()));
+}
+
+// Cancel, answered by Poll (the one question of every tree build), stops
+// the folder walk at the next folder: no tree, End reported once, and no
+// folder read after the answer.
+TEST(ExfatTree, ACancelledBuildStopsWithoutATree)
+{
+    MemoryDevice device(ReadWholeFile(testpaths::FixtureA("exfat-tree.img")));
+    CountingCallback whole;
+    ASSERT_TRUE(BuildTree(device, &whole));
+    ASSERT_GE(whole.asked, 3) << "the walk asks before each entry";
+    for (int cancelAfter : {0, 1, 2}) {
+        CountingCallback callback(cancelAfter);
+        EXPECT_FALSE(BuildTree(device, &callback)) << cancelAfter;
+        EXPECT_EQ(1, callback.ends) << cancelAfter;
+        EXPECT_EQ(cancelAfter + 1, callback.asked) << "asked again after the cancel";
+        EXPECT_LT(callback.steps, whole.steps) << cancelAfter;
+    }
 }
 
 TEST(ExfatVolume, MountChecksTheBootRegion)

@@ -286,7 +286,6 @@ public:
     int32_t Poll() override { return Answer("Poll"); }
     int32_t GetTotal() override { return 0; }
     void SetTotal(int32_t) override {}
-    int32_t IsCancelled() override { return 0; }
     std::wstring& GetText(std::wstring& out, uint32_t id) override { return out = L"text " + std::to_wstring(id); }
 
 private:

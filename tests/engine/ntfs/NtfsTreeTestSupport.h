@@ -51,7 +51,6 @@ public:
     }
     int32_t GetTotal() override { return totals.empty() ? 0 : totals.back(); }
     void SetTotal(int32_t) override {}
-    int32_t IsCancelled() override { return cancelled ? 1 : 0; }
     std::wstring& GetText(std::wstring& out, uint32_t id) override
     {
         switch (id) {

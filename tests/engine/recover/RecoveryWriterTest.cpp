@@ -208,6 +208,37 @@ TEST(RecoveryWriter, CheckedFilesOfATreeAreSavedUnderTheirPaths)
     EXPECT_EQ(0, RecoverNodeToFolder(none, nullptr, &s.device, s.tree.root, dir.c_str(), nullptr));
 }
 
+// A partition whose folder cannot be made (here the target refuses every
+// path through it, as a drive does that takes no new folder or too long a
+// name) is not saved at all: no file is begun or counted, nothing lands
+// loose in the target, and the job says it failed. Another partition saved
+// to the same target afterwards is saved whole.
+TEST(RecoveryWriter, APartitionWhoseFolderCannotBeMadeSavesNothing)
+{
+    SampleTree s;
+    const std::wstring dir = NewTargetFolder();
+    RecordingCallback callback;
+    RecoverNodeJob job;
+    wchar_t created[kRecoverFolderBufferChars] = L"left from before";
+    {
+        TooLongPaths refuse(L"\\1 NTFS");
+        EXPECT_EQ(0, RecoverNodeToFolder(job, &callback, &s.device, s.tree.root, dir.c_str(), created));
+    }
+    EXPECT_EQ(kRecoverFailed, job.status);
+    EXPECT_EQ(1, job.done.load());
+    EXPECT_TRUE(callback.begun.empty()) << callback.begun.size() << " files begun";
+    EXPECT_EQ(0, callback.filesDone);
+    EXPECT_EQ(0u, callback.bytes);
+    EXPECT_TRUE(ListFolder(dir).empty()) << ListFolder(dir).size() << " names in the target";
+    EXPECT_EQ(std::wstring(), std::wstring(created));
+    EXPECT_TRUE(job.createdFolder.empty());
+
+    RecoverNodeJob again;
+    ASSERT_EQ(1, RecoverNodeToFolder(again, nullptr, &s.device, s.tree.root, dir.c_str(), nullptr));
+    EXPECT_EQ(kRecoverOk, again.status);
+    EXPECT_EQ(s.A(), ReadBack(Join(again.createdFolder, L"Photos\\a.jpg")));
+}
+
 // Counts what the writer asks of the target per file.
 class CountedCalls : public CForwardingRecoverFileSystem {
 public:

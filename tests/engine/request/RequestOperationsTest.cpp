@@ -62,7 +62,6 @@ public:
     int32_t Poll() override { return Answer(); }
     int32_t GetTotal() override { return 1; }
     void SetTotal(int32_t) override {}
-    int32_t IsCancelled() override { return cancel ? 1 : 0; }
     std::wstring& GetText(std::wstring& out, uint32_t id) override { return out = L"text " + std::to_wstring(id); }
 
     bool cancel;

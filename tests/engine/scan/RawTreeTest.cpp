@@ -50,7 +50,6 @@ public:
     }
     int32_t GetTotal() override { return beginTotal; }
     void SetTotal(int32_t total) override { beginTotal = total; }
-    int32_t IsCancelled() override { return 0; }
     std::wstring& GetText(std::wstring& out, uint32_t id) override
     {
         out = id == 1502 ? L"Raw Files" : id == 1501 ? L"Dispose RAW files..." : L"?";
