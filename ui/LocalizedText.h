@@ -105,6 +105,9 @@ void DrawChildShadowFrame(CWnd* child, CDC* parentDC);
 // One HTTP GET: the first 4096 bytes of the document when the status is 200,
 // else nothing.
 CStringA HttpGetText(LPCWSTR url);
+// The same through a session of the caller's, which another thread may
+// close to abort the request (nothing comes back then).
+CStringA HttpGetText(CInternetSession& session, LPCWSTR url);
 
 // Whether the window has a horizontal and a vertical scroll bar: its own
 // (WS_HSCROLL, WS_VSCROLL) or an enabled control of GetScrollBarCtrl.
