@@ -5,6 +5,7 @@
 #include "app/UiLanguage.h"
 #include "engine/log/Log.h"
 #include "engine/model/ResString.h"
+#include "platform/mfc/WndProcExceptions.h"
 #include "report/CrashCapture.h"
 #include "report/CrashTrigger.h"
 #include "report/ErrorReportDlg.h"
