@@ -5,6 +5,7 @@
 #include "app/UiLanguage.h"
 #include "engine/log/Log.h"
 #include "engine/model/ResString.h"
+#include "platform/mfc/WndProcExceptions.h"
 #include "report/CrashCapture.h"
 #include "report/CrashTrigger.h"
 #include "report/ErrorReportDlg.h"
@@ -32,6 +33,13 @@ const AppRoleConstants kFrameworkRole = {
     L"Tramwell",
     CreateFrameworkFrame,
 };
+
+// An exception that a message handler let out, stopped by the framework's
+// window procedure.
+void LogWndProcException(const wchar_t* windowClass, UINT message, const wchar_t* what)
+{
+    LogLevel4W(L"Exception in the window procedure of %s, message 0x%04X: %s", windowClass, message, what);
+}
 
 }  // namespace
 
@@ -64,6 +72,7 @@ BOOL CVantrelApp::InitInstance()
 
 BOOL CVantrelApp::RunStartup(const AppRoleConstants& constants)
 {
+    AfxSetWndProcExceptionSink(&LogWndProcException);
     // The command bars and controls that layouts and clones make by class
     // name; calling it keeps every such class in the program.
     RegisterCommandBarClasses();
@@ -108,6 +117,7 @@ BOOL CVantrelApp::StartWorker(const AppRoleConstants& constants)
 
     // A crash from here on leaves a dump and tells the supervisor.
     SetUnhandledExceptionFilter(CrashExceptionFilter);
+    InstallCrashTerminateHandler();
 
     // 3. Common controls.
     INITCOMMONCONTROLSEX icc = {8, 0xFF};

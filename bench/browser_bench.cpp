@@ -9,6 +9,14 @@
 //                     of every picture of the largest folder:
 //                     RESULT thumbs=.. per_second=.. read_mb=.. (and
 //                     read_seconds=.., the same reads alone)
+//   browser_bench.exe --worker IMAGE  the same pictures through the running
+//                     worker thread, asked for as painting asks (at most 40
+//                     waiting), while this thread asks, looks up and draws
+//                     cells as a paint does and times each of those calls:
+//                     RESULT thumbs=.. per_second=.. seconds=..
+//                     ui_calls=.. ui_wait_max_ms=.. ui_wait_avg_ms=..
+//                     (ui_wait: the longest and mean time one such call
+//                     took, mostly waiting on the grid's lock)
 // open_ms runs to the end of the page's first full paint (every child
 // window painted).
 #include <windows.h>
@@ -28,13 +36,16 @@
 #include "ui/browser/ThumbThreadCache.h"
 
 #include <gdiplus.h>
+#include <shlwapi.h>
+#include <wincodec.h>
 
 namespace {
 
 int Usage()
 {
     fprintf(stderr, "usage: browser_bench.exe --open IMAGE\n"
-                    "       browser_bench.exe --thumbs IMAGE\n");
+                    "       browser_bench.exe --thumbs IMAGE\n"
+                    "       browser_bench.exe --worker IMAGE\n");
     return 2;
 }
 
@@ -169,14 +180,9 @@ bool IsPicture(CFileNode* node)
     return false;
 }
 
-int RunThumbs(IStorageDev* volume)
+// The folder with the most pictures.
+CFileNode* PictureFolder(CFileNode* root)
 {
-    CFileSystemNode* root = benchvolumes::BuildVolumeRoot(volume);
-    if (!root) {
-        fprintf(stderr, "browser_bench: the volume gave no tree\n");
-        return 1;
-    }
-    // The folder with the most pictures.
     CFileNode* folder = nullptr;
     size_t most = 0;
     std::vector<CFileNode*> stack{root};
@@ -193,6 +199,86 @@ int RunThumbs(IStorageDev* volume)
             folder = n;
         }
     }
+    return folder;
+}
+
+
+// Where one picture's time goes: the read, GDI+'s decode, GDI+'s scaling to
+// the cell, and the same decode through WIC, in the decoder's own pixel
+// format and with the conversion to 32-bit pixels that GDI+ asks for.
+struct Phases {
+    double read = 0, decode = 0, scale = 0, wicDecode = 0, wicDecodeConvert = 0;
+    int count = 0;
+};
+
+void TimePhases(IStorageDev* volume, CFileNode* node, Phases& phases)
+{
+    LARGE_INTEGER a, b;
+    QueryPerformanceCounter(&a);
+    RecoverContext context;
+    context.device = volume;
+    std::unique_ptr<uint8_t[]> data;
+    if (!RecoverFileToMemory(context, node, data)) return;
+    const UINT size = static_cast<UINT>(node->GetProperties()->GetSize());
+    QueryPerformanceCounter(&b);
+    phases.read += Ms(a, b);
+    IStream* stream = SHCreateMemStream(data.get(), size);
+    a = b;
+    auto* bitmap = new Gdiplus::Bitmap(stream);
+    QueryPerformanceCounter(&b);
+    phases.decode += Ms(a, b);
+    a = b;
+    const CSize thumb = ThumbThreadCache::ThumbnailSize(int(bitmap->GetWidth()), int(bitmap->GetHeight()));
+    Gdiplus::Image* image = bitmap->GetThumbnailImage(UINT(thumb.cx), UINT(thumb.cy), nullptr, nullptr);
+    QueryPerformanceCounter(&b);
+    phases.scale += Ms(a, b);
+    delete image;
+    delete bitmap;
+    stream->Release();
+
+    IWICImagingFactory* factory = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory))))
+        return;
+    for (int convert = 0; convert < 2; ++convert) {
+        stream = SHCreateMemStream(data.get(), size);
+        QueryPerformanceCounter(&a);
+        IWICBitmapDecoder* decoder = nullptr;
+        IWICBitmapFrameDecode* frame = nullptr;
+        IWICFormatConverter* converter = nullptr;
+        if (SUCCEEDED(factory->CreateDecoderFromStream(stream, nullptr, WICDecodeMetadataCacheOnDemand, &decoder)) &&
+            SUCCEEDED(decoder->GetFrame(0, &frame))) {
+            UINT w = 0, h = 0;
+            frame->GetSize(&w, &h);
+            IWICBitmapSource* source = frame;
+            UINT bytesPerPixel = 3;
+            if (convert && SUCCEEDED(factory->CreateFormatConverter(&converter)) &&
+                SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
+                                                nullptr, 0, WICBitmapPaletteTypeCustom))) {
+                source = converter;
+                bytesPerPixel = 4;
+            }
+            std::vector<BYTE> pixels(size_t(w) * h * bytesPerPixel);
+            source->CopyPixels(nullptr, w * bytesPerPixel, UINT(pixels.size()), pixels.data());
+        }
+        QueryPerformanceCounter(&b);
+        (convert ? phases.wicDecodeConvert : phases.wicDecode) += Ms(a, b);
+        if (converter) converter->Release();
+        if (frame) frame->Release();
+        if (decoder) decoder->Release();
+        stream->Release();
+    }
+    factory->Release();
+    ++phases.count;
+}
+
+int RunThumbs(IStorageDev* volume)
+{
+    CFileSystemNode* root = benchvolumes::BuildVolumeRoot(volume);
+    if (!root) {
+        fprintf(stderr, "browser_bench: the volume gave no tree\n");
+        return 1;
+    }
+    CFileNode* folder = PictureFolder(root);
     if (!folder) {
         fprintf(stderr, "browser_bench: no pictures on the volume\n");
         FreeFileTree(root);
@@ -219,7 +305,7 @@ int RunThumbs(IStorageDev* volume)
     int tried = 0;
     for (int i = 0; i < list.GetRowCount(); ++i) {
         if (!IsPicture(list.GetNode(i)) || !grid.PassesFilter(i)) continue;
-        grid.BuildThumbnail({i, list.GetNode(i)});
+        grid.BuildThumbnail({i, list.GetNode(i), grid.GetGeneration()});
         ++tried;
     }
     QueryPerformanceCounter(&t1);
@@ -228,9 +314,107 @@ int RunThumbs(IStorageDev* volume)
     const double seconds = Ms(t0, t1) / 1000.0;
     printf("RESULT thumbs=%d tried=%d per_second=%.1f read_mb=%.1f seconds=%.3f read_seconds=%.3f\n", thumbs, tried,
            seconds > 0 ? thumbs / seconds : 0.0, counted.bytes / 1048576.0, seconds, Ms(r0, r1) / 1000.0);
+    // Where the time of a few of them goes.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    Phases phases;
+    for (int i = 0; i < list.GetRowCount() && phases.count < 8; ++i)
+        if (IsPicture(list.GetNode(i)) && grid.PassesFilter(i)) TimePhases(volume, list.GetNode(i), phases);
+    if (phases.count) {
+        const double n = phases.count;
+        printf("PHASES pictures=%d read_ms=%.1f gdiplus_decode_ms=%.1f gdiplus_scale_ms=%.1f wic_decode_ms=%.1f "
+               "wic_decode_convert_ms=%.1f\n",
+               phases.count, phases.read / n, phases.decode / n, phases.scale / n, phases.wicDecode / n,
+               phases.wicDecodeConvert / n);
+    }
+    CoUninitialize();
     grid.SetModel(nullptr);
     FreeFileTree(root);
     return 0;
+}
+
+int RunWorker(IStorageDev* volume)
+{
+    CFileSystemNode* root = benchvolumes::BuildVolumeRoot(volume);
+    CFileNode* folder = root ? PictureFolder(root) : nullptr;
+    if (!folder) {
+        fprintf(stderr, "browser_bench: no pictures on the volume\n");
+        if (root) FreeFileTree(root);
+        return 1;
+    }
+    FileListModel list(folder, nullptr);
+    FileThumbnailModel model(&list);
+    std::vector<int> pictures;
+    for (int i = 0; i < list.GetRowCount(); ++i)
+        if (IsPicture(list.GetNode(i))) pictures.push_back(i);
+    CWnd frame;
+    if (!frame.CreateEx(0, nullptr, L"browser_bench", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 800, 600,
+                        nullptr, nullptr, nullptr))
+        return 1;
+    int result = 0;
+    {
+        ThumbThreadCache grid;
+        grid.Create(CRect(0, 0, 780, 560), &frame, &model);
+        grid.SetDevice(volume);
+        // A cell's drawing target, as a paint's buffer.
+        CDC memory;
+        memory.Attach(CreateCompatibleDC(nullptr));
+        HBITMAP bitmap = CreateBitmap(800, 600, 1, 32, nullptr);
+        HGDIOBJ old = SelectObject(memory.m_hDC, bitmap);
+
+        double waitMax = 0, waitSum = 0, drawMax = 0;
+        long calls = 0;
+        auto timed = [&](auto&& call, double& max) {
+            LARGE_INTEGER a, b;
+            QueryPerformanceCounter(&a);
+            call();
+            QueryPerformanceCounter(&b);
+            const double ms = Ms(a, b);
+            if (ms > max) max = ms;
+            return ms;
+        };
+        LARGE_INTEGER t0, t1;
+        QueryPerformanceCounter(&t0);
+        grid.StartWorker();
+        size_t done = 0;
+        for (;;) {
+            done = 0;
+            for (int i : pictures) {
+                int state = -1;
+                waitSum += timed([&] { state = grid.GetCacheState(i); }, waitMax);
+                ++calls;
+                if (state >= 0) {
+                    ++done;
+                    continue;
+                }
+                ThumbnailItem item(&grid, i);
+                waitSum += timed([&] { grid.RequestThumbnail(&item); }, waitMax);
+                ++calls;
+            }
+            // A paint of the cells on screen.
+            for (size_t k = 0; k < pictures.size() && k < 12; ++k) {
+                ThumbnailItem item(&grid, pictures[k]);
+                timed([&] { grid.DrawThumbnail(&memory, &item); }, drawMax);
+            }
+            PumpPending();
+            QueryPerformanceCounter(&t1);
+            if (done == pictures.size() || Ms(t0, t1) > 300000) break;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        }
+        int thumbs = 0;
+        for (int i : pictures) thumbs += grid.GetCacheState(i) == 1;
+        const double seconds = Ms(t0, t1) / 1000.0;
+        printf("RESULT thumbs=%d tried=%zu per_second=%.1f seconds=%.3f ui_calls=%ld ui_wait_max_ms=%.1f "
+               "ui_wait_avg_ms=%.3f draw_max_ms=%.1f\n",
+               thumbs, pictures.size(), seconds > 0 ? thumbs / seconds : 0.0, seconds, calls, waitMax,
+               calls ? waitSum / calls : 0.0, drawMax);
+        result = done == pictures.size() ? 0 : 1;
+        SelectObject(memory.m_hDC, old);
+        DeleteObject(bitmap);
+        grid.DestroyWindow();
+    }
+    frame.DestroyWindow();
+    FreeFileTree(root);
+    return result;
 }
 
 }  // namespace
@@ -238,8 +422,9 @@ int RunThumbs(IStorageDev* volume)
 int wmain(int argc, wchar_t** argv)
 {
     if (argc != 3) return Usage();
-    const bool open = wcscmp(argv[1], L"--open") == 0, thumbs = wcscmp(argv[1], L"--thumbs") == 0;
-    if (!open && !thumbs) return Usage();
+    const bool open = wcscmp(argv[1], L"--open") == 0, thumbs = wcscmp(argv[1], L"--thumbs") == 0,
+               worker = wcscmp(argv[1], L"--worker") == 0;
+    if (!open && !thumbs && !worker) return Usage();
     BenchApp app;
     app.InitFromModule(GetModuleHandleW(nullptr), const_cast<LPWSTR>(L""), SW_SHOW);
     Gdiplus::GdiplusStartupInput input;
@@ -254,7 +439,7 @@ int wmain(int argc, wchar_t** argv)
         }
         disk.GetSectorCount();  // a disk reads only once it knows its size
         CVolumeDev volume(&disk, 0);
-        result = open ? RunOpen(&volume) : RunThumbs(&volume);
+        result = open ? RunOpen(&volume) : thumbs ? RunThumbs(&volume) : RunWorker(&volume);
     }
     Gdiplus::GdiplusShutdown(token);
     return result;

@@ -41,6 +41,7 @@
 #                    big files)
 #   save-small.img   a FAT32 volume of 4,000 files of 2-8 KiB in 20 folders
 #                    (the save rate of small files)
+#   camera-card.img  48 camera JPEGs of 12 megapixels (make-camera-card.sh)
 #   fakes.img        copies, 100,000 of each: an NTFS and a FAT32 boot
 #                    sector, a $MFT record, the FILE records of one folder
 #                    (and 1,000 copies of its INDX records), a FAT folder
@@ -83,6 +84,7 @@ peek() {  # peek IMAGE OFFSET FORMAT LENGTH
 }
 
 [ -f zeros.img ] || truncate -s 2G zeros.img
+"$HERE/make-camera-card.sh" "$PWD"
 [ -f zeros-2t.img ] || truncate -s 2T zeros-2t.img
 
 # A dozen distinct photos of about 1 MB (Exif with a thumbnail, like a

@@ -8,10 +8,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 namespace {
 
-enum class CrashKind { Log, Thread, Window, Memory, Threads };
+enum class CrashKind { Log, Thread, Window, Memory, Threads, Throw };
 
 struct Trigger {
     CrashKind kind = CrashKind::Log;
@@ -43,6 +44,11 @@ DWORD WINAPI FaultingThread(void* go)
     return 0;
 }
 
+DWORD WINAPI ThrowingThread(void*)
+{
+    throw std::runtime_error("Crash test throws on a thread");
+}
+
 DWORD WINAPI TickThread(void* p)
 {
     Trigger* t = static_cast<Trigger*>(p);
@@ -65,6 +71,9 @@ DWORD WINAPI TickThread(void* p)
     case CrashKind::Threads:
         SetEvent(t->go);
         break;
+    case CrashKind::Throw:
+        CloseHandle(CreateThread(nullptr, 0, ThrowingThread, nullptr, 0, nullptr));
+        break;
     case CrashKind::Log:
         break;
     }
@@ -85,7 +94,8 @@ void StartCrashTrigger()
         const char* name;
         CrashKind kind;
     } const kinds[] = {{"log", CrashKind::Log},       {"thread", CrashKind::Thread},   {"window", CrashKind::Window},
-                       {"memory", CrashKind::Memory}, {"threads", CrashKind::Threads}};
+                       {"memory", CrashKind::Memory}, {"threads", CrashKind::Threads},
+                       {"throw", CrashKind::Throw}};
     bool known = false;
     for (const auto& k : kinds)
         if (strlen(k.name) == kindLength && strncmp(k.name, value, kindLength) == 0) {

@@ -11,6 +11,7 @@
 //            by a posted message
 //   memory   RaiseException with the code 0xE0000001
 //   threads  access violations on two threads at once
+//   throw    a C++ exception that leaves a thread of its own
 //   log      never: the lines go on until the worker ends
 #pragma once
 

@@ -37,18 +37,28 @@ void Refuse(const SupervisorRole& role, uint32_t textId)
     MessageBoxW(nullptr, text.c_str(), role.productName, MB_ICONINFORMATION);
 }
 
-// Starts the executable again with the given switch: the module path as
+// Starts the executable again with the given switch: the module path (at
+// its full length: a program folder may be longer than MAX_PATH) as
 // application name and the switch alone (" -run") as command line.
 BOOL StartSelf(const wchar_t* commandSwitch, PROCESS_INFORMATION* pi)
 {
-    wchar_t path[260] = {};
-    GetModuleFileNameW(nullptr, path, 260);
-    wchar_t commandLine[260] = {};
-    lstrcpynW(commandLine, commandSwitch, 260);
+    *pi = {};
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
+        if (n == 0) return FALSE;
+        if (n < path.size()) {
+            path.resize(n);
+            break;
+        }
+        if (path.size() >= 32768) return FALSE;
+        path.resize(path.size() * 2);
+    }
+    // CreateProcessW may write into its command line.
+    std::wstring commandLine(commandSwitch);
     STARTUPINFOW si = {};
     si.cb = sizeof si;
-    *pi = {};
-    return CreateProcessW(path, commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, pi);
+    return CreateProcessW(path.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, pi);
 }
 
 // The shared log that the worker writes and the file it is saved to, which

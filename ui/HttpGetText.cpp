@@ -2,12 +2,25 @@
 
 CStringA HttpGetText(LPCWSTR url)
 {
-    CStringA result;
     CInternetSession* session = nullptr;
-    CStdioFile* file = nullptr;
     try {
         session = new CInternetSession(nullptr, 1, PRE_CONFIG_INTERNET_ACCESS, nullptr, nullptr, 0);
-        file = session->OpenURL(url, 1, INTERNET_FLAG_TRANSFER_ASCII, nullptr, 0);
+    } catch (CInternetException* e) {
+        e->Delete();
+        return CStringA();
+    }
+    CStringA result = HttpGetText(*session, url);
+    session->Close();
+    delete session;
+    return result;
+}
+
+CStringA HttpGetText(CInternetSession& session, LPCWSTR url)
+{
+    CStringA result;
+    CStdioFile* file = nullptr;
+    try {
+        file = session.OpenURL(url, 1, INTERNET_FLAG_TRANSFER_ASCII, nullptr, 0);
         CHttpFile* http = dynamic_cast<CHttpFile*>(file);
         DWORD status = 0;
         if (http && http->QueryInfoStatusCode(status) && status == 200) {
@@ -21,10 +34,6 @@ CStringA HttpGetText(LPCWSTR url)
     if (file) {
         file->Close();
         delete file;
-    }
-    if (session) {
-        session->Close();
-        delete session;
     }
     return result;
 }

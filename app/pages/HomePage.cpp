@@ -6,6 +6,7 @@
 #include "app/UiLanguage.h"
 #include "app/pages/AndroidPages.h"
 #include "app/pages/DrivePage.h"
+#include "engine/log/Log.h"
 #include "engine/model/ResString.h"
 #include "toolkit/common/DrawHelpers.h"
 #include "ui/Fonts.h"
@@ -80,21 +81,57 @@ bool ParseNewsDocument(const CStringA& body, CString& text, CString& link)
     return !text.IsEmpty() || !link.IsEmpty();
 }
 
-DWORD WINAPI NewsFeedThread(LPVOID window)
+DWORD WINAPI CDRPageHome2::NewsFeedThread(LPVOID argument)
 {
-    HWND page = static_cast<HWND>(window);
-    CString url;
-    if (CDRConfig* config = GetConfig()) config->GetNewsFeedUrl(url);
-    const CStringA body = url.IsEmpty() ? CStringA() : HttpGetText(url);
+    auto* home = static_cast<CDRPageHome2*>(argument);
+    const CStringA body = HttpGetText(*home->m_newsSession, home->m_newsUrl);
     CString text, link;
-    if (!ParseNewsDocument(body, text, link) || !::IsWindow(page)) return 0;
+    if (!ParseNewsDocument(body, text, link)) return 0;
     auto* textHolder = new CString(text);
     auto* linkHolder = new CString(link);
-    if (!::PostMessageW(page, WM_NEWS_FEED, reinterpret_cast<WPARAM>(textHolder), reinterpret_cast<LPARAM>(linkHolder))) {
+    if (!::PostMessageW(home->m_hWnd, WM_NEWS_FEED, reinterpret_cast<WPARAM>(textHolder),
+                        reinterpret_cast<LPARAM>(linkHolder))) {
         delete textHolder;
         delete linkHolder;
     }
     return 0;
+}
+
+void CDRPageHome2::StartNewsThread()
+{
+    if (CDRConfig* config = GetConfig()) config->GetNewsFeedUrl(m_newsUrl);
+    if (m_newsUrl.IsEmpty()) return;
+    try {
+        m_newsSession = new CInternetSession(nullptr, 1, PRE_CONFIG_INTERNET_ACCESS, nullptr, nullptr, 0);
+    } catch (CInternetException* e) {
+        LogLevel3A("news: no internet session, error %lu", static_cast<unsigned long>(e->m_dwError));
+        e->Delete();
+        return;
+    }
+    m_newsThread = ::CreateThread(nullptr, 0, &CDRPageHome2::NewsFeedThread, this, 0, nullptr);
+    if (!m_newsThread) {
+        delete m_newsSession;
+        m_newsSession = nullptr;
+    }
+}
+
+void CDRPageHome2::EndNewsThread()
+{
+    if (!m_newsThread) return;
+    // Closing the session aborts a request in flight; the thread then ends
+    // at once.
+    m_newsSession->Close();
+    ::WaitForSingleObject(m_newsThread, INFINITE);
+    ::CloseHandle(m_newsThread);
+    m_newsThread = nullptr;
+    delete m_newsSession;
+    m_newsSession = nullptr;
+    // News that came too late goes with its texts.
+    MSG msg;
+    while (m_hWnd && ::PeekMessageW(&msg, m_hWnd, WM_NEWS_FEED, WM_NEWS_FEED, PM_REMOVE)) {
+        delete reinterpret_cast<CString*>(msg.wParam);
+        delete reinterpret_cast<CString*>(msg.lParam);
+    }
 }
 
 void PaintHomeBanner(CDC* dc, const CRect& client, ResourceImage* logo, CFont* versionFont)
@@ -122,6 +159,7 @@ IMPLEMENT_DYNAMIC(CDRPageHome2, CWnd)
 
 BEGIN_MESSAGE_MAP(CDRPageHome2, CWnd)
     ON_WM_CREATE()
+    ON_WM_DESTROY()
     ON_WM_SIZE()
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
@@ -135,11 +173,15 @@ BEGIN_MESSAGE_MAP(CDRPageHome2, CWnd)
     ON_MESSAGE(WM_NEWS_FEED, &CDRPageHome2::OnNewsFeed)
 END_MESSAGE_MAP()
 
-CDRPageHome2::CDRPageHome2() : m_pLogo(new ResourceImage(kLogo)), m_pTheme(nullptr) {}
+CDRPageHome2::CDRPageHome2()
+    : m_pLogo(new ResourceImage(kLogo)), m_pTheme(nullptr), m_newsThread(nullptr), m_newsSession(nullptr)
+{
+}
 
 CDRPageHome2::~CDRPageHome2()
 {
     if (m_hWnd && FromHandlePermanent(m_hWnd) == this) DestroyWindow();
+    EndNewsThread();
     if (m_pTheme) m_pTheme->InternalRelease();
     m_pTheme = nullptr;
     delete m_pLogo;
@@ -157,10 +199,8 @@ int CDRPageHome2::OnCreate(LPCREATESTRUCTW cs)
     CRect client;
     GetClientRect(&client);
     if (m_newsLine.Create(nullptr, L"", WS_CHILD,
-                          CRect(0, client.bottom - NewsLineHeight, client.right, client.bottom), this, 0)) {
-        HANDLE thread = ::CreateThread(nullptr, 0, &NewsFeedThread, m_hWnd, 0, nullptr);
-        if (thread) ::CloseHandle(thread);
-    }
+                          CRect(0, client.bottom - NewsLineHeight, client.right, client.bottom), this, 0))
+        StartNewsThread();
 
     m_pTheme = new CCustomButtonTheme(kButtonStrip);
     m_buttonFont.Attach(CreateFontByHeight(13, L"Tahoma", FW_NORMAL));
@@ -210,6 +250,12 @@ int CDRPageHome2::OnCreate(LPCREATESTRUCTW cs)
         link.SetWindowPos(nullptr, 0, 0, extent.cx, extent.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     return 0;
+}
+
+void CDRPageHome2::OnDestroy()
+{
+    EndNewsThread();
+    CWnd::OnDestroy();
 }
 
 void CDRPageHome2::OnSize(UINT type, int cx, int cy)

@@ -1,8 +1,9 @@
 // The framework's home page: a dark banner with the logo, the version and
 // the language caption, five big mode buttons, a row of web links, the news
-// line along the bottom edge (filled by a short-lived news thread) and the
-// footer. A mode button sets the controller's mode and pushes the page that
-// starts it. Not a wizard page: no wizard buttons.
+// line along the bottom edge (filled by a short-lived news thread, which
+// the page owns: it aborts the request and waits for the thread before it
+// goes) and the footer. A mode button sets the controller's mode and pushes
+// the page that starts it. Not a wizard page: no wizard buttons.
 #pragma once
 #include "app/pages/PageChrome.h"
 #include "ui/controls/FlatButton.h"
@@ -27,11 +28,6 @@ enum HomePageCommand : UINT {
 // well-formed XML or neither text is there.
 bool ParseNewsDocument(const CStringA& body, CString& text, CString& link);
 
-// Fetches the configuration's news address and posts WM_NEWS_FEED to the
-// window (its handle is the argument) when there is news and the window
-// still exists; nothing waits for it.
-DWORD WINAPI NewsFeedThread(LPVOID window);
-
 class CDRPageHome2 : public CWnd {
     DECLARE_DYNAMIC(CDRPageHome2)
 public:
@@ -43,11 +39,14 @@ public:
     CHoverBtn& GetModeButton(int mode) { return m_buttons[mode]; }
     CBottomPromptWnd& GetNewsLine() { return m_newsLine; }
     CMarkupStatic& GetLanguageCaption() { return m_language; }
+    // The news thread while it may run (tests); null before and after.
+    HANDLE GetNewsThread() const { return m_newsThread; }
     CTKHyperLink& GetLink(int i) { return m_links[i]; }
     CCustomButtonTheme* GetButtonTheme() const { return m_pTheme; }
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCTW cs);
+    afx_msg void OnDestroy();
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
@@ -70,6 +69,19 @@ protected:
     CCustomButtonTheme* m_pTheme;
     CMarkupStatic m_language;
     CString m_languageTemplate;
+
+private:
+    // Fetches the configuration's news address (read when the page was
+    // made) through the page's session and posts WM_NEWS_FEED to the page
+    // when there is news.
+    static DWORD WINAPI NewsFeedThread(LPVOID page);
+    void StartNewsThread();
+    // Aborts the request, waits for the thread and drops news it posted.
+    void EndNewsThread();
+
+    HANDLE m_newsThread;
+    CInternetSession* m_newsSession;
+    CString m_newsUrl;
 };
 
 // The banner and background of the home page and the phone face: the dark

@@ -74,15 +74,18 @@ CInternetSession::~CInternetSession()
 
 void CInternetSession::Close()
 {
-    if (m_hSession) InternetCloseHandle(m_hSession);
-    m_hSession = nullptr;
+    // Taken once, whichever thread closes: closing aborts what another
+    // thread is doing with the session.
+    HINTERNET session = static_cast<HINTERNET>(InterlockedExchangePointer(&m_hSession, nullptr));
+    if (session) InternetCloseHandle(session);
 }
 
 CStdioFile* CInternetSession::OpenURL(LPCWSTR url, DWORD_PTR context, DWORD flags, LPCWSTR headers,
                                       DWORD headersLength)
 {
-    if (!m_hSession) AfxThrowInternetException(context, ERROR_INVALID_HANDLE);
-    HINTERNET file = InternetOpenUrlW(m_hSession, url, headers, headers ? headersLength : 0,
+    HINTERNET session = static_cast<HINTERNET>(InterlockedCompareExchangePointer(&m_hSession, nullptr, nullptr));
+    if (!session) AfxThrowInternetException(context, ERROR_INVALID_HANDLE);
+    HINTERNET file = InternetOpenUrlW(session, url, headers, headers ? headersLength : 0,
                                       flags, context);
     if (!file) AfxThrowInternetException(context);
     if (_wcsnicmp(url, L"http", 4) == 0) return new CHttpFile(file, context);

@@ -8,8 +8,12 @@
 #include "platform/mfc/OleControlSite.h"
 #include "platform/mfc/TempMaps.h"
 #include "platform/mfc/ThreadLocal.h"
+#include "platform/mfc/WndProcExceptions.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <exception>
+#include <string>
 #include <mutex>
 #include <unordered_map>
 
@@ -305,18 +309,69 @@ BOOL CWnd::DestroyWindow()
     return ok;
 }
 
+namespace {
+
+std::atomic<AfxWndProcExceptionSink> g_wndProcExceptionSink{nullptr};
+
+void ReportWndProcException(HWND hWnd, UINT message, const wchar_t* what)
+{
+    wchar_t windowClass[256] = {};
+    if (!::GetClassNameW(hWnd, windowClass, 256)) windowClass[0] = 0;
+    if (AfxWndProcExceptionSink sink = g_wndProcExceptionSink.load()) {
+        sink(windowClass, message, what);
+        return;
+    }
+    wchar_t line[640];
+    _snwprintf(line, 640, L"Exception in the window procedure of %s, message 0x%04X: %s\r\n", windowClass, message,
+               what);
+    line[639] = 0;
+    ::OutputDebugStringW(line);
+}
+
+std::wstring WideText(const char* text)
+{
+    std::wstring wide;
+    if (!text) return wide;
+    const int n = ::MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    if (n <= 0) {
+        while (*text) wide += static_cast<wchar_t>(static_cast<unsigned char>(*text++));
+        return wide;
+    }
+    wide.resize(static_cast<size_t>(n));
+    ::MultiByteToWideChar(CP_UTF8, 0, text, -1, &wide[0], n);
+    wide.resize(static_cast<size_t>(n - 1));
+    return wide;
+}
+
+}  // namespace
+
+void AfxSetWndProcExceptionSink(AfxWndProcExceptionSink sink)
+{
+    g_wndProcExceptionSink.store(sink);
+}
+
 LRESULT CALLBACK CWnd::AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     CWnd* wnd = FromHandlePermanent(hWnd);
     if (!wnd) return ::DefWindowProcW(hWnd, message, wParam, lParam);
     AfxCurrentMessageScope current(hWnd, message, wParam, lParam);
     LRESULT result = 0;
-    // No exception may cross the system's window procedure frames.
+    // No exception may cross the system's window procedure frames; each one
+    // stops here with a word.
     try {
         result = wnd->WindowProc(message, wParam, lParam);
     } catch (CException* e) {
+        wchar_t text[512] = {};
+        if (!e->GetErrorMessage(text, 512) || !text[0]) {
+            const CRuntimeClass* type = e->GetRuntimeClass();
+            wcscpy(text, type && type->m_lpszClassName ? WideText(type->m_lpszClassName).substr(0, 511).c_str() : L"CException");
+        }
         e->Delete();
+        ReportWndProcException(hWnd, message, text);
+    } catch (const std::exception& e) {
+        ReportWndProcException(hWnd, message, WideText(e.what()).c_str());
     } catch (...) {
+        ReportWndProcException(hWnd, message, L"unknown exception");
     }
     if (message == WM_NCDESTROY && FromHandlePermanent(hWnd) == wnd) {
         // A class that replaced OnNcDestroy without calling ours.

@@ -3,7 +3,8 @@
 // belong; the pointer over a mode button shows its description on the green
 // frame and takes the picture away; the news line shows the feed's text and
 // link (served from this process), and nothing for the feeds that carry no
-// news; each mode button opens its page and Home (Back on the phone face)
+// news, and a page that goes while its request waits ends the news thread
+// first; each mode button opens its page and Home (Back on the phone face)
 // returns; the caption's language menu rebuilds the page in German; command
 // 49153 shows the About box. Screenshots in test-output.
 #include <gtest/gtest.h>
@@ -224,6 +225,77 @@ TEST_F(HomePageTest, FeedsWithoutNewsLeaveTheLineHidden)
             EXPECT_EQ(L"", TextOf(news.m_hWnd)) << c.name;
         }
     }
+}
+
+// A news server that takes the request and never answers until the test
+// ends (or, as a last resort, until a minute has passed).
+class SilentServer {
+public:
+    SilentServer() : m_release(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    {
+        WSADATA wsa;
+        WSAStartup(MAKEWORD(2, 2), &wsa);
+        m_listen = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in addr = {};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        int len = sizeof addr;
+        getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+        listen(m_listen, 1);
+        m_thread = std::thread([this] {
+            SOCKET s = accept(m_listen, nullptr, nullptr);
+            if (s == INVALID_SOCKET) return;
+            char buf[4096];
+            recv(s, buf, sizeof buf, 0);
+            requested = true;
+            WaitForSingleObject(m_release, 60000);
+            closesocket(s);
+        });
+    }
+    ~SilentServer()
+    {
+        SetEvent(m_release);
+        closesocket(m_listen);
+        if (m_thread.joinable()) m_thread.join();
+        CloseHandle(m_release);
+        WSACleanup();
+    }
+    CString Url() const
+    {
+        CString url;
+        url.Format(L"http://127.0.0.1:%d/news/slow.xml", m_port);
+        return url;
+    }
+    std::atomic<bool> requested{false};
+
+private:
+    HANDLE m_release;
+    SOCKET m_listen;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+TEST_F(HomePageTest, ThePageEndsItsNewsThreadBeforeItGoes)
+{
+    SilentServer server;
+    NewsAddress address(server.Url());
+    HANDLE thread = nullptr;
+    {
+        TestFrame<CDRMainFrame> frame;
+        CDRPageHome2* home = HomePage(frame);
+        ASSERT_TRUE(home);
+        ASSERT_TRUE(PumpUntil([&] { return server.requested.load(); }, 10000)) << "no news request";
+        ASSERT_TRUE(home->GetNewsThread());
+        ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), home->GetNewsThread(), GetCurrentProcess(), &thread,
+                                    SYNCHRONIZE, FALSE, 0));
+        EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(thread, 0)) << "the request waits";
+        // The page goes with the frame while its request still waits for
+        // the server.
+    }
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 0)) << "the news thread outlived its page";
+    CloseHandle(thread);
 }
 
 TEST_F(HomePageTest, ModeButtonsOpenTheirPagesAndHomeReturns)

@@ -5,10 +5,12 @@
 // (ORVELA_CRASH_TEST) on a thread and in a window procedure, each leaving
 // kexodump0.dmp (read by winedump) and starting the reporter, whose dialog
 // alone stays on the screen, and by the memory-problem exception and on two
-// threads at once in a worker without supervisor; the named restart and
-// crash events set from here; and DbgHelp stand-ins beside the program.
+// threads at once in a worker without supervisor, and by a C++ exception
+// that leaves a thread; the named restart and crash events set from here;
+// DbgHelp stand-ins beside the program; a program path of 300 characters.
 #include <gtest/gtest.h>
 
+#include "engine/log/LogSinks.h"
 #include "tests/app/ProgramProcess.h"
 #include "tests/common/HostTools.h"
 #include "tests/common/ProgramRoads.h"
@@ -386,6 +388,75 @@ TEST_F(SupervisorTest, ADbgHelpBesideTheProgramIsUsed)
             EXPECT_FALSE(Exists(L"kexodump0.dmp"));
         }
     }
+}
+
+// A C++ exception that leaves a thread of the worker (here without a
+// supervisor: the test holds the crash event and the shared log) takes the
+// crash road: the log names the exception, the dump holds it, the crash
+// event is set and the worker ends.
+TEST_F(SupervisorTest, AnExceptionThatLeavesAThreadTakesTheCrashRoad)
+{
+    HANDLE crash = CreateEventW(nullptr, FALSE, FALSE, kCrashEvent);
+    ASSERT_TRUE(crash);
+    CFMappingLog log(0);
+    SetEnvironmentVariableW(L"ORVELA_CRASH_TEST", L"throw,2");
+    Program worker;
+    ASSERT_TRUE(Start(worker, L"-run"));
+    EXPECT_NE(STILL_ACTIVE, worker.WaitForExit(kCrashMs));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(crash, 0)) << "the crash event";
+    CloseHandle(crash);
+    ASSERT_TRUE(Exists(L"kexodump0.dmp"));
+    std::string stream = ExceptionStream();
+    EXPECT_NE(std::string::npos, stream.find("0xe0000002")) << stream;
+
+    HANDLE file = CreateFileW(At(L"shared.log").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    EXPECT_EQ(1, log.SaveAsFile(file));
+    CloseHandle(file);
+    const std::string text = ReadText(L"shared.log");
+    EXPECT_NE(std::string::npos, text.find("Unhandled exception on thread ")) << text;
+    EXPECT_NE(std::string::npos, text.find(": Crash test throws on a thread\r\n")) << text;
+}
+
+// A program folder whose path is longer than MAX_PATH: the supervisor still
+// starts its worker, whose window opens.
+TEST_F(SupervisorTest, AProgramPathOf300CharactersStartsItsWorker)
+{
+    std::vector<std::wstring> folders;
+    std::wstring folder = At(L"");
+    folder.pop_back();
+    for (wchar_t letter : {L'a', L'b', L'c'}) {
+        folder += L"\\" + std::wstring(95, letter);
+        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+        folders.push_back(folder);
+    }
+    const std::wstring exe = folder + L"\\" + kImage;
+    ASSERT_GE(exe.size(), 300u);
+    ASSERT_TRUE(CopyFileW(At(kImage).c_str(), exe.c_str(), FALSE));
+    Program supervisor;
+    ASSERT_TRUE(supervisor.Start(L"", nullptr, exe));
+    HWND window = FindTopLevel(L"KEXOWnd", 0, supervisor.Id(), 60000);
+    EXPECT_NE(nullptr, window) << "no worker started";
+    if (window) {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        EXPECT_EQ(0u, supervisor.WaitForExit(30000));
+    }
+    // Whatever is left runs from the long folder.
+    for (DWORD pid : Children(supervisor.Id())) {
+        if (HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
+            TerminateProcess(h, 1);
+            WaitForSingleObject(h, 5000);
+            CloseHandle(h);
+        }
+    }
+    if (supervisor.Running()) {
+        if (HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, supervisor.Id())) {
+            TerminateProcess(h, 1);
+            WaitForSingleObject(h, 5000);
+            CloseHandle(h);
+        }
+    }
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) programtest::RemoveFolder(*it);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/mfc/Afx.h"
+#include "platform/mfc/WndProcExceptions.h"
 
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -385,6 +387,57 @@ TEST(WindowTest, FailedCreationLeavesNothingAttached)
 BEGIN_MESSAGE_MAP(CRefusing, CWnd)
     ON_WM_CREATE()
 END_MESSAGE_MAP()
+
+// Handlers that let an exception out of the window procedure.
+class CThrowing : public CWnd {
+public:
+    LRESULT OnStd(WPARAM, LPARAM) { throw std::runtime_error("the card went away"); }
+    LRESULT OnFramework(WPARAM, LPARAM) { AfxThrowMemoryException(); }
+    LRESULT OnOther(WPARAM, LPARAM) { throw 42; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CThrowing, CWnd)
+    ON_MESSAGE(WM_APP + 1, &CThrowing::OnStd)
+    ON_MESSAGE(WM_APP + 2, &CThrowing::OnFramework)
+    ON_MESSAGE(WM_APP + 3, &CThrowing::OnOther)
+END_MESSAGE_MAP()
+
+struct CaughtException {
+    std::wstring windowClass;
+    UINT message;
+    std::wstring what;
+};
+std::vector<CaughtException> g_caught;
+
+void RecordException(const wchar_t* windowClass, UINT message, const wchar_t* what)
+{
+    g_caught.push_back({windowClass, message, what});
+}
+
+TEST(WindowTest, AnExceptionAHandlerLetsOutStopsThereWithAWord)
+{
+    AfxSetWndProcExceptionSink(&RecordException);
+    CThrowing wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, L"throwing", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    wchar_t windowClass[256] = {};
+    GetClassNameW(wnd.m_hWnd, windowClass, 256);
+    const struct {
+        UINT message;
+        const wchar_t* what;
+    } cases[] = {{WM_APP + 1, L"the card went away"}, {WM_APP + 2, L"CMemoryException"}, {WM_APP + 3, L"unknown exception"}};
+    for (const auto& c : cases) {
+        g_caught.clear();
+        EXPECT_EQ(0, wnd.SendMessage(c.message));
+        ASSERT_EQ(1u, g_caught.size()) << c.what;
+        EXPECT_EQ(std::wstring(windowClass), g_caught[0].windowClass);
+        EXPECT_EQ(c.message, g_caught[0].message);
+        EXPECT_EQ(std::wstring(c.what), g_caught[0].what);
+    }
+    AfxSetWndProcExceptionSink(nullptr);
+    // The window goes on as before.
+    EXPECT_TRUE(::IsWindow(wnd.m_hWnd));
+    wnd.DestroyWindow();
+}
 
 // ----------------------------------------------------------------- dialogs
 

@@ -14,6 +14,7 @@
 #include <vssym32.h>
 
 #include <atomic>
+#include <thread>
 
 namespace {
 
@@ -222,6 +223,42 @@ TEST(MenuSoundPlayerTest, ARequestWhilePlayingIsDroppedOneWhileWaitingIsPlayedOn
     silent.EnableSystemSounds(FALSE);
     silent.Play(MenuSoundPlayer::MenuCommand);
     EXPECT_FALSE(silent.IsThreadStarted());
+}
+
+std::atomic<bool> g_purged{false};
+
+void HeldPlay(LPCWSTR alias, DWORD)
+{
+    if (!alias) {
+        g_purged = true;
+        return;
+    }
+    g_playing = true;
+    while (g_holdSound) Sleep(5);
+    g_playing = false;
+}
+
+TEST(MenuSoundPlayerTest, StoppingWaitsForTheSoundInHandAndLetsTheWorkerEnd)
+{
+    g_purged = false;
+    g_holdSound = true;
+    auto* player = new MenuSoundPlayer;
+    player->SetPlayFunction(HeldPlay);
+    player->Play(MenuSoundPlayer::MenuCommand);
+    ASSERT_TRUE(WaitUntil([] { return g_playing.load(); }, 2000));
+    // The destructor (the program's player is a static) stops the worker
+    // while a sound plays: it waits for that sound, however long, and never
+    // kills the worker.
+    std::atomic<bool> destroyed{false};
+    std::thread stopper([&] {
+        delete player;
+        destroyed = true;
+    });
+    EXPECT_FALSE(WaitUntil([&] { return destroyed.load(); }, 1500)) << "the stop gave up on the worker";
+    g_holdSound = false;
+    stopper.join();
+    EXPECT_TRUE(destroyed);
+    EXPECT_TRUE(g_purged) << "the worker ran to its end";
 }
 
 // Wine's visual style is on in the ordinary test prefix and off in the

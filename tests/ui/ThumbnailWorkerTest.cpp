@@ -1,19 +1,26 @@
 // The thumbnail worker over a device in memory: pictures are read through
 // the recovery writer, decoded and scaled into the 88 x 64 box, drawn in
-// their cells; files that cannot be read or decoded keep an empty entry; a
-// model change waits for the decode in hand and drops everything; stopping
-// waits until the worker has left the tree.
+// their cells; files that cannot be read or decoded keep an empty entry;
+// painting, scrolling and a model change never wait for a read, and the
+// read of an older model is dropped; stopping waits until the worker has
+// left the tree; a camera's JPEG is shown from its Exif thumbnail, found by
+// a bounded walk of its segments.
 #include <gtest/gtest.h>
 
+#include "tests/common/FileBytes.h"
 #include "tests/common/MemoryDevice.h"
+#include "tests/common/TestPaths.h"
 #include "tests/engine/recover/RecoverTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/browser/FileListModel.h"
+#include "ui/browser/JpegThumbnail.h"
 #include "ui/browser/ThumbThreadCache.h"
 
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <gdiplus.h>
 #include <memory>
 #include <thread>
@@ -78,9 +85,10 @@ public:
     std::atomic<int> reads{0};
 };
 
-// Pictures laid on the device a file per 64 sectors, listed in one folder.
+// Pictures laid on the device a file per 64 sectors (at most 32), listed in
+// one folder.
 struct PictureCard {
-    SlowDevice device{64 * 8};
+    SlowDevice device{64 * 32};
     TestTree tree;
     CFileNode* folder = tree.Folder(nullptr, L"100CANON");
     int next = 0;
@@ -182,34 +190,48 @@ TEST(ThumbnailWorkerTest, PicturesAreReadDecodedAndDrawnInTheirCells)
     EXPECT_EQ(reads, f.card.device.reads.load());
 }
 
-TEST(ThumbnailWorkerTest, AModelChangeWaitsForTheDecodeInHandThenDropsEverything)
+TEST(ThumbnailWorkerTest, PaintingScrollingAndAModelChangeNeverWaitForARead)
 {
     WorkerFixture f;
-    for (int i = 0; i < 3; ++i) f.card.Add(L"p" + std::to_wstring(i) + L".jpg", EncodePicture(120, 90, RGB(10, 10, 200)));
+    for (int i = 0; i < 24; ++i)
+        f.card.Add(L"p" + std::to_wstring(i) + L".jpg", EncodePicture(120, 90, RGB(10, 10, 200)));
     f.card.device.Hold();
     f.Open(false);
     ASSERT_TRUE(f.StartHeldRead());
-    // The worker holds the lock for its read: the change waits for it (the
-    // read's 400 ms are what the change must wait out).
-    std::thread([&] {
-        Sleep(400);
-        f.card.device.Release();
-    }).detach();
+    // The worker waits in a read of the slowed card: the window paints
+    // and scrolls by the wheel meanwhile.
+    f.grid.Invalidate();
+    f.grid.UpdateWindow();
+    EXPECT_TRUE(f.card.device.inRead.load()) << "the paint waited for the read";
+    MoveTo(ScreenPoint(f.grid.m_hWnd, 60, 60));
+    f.grid.SetFocus();
+    INPUT wheel = {};
+    wheel.type = INPUT_MOUSE;
+    wheel.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    wheel.mi.mouseData = static_cast<DWORD>(-WHEEL_DELTA);
+    SendInput(1, &wheel, sizeof wheel);
+    ASSERT_TRUE(PumpUntil([&] { return f.grid.GetScrollPosition() > 0; }, 5000));
+    f.grid.UpdateWindow();
+    EXPECT_TRUE(f.card.device.inRead.load()) << "scrolling waited for the read";
+    EXPECT_FALSE(f.grid.GetRequests().empty()) << "the cells scrolled in are asked for";
+
+    // A model change does not wait either; the picture in hand belongs to
+    // the old model and is dropped when its read ends.
     FileListModel other(f.card.tree.root, nullptr);
     FileThumbnailModel otherModel(&other);
-    const DWORD start = GetTickCount();
     f.grid.SetModel(&otherModel);
-    EXPECT_GE(GetTickCount() - start, 300u);
-    EXPECT_FALSE(f.card.device.inRead.load());
+    EXPECT_TRUE(f.card.device.inRead.load()) << "the model change waited for the read";
     EXPECT_TRUE(f.grid.GetRequests().empty());
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(-1, f.grid.GetCacheState(i)) << i;
-    // The late ready message repaints one cell of the new model (a folder:
-    // nothing is read for it).
     const int reads = f.card.device.reads;
+    f.card.device.Release();
+    ASSERT_TRUE(PumpUntil([&] { return !f.card.device.inRead && f.card.device.reads > reads; }, 5000));
     Pump(300);
-    EXPECT_EQ(reads, f.card.device.reads.load());
-    EXPECT_EQ(-1, f.grid.GetCacheState(0));
+    EXPECT_EQ(-1, f.grid.GetCacheState(0)) << "the old model's picture was kept for the new one";
+
+    // Back on the pictures, the cells on screen fill in.
     f.grid.SetModel(f.model.get());
+    f.grid.UpdateWindow();
+    ASSERT_TRUE(PumpUntil([&] { return f.grid.GetCacheState(0) == 1; }, 5000));
 }
 
 TEST(ThumbnailWorkerTest, StoppingWaitsUntilTheWorkerHasLeftTheTree)
@@ -230,6 +252,110 @@ TEST(ThumbnailWorkerTest, StoppingWaitsUntilTheWorkerHasLeftTheTree)
     EXPECT_TRUE(f.grid.IsFinished());
     EXPECT_FALSE(f.card.device.inRead.load());
     EXPECT_GE(GetTickCount() - start, 1200u);
+}
+
+// The camera card's picture: 1600 x 1200 with a 160 x 120 Exif thumbnail of
+// another picture; JFIF, progressive and bare JPEGs of 640 x 480 without
+// one; and damaged copies of the camera picture.
+TEST(JpegThumbnailTest, FindsThePictureSizeAndTheExifThumbnail)
+{
+    const std::vector<uint8_t> camera = ReadWholeFile(testpaths::FixtureA("carve\\IMG_0001.JPG"));
+    ASSERT_GT(camera.size(), 100000u);
+    JpegThumbnailFacts facts;
+    ASSERT_TRUE(ReadJpegThumbnailFacts(camera.data(), camera.size(), facts));
+    ASSERT_TRUE(facts.thumbnail);
+    // Where the Exif thumbnail ends, the next JPEG marker follows.
+    const size_t at = static_cast<size_t>(facts.thumbnail - camera.data());
+    const std::vector<uint8_t> embedded(facts.thumbnail, facts.thumbnail + facts.thumbnailSize);
+    EXPECT_EQ(0xFF, embedded[embedded.size() - 2]);
+    EXPECT_EQ(0xD9, embedded.back());
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool ok;
+        int width, height;
+        bool thumbnail;
+    };
+    std::vector<uint8_t> cut(camera.begin(), camera.begin() + 30);
+    // IFD1's thumbnail length (tag 0x0202, one LONG) made to reach past the
+    // Exif block.
+    std::vector<uint8_t> pastSegment = camera;
+    const bool little = camera[12] == 'I';
+    const std::vector<uint8_t> entry = little ? std::vector<uint8_t>{2, 2, 4, 0, 1, 0, 0, 0}
+                                              : std::vector<uint8_t>{2, 2, 0, 4, 0, 0, 0, 1};
+    auto found = std::search(pastSegment.begin(), pastSegment.begin() + static_cast<std::ptrdiff_t>(at), entry.begin(),
+                             entry.end());
+    ASSERT_NE(pastSegment.begin() + static_cast<std::ptrdiff_t>(at), found);
+    found[little ? 11 : 8] = 0x7F;
+    std::vector<uint8_t> badLength = camera;
+    badLength[4] = 0xFF;  // the Exif segment claims more than the file holds
+    badLength[5] = 0xFF;
+    badLength.resize(40000);
+    const Case cases[] = {
+        {"camera", camera, true, 1600, 1200, true},
+        {"JFIF", ReadWholeFile(testpaths::FixtureA("carve\\IMG_0002.JPG")), true, 640, 480, false},
+        {"progressive", ReadWholeFile(testpaths::FixtureA("carve\\IMG_0003.JPG")), true, 640, 480, false},
+        {"no APPn", ReadWholeFile(testpaths::FixtureA("carve\\IMG_0004.JPG")), true, 640, 480, false},
+        {"thumbnail past its block", pastSegment, true, 1600, 1200, false},
+        {"segment past the end", badLength, false, 0, 0, false},
+        {"cut in the Exif block", cut, false, 0, 0, false},
+        {"embedded thumbnail alone", embedded, true, 160, 120, false},
+        {"no JPEG", std::vector<uint8_t>(64, 0x5A), false, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        JpegThumbnailFacts f;
+        EXPECT_EQ(c.ok, ReadJpegThumbnailFacts(c.bytes.data(), c.bytes.size(), f)) << c.name;
+        EXPECT_EQ(c.width, f.width) << c.name;
+        EXPECT_EQ(c.height, f.height) << c.name;
+        EXPECT_EQ(c.thumbnail, f.thumbnail != nullptr) << c.name;
+    }
+}
+
+// The mean colour of an image.
+COLORREF MeanColour(Gdiplus::Image* image)
+{
+    Gdiplus::Bitmap* bitmap = static_cast<Gdiplus::Bitmap*>(image);
+    const UINT w = bitmap->GetWidth(), h = bitmap->GetHeight();
+    uint64_t r = 0, g = 0, b = 0;
+    for (UINT y = 0; y < h; ++y)
+        for (UINT x = 0; x < w; ++x) {
+            Gdiplus::Color c;
+            bitmap->GetPixel(static_cast<INT>(x), static_cast<INT>(y), &c);
+            r += c.GetR();
+            g += c.GetG();
+            b += c.GetB();
+        }
+    const uint64_t n = std::max<uint64_t>(1, uint64_t(w) * h);
+    return RGB(r / n, g / n, b / n);
+}
+
+int Distance(COLORREF a, COLORREF b)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
+           std::abs(GetBValue(a) - GetBValue(b));
+}
+
+TEST(JpegThumbnailTest, ACameraPictureIsShownFromItsExifThumbnail)
+{
+    const std::vector<uint8_t> camera = ReadWholeFile(testpaths::FixtureA("carve\\IMG_0001.JPG"));
+    ASSERT_FALSE(camera.empty());
+    JpegThumbnailFacts facts;
+    ASSERT_TRUE(ReadJpegThumbnailFacts(camera.data(), camera.size(), facts));
+    std::unique_ptr<Gdiplus::Image> thumb(ThumbThreadCache::MakeThumbnail(camera.data(), camera.size()));
+    std::unique_ptr<Gdiplus::Image> embedded(ThumbThreadCache::MakeThumbnail(facts.thumbnail, facts.thumbnailSize));
+    // Without its Exif block the picture itself is decoded.
+    std::vector<uint8_t> bare = camera;
+    bare[2] = 0xFF;
+    bare[3] = 0xEF;  // the APP1 marker made an APP15 one
+    std::unique_ptr<Gdiplus::Image> decoded(ThumbThreadCache::MakeThumbnail(bare.data(), bare.size()));
+    ASSERT_TRUE(thumb && embedded && decoded);
+    EXPECT_EQ(88u, thumb->GetWidth());
+    EXPECT_EQ(66u, thumb->GetHeight());
+    EXPECT_EQ(88u, decoded->GetWidth());
+    const COLORREF shown = MeanColour(thumb.get()), small = MeanColour(embedded.get()), big = MeanColour(decoded.get());
+    EXPECT_GT(Distance(small, big), 30) << "the fixture's two pictures differ";
+    EXPECT_LT(Distance(shown, small), 12);
 }
 
 }  // namespace

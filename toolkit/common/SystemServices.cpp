@@ -288,14 +288,13 @@ void MenuSoundPlayer::Run()
 void MenuSoundPlayer::Stop()
 {
     if (!m_hThread) return;
+    // The worker waits on the event between sounds: with the stop flag set
+    // it purges and returns after the sound in hand, however long that
+    // plays. It is never killed: a killed thread may hold the sound
+    // system's or the heap's locks.
     m_bStop = TRUE;
     ::SetEvent(m_hEvent);
-    DWORD code = STILL_ACTIVE;
-    for (int i = 0; i < 10; ++i) {
-        if (::GetExitCodeThread(m_hThread, &code) && code != STILL_ACTIVE) break;
-        ::WaitForSingleObject(m_hThread, 100);
-    }
-    if (::GetExitCodeThread(m_hThread, &code) && code == STILL_ACTIVE) ::TerminateThread(m_hThread, 0);
+    ::WaitForSingleObject(m_hThread, INFINITE);
     ::CloseHandle(m_hThread);
     m_hThread = nullptr;
 }

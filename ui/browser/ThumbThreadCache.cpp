@@ -5,12 +5,15 @@
 #include "engine/model/FileProperties.h"
 #include "engine/recover/RecoveryWriter.h"
 #include "ui/browser/FileListModel.h"
+#include "ui/browser/JpegThumbnail.h"
 
 #include <process.h>
 #include <shellapi.h>
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <exception>
 #include <gdiplus.h>
 
 namespace {
@@ -24,7 +27,10 @@ BEGIN_MESSAGE_MAP(ThumbThreadCache, DRThumbnailCtrl)
 END_MESSAGE_MAP()
 
 ThumbThreadCache::ThumbThreadCache()
-    : m_device(nullptr), m_worker(nullptr), m_readyTarget(nullptr), m_pause(0), m_finished(0), m_quit(0) {}
+    : m_device(nullptr), m_worker(nullptr), m_readyTarget(nullptr), m_wake(::CreateEventW(nullptr, FALSE, FALSE, nullptr)),
+      m_generation(0), m_pause(0), m_finished(0), m_quit(0)
+{
+}
 
 ThumbThreadCache::~ThumbThreadCache()
 {
@@ -35,6 +41,7 @@ ThumbThreadCache::~ThumbThreadCache()
     if (m_worker) ::CloseHandle(m_worker);
     m_worker = nullptr;
     ClearCache();
+    if (m_wake) ::CloseHandle(m_wake);
 }
 
 BOOL ThumbThreadCache::StartWorker()
@@ -53,8 +60,9 @@ void ThumbThreadCache::StopThread()
     if (!m_worker) return;
     m_pause = 1;
     m_quit = 1;
-    // The worker notices the flags after its current request or its 100-ms
-    // sleep; whoever frees the found-file tree next relies on its return.
+    if (m_wake) ::SetEvent(m_wake);
+    // The worker notices the flags after the request in hand; whoever frees
+    // the found-file tree next relies on its return.
     ::WaitForSingleObject(m_worker, INFINITE);
 }
 
@@ -69,21 +77,25 @@ unsigned __stdcall ThumbThreadCache::WorkerThread(void* argument)
     auto* grid = static_cast<ThumbThreadCache*>(argument);
     for (;;) {
         while (!grid->m_pause) {
-            CSingleLock lock(&grid->m_lock);
-            if (!lock.Lock()) {
-                LogLevel3A(kLockFail);
-                break;
+            Request request{};
+            {
+                CSingleLock lock(&grid->m_lock);
+                if (!lock.Lock()) {
+                    LogLevel3A(kLockFail);
+                    break;
+                }
+                if (grid->m_requests.empty()) break;
+                request = grid->m_requests.front();
+                grid->m_requests.pop_front();
             }
-            if (grid->m_requests.empty()) break;
-            const Request request = grid->m_requests.front();
-            grid->m_requests.pop_front();
-            grid->BuildThumbnail(request);
-            lock.Unlock();
-            ::PostMessageW(grid->m_readyTarget, WM_THUMBNAIL_READY, static_cast<WPARAM>(request.index), 0);
+            // The read and the decode run without the lock: painting and
+            // requests never wait for them.
+            if (grid->BuildThumbnail(request))
+                ::PostMessageW(grid->m_readyTarget, WM_THUMBNAIL_READY, static_cast<WPARAM>(request.index), 0);
             if (grid->m_pause) break;
         }
         if (grid->m_quit) break;
-        ::Sleep(100);
+        ::WaitForSingleObject(grid->m_wake, 100);
     }
     grid->m_finished = 1;
     return 0;
@@ -95,27 +107,51 @@ void ThumbThreadCache::InsertEntry(int index, Gdiplus::Image* image)
     if (!m_cache.emplace(index, image).second) delete image;
 }
 
+unsigned ThumbThreadCache::GetGeneration()
+{
+    CSingleLock lock(&m_lock, TRUE);
+    return m_generation;
+}
+
 int ThumbThreadCache::BuildThumbnail(const Request& request)
 {
+    Gdiplus::Image* image = nullptr;
     try {
-        CBreviaryImageLoadCallback callback;
-        RecoverContext context;
-        context.callback = &callback;
-        context.device = m_device;
-        std::unique_ptr<uint8_t[]> data;
-        IFileProperties* p = request.node ? request.node->GetProperties() : nullptr;
-        if (!m_device || !p || !RecoverFileToMemory(context, request.node, data)) {
-            InsertEntry(request.index, nullptr);
-        } else {
-            MakeThumbnail(request, data.get(), p->GetSize());
-        }
+        image = LoadThumbnail(request.node);
     } catch (CException* e) {
         e->Delete();
-        InsertEntry(request.index, nullptr);
+        LogLevel3A("thumbnail of item %d: exception", request.index);
+    } catch (const std::exception& e) {
+        LogLevel3A("thumbnail of item %d: %s", request.index, e.what());
     } catch (...) {
-        InsertEntry(request.index, nullptr);
+        LogLevel3A("thumbnail of item %d: exception", request.index);
     }
+    CSingleLock lock(&m_lock);
+    if (!lock.Lock()) {
+        LogLevel3A(kLockFail);
+        delete image;
+        return 0;
+    }
+    // The model changed meanwhile: the index means another file now.
+    if (request.generation != m_generation) {
+        delete image;
+        return 0;
+    }
+    InsertEntry(request.index, image);
     return 1;
+}
+
+Gdiplus::Image* ThumbThreadCache::LoadThumbnail(CFileNode* node)
+{
+    IFileProperties* p = node ? node->GetProperties() : nullptr;
+    if (!m_device || !p) return nullptr;
+    CBreviaryImageLoadCallback callback;
+    RecoverContext context;
+    context.callback = &callback;
+    context.device = m_device;
+    std::unique_ptr<uint8_t[]> data;
+    if (!RecoverFileToMemory(context, node, data)) return nullptr;
+    return MakeThumbnail(data.get(), p->GetSize());
 }
 
 CSize ThumbThreadCache::ThumbnailSize(int w, int h)
@@ -129,31 +165,60 @@ CSize ThumbThreadCache::ThumbnailSize(int w, int h)
     return CSize(static_cast<int>(static_cast<float>(ImageHeight) * aspect + 0.5f), ImageHeight);
 }
 
-void ThumbThreadCache::MakeThumbnail(const Request& request, const uint8_t* data, uint64_t size)
+namespace {
+
+// The bitmap's GDI+ thumbnail of the size; null when there is none.
+Gdiplus::Image* ScaledThumbnail(Gdiplus::Bitmap& bitmap, CSize thumb)
+{
+    if (thumb.cx <= 0 || thumb.cy <= 0) return nullptr;
+    Gdiplus::Image* image = bitmap.GetThumbnailImage(static_cast<UINT>(thumb.cx), static_cast<UINT>(thumb.cy), nullptr, nullptr);
+    if (image && image->GetLastStatus() != Gdiplus::Ok) {
+        delete image;
+        image = nullptr;
+    }
+    return image;
+}
+
+// Decodes the bytes and hands the bitmap to `use`; null when they do not
+// decode.
+template <class Use>
+Gdiplus::Image* WithBitmap(const uint8_t* data, uint64_t size, Use use)
 {
     IStream* stream = ::SHCreateMemStream(data, static_cast<UINT>(size & 0xFFFFFFFFu));
-    if (!stream) {
-        InsertEntry(request.index, nullptr);
-        return;
-    }
-    auto* bitmap = new Gdiplus::Bitmap(stream);
-    if (bitmap->GetLastStatus() != Gdiplus::Ok) {
-        InsertEntry(request.index, nullptr);
-        delete bitmap;
-        stream->Release();
-        return;
-    }
-    const CSize thumb = ThumbnailSize(static_cast<int>(bitmap->GetWidth()), static_cast<int>(bitmap->GetHeight()));
-    Gdiplus::Image* image =
-        thumb.cx > 0 && thumb.cy > 0 ? bitmap->GetThumbnailImage(static_cast<UINT>(thumb.cx), static_cast<UINT>(thumb.cy), nullptr, nullptr) : nullptr;
-    delete bitmap;
-    if (!image || image->GetLastStatus() != Gdiplus::Ok) {
-        InsertEntry(request.index, nullptr);
-        delete image;
-    } else {
-        InsertEntry(request.index, image);
+    if (!stream) return nullptr;
+    Gdiplus::Image* image = nullptr;
+    {
+        Gdiplus::Bitmap bitmap(stream);
+        if (bitmap.GetLastStatus() == Gdiplus::Ok) image = use(bitmap);
     }
     stream->Release();
+    return image;
+}
+
+// The Exif thumbnail of a camera's JPEG serves when it shows the whole
+// picture (the same shape, within 2 %) and is not smaller than the cell's
+// thumbnail; the picture itself is then never decoded.
+Gdiplus::Image* FromEmbeddedThumbnail(const uint8_t* data, uint64_t size)
+{
+    JpegThumbnailFacts facts;
+    if (!ReadJpegThumbnailFacts(data, static_cast<size_t>(size), facts) || !facts.thumbnail) return nullptr;
+    const CSize thumb = ThumbThreadCache::ThumbnailSize(facts.width, facts.height);
+    return WithBitmap(facts.thumbnail, facts.thumbnailSize, [&](Gdiplus::Bitmap& small) -> Gdiplus::Image* {
+        const int64_t w = small.GetWidth(), h = small.GetHeight();
+        const int64_t a = w * facts.height, b = h * facts.width;
+        if (w < thumb.cx || h < thumb.cy || std::llabs(a - b) * 50 > std::max(a, b)) return nullptr;
+        return ScaledThumbnail(small, thumb);
+    });
+}
+
+}  // namespace
+
+Gdiplus::Image* ThumbThreadCache::MakeThumbnail(const uint8_t* data, uint64_t size)
+{
+    if (Gdiplus::Image* image = FromEmbeddedThumbnail(data, size)) return image;
+    return WithBitmap(data, size, [](Gdiplus::Bitmap& bitmap) {
+        return ScaledThumbnail(bitmap, ThumbnailSize(static_cast<int>(bitmap.GetWidth()), static_cast<int>(bitmap.GetHeight())));
+    });
 }
 
 bool ThumbThreadCache::PassesFilter(int index)
@@ -182,11 +247,12 @@ void ThumbThreadCache::RequestThumbnail(ThumbnailItem* item)
     const bool queued =
         std::any_of(m_requests.begin(), m_requests.end(), [index](const Request& r) { return r.index == index; });
     if (!cached && !queued && PassesFilter(index)) {
-        m_requests.push_front(Request{index, GetModel()->GetNode(index)});
+        m_requests.push_front(Request{index, GetModel()->GetNode(index), m_generation});
         if (m_requests.size() > kMaxRequests) m_requests.pop_back();
     }
     lock.Unlock();
     m_pause = 0;
+    if (m_wake) ::SetEvent(m_wake);
 }
 
 BOOL ThumbThreadCache::DrawThumbnail(CDC* dc, ThumbnailItem* item)
@@ -245,6 +311,8 @@ void ThumbThreadCache::ClearCache()
     for (auto& entry : m_cache) delete entry.second;
     m_requests.clear();
     m_cache.clear();
+    // A thumbnail of the old model that is being made is dropped.
+    ++m_generation;
 }
 
 void ThumbThreadCache::SetModel(IDRThumbnailModel* model)

@@ -6,9 +6,13 @@
 // that cannot be read or decoded gets an entry without a bitmap: it shows
 // its shell icon and is not asked for again until the model changes.
 //
-// One lock guards the request list and the cache; the worker holds it for
-// the whole read and decode of one request. Stopping waits until the worker
-// has returned, so the tree it reads from may be freed afterwards.
+// One lock guards the request list and the cache; the worker holds it only
+// to take a request and to store its result, never while it reads or
+// decodes, so painting and requests never wait for a slow card. A model
+// change counts up a generation: a result made for an older model is
+// dropped. A camera's JPEG is shown from its Exif thumbnail when that shows
+// the whole picture. Stopping waits until the worker has returned, so the
+// tree it reads from may be freed afterwards.
 #pragma once
 #include "engine/core/ProgressCallbacks.h"
 #include "platform/mfc/CSync.h"
@@ -47,6 +51,7 @@ public:
     struct Request {
         int index;
         CFileNode* node;
+        unsigned generation;  // the model's, as it was asked for
     };
 
     ThumbThreadCache();
@@ -80,13 +85,19 @@ public:
     int GetCacheState(int index, CSize* size = nullptr);
     bool IsFinished() const { return m_finished.load() != 0; }
 
-    // Reads and decodes one request into the cache (the lock held); 1.
+    // Reads and decodes one request without the lock, then stores the
+    // result (a thumbnail or an empty entry) when the model is still the
+    // request's; 1 when stored.
     int BuildThumbnail(const Request& request);
+    // The model's generation, counted up by every model change.
+    unsigned GetGeneration();
+    // The thumbnail of the file's bytes; null when they do not decode.
+    static Gdiplus::Image* MakeThumbnail(const uint8_t* data, uint64_t size);
 
 protected:
     void PostNcDestroy() override;
     void DrawShellIcon(CDC* dc, ThumbnailItem* item);
-    void MakeThumbnail(const Request& request, const uint8_t* data, uint64_t size);
+    Gdiplus::Image* LoadThumbnail(CFileNode* node);
     void InsertEntry(int index, Gdiplus::Image* image);
     static unsigned __stdcall WorkerThread(void* grid);
 
@@ -96,6 +107,8 @@ protected:
     IStorageDev* m_device;
     HANDLE m_worker;
     HWND m_readyTarget;  // the grid's window as the worker started
+    HANDLE m_wake;       // set by a request and by the stop
+    unsigned m_generation;
     std::map<int, Gdiplus::Image*> m_cache;
     std::list<Request> m_requests;
     std::atomic<int> m_pause;
