@@ -3,7 +3,10 @@
 // the frame), Alt shows the first level of key tips (numbered quick-access
 // commands, tabs, system button), a tab's letters show its group controls'
 // tips ("Z" before a collapsed group), Alt and a digit run a quick-access
-// command once, the backstage view's enabled rule and customise drops.
+// command once (the key tips then at their second level), the backstage
+// view's enabled rule, customise drops and presses on a group's empty space,
+// the ribbon's answer to a reset, and the quick-access text over the
+// caption before Windows 7 on a maximised frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +26,8 @@
 #include "toolkit/ribbon/RibbonGroupControlPopup.h"
 #include "toolkit/ribbon/RibbonGroups.h"
 #include "toolkit/ribbon/RibbonTab.h"
+#include "toolkit/common/SystemServices.h"
+#include "toolkit/themes/RibbonTheme.h"
 
 namespace {
 
@@ -329,6 +334,8 @@ TEST_F(RibbonInputTest, AltAndADigitRunAQuickAccessCommandOnce)
     Pump(200);
     EXPECT_EQ(1, frame->commandCount[kFirstQuickAccessId + 1]);
     EXPECT_EQ(nullptr, manager->GetKeyboardTipBar());
+    // The command's own level: the second.
+    EXPECT_EQ(2, manager->GetKeyboardTipLevel());
 
     // Straight from the bar: the n-th visible command, once; a disabled one
     // is not taken.
@@ -505,6 +512,118 @@ TEST_F(RibbonInputTest, CustomiseDropGoesIntoGroupsNeverAmongQuickAccess)
     EXPECT_EQ(991, groups[0]->GetAt(0)->m_nId);
     manager->SetDragControl(nullptr);
     manager->SetCustomizeMode(nullptr);
+}
+
+// While customising, a press on a group's empty space (its caption band)
+// makes the group the one customised, framed in black; a control chosen
+// afterwards takes its place. Outside customise mode the press selects
+// nothing.
+TEST_F(RibbonInputTest, CustomisePressOnEmptyGroupSpaceSelectsTheGroup)
+{
+    auto emptySpace = [&](CTKRibbonGroup* group) {
+        const CRect r = group->GetRect();
+        const CPoint p(r.left + 5, r.bottom - 4);
+        EXPECT_EQ(nullptr, bar->GetControls()->HitTest(p));
+        return Screen(p);
+    };
+    Click(emptySpace(groups[0]), 80);
+    EXPECT_EQ(nullptr, manager->GetCustomizeGroup());
+
+    CCmdTarget context;
+    bar->m_bCustomizable = TRUE;
+    manager->SetCustomizeMode(&context);
+    for (CTKRibbonGroup* group : {groups[0], groups[1]}) {
+        Pump(GetDoubleClickTime());
+        Click(emptySpace(group), 80);
+        EXPECT_EQ(group, manager->GetCustomizeGroup());
+        const CRect r = group->GetRect();
+        EXPECT_TRUE(PumpUntil([&] { return WindowPixel(bar->GetSafeHwnd(), r.left + 1, r.CenterPoint().y) == 0; }, 2000));
+    }
+    Screenshot(L"ribbon-customise-group");
+    // The first group's frame went with its selection.
+    const CRect first = groups[0]->GetRect();
+    EXPECT_NE(0u, WindowPixel(bar->GetSafeHwnd(), first.left + 1, first.CenterPoint().y));
+
+    manager->SetDragControl(groups[0]->GetAt(0));
+    EXPECT_EQ(nullptr, manager->GetCustomizeGroup());
+    manager->SetCustomizeGroup(groups[1]);
+    EXPECT_EQ(nullptr, manager->GetDragControl());
+    manager->SetCustomizeMode(nullptr);
+    EXPECT_EQ(nullptr, manager->GetCustomizeGroup());
+}
+
+// A reset rebuilds the application's ribbon: the ribbon always has
+// something to reset, customizable or not.
+TEST_F(RibbonInputTest, TheRibbonAlwaysHasChangedControls)
+{
+    CTKMenuBar* menuBar = bar;
+    for (BOOL customizable : {FALSE, TRUE}) {
+        bar->m_bCustomizable = customizable;
+        EXPECT_TRUE(menuBar->HasChangedControls()) << customizable;
+        EXPECT_TRUE(bar->IsResettable()) << customizable;
+    }
+}
+
+// Text of a quick-access command on the caption the ribbon draws: black from
+// Windows 7 on; before it black on a frame at rest and white over the dark
+// caption of a maximised frame.
+TEST_F(RibbonInputTest, QuickAccessTextBeforeWindows7FollowsTheMaximisedFrame)
+{
+    Owned<CTKRibbonTheme> look;
+    look->RefreshMetrics();
+    bar->EnableFrameTheme(FALSE);
+    bar->SetPaintManager(look);
+    ASSERT_TRUE(bar->EnableFrameTheme(TRUE));
+    CTKControl* command = bar->m_pQuickAccessControls->Add(tkctButton, 790, nullptr, 0);
+    command->SetCaption(L"HHHH");
+    command->SetStyle(tkbsCaption);
+    frame->commands.insert(790);
+    struct Case {
+        const char* name;
+        DWORD minor;  // of Windows 6
+        BOOL maximised;
+        bool white;
+    } cases[] = {
+        {"Windows 7, at rest", 1, FALSE, false},
+        {"Windows 7, maximised", 1, TRUE, false},
+        {"Vista, at rest", 0, FALSE, false},
+        {"Vista, maximised", 0, TRUE, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OSVERSIONINFOW version = {};
+        version.dwOSVersionInfoSize = sizeof version;
+        version.dwMajorVersion = 6;
+        version.dwMinorVersion = c.minor;
+        version.dwPlatformId = VER_PLATFORM_WIN32_NT;
+        OSVersionInfo::Override(&version);
+        frame->ShowWindow(c.maximised ? SW_MAXIMIZE : SW_RESTORE);
+        ASSERT_TRUE(PumpUntil([&] { return !frame->IsZoomed() == !c.maximised; }, 3000));
+        Relayout();
+        ASSERT_TRUE(command->IsVisible());
+        bar->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        Pump(100);
+        if (c.white) Screenshot(L"ribbon-quick-access-vista-maximised");
+        // The letters' ink: dark or white pixels inside the command.
+        const CRect r = command->GetRect();
+        int dark = 0, white = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const COLORREF p = WindowPixel(bar->GetSafeHwnd(), x, y);
+                dark += GetRValue(p) < 70 && GetGValue(p) < 70 && GetBValue(p) < 70;
+                white += GetRValue(p) > 245 && GetGValue(p) > 245 && GetBValue(p) > 245;
+            }
+        if (c.white) {
+            EXPECT_EQ(0, dark);
+            EXPECT_GT(white, 10);
+        } else {
+            EXPECT_GT(dark, 10);
+        }
+    }
+    OSVersionInfo::Override(nullptr);
+    frame->ShowWindow(SW_RESTORE);
+    bar->EnableFrameTheme(FALSE);
+    bar->SetPaintManager(theme);
 }
 
 }  // namespace
