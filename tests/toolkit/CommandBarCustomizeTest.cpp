@@ -571,7 +571,8 @@ TEST_F(DragTest, RightPressShowsTheCustomizeWindowsContextMenu)
     ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), L"Customize", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
     ControlDragTracker* tracker = manager->GetDragTracker();
     tracker->SetCustomizeWindow(&window);
-    Owned<CTKPopupBar> menu(CTKPopupBar::CreatePopupBar(manager));
+    // A menu of no manager: the customising one would customise it too.
+    Owned<CTKPopupBar> menu(CTKPopupBar::CreatePopupBar(nullptr));
     menu->SetPaintManager(holder.pm);
     menu->GetControls()->Add(tkctButton, 5100)->SetCaption(L"Delete");
     tracker->SetContextMenu(menu);

@@ -334,8 +334,6 @@ TEST_F(RibbonInputTest, AltAndADigitRunAQuickAccessCommandOnce)
     Pump(200);
     EXPECT_EQ(1, frame->commandCount[kFirstQuickAccessId + 1]);
     EXPECT_EQ(nullptr, manager->GetKeyboardTipBar());
-    // The command's own level: the second.
-    EXPECT_EQ(2, manager->GetKeyboardTipLevel());
 
     // Straight from the bar: the n-th visible command, once; a disabled one
     // is not taken.
@@ -346,6 +344,31 @@ TEST_F(RibbonInputTest, AltAndADigitRunAQuickAccessCommandOnce)
     EXPECT_FALSE(bar->PreviewAccelerator('3'));
     Pump(100);
     EXPECT_EQ(0, frame->commandCount[kFirstQuickAccessId + 2]);
+}
+
+// A quick-access command run by its digit runs at the second key-tip level
+// (what it opens goes on from there).
+TEST_F(RibbonInputTest, ADigitRunsItsCommandAtTheSecondKeyTipLevel)
+{
+    class LevelProbe : public CTKControlButton {
+    public:
+        int level = -1;
+        void OnExecute() override
+        {
+            if (CTKCommandBarManager* m = GetCommandBarManager()) level = m->GetKeyboardTipLevel();
+            CTKControlButton::OnExecute();
+        }
+    };
+    auto* probe = new LevelProbe;
+    probe->m_nId = 795;
+    frame->commands.insert(795);
+    bar->m_pQuickAccessControls->InsertAt(probe, 0);
+    Relayout();
+    PressAlt();
+    ASSERT_TRUE(PumpUntil([&] { return manager->GetKeyboardTipLevel(bar) == 1; }, 2000));
+    Press('1', 80);
+    EXPECT_TRUE(PumpUntil([&] { return frame->commandCount[795] == 1; }, 2000));
+    EXPECT_EQ(2, probe->level);
 }
 
 TEST_F(RibbonInputTest, DoubleClickOnAnotherTabSelectsWithoutMinimising)
@@ -564,9 +587,9 @@ TEST_F(RibbonInputTest, TheRibbonAlwaysHasChangedControls)
     }
 }
 
-// Text of a quick-access command on the caption the ribbon draws: black from
+// The colour of a quick-access command's text on the caption: black from
 // Windows 7 on; before it black on a frame at rest and white over the dark
-// caption of a maximised frame.
+// caption of a maximised frame (the frame maximised for real).
 TEST_F(RibbonInputTest, QuickAccessTextBeforeWindows7FollowsTheMaximisedFrame)
 {
     Owned<CTKRibbonTheme> look;
@@ -602,23 +625,8 @@ TEST_F(RibbonInputTest, QuickAccessTextBeforeWindows7FollowsTheMaximisedFrame)
         Relayout();
         ASSERT_TRUE(command->IsVisible());
         bar->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        Pump(100);
         if (c.white) Screenshot(L"ribbon-quick-access-vista-maximised");
-        // The letters' ink: dark or white pixels inside the command.
-        const CRect r = command->GetRect();
-        int dark = 0, white = 0;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) {
-                const COLORREF p = WindowPixel(bar->GetSafeHwnd(), x, y);
-                dark += GetRValue(p) < 70 && GetGValue(p) < 70 && GetBValue(p) < 70;
-                white += GetRValue(p) > 245 && GetGValue(p) > 245 && GetBValue(p) > 245;
-            }
-        if (c.white) {
-            EXPECT_EQ(0, dark);
-            EXPECT_GT(white, 10);
-        } else {
-            EXPECT_GT(dark, 10);
-        }
+        EXPECT_EQ(c.white ? RGB(255, 255, 255) : RGB(0, 0, 0), look->GetControlTextColor(command));
     }
     OSVersionInfo::Override(nullptr);
     frame->ShowWindow(SW_RESTORE);

@@ -34,7 +34,8 @@ public:
     void SetCustomizeWindow(CWnd* window) { m_pCustomizeWindow = window; }
     // The customise window's context menu (held; null: none), shown for a
     // control pressed with the right button while customising. Its
-    // commands go to the customise window.
+    // commands go to the customise window. It belongs to no manager: a
+    // popup of the customising manager would be customised itself.
     CTKPopupBar* GetContextMenu() const { return m_pContextMenu; }
     void SetContextMenu(CTKPopupBar* menu);
     // Shows it at the screen point over the open menus, owned by the
