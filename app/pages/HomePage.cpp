@@ -240,12 +240,21 @@ int CDRPageHome2::OnCreate(LPCREATESTRUCTW cs)
         link.SetUnderline(TRUE);
         link.SetColors(kLinkColor, kLinkColor, kLinkHover);
         link.SetBackColor(kBackground);
-        // Measured in the link's own (underlined) font.
+        // Measured in the link's own (underlined) font. The advance widths
+        // end where the next letter would start: the last letter's smoothed
+        // edge (the arm of an "r") takes one pixel more, and a letter that
+        // reaches past its advance that much more, or the window cuts it.
         CClientDC dc(&link);
         CFont* own = link.GetFont();
         HGDIOBJ old = dc.SelectObject(own ? own->GetSafeHandle() : m_linkFont.GetSafeHandle());
         SIZE extent = {0, 0};
-        ::GetTextExtentPoint32W(dc.m_hDC, captions[i], captions[i].GetLength(), &extent);
+        const int length = captions[i].GetLength();
+        ::GetTextExtentPoint32W(dc.m_hDC, captions[i], length, &extent);
+        ABC last = {};
+        if (length > 0 && ::GetCharABCWidthsW(dc.m_hDC, captions[i][length - 1], captions[i][length - 1], &last) &&
+            last.abcC < 0)
+            extent.cx -= last.abcC;
+        extent.cx += 1;
         dc.SelectObject(old);
         link.SetWindowPos(nullptr, 0, 0, extent.cx, extent.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }

@@ -6,7 +6,8 @@
 // news, and a page that goes while its request waits ends the news thread
 // first; each mode button opens its page and Home (Back on the phone face)
 // returns; the caption's language menu rebuilds the page in German; command
-// 49153 shows the About box. Screenshots in test-output.
+// 49153 shows the About box; each link shows its whole text. Screenshots in
+// test-output.
 #include <gtest/gtest.h>
 
 #include "app/UiLanguage.h"
@@ -179,6 +180,57 @@ TEST_F(HomePageTest, TheFrameOpensTheHomePageWithTheNews)
     Pump(200);
     EXPECT_TRUE(Close(RGB(255, 255, 255), ScreenPixel(deleted, fileX, fileY), 8));
     EXPECT_FALSE(Greenish(ScreenPixel(deleted, 5, 40)));
+}
+
+// Each link's window holds its whole text: on the screen its ink reaches as
+// far right as the same text drawn without a window edge ("Twitter"'s last
+// letter reaches past its advance width).
+TEST_F(HomePageTest, TheLinksShowTheirWholeText)
+{
+    NewsAddress address(L"http://127.0.0.1:1/news.xml");
+    TestFrame<CDRMainFrame> frame;
+    CDRPageHome2* home = HomePage(frame);
+    ASSERT_TRUE(home);
+    Pump(200);
+    auto shot = Screenshot(L"home-page-links");
+    const COLORREF background = RGB(243, 243, 243);
+    auto ink = [&](COLORREF c) {
+        return std::abs(GetRValue(c) - GetRValue(background)) + std::abs(GetGValue(c) - GetGValue(background)) +
+                   std::abs(GetBValue(c) - GetBValue(background)) > 90;
+    };
+    for (int i = 0; i < 4; ++i) {
+        HWND link = home->GetLink(i).m_hWnd;
+        const std::wstring text = TextOf(link);
+        SCOPED_TRACE(std::string(text.begin(), text.end()));
+        const CRect client = ClientOf(link);
+        // The text as the link draws it, on a canvas wider than the link.
+        HDC screen = ::GetDC(nullptr);
+        HDC memory = ::CreateCompatibleDC(screen);
+        HBITMAP bitmap = ::CreateCompatibleBitmap(screen, client.Width() + 40, client.Height());
+        HGDIOBJ oldBitmap = ::SelectObject(memory, bitmap);
+        HGDIOBJ oldFont = ::SelectObject(memory, reinterpret_cast<HFONT>(::SendMessageW(link, WM_GETFONT, 0, 0)));
+        RECT whole = {0, 0, client.Width() + 40, client.Height()};
+        HBRUSH paper = ::CreateSolidBrush(background);
+        ::FillRect(memory, &whole, paper);
+        ::DeleteObject(paper);
+        ::SetBkMode(memory, TRANSPARENT);
+        ::SetTextColor(memory, RGB(70, 70, 70));
+        ::DrawTextW(memory, text.c_str(), -1, &whole, DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK);
+        int drawnRight = -1, shownRight = -1;
+        for (int x = 0; x < whole.right; ++x)
+            for (int y = 0; y < client.Height(); ++y) {
+                if (ink(::GetPixel(memory, x, y))) drawnRight = x;
+                if (x < client.Width() && ink(ClientPixel(*shot, link, x, y))) shownRight = x;
+            }
+        ::SelectObject(memory, oldFont);
+        ::SelectObject(memory, oldBitmap);
+        ::DeleteObject(bitmap);
+        ::DeleteDC(memory);
+        ::ReleaseDC(nullptr, screen);
+        ASSERT_GT(drawnRight, 0);
+        EXPECT_LT(drawnRight, client.Width()) << "the window cuts the text";
+        EXPECT_EQ(drawnRight, shownRight);
+    }
 }
 
 TEST_F(HomePageTest, FeedsWithoutNewsLeaveTheLineHidden)

@@ -2,7 +2,8 @@
 // lost-partition disk image from the drive page, the page of what it found
 // and a found volume opened in the browser; the search's dialog under a
 // slowed disk (its texts, Cancel with its question, minimising, the
-// taskbar); the road of a disk where nothing is lost.
+// taskbar); a found volume's tree build cancelled; the road of a disk where
+// nothing is lost, cancelled or run to the full scan.
 #include <gtest/gtest.h>
 
 #include "app/LostPartitionSearchingDialog.h"
@@ -117,6 +118,23 @@ private:
 
 // Read from the helper thread: without a message.
 std::wstring ItemText(HWND dialog, int id) { return WindowText(GetDlgItem(dialog, id)); }
+
+// A window's text and its static children's, read without a message (the
+// window's thread may be busy).
+std::wstring TextWithoutMessages(HWND h)
+{
+    wchar_t text[256] = {};
+    InternalGetWindowText(h, text, 256);
+    std::wstring all = text;
+    for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        wchar_t cls[32] = {};
+        GetClassNameW(c, cls, 32);
+        if (_wcsicmp(cls, L"Static") != 0) continue;
+        InternalGetWindowText(c, text, 256);
+        all += std::wstring(L": ") + text;
+    }
+    return all;
+}
 
 bool WaitFor(const std::function<bool()>& condition, DWORD ms)
 {
@@ -408,6 +426,92 @@ TEST(LostPartitionPageTest, NothingLostPreparesTheFullScan)
     EXPECT_TRUE(WaitUntil([&] { Pump(20); return !boxes.Texts().empty(); }, 30000));
     EXPECT_EQ(std::vector<std::wstring>{Res(331)}, boxes.Texts());
     EXPECT_EQ(page, f.Top());
+}
+
+// A found volume's tree build cancelled from its dialog ends without a
+// word: the lost page stays, and no tree, thread or block of the build is
+// left (twice: the first warms what a first build makes once).
+TEST(LostPartitionPageTest, ATreeBuildCancelledFromItsDialogEndsSilently)
+{
+    LostModeFrame f;
+    GatedDisk disk("lost-mbr.img");
+    ASSERT_TRUE(disk.IsOpen());
+    f.page->SearchLostPartitions(&disk);
+    CDRLostPartitionPage* page = f.LostPage();
+    ASSERT_NE(nullptr, page);
+    ASSERT_FALSE(page->GetRecords().empty());
+    const FoundPartitionRecord* lostB = page->GetRecords()[0];
+    ASSERT_EQ(kFsKindFat32, lostB->fsKind);
+    CDiskListCtrlInner* inner = page->GetList()->GetInner();
+    const POINT row = ScreenPoint(inner->m_hWnd, 200, 24);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const long long before = (Pump(100), AfxDeleteTempMaps(), LiveAllocations());
+        const int threads = ProcessThreadCount();
+        // Every read of the volume waits once a read reached the disk's end.
+        disk.Arm(lostB->start, lostB->start + lostB->sectorCount);
+        uint8_t sector[512];
+        disk.Read(sector, disk.GetSectorCount() - 1, 1);
+        std::atomic<bool> cancelled{false}, done{false}, finished{false};
+        std::vector<std::wstring> boxes;
+        std::thread helper([&] {
+            if (WaitForSingleObject(disk.Waiting(), 30000) == WAIT_OBJECT_0) cancelled = CancelTheTreeBuild();
+            disk.Release();
+            done = true;
+            // A message after the cancel would hold the page's thread: it
+            // is noted and closed.
+            while (!finished) {
+                for (HWND box : OwnDialogs())
+                    if (!HasProgressBar(box)) {
+                        boxes.push_back(TextWithoutMessages(box));
+                        PostMessageW(box, WM_COMMAND, IDOK, 0);
+                        PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+                    }
+                Sleep(40);
+            }
+        });
+        Pump(GetDoubleClickTime());
+        MoveTo(row);
+        SendMouse(MOUSEEVENTF_LEFTDOWN);
+        SendMouse(MOUSEEVENTF_LEFTUP);
+        SendMouse(MOUSEEVENTF_LEFTDOWN);
+        SendMouse(MOUSEEVENTF_LEFTUP);
+        PumpUntil([&] { return done.load(); }, 60000);
+        disk.Disarm();
+        EXPECT_TRUE(PumpUntil([&] { return f.frame->IsWindowEnabled() && !WaitForOwnWindow(kBuilding, 0); }, 5000));
+        finished = true;
+        helper.join();
+        EXPECT_TRUE(cancelled);
+        EXPECT_TRUE(boxes.empty()) << "a message after the cancel";
+        EXPECT_EQ(page, f.Top());
+        EXPECT_TRUE(PumpUntil([&] { return ProcessThreadCount() == threads; }, 3000))
+            << ProcessThreadCount() << " threads, " << threads << " before";
+        if (round == 1) {
+            Pump(100);
+            AfxDeleteTempMaps();
+            EXPECT_EQ(before, LiveAllocations());
+        }
+    }
+}
+
+// Nothing lost and "Preparing Full Scan" left to end by itself: the full
+// scan of the disk runs (it finds nothing on a blank disk and says so), and
+// the drive page stays.
+TEST(LostPartitionPageTest, NothingLostAndThePreparationEndedRunsTheFullScan)
+{
+    LostModeFrame f;
+    MemoryDevice blank(16065 * 3);
+    BoxAnswerer boxes;
+    std::atomic<bool> preparing{false};
+    std::thread watcher([&] { preparing = WaitForOwnWindow(L"Preparing Full Scan", 10000) != nullptr; });
+    f.page->SearchLostPartitions(&blank);
+    watcher.join();
+    EXPECT_TRUE(preparing);
+    EXPECT_TRUE(WaitUntil([&] { Pump(20); return !boxes.Texts().empty(); }, 30000));
+    EXPECT_EQ(std::vector<std::wstring>{Res(331)}, boxes.Texts());
+    EXPECT_EQ(f.page, f.Top());
+    EXPECT_TRUE(::IsWindowEnabled(f.frame.hwnd()));
 }
 
 // The page goes with everything it owns, its list before the records.

@@ -3,12 +3,18 @@
 // debugging and the connection help pages (through the pages' shell seam);
 // Next lists the image drives (USB disks here) on the phone page, whose
 // Refresh makes the list again over the same rectangle; Back returns to
-// the face and then home. Screenshots in test-output.
+// the face and then home; without image drives Next says there is no device
+// and a Refresh leaves an empty list that says so. Screenshots in
+// test-output.
 #include <gtest/gtest.h>
 
 #include "app/pages/AndroidPages.h"
 #include "app/pages/HomePage.h"
+#include "engine/model/ResString.h"
+#include "platform/ImageDisks.h"
 #include "tests/app/PageTestSupport.h"
+#include "tests/app/ScanTestSupport.h"
+#include "ui/LocalizedText.h"
 #include "ui/controls/DRToolbar.h"
 #include "ui/lists/DiskListCtrl.h"
 
@@ -128,6 +134,66 @@ TEST(PhonePagesTest, NextListsTheImageDrivesAndRefreshKeepsTheList)
     Click(CentreOf(face->GetBackButton().m_hWnd), 100);
     ASSERT_TRUE(PumpUntil([&] { return frame.controller()->GetPages().size() == 1; }, 5000));
     EXPECT_TRUE(frame.controller()->GetTopPage()->IsWindowVisible());
+}
+
+// The image drives as the tests' disks for the life of the object: off, the
+// program sees no device at all (the variable is read on every look-up).
+class NoImageDrives {
+public:
+    NoImageDrives() { SetEnvironmentVariableW(kImageDisksVariable, L"0"); }
+    ~NoImageDrives() { SetEnvironmentVariableW(kImageDisksVariable, L"1"); }
+};
+
+// Without a device the face's Next says so and the face stays; the phone
+// page's Refresh after its drives went leaves an empty list that says no
+// card or device is found, and the next Refresh lists them again.
+TEST(PhonePagesTest, NoDeviceOnNextAndAnEmptyListAfterRefresh)
+{
+    ASSERT_TRUE(ImageDisksEnabled()) << "the tests set " << CStringA(kImageDisksVariable).GetString() << "=1";
+    MoveTo(1000, 760);
+    TestFrame<CDRMainFrame> frame;
+    CAndroidRecoveryFace* face = OpenFace(frame);
+    ASSERT_TRUE(face);
+    {
+        NoImageDrives none;
+        scantest::BoxAnswerer boxes;
+        Click(CentreOf(face->GetNextButton().m_hWnd), 100);
+        EXPECT_TRUE(WaitUntil([&] { Pump(20); return !boxes.Texts().empty(); }, 5000));
+        EXPECT_EQ(std::vector<std::wstring>{LoadResString(382)}, boxes.Texts());
+        EXPECT_EQ(2u, frame.controller()->GetPages().size());
+        EXPECT_EQ(face, frame.controller()->GetTopPage());
+    }
+
+    Click(CentreOf(face->GetNextButton().m_hWnd), 100);
+    ASSERT_TRUE(PumpUntil([&] { return frame.controller()->GetPages().size() == 3; }, 5000));
+    auto* page = dynamic_cast<CAndroidPartiPage*>(frame.controller()->GetTopPage());
+    ASSERT_TRUE(page && page->GetList());
+    const int rows = page->GetList()->GetInner()->GetModel()->GetRowCount();
+    ASSERT_GT(rows, 0);
+    auto refresh = [&] {
+        HWND oldList = page->GetList()->m_hWnd;
+        Click(CentreOf(::GetDlgItem(page->GetToolbar()->m_hWnd, IDC_REFRESH_DEVICES)), 150);
+        return PumpUntil([&] { return !::IsWindow(oldList) && page->GetList(); }, 5000);
+    };
+    {
+        NoImageDrives none;
+        ASSERT_TRUE(refresh());
+    }
+    CDiskListCtrlInner* inner = page->GetList()->GetInner();
+    EXPECT_EQ(0, inner->GetModel()->GetRowCount());
+    EXPECT_EQ(LoadResString(381), std::wstring(inner->m_emptyText));
+    inner->UpdateWindow();
+    Pump(100);
+    auto shot = Screenshot(L"phone-page-no-device");
+    // The text, black and centred in the empty list.
+    const CRect area = ClientOf(inner->m_hWnd);
+    int ink = 0;
+    for (int y = area.Height() / 2 - 12; y < area.Height() / 2 + 12; ++y)
+        for (int x = 0; x < area.right; ++x) ink += GetRValue(ClientPixel(*shot, inner->m_hWnd, x, y)) < 90;
+    EXPECT_GT(ink, 30) << "no text in the empty list";
+
+    ASSERT_TRUE(refresh());
+    EXPECT_EQ(rows, page->GetList()->GetInner()->GetModel()->GetRowCount());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Customising: where a control dragged over a bar would go (and the marker
 // that shows it) in horizontal, vertical, wrapped, multi-column and empty
-// bars, and what a drop does, onto another place or onto the control itself.
+// bars, and what a drop does, onto another place or onto the control itself;
+// the right button's context menu of the customise window.
 #include <gtest/gtest.h>
 
 #include "tests/toolkit/CommandBarSupport.h"
@@ -547,6 +548,80 @@ TEST_F(DragTest, ATargetDestroyedDuringTheDragIsForgotten)
     EXPECT_EQ(0, second->drops);
     EXPECT_EQ(std::vector<int>({1000, 1002, 1003}), Ids(first));
     EXPECT_EQ(1, manager->GetDragTracker()->GetBarCount());
+}
+
+// A right press on a control while customising makes it the drag control
+// and shows the customise window's context menu at the pointer, a menu
+// whose commands go to the customise window; without a menu the press
+// only selects.
+TEST_F(DragTest, RightPressShowsTheCustomizeWindowsContextMenu)
+{
+    class Customize : public CWnd {
+    public:
+        std::vector<UINT> commands;
+        BOOL OnCmdMsg(UINT id, int code, void* extra, void* info) override
+        {
+            if (code == CN_COMMAND && id == 5100) {
+                if (!info) commands.push_back(id);
+                return TRUE;  // handled, and the item enabled
+            }
+            return CWnd::OnCmdMsg(id, code, extra, info);
+        }
+    } window;
+    ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), L"Customize", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    ControlDragTracker* tracker = manager->GetDragTracker();
+    tracker->SetCustomizeWindow(&window);
+    // A menu of no manager: the customising one would customise it too.
+    Owned<CTKPopupBar> menu(CTKPopupBar::CreatePopupBar(nullptr));
+    menu->SetPaintManager(holder.pm);
+    menu->GetControls()->Add(tkctButton, 5100)->SetCaption(L"Delete");
+    tracker->SetContextMenu(menu);
+
+    CTKControl* pressed = first->GetControl(1);
+    const POINT at = Center(first, 1);
+    MoveTo(at);
+    CTKControl* dragControl = nullptr;
+    CRect shown;
+    Script& s = CurrentScript();
+    s = Script();
+    CTKPopupBar* popup = menu;
+    CTKCommandBarManager* m = manager;
+    s.steps = {{[popup] { return popup->m_hWnd && IsWindowVisible(popup->m_hWnd); },
+                [&, popup, m] {
+                    dragControl = m->GetDragControl();
+                    popup->GetWindowRect(&shown);
+                    Screenshot(L"customize-context-menu");
+                    const CRect item = popup->GetControl(0)->GetRect();
+                    MoveTo(ScreenPoint(popup->m_hWnd, item.CenterPoint().x, item.CenterPoint().y), 0);
+                    SendMouse(MOUSEEVENTF_LEFTDOWN);
+                    SendMouse(MOUSEEVENTF_LEFTUP);
+                }},
+               {[popup] { return !popup->m_hWnd || !IsWindowVisible(popup->m_hWnd); }, nullptr}};
+    timer = SetTimer(nullptr, 0, 30, RunStep);
+    SendMouse(MOUSEEVENTF_RIGHTDOWN);
+    SendMouse(MOUSEEVENTF_RIGHTUP);
+    EXPECT_TRUE(PumpUntil([&] { return s.next >= s.steps.size(); }, 8000));
+    KillTimer(nullptr, timer);
+    timer = 0;
+    EXPECT_EQ("", s.failure);
+    EXPECT_EQ(pressed, dragControl);
+    EXPECT_EQ(at.x, shown.left);
+    EXPECT_EQ(at.y, shown.top);
+    EXPECT_TRUE(PumpUntil([&] { return window.commands.size() == 1; }, 2000));
+    EXPECT_EQ(std::vector<UINT>{5100}, window.commands);
+    EXPECT_EQ(4, first->GetControlCount());
+
+    // No menu: the control only becomes the drag control.
+    tracker->SetContextMenu(nullptr);
+    manager->SetDragControl(nullptr);
+    MoveTo(Center(first, 2));
+    RightDown();
+    RightUp(60);
+    EXPECT_EQ(first->GetControl(2), manager->GetDragControl());
+    EXPECT_FALSE(menu->m_hWnd && IsWindowVisible(menu->m_hWnd));
+    manager->SetDragControl(nullptr);
+    tracker->SetCustomizeWindow(nullptr);
+    window.DestroyWindow();
 }
 
 }  // namespace

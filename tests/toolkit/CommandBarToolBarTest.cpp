@@ -3,7 +3,8 @@
 // the expand popup listing what did not fit, the floating layout with its
 // caption buttons and edge hit tests, the reset prompt, tooltips with
 // shortcuts, icon sizes, and a frame with a menu bar and a tool bar docked on
-// top whose File menu is opened by a real click.
+// top whose File menu is opened by a real click; Alt and a drag move a tool
+// bar's control when the application allows it.
 #include <gtest/gtest.h>
 
 #include "tests/toolkit/CommandBarSupport.h"
@@ -312,6 +313,64 @@ TEST_F(ToolBarFrameTest, TooltipsWithShortcuts)
         free(info.lpszText);
         free(extra.lpszDescription);
         free(extra.lpszTitle);
+    }
+}
+
+// Alt and a drag move a tool bar's control as customising does, only when
+// the application supports customising and the option is on: dropped off
+// every bar, the control goes. Without Alt the press is a plain press.
+TEST_F(ToolBarFrameTest, AltDragMovesAControlOnlyWhenAllowed)
+{
+    struct Case {
+        const char* name;
+        bool alt;
+        BOOL supported, option;
+        bool dragged;
+    } cases[] = {
+        {"Alt, supported, option on", true, TRUE, TRUE, true},
+        {"no Alt", false, TRUE, TRUE, false},
+        {"option off", true, TRUE, FALSE, false},
+        {"customising not supported", true, FALSE, TRUE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager->m_bCustomizationSupported = c.supported;
+        manager->m_options.bAltDragCustomization = c.option;
+        const std::vector<int> before = Ids(toolBar);
+        ASSERT_EQ(101, toolBar->GetControl(1)->m_nId);
+        const CPoint centre = toolBar->GetControl(1)->GetRect().CenterPoint();
+        const POINT from = ScreenPoint(toolBar->m_hWnd, centre.x, centre.y);
+        CRect client;
+        frame.GetClientRect(&client);
+        const POINT off = ScreenPoint(frame.m_hWnd, client.CenterPoint().x, client.bottom - 20);
+        MoveTo(from);
+        bool customising = false;
+        CTKCommandBarManager* m = manager;
+        RunSteps({[&] { if (c.alt) Key(VK_MENU, false); },
+                  [] { SendMouse(MOUSEEVENTF_LEFTDOWN); },
+                  [from] { SendMouse(MOUSEEVENTF_MOVE, from.x + 10, from.y + 30); },
+                  [&, off] {
+                      customising = m->IsCustomizeMode() != FALSE;
+                      SendMouse(MOUSEEVENTF_MOVE, off.x, off.y);
+                  },
+                  [] { SendMouse(MOUSEEVENTF_LEFTUP); },
+                  // Another key first: Alt's release alone would open the
+                  // frame's menu.
+                  [&] {
+                      if (!c.alt) return;
+                      Key(VK_SHIFT, false);
+                      Key(VK_SHIFT, true);
+                      Key(VK_MENU, true);
+                  },
+                  [] {}});
+        EXPECT_EQ(c.dragged, customising);
+        std::vector<int> expected = before;
+        if (c.dragged) expected.erase(expected.begin() + 1);
+        EXPECT_EQ(expected, Ids(toolBar));
+        EXPECT_FALSE(manager->IsCustomizeMode());
+        EXPECT_EQ(nullptr, manager->GetDragControl());
+        if (c.dragged) toolBar->GetControls()->Add(tkctButton, 101, nullptr, 1);
+        PumpIdle();
     }
 }
 

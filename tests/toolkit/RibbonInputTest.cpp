@@ -3,7 +3,10 @@
 // the frame), Alt shows the first level of key tips (numbered quick-access
 // commands, tabs, system button), a tab's letters show its group controls'
 // tips ("Z" before a collapsed group), Alt and a digit run a quick-access
-// command once, the backstage view's enabled rule and customise drops.
+// command once (the key tips then at their second level), the backstage
+// view's enabled rule, customise drops and presses on a group's empty space,
+// the ribbon's answer to a reset, and the quick-access text over the
+// caption before Windows 7 on a maximised frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +26,8 @@
 #include "toolkit/ribbon/RibbonGroupControlPopup.h"
 #include "toolkit/ribbon/RibbonGroups.h"
 #include "toolkit/ribbon/RibbonTab.h"
+#include "toolkit/common/SystemServices.h"
+#include "toolkit/themes/RibbonTheme.h"
 
 namespace {
 
@@ -341,6 +346,31 @@ TEST_F(RibbonInputTest, AltAndADigitRunAQuickAccessCommandOnce)
     EXPECT_EQ(0, frame->commandCount[kFirstQuickAccessId + 2]);
 }
 
+// A quick-access command run by its digit runs at the second key-tip level
+// (what it opens goes on from there).
+TEST_F(RibbonInputTest, ADigitRunsItsCommandAtTheSecondKeyTipLevel)
+{
+    class LevelProbe : public CTKControlButton {
+    public:
+        int level = -1;
+        void OnExecute() override
+        {
+            if (CTKCommandBarManager* m = GetCommandBarManager()) level = m->GetKeyboardTipLevel();
+            CTKControlButton::OnExecute();
+        }
+    };
+    auto* probe = new LevelProbe;
+    probe->m_nId = 795;
+    frame->commands.insert(795);
+    bar->m_pQuickAccessControls->InsertAt(probe, 0);
+    Relayout();
+    PressAlt();
+    ASSERT_TRUE(PumpUntil([&] { return manager->GetKeyboardTipLevel(bar) == 1; }, 2000));
+    Press('1', 80);
+    EXPECT_TRUE(PumpUntil([&] { return frame->commandCount[795] == 1; }, 2000));
+    EXPECT_EQ(2, probe->level);
+}
+
 TEST_F(RibbonInputTest, DoubleClickOnAnotherTabSelectsWithoutMinimising)
 {
     // The first click selects the tab: the double-click does not count as
@@ -505,6 +535,103 @@ TEST_F(RibbonInputTest, CustomiseDropGoesIntoGroupsNeverAmongQuickAccess)
     EXPECT_EQ(991, groups[0]->GetAt(0)->m_nId);
     manager->SetDragControl(nullptr);
     manager->SetCustomizeMode(nullptr);
+}
+
+// While customising, a press on a group's empty space (its caption band)
+// makes the group the one customised, framed in black; a control chosen
+// afterwards takes its place. Outside customise mode the press selects
+// nothing.
+TEST_F(RibbonInputTest, CustomisePressOnEmptyGroupSpaceSelectsTheGroup)
+{
+    auto emptySpace = [&](CTKRibbonGroup* group) {
+        const CRect r = group->GetRect();
+        const CPoint p(r.left + 5, r.bottom - 4);
+        EXPECT_EQ(nullptr, bar->GetControls()->HitTest(p));
+        return Screen(p);
+    };
+    Click(emptySpace(groups[0]), 80);
+    EXPECT_EQ(nullptr, manager->GetCustomizeGroup());
+
+    CCmdTarget context;
+    bar->m_bCustomizable = TRUE;
+    manager->SetCustomizeMode(&context);
+    for (CTKRibbonGroup* group : {groups[0], groups[1]}) {
+        Pump(GetDoubleClickTime());
+        Click(emptySpace(group), 80);
+        EXPECT_EQ(group, manager->GetCustomizeGroup());
+        const CRect r = group->GetRect();
+        EXPECT_TRUE(PumpUntil([&] { return WindowPixel(bar->GetSafeHwnd(), r.left + 1, r.CenterPoint().y) == 0; }, 2000));
+    }
+    Screenshot(L"ribbon-customise-group");
+    // The first group's frame went with its selection.
+    const CRect first = groups[0]->GetRect();
+    EXPECT_NE(0u, WindowPixel(bar->GetSafeHwnd(), first.left + 1, first.CenterPoint().y));
+
+    manager->SetDragControl(groups[0]->GetAt(0));
+    EXPECT_EQ(nullptr, manager->GetCustomizeGroup());
+    manager->SetCustomizeGroup(groups[1]);
+    EXPECT_EQ(nullptr, manager->GetDragControl());
+    manager->SetCustomizeMode(nullptr);
+    EXPECT_EQ(nullptr, manager->GetCustomizeGroup());
+}
+
+// A reset rebuilds the application's ribbon: the ribbon always has
+// something to reset, customizable or not.
+TEST_F(RibbonInputTest, TheRibbonAlwaysHasChangedControls)
+{
+    CTKMenuBar* menuBar = bar;
+    for (BOOL customizable : {FALSE, TRUE}) {
+        bar->m_bCustomizable = customizable;
+        EXPECT_TRUE(menuBar->HasChangedControls()) << customizable;
+        EXPECT_TRUE(bar->IsResettable()) << customizable;
+    }
+}
+
+// The colour of a quick-access command's text on the caption: black from
+// Windows 7 on; before it black on a frame at rest and white over the dark
+// caption of a maximised frame (the frame maximised for real).
+TEST_F(RibbonInputTest, QuickAccessTextBeforeWindows7FollowsTheMaximisedFrame)
+{
+    Owned<CTKRibbonTheme> look;
+    look->RefreshMetrics();
+    bar->EnableFrameTheme(FALSE);
+    bar->SetPaintManager(look);
+    ASSERT_TRUE(bar->EnableFrameTheme(TRUE));
+    CTKControl* command = bar->m_pQuickAccessControls->Add(tkctButton, 790, nullptr, 0);
+    command->SetCaption(L"HHHH");
+    command->SetStyle(tkbsCaption);
+    frame->commands.insert(790);
+    struct Case {
+        const char* name;
+        DWORD minor;  // of Windows 6
+        BOOL maximised;
+        bool white;
+    } cases[] = {
+        {"Windows 7, at rest", 1, FALSE, false},
+        {"Windows 7, maximised", 1, TRUE, false},
+        {"Vista, at rest", 0, FALSE, false},
+        {"Vista, maximised", 0, TRUE, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OSVERSIONINFOW version = {};
+        version.dwOSVersionInfoSize = sizeof version;
+        version.dwMajorVersion = 6;
+        version.dwMinorVersion = c.minor;
+        version.dwPlatformId = VER_PLATFORM_WIN32_NT;
+        OSVersionInfo::Override(&version);
+        frame->ShowWindow(c.maximised ? SW_MAXIMIZE : SW_RESTORE);
+        ASSERT_TRUE(PumpUntil([&] { return !frame->IsZoomed() == !c.maximised; }, 3000));
+        Relayout();
+        ASSERT_TRUE(command->IsVisible());
+        bar->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        if (c.white) Screenshot(L"ribbon-quick-access-vista-maximised");
+        EXPECT_EQ(c.white ? RGB(255, 255, 255) : RGB(0, 0, 0), look->GetControlTextColor(command));
+    }
+    OSVersionInfo::Override(nullptr);
+    frame->ShowWindow(SW_RESTORE);
+    bar->EnableFrameTheme(FALSE);
+    bar->SetPaintManager(theme);
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 // (40 pixels at once, again after 4/5 of the double-click time, then every
 // tenth of it; never below 0; the press ends when its button or the bar's
 // window goes), keyboard moves by place, the popup of a minimised ribbon's
-// tab (under the tab row, above it at the bottom of the work area) and the
-// popup of a collapsed group.
+// tab (under the tab row, above it at the bottom of the work area; opened
+// vertically when the ribbon is docked at a side) and the popup of a
+// collapsed group.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -473,6 +474,34 @@ TEST_F(RibbonScrollTest, AMinimisedRibbonsTabOpensItsGroupsUnderTheTabRowOrAbove
     Screenshot(L"ribbon-tab-popup-groups");
     bar->GetThreadMouseManager()->SendTrackLostRecurse();
     Pump(50);
+}
+
+// A minimised ribbon docked at the left or right opens its tab popup as a
+// bar docked there opens its popups, vertically: the tab's exclusion
+// narrows across the bar (the popup's shadow goes around it); docked on
+// top it narrows along.
+TEST_F(RibbonScrollTest, ATabPopupOfARibbonDockedAtASideOpensVertically)
+{
+    AddGroup(L"Group", 3, 1000);
+    bar->SetMinimized(TRUE);
+    Resize(700);
+    CTKRibbonControlTab* strip = bar->GetControlTab();
+    for (int position : {tkbpTop, tkbpLeft, tkbpRight}) {
+        SCOPED_TRACE(position);
+        bar->m_barPosition = position;
+        bar->ShowTabPopup(FALSE);
+        auto* popup = DYNAMIC_DOWNCAST(CTKRibbonTabPopupToolBar, strip->m_pCommandBar);
+        ASSERT_TRUE(popup);
+        ASSERT_TRUE(PumpUntil([&] { return popup->GetSafeHwnd() && popup->IsWindowVisible(); }, 3000));
+        CRect expected = strip->GetRect();
+        bar->ClientToScreen(&expected);
+        if (position == tkbpTop) expected.DeflateRect(0, 1);
+        else expected.DeflateRect(1, 0);
+        EXPECT_EQ(expected, popup->m_rcExclude);
+        bar->GetThreadMouseManager()->SendTrackLostRecurse();
+        Pump(50);
+    }
+    bar->m_barPosition = tkbpTop;
 }
 
 TEST_F(RibbonScrollTest, ACollapsedGroupOpensACopyOfItselfEachTimeAnew)

@@ -5,7 +5,8 @@
 // selects no tab); the reset message; and damaged layouts that name a class
 // of the wrong kind for a tab, a group, a group control or the system
 // button, refused as a bad class with the ribbon left as built and nothing
-// left alive.
+// left alive; the quick-access commands of a ribbon that is not
+// customizable, back through the manager.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -282,6 +283,38 @@ TEST_F(RibbonStateTest, SavedLoadedAndSavedAgainIsTheSame)
     ASSERT_NE(nullptr, shapes->GetCommandBar());
     ASSERT_EQ(1, shapes->GetCommandBar()->GetControlCount());
     EXPECT_EQ(203, shapes->GetCommandBar()->GetControl(0)->m_nId);
+}
+
+// A ribbon that is not customizable stores no bar id; through the manager
+// its quick-access commands still come back to the frame's ribbon, whatever
+// id that ribbon has, in both storages.
+TEST_F(RibbonStateTest, QuickAccessOfARibbonThatIsNotCustomizableComesBack)
+{
+    for (UINT id : {0xE81Bu, 1u}) {
+        SCOPED_TRACE(id);
+        Owned<CTKRibbonBar> saved;
+        saved->SetBarID(id);
+        saved->InsertTab(-1, L"Home");
+        saved->m_pQuickAccessControls->Add(tkctButton, 800);
+        saved->m_pQuickAccessControls->Add(tkctButton, 801);
+        Layout layout(saved, theme);
+        const std::string xml = layout.SaveXML();
+        const Bytes archive = layout.SaveArchive();
+        for (bool asXml : {true, false}) {
+            SCOPED_TRACE(asXml ? "XML" : "archive");
+            Owned<CTKRibbonBar> built;
+            built->SetBarID(id);
+            built->InsertTab(-1, L"Home");
+            Layout second(built, theme);
+            ASSERT_TRUE(asXml ? second.LoadXML(xml) : second.LoadArchive(archive))
+                << CStringA(second.manager->GetLoadError()).GetString();
+            ASSERT_EQ(2, built->m_pQuickAccessControls->GetCount());
+            EXPECT_EQ(801, built->m_pQuickAccessControls->GetAt(1)->m_nId);
+            EXPECT_EQ(id, built->GetBarID());
+            EXPECT_FALSE(built->IsCustomizable());
+            EXPECT_EQ(1, built->GetTabCount());
+        }
+    }
 }
 
 TEST_F(RibbonStateTest, MinimizedAndCustomizableAreReadByDataVersion)

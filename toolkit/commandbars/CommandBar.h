@@ -340,6 +340,9 @@ protected:
     afx_msg void OnMouseLeave();
     afx_msg void OnNcMouseMove(UINT hitTest, CPoint point);
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    // The press with Alt down on a tool bar of a manager that allows it:
+    // the control's customise drag runs; FALSE when the press is no such.
+    BOOL AltDragControl(CTKControl* control, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
     afx_msg void OnRButtonDown(UINT flags, CPoint point);

@@ -39,6 +39,11 @@ CTKCommandBarManager::~CTKCommandBarManager()
         delete dock;
         dock = nullptr;
     }
+    // The group's bar may be gone: no repaint.
+    if (CCmdTarget* group = m_pCustomizeGroup) {
+        m_pCustomizeGroup = nullptr;
+        group->InternalRelease();
+    }
     SetDragControl(nullptr);
     if (m_pActions) m_pActions->InternalRelease();
     SetPaintManager(nullptr);
@@ -130,6 +135,7 @@ void CTKCommandBarManager::SetCustomizeMode(CObject* context)
     m_options.bDirty = TRUE;
     m_pCustomizeContext = context;
     SetDragControl(nullptr);
+    SetCustomizeGroup(nullptr);
     SetKeyboardCuesVisible(context != nullptr);
 }
 
@@ -157,9 +163,32 @@ void CTKCommandBarManager::RedrawVisibleBars()
     }
 }
 
+void CTKCommandBarManager::SetCustomizeGroup(CCmdTarget* group)
+{
+    if (group == m_pCustomizeGroup) return;
+    if (group) SetDragControl(nullptr);
+    CCmdTarget* old = m_pCustomizeGroup;
+    if (group) group->InternalAddRef();
+    m_pCustomizeGroup = group;
+    if (old) {
+        old->OnCmdMsg(1, -2, nullptr, nullptr);
+        old->InternalRelease();
+    }
+    if (group) group->OnCmdMsg(1, -2, nullptr, nullptr);
+    NotifyDragControlChanged();
+}
+
+void CTKCommandBarManager::NotifyDragControlChanged()
+{
+    CWnd* window = m_pDragTracker ? m_pDragTracker->GetCustomizeWindow() : nullptr;
+    if (!window || !window->m_hWnd) window = m_pSite;
+    if (window && window->m_hWnd) window->SendMessage(TKWM_DRAGCONTROLCHANGED, 0, 0);
+}
+
 void CTKCommandBarManager::SetDragControl(CTKControl* control)
 {
     if (control == m_pDragControl) return;
+    if (control) SetCustomizeGroup(nullptr);
     CTKControl* old = m_pDragControl;
     if (control) control->InternalAddRef();
     m_pDragControl = control;
@@ -168,9 +197,7 @@ void CTKCommandBarManager::SetDragControl(CTKControl* control)
         old->InternalRelease();
     }
     if (control) control->RedrawParent(FALSE);
-    CWnd* window = m_pDragTracker ? m_pDragTracker->GetCustomizeWindow() : nullptr;
-    if (!window || !window->m_hWnd) window = m_pSite;
-    if (window && window->m_hWnd) window->SendMessage(TKWM_DRAGCONTROLCHANGED, 0, 0);
+    NotifyDragControlChanged();
 }
 
 BOOL CTKCommandBarManager::IsLayoutRTL() const

@@ -102,6 +102,11 @@ public:
     BOOL IsCustomizeMode() const { return m_pCustomizeContext != nullptr; }
     CTKControl* GetDragControl() const { return m_pDragControl; }
     void SetDragControl(CTKControl* control);
+    // A group of controls (a ribbon's) selected while customising, in place
+    // of a drag control: each replaces the other. Held; the old and the new
+    // are asked to repaint (command 1, code -2).
+    CCmdTarget* GetCustomizeGroup() const { return m_pCustomizeGroup; }
+    void SetCustomizeGroup(CCmdTarget* group);
 
     BOOL IsKeyboardCuesVisible() const { return m_bKeyboardCuesVisible; }
     // Mnemonic underlines shown or not (always while customising); only
@@ -110,6 +115,9 @@ public:
     // The level of the key tips shown (1 once a bar is activated from the
     // keyboard).
     int GetKeyboardTipLevel() const { return m_nKeyboardTipLevel; }
+    // A bar that goes a level down by itself (a ribbon's quick-access
+    // command run by its digit) says so.
+    void SetKeyboardTipLevel(int level) { m_nKeyboardTipLevel = level; }
     // Key tips (KeyboardTip.cpp): the letters of the bar's controls (and, for
     // a bar that is no popup, of the other shown bars) at the level; a
     // second call replaces them. The level is 0 for bars not showing them.
@@ -249,6 +257,8 @@ public:
 
 private:
     BOOL FailLoad(LPCWSTR reason);
+    // TKWM_DRAGCONTROLCHANGED to the customise window, else the site.
+    void NotifyDragControlChanged();
     CString m_strLoadError;
     CWnd* m_pSite;
     CTKPaintManager* m_pPaintManager;
@@ -257,6 +267,7 @@ private:
     CTKControlActions* m_pActions;
     CObject* m_pCustomizeContext;
     CTKControl* m_pDragControl;
+    CCmdTarget* m_pCustomizeGroup = nullptr;
     BOOL m_bKeyboardCuesVisible;
     int m_nKeyboardTipLevel;
     CTKCommandBar* m_pKeyboardTipBar = nullptr;  // holds a reference while tips show

@@ -6,12 +6,14 @@
 #include "toolkit/commandbars/CommandBarAnimation.h"
 #include "toolkit/commandbars/CommandBarManager.h"
 #include "toolkit/commandbars/Control.h"
+#include "toolkit/commandbars/ControlDragTracker.h"
 #include "toolkit/commandbars/ControlPopup.h"
 #include "toolkit/commandbars/Controls.h"
 #include "toolkit/commandbars/KeyboardManager.h"
 #include "toolkit/commandbars/MouseManager.h"
 #include "toolkit/commandbars/PopupBar.h"
 #include "toolkit/commandbars/ScrollBase.h"
+#include "toolkit/commandbars/ToolBar.h"
 #include "toolkit/commandbars/TrackingLoop.h"
 #include "toolkit/resources/ResourceManager.h"
 
@@ -543,7 +545,27 @@ void CTKCommandBar::OnLButtonDown(UINT, CPoint point)
     }
     TKHoldReference hold(this);
     TKHoldReference holdControl(control);
+    if (AltDragControl(control, point)) return;
     control->OnLButtonDown(point);
+}
+
+BOOL CTKCommandBar::AltDragControl(CTKControl* control, CPoint point)
+{
+    // Alt and a press on a tool bar move its control as customising does,
+    // without the customise window.
+    CTKCommandBarManager* manager = GetCommandBarManager();
+    if (!manager || manager->IsCustomizeMode() || !IsKeyDown(VK_MENU) || !IsKindOf(RUNTIME_CLASS(CTKToolBar)))
+        return FALSE;
+    if (!manager->m_bCustomizationSupported || !manager->GetOptions()->bAltDragCustomization) return FALSE;
+    if (!control->IsCustomizeMovable()) return FALSE;
+    manager->SetCustomizeMode(manager);
+    SetPopupedControl(-1, FALSE);
+    SetSelected(-1, 0);
+    control->CustomizeStartDrag(point);
+    manager->SetCustomizeMode(nullptr);
+    manager->RecalcFrameLayout();
+    manager->CloseTrackedPopups();
+    return TRUE;
 }
 
 void CTKCommandBar::OnLButtonUp(UINT, CPoint point)
@@ -579,6 +601,8 @@ void CTKCommandBar::OnRButtonDown(UINT, CPoint point)
             SetPopupedControl(-1, FALSE);
             SetSelected(-1, 0);
             manager->SetDragControl(control);
+            ClientToScreen(&point);
+            manager->GetDragTracker()->ShowContextMenu(point);
         }
         return;
     }

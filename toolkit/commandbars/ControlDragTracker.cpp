@@ -2,6 +2,7 @@
 #include "toolkit/commandbars/CommandBar.h"
 #include "toolkit/commandbars/CommandBarManager.h"
 #include "toolkit/commandbars/Control.h"
+#include "toolkit/commandbars/PopupBar.h"
 #include "toolkit/commandbars/TrackingLoop.h"
 
 ControlDragTracker::ControlDragTracker(CTKCommandBarManager* manager, HCURSOR noDrop, HCURSOR move, HCURSOR copy)
@@ -14,6 +15,7 @@ ControlDragTracker::ControlDragTracker(CTKCommandBarManager* manager, HCURSOR no
 
 ControlDragTracker::~ControlDragTracker()
 {
+    SetContextMenu(nullptr);
     // Bars that outlive the manager no longer know where to unregister.
     for (INT_PTR i = 0; i < m_bars.GetSize(); ++i)
         if (m_bars[i]->m_pDragTracker == this) m_bars[i]->m_pDragTracker = nullptr;
@@ -32,6 +34,23 @@ void ControlDragTracker::UnregisterBar(CTKCommandBar* bar)
         if (m_bars[i] == bar) m_bars.RemoveAt(i);
     if (bar && bar->m_pDragTracker == this) bar->m_pDragTracker = nullptr;
     if (m_pTarget == bar) m_pTarget = nullptr;
+}
+
+void ControlDragTracker::SetContextMenu(CTKPopupBar* menu)
+{
+    if (menu) menu->InternalAddRef();
+    if (m_pContextMenu) m_pContextMenu->InternalRelease();
+    m_pContextMenu = menu;
+}
+
+BOOL ControlDragTracker::ShowContextMenu(CPoint point)
+{
+    CWnd* site = m_pManager ? m_pManager->GetSite() : nullptr;
+    if (!m_pContextMenu || !m_pCustomizeWindow || !m_pCustomizeWindow->m_hWnd || !site || !site->m_hWnd) return FALSE;
+    UINT flags = TPM_RECURSE;
+    if (m_pManager->IsLayoutRTL()) flags |= TPM_RIGHTALIGN;
+    return CTKCommandBarManager::TrackPopupBar(m_pContextMenu, flags, point.x, point.y, site, nullptr,
+                                               m_pCustomizeWindow);
 }
 
 DROPEFFECT ControlDragTracker::TrackDrag(CTKControl* control, BOOL copyCursorAlways)

@@ -11,6 +11,7 @@
 class CTKCommandBar;
 class CTKCommandBarManager;
 class CTKControl;
+class CTKPopupBar;
 
 class ControlDragTracker {
 public:
@@ -31,6 +32,15 @@ public:
     // the drag control's changes; without one the manager's site does.
     CWnd* GetCustomizeWindow() const { return m_pCustomizeWindow; }
     void SetCustomizeWindow(CWnd* window) { m_pCustomizeWindow = window; }
+    // The customise window's context menu (held; null: none), shown for a
+    // control pressed with the right button while customising. Its
+    // commands go to the customise window. It belongs to no manager: a
+    // popup of the customising manager would be customised itself.
+    CTKPopupBar* GetContextMenu() const { return m_pContextMenu; }
+    void SetContextMenu(CTKPopupBar* menu);
+    // Shows it at the screen point over the open menus, owned by the
+    // manager's site, until it closes; FALSE without a menu or a window.
+    BOOL ShowContextMenu(CPoint point);
 
     // Runs a drag of the control: DROPEFFECT_NONE when it was dropped off
     // every bar, DROPEFFECT_COPY or DROPEFFECT_MOVE when a bar took it, 5
@@ -58,6 +68,7 @@ private:
     BOOL m_bCopyCursorAlways = FALSE;
     CTKCommandBar* m_pTarget = nullptr;
     CWnd* m_pCustomizeWindow = nullptr;
+    CTKPopupBar* m_pContextMenu = nullptr;
     CPoint m_ptStart = CPoint(0, 0);
     CArray<CTKCommandBar*, CTKCommandBar*> m_bars;
     CTKCommandBarManager* m_pManager;

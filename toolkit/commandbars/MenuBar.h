@@ -157,7 +157,7 @@ public:
     void SelectMenuForFrameMenu(HMENU menu);
     virtual BOOL ResetToResource(BOOL prompt);
     // Any document menu or the shown controls differ from their originals.
-    BOOL HasChangedControls();
+    virtual BOOL HasChangedControls();
 
     UINT GetDefaultMenuId() const { return m_nDefaultMenuId; }
     UINT GetCurrentMenuId() const { return m_nCurrentMenuId; }

@@ -104,7 +104,8 @@ public:
     // --- Saved state, copy and reset (RibbonBarState.cpp). ---
     // "ShowQuickAccessBelow", "Minimized", "Customizable"; a customizable
     // ribbon then its menu-bar keys, "SystemButton" and "Tabs"; always
-    // "QuickAccessControls".
+    // "QuickAccessControls". Any other ribbon, loaded by a manager, takes
+    // the bar id of the manager's ribbon.
     void DoPropExchange(CTKPropExchange* exchange) override;
     // Quick access below and minimised (a minimised copy selects no tab);
     // from a customizable source also the menu-bar part, the tabs and a
@@ -116,6 +117,9 @@ public:
     // Tells the site (10340), refreshes the caption buttons and brings the
     // controls and the layout up to date.
     BOOL ResetToResource(BOOL prompt) override;
+    // The application builds its ribbon again on a reset: there is always
+    // something to reset.
+    BOOL HasChangedControls() override { return TRUE; }
     // A customizable ribbon walks like a menu bar; otherwise only its
     // quick-access commands are walked.
     void GenerateCommandBarIds(DWORD& counter, CTKCommandBarList* bars, TKPROPEXCHANGEOPTIONS* options) override;

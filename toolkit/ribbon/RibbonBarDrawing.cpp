@@ -86,6 +86,8 @@ void CTKRibbonBar::DrawCommandBar(CDC* dc, CRect clip)
     if (manager && manager->IsCustomizeMode()) {
         CTKControl* current = manager->GetDragControl();
         if (current && current->m_pParent == this && current->IsVisible()) FrameCustomized(dc, current->GetRect());
+        auto* group = DYNAMIC_DOWNCAST(CTKRibbonGroup, manager->GetCustomizeGroup());
+        if (group && group->m_pParent == this && group->IsVisible()) FrameCustomized(dc, group->GetRect());
         if (!m_rcMarker.IsRectEmpty()) DrawInsertionMarker(dc);
     }
 }

@@ -207,6 +207,16 @@ BOOL CTKRibbonBar::OnRibbonLButtonDown(CPoint point)
         // The strip's own click handling: tabs and its scroll buttons.
         if (strip->PerformClick(m_hWnd, point)) return TRUE;
     }
+    if (IsCustomizeMode()) {
+        // Empty group space: the group becomes the one customised.
+        CTKRibbonGroup* group = HitTestGroup(point);
+        CTKControl* under = m_pControls->HitTest(point);
+        CTKCommandBarManager* manager = GetCommandBarManager();
+        if (group && manager && (!under || under->m_pRibbonGroup != group)) {
+            manager->SetCustomizeGroup(group);
+            return TRUE;
+        }
+    }
     return FALSE;
 }
 
@@ -369,6 +379,7 @@ BOOL CTKRibbonBar::PreviewAccelerator(UINT key)
         if (manager) {
             manager->HideKeyboardTips();
             manager->SetKeyboardCuesVisible(TRUE);
+            manager->SetKeyboardTipLevel(2);
         }
         SetTrackingMode(TRUE, FALSE, TRUE);
         SetSelected(control->m_nIndex, 2);

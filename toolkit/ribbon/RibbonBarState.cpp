@@ -6,6 +6,7 @@
 #include "toolkit/ribbon/RibbonBar.h"
 
 #include "toolkit/commandbars/CommandBarDefs.h"
+#include "toolkit/commandbars/CommandBarManager.h"
 #include "toolkit/commandbars/Controls.h"
 #include "toolkit/commandbars/TrackingLoop.h"
 #include "toolkit/resources/PropExchange.h"
@@ -42,6 +43,15 @@ void ExchangeSystemButton(CTKRibbonBar* bar, CTKPropExchange* px)
         section.get(), RUNTIME_CLASS(CTKControl), [&](CTKControl* button) { button->DoPropExchange(section.get()); }));
 }
 
+// The ribbon among the bars of the manager that loads, null for none.
+CTKRibbonBar* FindManagersRibbon(TKPROPEXCHANGEOPTIONS* options)
+{
+    CTKCommandBarManager* manager = options ? options->manager : nullptr;
+    for (INT_PTR i = 0; manager && i < manager->GetCount(); ++i)
+        if (auto* ribbon = DYNAMIC_DOWNCAST(CTKRibbonBar, manager->GetBarAt(i))) return ribbon;
+    return nullptr;
+}
+
 }  // namespace
 
 void CTKRibbonBar::DoPropExchange(CTKPropExchange* px)
@@ -64,6 +74,11 @@ void CTKRibbonBar::DoPropExchange(CTKPropExchange* px)
         ExchangeSystemButton(this, px);
         TKPropExchangeSectionPtr tabs(px->GetSection(L"Tabs"));
         if (tabs && m_pControlTab) m_pControlTab->DoPropExchange(tabs.get());
+    } else if (loading) {
+        // Such a ribbon stores no bar id, yet the manager merges saved bars
+        // by theirs: the saved quick-access commands are those of the
+        // manager's ribbon.
+        if (CTKRibbonBar* own = FindManagersRibbon(px->GetOptions())) m_nBarID = own->GetBarID();
     }
     TKPropExchangeSectionPtr quickAccess(px->GetSection(L"QuickAccessControls"));
     if (quickAccess && m_pQuickAccessControls) m_pQuickAccessControls->DoPropExchange(quickAccess.get());

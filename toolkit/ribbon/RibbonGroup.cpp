@@ -411,6 +411,8 @@ void CTKRibbonGroup::OnGroupRemoved()
     }
     if (auto* shown = dynamic_cast<CTKRibbonScrollableBar*>(m_pParent); shown && shown->m_pHighlightedGroup == this)
         shown->m_pHighlightedGroup = nullptr;
+    CTKCommandBarManager* manager = m_pRibbonBar ? m_pRibbonBar->GetCommandBarManager() : nullptr;
+    if (manager && manager->GetCustomizeGroup() == this) manager->SetCustomizeGroup(nullptr);
     m_pControlGroupOption->m_pRibbonGroup = nullptr;
     if (controls && m_pControlGroupOption->m_pControls == controls) controls->Remove(m_pControlGroupOption);
 }
