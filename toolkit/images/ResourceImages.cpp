@@ -11,6 +11,8 @@
 namespace {
 
 const wchar_t kIniType[] = L"TEXTFILE";
+// The pixels of the drawings one picture keeps (each has a mask as large).
+const long long kMaxCachedPixels = 512 * 1024;
 const wchar_t kDefaultIni[] = L"OFFICE2007BLUE_INI";
 
 BOOL CALLBACK FirstName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param)
@@ -264,11 +266,17 @@ const CTKResourceImage::CachedDrawing* CTKResourceImage::FindCachedDrawing(const
         m[i] = clear ? 0xFFFFFFFF : 0;
         if (clear) p[i] = 0;
     }
-    if (m_cachedDrawings.size() >= MaxCachedDrawings) {
+    // The least used drawings make room: a few dozen group faces, or a few
+    // band-wide ones.
+    long long kept = static_cast<long long>(size.cx) * size.cy;
+    for (const CachedDrawing& drawing : m_cachedDrawings)
+        kept += static_cast<long long>(drawing.size.cx) * drawing.size.cy;
+    while (!m_cachedDrawings.empty() && (m_cachedDrawings.size() >= MaxCachedDrawings || kept > kMaxCachedPixels)) {
         auto oldest = std::min_element(m_cachedDrawings.begin(), m_cachedDrawings.end(),
                                        [](const CachedDrawing& a, const CachedDrawing& b) {
                                            return a.lastUse < b.lastUse;
                                        });
+        kept -= static_cast<long long>(oldest->size.cx) * oldest->size.cy;
         ::DeleteObject(oldest->picture);
         ::DeleteObject(oldest->mask);
         m_cachedDrawings.erase(oldest);
