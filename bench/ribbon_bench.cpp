@@ -6,12 +6,20 @@
 // of the ribbon into a 32-bit DIB (after one first step that is not
 // counted).
 //
-//   ribbon_bench.exe [--system-theme] [--hover]
+//   ribbon_bench.exe [--system-theme] [--hover] [--parts] [--digest]
 //
 // The Office 2007 theme with its pictures by default; --system-theme: the
 // ribbon and frame in system colours, drawn from markup. --hover adds a
 // repaint of a highlighted group per step (the highlight moving along the
-// groups), as while the mouse moves over the ribbon.
+// groups), as while the mouse moves over the ribbon: the picture clipped
+// to the group's rectangle, as the window's paint gets it.
+//
+// --parts: after the timed steps, every part of the ribbon drawn on its own
+// at every width (background, caption row, group area, tab row, each
+// group's face, the groups' controls, the loose controls) and a line
+// "PART name=.. ms_avg=.. ms_worst=.." for each. --digest: a checksum of
+// the picture after each step ("digest=" on the STEP line), to compare
+// the pictures of two builds.
 //
 // A line "STEP width=.. layout_us=.. paint_us=.. [hover_us=..]" per step,
 // then "RESULT steps=.. layout_ms_avg=.. paint_ms_avg=.. [hover_ms_avg=..]
@@ -33,9 +41,14 @@
 #include "toolkit/commandbars/Controls.h"
 #include "toolkit/images/ImageManager.h"
 #include "toolkit/images/ResourceImages.h"
+#include "toolkit/commandbars/FrameSkinHook.h"
+#include "toolkit/common/DrawHelpers.h"
 #include "toolkit/ribbon/RibbonBar.h"
+#include "toolkit/ribbon/RibbonControlTab.h"
 #include "toolkit/ribbon/RibbonGroup.h"
+#include "toolkit/ribbon/RibbonGroupControlPopup.h"
 #include "toolkit/ribbon/RibbonGroups.h"
+#include "toolkit/ribbon/RibbonPaintManager.h"
 #include "toolkit/ribbon/RibbonTab.h"
 #include "toolkit/themes/DefaultTheme.h"
 #include "toolkit/themes/Office2007Theme.h"
@@ -111,17 +124,89 @@ void AddPictures(CTKImageManager* images, int lastId)
     }
 }
 
+// FNV-1a over the picture's rows as wide as the ribbon (the alpha byte
+// left out: some drawing writes it, some not).
+unsigned long long Digest(const void* bits, int stride, CSize size)
+{
+    unsigned long long hash = 1469598103934665603ull;
+    for (int y = 0; y < size.cy; ++y) {
+        const DWORD* row = static_cast<const DWORD*>(bits) + static_cast<size_t>(y) * stride;
+        for (int x = 0; x < size.cx; ++x) {
+            hash ^= row[x] & 0xFFFFFF;
+            hash *= 1099511628211ull;
+        }
+    }
+    return hash;
+}
+
+// The times of one part of the ribbon drawn on its own.
+struct PartTimes {
+    const char* name;
+    double sum = 0, worst = 0;
+    int count = 0;
+    void Add(double us)
+    {
+        sum += us;
+        worst = std::max(worst, us);
+        ++count;
+    }
+};
+
+// Each part the ribbon's paint draws, timed on its own (in the order the
+// paint draws them).
+void TimeParts(CTKRibbonBar* bar, CDC* dc, std::vector<PartTimes>& parts)
+{
+    CTKRibbonPaintManager* ribbon = bar->GetRibbonPaintManager();
+    auto timed = [&](size_t part, auto draw) {
+        Clock::time_point start = Clock::now();
+        draw();
+        ::GdiFlush();
+        parts[part].Add(MicrosecondsSince(start));
+    };
+    dc->SetBkMode(TRANSPARENT);
+    CTKFontDC font(dc, bar->GetPaintManager()->GetCommandBarFont(bar));
+    timed(0, [&] { ribbon->FillRibbonBar(dc, bar); });
+    timed(1, [&] { ribbon->DrawRibbonFrameCaption(dc, bar, bar->GetFrameHook()->IsActive()); });
+    auto* selected = static_cast<CTKRibbonTab*>(bar->GetSelectedTab());
+    timed(2, [&] { ribbon->FillGroupsArea(dc, selected, bar->GetGroupsRect()); });
+    timed(3, [&] { bar->GetControlTab()->Draw(dc); });
+    CTKRibbonGroups* groups = selected->GetGroups();
+    timed(4, [&] {
+        for (int i = 0; i < groups->GetCount(); ++i)
+            if (groups->GetAt(i)->IsVisible()) ribbon->DrawGroup(dc, groups->GetAt(i));
+    });
+    timed(5, [&] {
+        for (int i = 0; i < groups->GetCount(); ++i) {
+            CTKRibbonGroup* group = groups->GetAt(i);
+            if (!group->IsVisible()) continue;
+            for (int c = 0; c < group->GetCount(); ++c)
+                if (group->GetAt(c)->IsVisible()) group->GetAt(c)->Draw(dc);
+            if (group->GetControlGroupPopup()->IsVisible()) group->GetControlGroupPopup()->Draw(dc);
+        }
+    });
+    timed(6, [&] {
+        for (int i = 0; i < bar->GetControlCount(); ++i) {
+            CTKControl* control = bar->GetControl(i);
+            if (control != bar->GetControlTab() && !control->m_pRibbonGroup && control->m_pParent == bar &&
+                control->IsVisible())
+                control->Draw(dc);
+        }
+    });
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
     bool systemTheme = false;
-    bool hover = false;
+    bool hover = false, parts = false, digest = false;
     for (int i = 1; i < argc; ++i) {
         if (wcscmp(argv[i], L"--system-theme") == 0) systemTheme = true;
         else if (wcscmp(argv[i], L"--hover") == 0) hover = true;
+        else if (wcscmp(argv[i], L"--parts") == 0) parts = true;
+        else if (wcscmp(argv[i], L"--digest") == 0) digest = true;
         else {
-            std::fwprintf(stderr, L"usage: ribbon_bench.exe [--system-theme] [--hover]\n");
+            std::fwprintf(stderr, L"usage: ribbon_bench.exe [--system-theme] [--hover] [--parts] [--digest]\n");
             return 2;
         }
     }
@@ -166,6 +251,7 @@ int wmain(int argc, wchar_t** argv)
     HDC memory = ::CreateCompatibleDC(screen);
     ::ReleaseDC(nullptr, screen);
     HBITMAP dib = nullptr;
+    void* dibBits = nullptr;
     CSize dibSize(0, 0);
     CDC* dc = CDC::FromHandle(memory);
     CTKRibbonGroups* groups = bar->GetTab(0)->GetGroups();
@@ -191,8 +277,7 @@ int wmain(int argc, wchar_t** argv)
             info.bmiHeader.biHeight = -dibSize.cy;
             info.bmiHeader.biPlanes = 1;
             info.bmiHeader.biBitCount = 32;
-            void* bits = nullptr;
-            HBITMAP next = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+            HBITMAP next = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &dibBits, nullptr, 0);
             ::SelectObject(memory, next);
             if (dib) ::DeleteObject(dib);
             dib = next;
@@ -206,13 +291,18 @@ int wmain(int argc, wchar_t** argv)
         if (hover && groups->GetCount()) {
             // The next group lights up; its rectangle is drawn again.
             CTKRibbonGroup* group = groups->GetAt(static_cast<int>(step % groups->GetCount()));
+            const CRect rect = group->GetRect();
             start = Clock::now();
             bar->m_pHighlightedGroup = group;
-            bar->DrawCommandBar(dc, group->GetRect());
+            ::IntersectClipRect(memory, rect.left, rect.top, rect.right, rect.bottom);
+            bar->DrawCommandBar(dc, rect);
             ::GdiFlush();
             hovered = MicrosecondsSince(start);
+            ::SelectClipRgn(memory, nullptr);
             bar->m_pHighlightedGroup = nullptr;
         }
+        char digestText[32] = "";
+        if (digest) std::snprintf(digestText, sizeof digestText, " digest=%016llx", Digest(dibBits, dibSize.cx, size));
 
         if (step == 0) continue;
         layoutSum += layout;
@@ -220,9 +310,10 @@ int wmain(int argc, wchar_t** argv)
         hoverSum += hovered;
         worst = std::max(worst, (layout + paint + hovered) / 1000);
         if (hover)
-            std::printf("STEP width=%d layout_us=%.0f paint_us=%.0f hover_us=%.0f\n", width, layout, paint, hovered);
+            std::printf("STEP width=%d layout_us=%.0f paint_us=%.0f hover_us=%.0f%s\n", width, layout, paint, hovered,
+                        digestText);
         else
-            std::printf("STEP width=%d layout_us=%.0f paint_us=%.0f\n", width, layout, paint);
+            std::printf("STEP width=%d layout_us=%.0f paint_us=%.0f%s\n", width, layout, paint, digestText);
     }
 
     const size_t stepCount = widths.size() - 1;
@@ -233,6 +324,22 @@ int wmain(int argc, wchar_t** argv)
     else
         std::printf("RESULT steps=%zu layout_ms_avg=%.3f paint_ms_avg=%.3f worst_ms=%.3f\n", stepCount,
                     layoutSum / steps / 1000, paintSum / steps / 1000, worst);
+
+    if (parts) {
+        std::vector<PartTimes> times = {{"background"}, {"caption"}, {"group_area"}, {"tab_row"},
+                                        {"group_faces"}, {"group_controls"}, {"loose_controls"}};
+        for (size_t step = 1; step < widths.size(); ++step) {
+            frame.SetWindowPos(nullptr, 0, 0, widths[step], 700, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            CRect client;
+            frame.GetClientRect(&client);
+            const CSize size = bar->CalcDockingLayout(client.Width(), LM_HORZ | LM_HORZDOCK | LM_COMMIT);
+            bar->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+            TimeParts(bar, dc, times);
+        }
+        for (const PartTimes& part : times)
+            std::printf("PART name=%s ms_avg=%.3f ms_worst=%.3f\n", part.name, part.sum / part.count / 1000,
+                        part.worst / 1000);
+    }
 
     ::DeleteDC(memory);
     if (dib) ::DeleteObject(dib);

@@ -11,6 +11,8 @@
 namespace {
 
 const wchar_t kIniType[] = L"TEXTFILE";
+// The pixels of the drawings one picture keeps (each has a mask as large).
+const long long kMaxCachedPixels = 512 * 1024;
 const wchar_t kDefaultIni[] = L"OFFICE2007BLUE_INI";
 
 BOOL CALLBACK FirstName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param)
@@ -35,6 +37,7 @@ CTKResourceImage::~CTKResourceImage()
 
 void CTKResourceImage::Free()
 {
+    FreeCachedDrawings();
     free(m_pBits);
     m_pBits = nullptr;
     m_bAlpha = m_bPremultiplied = FALSE;
@@ -214,6 +217,74 @@ void CTKResourceImage::DrawImagePart(CDC* dc, const CRect& target, const CRect& 
     DrawImage(dc, target, source, CRect(0, 0, 0, 0));
 }
 
+void CTKResourceImage::FreeCachedDrawings()
+{
+    for (CachedDrawing& drawing : m_cachedDrawings) {
+        ::DeleteObject(drawing.picture);
+        ::DeleteObject(drawing.mask);
+    }
+    m_cachedDrawings.clear();
+}
+
+// The drawing of the frame at the size, made when it is not kept yet (the
+// least used one makes room); null when no bitmap can be made.
+const CTKResourceImage::CachedDrawing* CTKResourceImage::FindCachedDrawing(const CRect& source, CSize size,
+                                                                           const CRect& margins, BOOL mirror,
+                                                                           COLORREF transparent)
+{
+    ++m_nDrawingUses;
+    for (CachedDrawing& drawing : m_cachedDrawings) {
+        if (drawing.source == source && drawing.size == size && drawing.margins == margins &&
+            drawing.mirror == mirror && drawing.transparent == transparent) {
+            drawing.lastUse = m_nDrawingUses;
+            return &drawing;
+        }
+    }
+    BYTE* pictureBits = nullptr;
+    BYTE* maskBits = nullptr;
+    HBITMAP picture = CreateDIBSection32(nullptr, size.cx, size.cy, &pictureBits);
+    HBITMAP mask = picture ? CreateDIBSection32(nullptr, size.cx, size.cy, &maskBits) : nullptr;
+    if (!picture || !mask || !pictureBits || !maskBits) {
+        if (picture) ::DeleteObject(picture);
+        if (mask) ::DeleteObject(mask);
+        return nullptr;
+    }
+    {
+        CDC memory;
+        memory.CreateCompatibleDC(nullptr);
+        HGDIOBJ old = memory.SelectObject(picture);
+        memory.FillSolidRect(0, 0, size.cx, size.cy, transparent);
+        DrawImageMirrored(&memory, CRect(CPoint(0, 0), size), source, margins, mirror);
+        memory.SelectObject(old);
+    }
+    ::GdiFlush();
+    const DWORD key = (GetRValue(transparent) << 16) | (GetGValue(transparent) << 8) | GetBValue(transparent);
+    DWORD* p = reinterpret_cast<DWORD*>(pictureBits);
+    DWORD* m = reinterpret_cast<DWORD*>(maskBits);
+    for (long i = 0; i < static_cast<long>(size.cx) * size.cy; ++i) {
+        const bool clear = (p[i] & 0xFFFFFF) == key;
+        m[i] = clear ? 0xFFFFFFFF : 0;
+        if (clear) p[i] = 0;
+    }
+    // The least used drawings make room: a few dozen group faces, or a few
+    // band-wide ones.
+    long long kept = static_cast<long long>(size.cx) * size.cy;
+    for (const CachedDrawing& drawing : m_cachedDrawings)
+        kept += static_cast<long long>(drawing.size.cx) * drawing.size.cy;
+    while (!m_cachedDrawings.empty() && (m_cachedDrawings.size() >= MaxCachedDrawings || kept > kMaxCachedPixels)) {
+        auto oldest = std::min_element(m_cachedDrawings.begin(), m_cachedDrawings.end(),
+                                       [](const CachedDrawing& a, const CachedDrawing& b) {
+                                           return a.lastUse < b.lastUse;
+                                       });
+        kept -= static_cast<long long>(oldest->size.cx) * oldest->size.cy;
+        ::DeleteObject(oldest->picture);
+        ::DeleteObject(oldest->mask);
+        m_cachedDrawings.erase(oldest);
+    }
+    m_cachedDrawings.push_back({source, margins, size, mirror, transparent, picture, mask, m_nDrawingUses});
+    return &m_cachedDrawings.back();
+}
+
 void CTKResourceImage::DrawImageTransparent(CDC* dc, const CRect& target, const CRect& source, const CRect& margins,
                                             COLORREF transparent)
 {
@@ -223,15 +294,22 @@ void CTKResourceImage::DrawImageTransparent(CDC* dc, const CRect& target, const 
         return;
     }
     const int w = target.Width(), h = target.Height();
-    if (w <= 0 || h <= 0) return;
-    CBitmap bitmap;
-    if (!bitmap.CreateCompatibleBitmap(dc, w, h)) return;
+    if (w <= 0 || h <= 0 || !m_pImages) return;
+    // Only what the clip shows is drawn.
+    CRect clip, visible = target;
+    const int clipKind = dc->GetClipBox(&clip);
+    if (clipKind == NULLREGION) return;
+    if (clipKind != ERROR && !visible.IntersectRect(&target, &clip)) return;
+    CriticalSectionLock lock(&m_pImages->m_cs);
+    const CachedDrawing* drawing = FindCachedDrawing(source, CSize(w, h), margins, IsMirroredOn(dc), transparent);
+    if (!drawing) return;
     CDC memory;
     memory.CreateCompatibleDC(dc);
-    CBitmap* old = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(0, 0, w, h, transparent);
-    DrawImageMirrored(&memory, CRect(0, 0, w, h), source, margins, IsMirroredOn(dc));
-    CTKImageManager::TransparentBlt(dc->m_hDC, target, memory.m_hDC, CRect(0, 0, w, h), transparent);
+    const CPoint from(visible.left - target.left, visible.top - target.top);
+    HGDIOBJ old = memory.SelectObject(drawing->mask);
+    dc->BitBlt(visible.left, visible.top, visible.Width(), visible.Height(), &memory, from.x, from.y, SRCAND);
+    memory.SelectObject(drawing->picture);
+    dc->BitBlt(visible.left, visible.top, visible.Width(), visible.Height(), &memory, from.x, from.y, SRCPAINT);
     memory.SelectObject(old);
 }
 

@@ -9,6 +9,8 @@
 // drawing goes through, all under one critical section. CTKResourceImage is
 // one picture with the drawing operations.
 #pragma once
+#include <vector>
+
 #include "toolkit/images/ImageHandle.h"
 
 class CTKResourceImages;
@@ -50,13 +52,33 @@ public:
     int m_nWidth, m_nHeight;
 
 private:
+    // A transparent-colour drawing kept for the next one of the same size:
+    // the picture with its transparent pixels black, and a mask white
+    // where they are and black elsewhere (both 32-bit sections). Drawn
+    // through the mask (AND) and then the picture (OR), the target keeps its
+    // pixels exactly where the picture has the transparent colour.
+    struct CachedDrawing {
+        CRect source, margins;
+        CSize size;
+        BOOL mirror;
+        COLORREF transparent;
+        HBITMAP picture, mask;
+        unsigned long long lastUse;
+    };
+    enum { MaxCachedDrawings = 24 };
+
     void Free();
+    void FreeCachedDrawings();
+    const CachedDrawing* FindCachedDrawing(const CRect& source, CSize size, const CRect& margins, BOOL mirror,
+                                           COLORREF transparent);
     BOOL CopyPixels(HBITMAP bitmap);
     void DrawPartStretch(CDC* dc, const CRect& target, CDC* source, const CRect& sourceCell);
     BOOL IsMirroredOn(CDC* dc) const;
     void DrawImageMirrored(CDC* dc, const CRect& target, const CRect& source, const CRect& margins, BOOL mirror);
 
     CTKResourceImages* m_pImages;
+    std::vector<CachedDrawing> m_cachedDrawings;
+    unsigned long long m_nDrawingUses = 0;
 };
 
 class CTKResourceImages : public CCmdTarget {

@@ -6,27 +6,43 @@
 #include "toolkit/markup/MarkupContext.h"
 #include "toolkit/ribbon/RibbonMarkupTemplates.h"
 
+CTKMarkupTexts::CTKMarkupTexts() : m_pContext(MarkupCreateContext(nullptr)) {}
+
+CTKMarkupTexts::~CTKMarkupTexts()
+{
+    Clear();
+    MarkupReleaseContext(&m_pContext);
+}
+
+void CTKMarkupTexts::Clear()
+{
+    for (auto& entry : m_elements) MarkupReleaseElement(&entry.second);
+    m_elements.clear();
+}
+
+void CTKMarkupTexts::Render(CDC* dc, CRect rect, LPCWSTR text)
+{
+    if (!text) return;
+    auto found = m_elements.find(text);
+    if (found == m_elements.end()) {
+        // Texts made from numbers (the quick-access outline) come and go.
+        if (m_elements.size() >= kMaxTexts) Clear();
+        found = m_elements.emplace(text, MarkupParseText(m_pContext, text)).first;
+    }
+    if (found->second) MarkupRenderElement(found->second, dc->GetSafeHdc(), &rect);
+}
+
 CTKRibbonSystemFrameTheme::CTKRibbonSystemFrameTheme(CTKPaintManager* paintManager)
-    : CTKFramePaintManager(paintManager), m_pMarkupContext(MarkupCreateContext(nullptr))
+    : CTKFramePaintManager(paintManager)
 {
 }
 
-CTKRibbonSystemFrameTheme::~CTKRibbonSystemFrameTheme()
-{
-    MarkupReleaseContext(&m_pMarkupContext);
-}
-
-void RenderMarkupText(CTKMarkupContext* context, CDC* dc, CRect rect, LPCWSTR text)
-{
-    CTKMarkupObject* element = MarkupParseText(context, text);
-    if (!element) return;
-    MarkupRenderElement(element, dc->GetSafeHdc(), &rect);
-    MarkupReleaseElement(&element);
-}
+CTKRibbonSystemFrameTheme::~CTKRibbonSystemFrameTheme() {}
 
 void CTKRibbonSystemFrameTheme::RefreshMetrics()
 {
     CTKFramePaintManager::RefreshMetrics();
+    m_markup.Clear();
     CTKColorManager* colors = GetColorManager();
     m_clrBorderActive[0] = colors->GetColor(COLOR_ACTIVECAPTION);
     m_clrBorderInactive[0] = colors->GetColor(COLOR_INACTIVECAPTION);

@@ -4,13 +4,33 @@
 // columns in the caption colours. No status-bar edges and no bottom-corner
 // pictures.
 #pragma once
+#include <map>
+#include <string>
+
 #include "toolkit/themes/FramePaintManager.h"
 
 class CTKMarkupContext;
+class CTKMarkupObject;
 
-// Parses the markup text with the context and renders it within the
-// rectangle; a text that does not parse draws nothing.
-void RenderMarkupText(CTKMarkupContext* context, CDC* dc, CRect rect, LPCWSTR text);
+// Markup texts parsed once, each the first time it is rendered, with one
+// context, and rendered within rectangles; a text that does not parse draws
+// nothing. The system's colours are read as a text is parsed: Clear after
+// they change.
+class CTKMarkupTexts {
+public:
+    CTKMarkupTexts();
+    ~CTKMarkupTexts();
+    void Render(CDC* dc, CRect rect, LPCWSTR text);
+    void Clear();
+
+private:
+    CTKMarkupTexts(const CTKMarkupTexts&) = delete;
+    CTKMarkupTexts& operator=(const CTKMarkupTexts&) = delete;
+    static const size_t kMaxTexts = 64;
+
+    CTKMarkupContext* m_pContext;
+    std::map<std::wstring, CTKMarkupObject*> m_elements;  // null: does not parse
+};
 
 class CTKRibbonSystemFrameTheme : public CTKFramePaintManager {
 public:
@@ -21,11 +41,10 @@ public:
     void DrawFrameCaptionButton(CDC* dc, CRect rect, int id, BOOL hot, BOOL pressed, BOOL enabled) override;
     void RefreshMetrics() override;
 
-    // RenderMarkupText with the theme's context.
-    void RenderMarkup(CDC* dc, CRect rect, LPCWSTR text) { RenderMarkupText(m_pMarkupContext, dc, rect, text); }
+    void RenderMarkup(CDC* dc, CRect rect, LPCWSTR text) { m_markup.Render(dc, rect, text); }
     // The glyph size of a caption button of that width: 9 or 11.
     static int GetSystemGlyphSize(int buttonWidth) { return buttonWidth <= 20 ? 9 : 11; }
 
 protected:
-    CTKMarkupContext* m_pMarkupContext;
+    CTKMarkupTexts m_markup;
 };

@@ -13,24 +13,14 @@
 #include "toolkit/ribbon/RibbonTab.h"
 #include "toolkit/themes/FramePaintManager.h"
 
-CTKRibbonSystemTheme::CTKRibbonSystemTheme(CTKPaintManager* paintManager)
-    : CTKRibbonPaintManager(paintManager), m_pMarkupContext(MarkupCreateContext(nullptr))
-{
-}
+CTKRibbonSystemTheme::CTKRibbonSystemTheme(CTKPaintManager* paintManager) : CTKRibbonPaintManager(paintManager) {}
 
-CTKRibbonSystemTheme::~CTKRibbonSystemTheme()
-{
-    MarkupReleaseContext(&m_pMarkupContext);
-}
-
-void CTKRibbonSystemTheme::RenderMarkup(CDC* dc, CRect rect, LPCWSTR text)
-{
-    RenderMarkupText(m_pMarkupContext, dc, rect, text);
-}
+CTKRibbonSystemTheme::~CTKRibbonSystemTheme() {}
 
 void CTKRibbonSystemTheme::RefreshMetrics()
 {
     CTKRibbonPaintManager::RefreshMetrics();
+    m_markup.Clear();
     m_clrRibbonFace = ::GetSysColor(COLOR_BTNFACE);
     m_clrMinimizedFrameEdgeShadow = ::GetSysColor(COLOR_BTNSHADOW);
     m_clrMinimizedFrameEdgeHighLight = ::GetSysColor(COLOR_BTNHIGHLIGHT);

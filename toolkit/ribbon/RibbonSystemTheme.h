@@ -5,8 +5,8 @@
 // keeps the picture caption.
 #pragma once
 #include "toolkit/ribbon/RibbonPaintManager.h"
+#include "toolkit/ribbon/RibbonSystemFrameTheme.h"
 
-class CTKMarkupContext;
 
 class CTKRibbonSystemTheme : public CTKRibbonPaintManager {
 public:
@@ -34,8 +34,7 @@ public:
     // FALSE: the caller draws the control over it.
     BOOL DrawButtonGroupControl(CDC* dc, CTKControl* control) override;
 
-    // RenderMarkupText (RibbonSystemFrameTheme.h) with the theme's context.
-    void RenderMarkup(CDC* dc, CRect rect, LPCWSTR text);
+    void RenderMarkup(CDC* dc, CRect rect, LPCWSTR text) { m_markup.Render(dc, rect, text); }
     // The fourteen numbers of the quick-access outline for the quick-access
     // rectangle and height, in the outline's order.
     static void GetQuickAccessOutline(CRect quickAccess, int height, int values[14]);
@@ -47,5 +46,5 @@ protected:
     // The face of a quick-access button: the theme's state rectangle.
     void DrawQuickAccessFace(CDC* dc, CTKControl* control);
 
-    CTKMarkupContext* m_pMarkupContext;
+    CTKMarkupTexts m_markup;
 };
