@@ -14,7 +14,6 @@
 #include "platform/ImageDisks.h"
 #include "tests/app/PageTestSupport.h"
 #include "tests/app/ScanTestSupport.h"
-#include "ui/LocalizedText.h"
 #include "ui/controls/DRToolbar.h"
 #include "ui/lists/DiskListCtrl.h"
 
