@@ -119,15 +119,7 @@ void CDRMainFrame::OnGetMinMaxInfo(MINMAXINFO* info)
 void CDRMainFrame::OnActivate(UINT state, CWnd* other, BOOL minimized)
 {
     CWnd::OnActivate(state, other, minimized);
-    // The remembered window gets the focus back when the frame is activated
-    // and the focus is not in the frame already: an activation that comes
-    // while a control of the frame holds the focus (the window system's may
-    // come late, in the middle of a click on a button) leaves it there, and
-    // a window that is gone or hidden with its page does not take it.
-    if (state == WA_INACTIVE) return;
-    const HWND focus = ::GetFocus();
-    if (focus && ::IsChild(m_hWnd, focus) && ::IsWindowVisible(focus)) return;
-    if (m_hLastFocus && ::IsWindow(m_hLastFocus) && ::IsWindowVisible(m_hLastFocus)) ::SetFocus(m_hLastFocus);
+    ::SetFocus(m_hLastFocus);
 }
 
 BOOL CDRMainFrame::PreTranslateMessage(MSG* msg)

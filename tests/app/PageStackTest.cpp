@@ -261,8 +261,8 @@ TEST(PageStackTest, ActivationGivesTheRememberedFocusBack)
     CWnd other;
     ASSERT_TRUE(other.CreateEx(0, nullptr, L"Another window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 300, 300, 200,
                                nullptr, nullptr, nullptr));
-    // Deactivated, the frame leaves the focus alone: the other window keeps
-    // the activation.
+    // Deactivated, the frame gives the focus back too, yet the other
+    // window keeps the activation.
     Click(ScreenPoint(other.m_hWnd, 150, 100), 200);
     PumpUntil([&] { return ::GetForegroundWindow() == other.m_hWnd; }, 2000);
     EXPECT_EQ(other.m_hWnd, ::GetActiveWindow());
