@@ -12,6 +12,7 @@
 #include "engine/core/RawFileProperties.h"
 #include "engine/fat/FatFileProperties.h"
 #include "engine/fat/FatSearchedPartitionInfo.h"
+#include "engine/ntfs/NtfsSearchedPartitionInfo.h"
 #include "engine/model/DataRunList.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileTypeCatalog.h"
