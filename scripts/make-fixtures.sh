@@ -853,7 +853,7 @@ fixture_more() {
 # A big card: 4,000 camera-like photos (IMG_0001.JPG on) in sixteen folders
 # DCIM/100CANON .. DCIM/115CANON on a 300 MB FAT32 card of 4 KiB clusters
 # (mkfs.fat, mcopy), every tenth deleted (mdel). Each photo is one of 96
-# plasma pictures with a comment segment of its own after the start marker
+# plasma pictures with a comment segment of its own after its JFIF segment
 # (a length of its own too): no two files are alike. bigcard/ keeps the
 # files as copied; bigcard.txt lists "live|deleted DCIM/1xxCANON/IMG_nnnn.JPG".
 # bigcard-damaged.img: a 48 MB FAT32 card of 512-byte clusters whose root
@@ -874,7 +874,8 @@ fixture_bigcard() {
       for my $n ($first .. $last) {
         open(my $f, "<:raw", "src/base/" . (($n + $offset) % 96 + 1) . ".jpg") or die; local $/; my $j = <$f>;
         my $text = "photo $n " . ("." x ($n % 97)); my $com = "\xFF\xFE" . pack("n", length($text) + 2) . $text;
-        open(my $o, ">:raw", sprintf("%s/$format", $dir, $n)) or die; print $o substr($j, 0, 2), $com, substr($j, 2);
+        my $at = 4 + unpack("n", substr($j, 4, 2));  # after the JFIF segment: the carver knows the file by it
+        open(my $o, ">:raw", sprintf("%s/$format", $dir, $n)) or die; print $o substr($j, 0, $at), $com, substr($j, $at);
       }' "$@"
   }
   : > bigcard.txt

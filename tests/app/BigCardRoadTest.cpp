@@ -585,7 +585,7 @@ TEST_F(BigCardRoad, TheTotalIsTheCardsFilesAndASavedFolderIsTheCardsFolder)
     for (const std::wstring& o : originals) byName[NameAfterFirst(o)] = source + L"\\" + o;
     int equal = 0;
     for (const std::wstring& rel : files105) {
-        EXPECT_EQ(0u, rel.find(L"1 FAT32 (BIGCARD)\\DCIM\\105CANON\\")) << Narrow(rel);
+        EXPECT_EQ(0u, rel.find(L"1 FAT32\\DCIM\\105CANON\\")) << Narrow(rel);
         EXPECT_EQ(std::wstring::npos, rel.find(L"#2")) << Narrow(rel);
         auto original = byName.find(NameAfterFirst(rel));
         if (original == byName.end()) {
@@ -639,11 +639,11 @@ TEST_F(BigCardRoad, AnEntryThatLostItsHighClusterWordGetsOneSiblingWithThePhoto)
     }
     ASSERT_EQ(1u, siblings.size()) << "\"#2\" siblings";
     EXPECT_EQ(L"MG_0003#2.JPG", NameAfterFirst(siblings[0])) << Narrow(siblings[0]);
-    EXPECT_EQ(0u, siblings[0].find(L"1 FAT32 (DAMAGED)\\")) << Narrow(siblings[0]);
+    EXPECT_EQ(0u, siblings[0].find(L"1 FAT32\\")) << Narrow(siblings[0]);
     EXPECT_TRUE(FileBytesOf(photos + L"\\IMG_0003.JPG") == FileBytesOf(saved + L"\\" + siblings[0]))
         << "the sibling has not the photo's bytes";
     for (const wchar_t* live : {L"IMG_0001.JPG", L"IMG_0002.JPG", L"IMG_0004.JPG"})
-        EXPECT_TRUE(FileBytesOf(photos + L"\\" + live) == FileBytesOf(saved + L"\\1 FAT32 (DAMAGED)\\" + live))
+        EXPECT_TRUE(FileBytesOf(photos + L"\\" + live) == FileBytesOf(saved + L"\\1 FAT32\\" + live))
             << Narrow(live);
     RemoveTree(saved);
 }
