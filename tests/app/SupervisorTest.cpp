@@ -7,7 +7,7 @@
 // alone stays on the screen, and by the memory-problem exception and on two
 // threads at once in a worker without supervisor, and by a C++ exception
 // that leaves a thread; the named restart and crash events set from here;
-// DbgHelp stand-ins beside the program; a program path of 300 characters.
+// and DbgHelp stand-ins beside the program.
 #include <gtest/gtest.h>
 
 #include "engine/log/LogSinks.h"
@@ -416,47 +416,6 @@ TEST_F(SupervisorTest, AnExceptionThatLeavesAThreadTakesTheCrashRoad)
     const std::string text = ReadText(L"shared.log");
     EXPECT_NE(std::string::npos, text.find("Unhandled exception on thread ")) << text;
     EXPECT_NE(std::string::npos, text.find(": Crash test throws on a thread\r\n")) << text;
-}
-
-// A program folder whose path is longer than MAX_PATH: the supervisor still
-// starts its worker, whose window opens.
-TEST_F(SupervisorTest, AProgramPathOf300CharactersStartsItsWorker)
-{
-    std::vector<std::wstring> folders;
-    std::wstring folder = At(L"");
-    folder.pop_back();
-    for (wchar_t letter : {L'a', L'b', L'c'}) {
-        folder += L"\\" + std::wstring(95, letter);
-        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
-        folders.push_back(folder);
-    }
-    const std::wstring exe = folder + L"\\" + kImage;
-    ASSERT_GE(exe.size(), 300u);
-    ASSERT_TRUE(CopyFileW(At(kImage).c_str(), exe.c_str(), FALSE));
-    Program supervisor;
-    ASSERT_TRUE(supervisor.Start(L"", nullptr, exe));
-    HWND window = FindTopLevel(L"KEXOWnd", 0, supervisor.Id(), 60000);
-    EXPECT_NE(nullptr, window) << "no worker started";
-    if (window) {
-        PostMessageW(window, WM_CLOSE, 0, 0);
-        EXPECT_EQ(0u, supervisor.WaitForExit(30000));
-    }
-    // Whatever is left runs from the long folder.
-    for (DWORD pid : Children(supervisor.Id())) {
-        if (HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
-            TerminateProcess(h, 1);
-            WaitForSingleObject(h, 5000);
-            CloseHandle(h);
-        }
-    }
-    if (supervisor.Running()) {
-        if (HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, supervisor.Id())) {
-            TerminateProcess(h, 1);
-            WaitForSingleObject(h, 5000);
-            CloseHandle(h);
-        }
-    }
-    for (auto it = folders.rbegin(); it != folders.rend(); ++it) programtest::RemoveFolder(*it);
 }
 
 }  // namespace

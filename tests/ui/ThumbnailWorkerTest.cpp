@@ -350,9 +350,10 @@ TEST(JpegThumbnailTest, ACameraPictureIsShownFromItsExifThumbnail)
     bare[3] = 0xEF;  // the APP1 marker made an APP15 one
     std::unique_ptr<Gdiplus::Image> decoded(ThumbThreadCache::MakeThumbnail(bare.data(), bare.size()));
     ASSERT_TRUE(thumb && embedded && decoded);
-    EXPECT_EQ(88u, thumb->GetWidth());
-    EXPECT_EQ(66u, thumb->GetHeight());
-    EXPECT_EQ(88u, decoded->GetWidth());
+    // 4:3 in the 88 x 64 box.
+    EXPECT_EQ(85u, thumb->GetWidth());
+    EXPECT_EQ(64u, thumb->GetHeight());
+    EXPECT_EQ(85u, decoded->GetWidth());
     const COLORREF shown = MeanColour(thumb.get()), small = MeanColour(embedded.get()), big = MeanColour(decoded.get());
     EXPECT_GT(Distance(small, big), 30) << "the fixture's two pictures differ";
     EXPECT_LT(Distance(shown, small), 12);
