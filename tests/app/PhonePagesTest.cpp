@@ -9,6 +9,7 @@
 #include "app/pages/AndroidPages.h"
 #include "app/pages/HomePage.h"
 #include "tests/app/PageTestSupport.h"
+#include "ui/ResourceImage.h"
 #include "ui/controls/DRToolbar.h"
 #include "ui/lists/DiskListCtrl.h"
 
