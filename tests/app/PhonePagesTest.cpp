@@ -14,6 +14,7 @@
 #include "platform/ImageDisks.h"
 #include "tests/app/PageTestSupport.h"
 #include "tests/app/ScanTestSupport.h"
+#include "ui/ResourceImage.h"
 #include "ui/controls/DRToolbar.h"
 #include "ui/lists/DiskListCtrl.h"
 
