@@ -364,9 +364,8 @@ TEST_F(RibbonInputTest, ADigitRunsItsCommandAtTheSecondKeyTipLevel)
     frame->commands.insert(795);
     bar->m_pQuickAccessControls->InsertAt(probe, 0);
     Relayout();
-    PressAlt();
-    ASSERT_TRUE(PumpUntil([&] { return manager->GetKeyboardTipLevel(bar) == 1; }, 2000));
-    Press('1', 80);
+    // The frame's Alt+digit (shown key tips take a typed digit as a tip).
+    EXPECT_TRUE(bar->PreviewAccelerator('1'));
     EXPECT_TRUE(PumpUntil([&] { return frame->commandCount[795] == 1; }, 2000));
     EXPECT_EQ(2, probe->level);
 }
@@ -624,9 +623,13 @@ TEST_F(RibbonInputTest, QuickAccessTextBeforeWindows7FollowsTheMaximisedFrame)
         ASSERT_TRUE(PumpUntil([&] { return !frame->IsZoomed() == !c.maximised; }, 3000));
         Relayout();
         ASSERT_TRUE(command->IsVisible());
+        // On the glass caption of a composing desktop (set by hand: Wine
+        // composes none).
+        bar->GetFrameHook()->m_bComposition = TRUE;
         bar->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         if (c.white) Screenshot(L"ribbon-quick-access-vista-maximised");
         EXPECT_EQ(c.white ? RGB(255, 255, 255) : RGB(0, 0, 0), look->GetControlTextColor(command));
+        bar->GetFrameHook()->m_bComposition = FALSE;
     }
     OSVersionInfo::Override(nullptr);
     frame->ShowWindow(SW_RESTORE);
