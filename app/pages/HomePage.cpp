@@ -81,51 +81,77 @@ bool ParseNewsDocument(const CStringA& body, CString& text, CString& link)
     return !text.IsEmpty() || !link.IsEmpty();
 }
 
+struct CDRPageHome2::NewsRequest {
+    CInternetSession* session = nullptr;
+    CString url;
+    HWND target = nullptr;
+    LONG holders = 2;  // the page and the thread
+    void Release()
+    {
+        if (::InterlockedDecrement(&holders) == 0) {
+            delete session;
+            delete this;
+        }
+    }
+};
+
 DWORD WINAPI CDRPageHome2::NewsFeedThread(LPVOID argument)
 {
-    auto* home = static_cast<CDRPageHome2*>(argument);
-    const CStringA body = HttpGetText(*home->m_newsSession, home->m_newsUrl);
+    auto* request = static_cast<NewsRequest*>(argument);
+    const CStringA body = HttpGetText(*request->session, request->url);
     CString text, link;
-    if (!ParseNewsDocument(body, text, link)) return 0;
-    auto* textHolder = new CString(text);
-    auto* linkHolder = new CString(link);
-    if (!::PostMessageW(home->m_hWnd, WM_NEWS_FEED, reinterpret_cast<WPARAM>(textHolder),
-                        reinterpret_cast<LPARAM>(linkHolder))) {
-        delete textHolder;
-        delete linkHolder;
+    if (ParseNewsDocument(body, text, link)) {
+        auto* textHolder = new CString(text);
+        auto* linkHolder = new CString(link);
+        // A page that has gone takes no post: the texts go here then.
+        if (!::PostMessageW(request->target, WM_NEWS_FEED, reinterpret_cast<WPARAM>(textHolder),
+                            reinterpret_cast<LPARAM>(linkHolder))) {
+            delete textHolder;
+            delete linkHolder;
+        }
     }
+    request->Release();
     return 0;
 }
 
 void CDRPageHome2::StartNewsThread()
 {
-    if (CDRConfig* config = GetConfig()) config->GetNewsFeedUrl(m_newsUrl);
-    if (m_newsUrl.IsEmpty()) return;
+    CString url;
+    if (CDRConfig* config = GetConfig()) config->GetNewsFeedUrl(url);
+    if (url.IsEmpty()) return;
+    auto* request = new NewsRequest;
+    request->url = url;
+    request->target = m_hWnd;
     try {
-        m_newsSession = new CInternetSession(nullptr, 1, PRE_CONFIG_INTERNET_ACCESS, nullptr, nullptr, 0);
+        request->session = new CInternetSession(nullptr, 1, PRE_CONFIG_INTERNET_ACCESS, nullptr, nullptr, 0);
     } catch (CInternetException* e) {
         LogLevel3A("news: no internet session, error %lu", static_cast<unsigned long>(e->m_dwError));
         e->Delete();
+        delete request;
         return;
     }
-    m_newsThread = ::CreateThread(nullptr, 0, &CDRPageHome2::NewsFeedThread, this, 0, nullptr);
+    m_newsThread = ::CreateThread(nullptr, 0, &CDRPageHome2::NewsFeedThread, request, 0, nullptr);
     if (!m_newsThread) {
-        delete m_newsSession;
-        m_newsSession = nullptr;
+        delete request->session;
+        delete request;
+        return;
     }
+    m_news = request;
 }
 
 void CDRPageHome2::EndNewsThread()
 {
     if (!m_newsThread) return;
     // Closing the session aborts a request in flight; the thread then ends
-    // at once.
-    m_newsSession->Close();
-    ::WaitForSingleObject(m_newsThread, INFINITE);
+    // at once. Where it does not, the page goes all the same: the thread
+    // holds what it uses.
+    m_news->session->Close();
+    if (::WaitForSingleObject(m_newsThread, 1000) == WAIT_TIMEOUT)
+        LogLevel3A("news: the request did not end with its session; the page goes without it");
     ::CloseHandle(m_newsThread);
     m_newsThread = nullptr;
-    delete m_newsSession;
-    m_newsSession = nullptr;
+    m_news->Release();
+    m_news = nullptr;
     // News that came too late goes with its texts.
     MSG msg;
     while (m_hWnd && ::PeekMessageW(&msg, m_hWnd, WM_NEWS_FEED, WM_NEWS_FEED, PM_REMOVE)) {
@@ -174,7 +200,7 @@ BEGIN_MESSAGE_MAP(CDRPageHome2, CWnd)
 END_MESSAGE_MAP()
 
 CDRPageHome2::CDRPageHome2()
-    : m_pLogo(new ResourceImage(kLogo)), m_pTheme(nullptr), m_newsThread(nullptr), m_newsSession(nullptr)
+    : m_pLogo(new ResourceImage(kLogo)), m_pTheme(nullptr), m_newsThread(nullptr), m_news(nullptr)
 {
 }
 

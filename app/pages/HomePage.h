@@ -71,17 +71,23 @@ protected:
     CString m_languageTemplate;
 
 private:
+    // What the news thread uses (its session, the address, the page's
+    // window), held by the page and by the thread: whichever lets go last
+    // frees it, so a request the network keeps waiting never reaches into a
+    // page that has gone.
+    struct NewsRequest;
     // Fetches the configuration's news address (read when the page was
-    // made) through the page's session and posts WM_NEWS_FEED to the page
-    // when there is news.
-    static DWORD WINAPI NewsFeedThread(LPVOID page);
+    // made) through the request's session and posts WM_NEWS_FEED to the
+    // page when there is news.
+    static DWORD WINAPI NewsFeedThread(LPVOID request);
     void StartNewsThread();
-    // Aborts the request, waits for the thread and drops news it posted.
+    // Aborts the request and waits a little for the thread; a thread whose
+    // request does not end (Wine does not abort it) ends on its own later,
+    // with nothing of the page. Drops news it posted.
     void EndNewsThread();
 
     HANDLE m_newsThread;
-    CInternetSession* m_newsSession;
-    CString m_newsUrl;
+    NewsRequest* m_news;
 };
 
 // The banner and background of the home page and the phone face: the dark
