@@ -14,7 +14,7 @@
 // Saved layouts and clones know the tab strip as a plain control: its
 // run-time record names CTKControl as its base (IsKindOf(CTKControlPopup)
 // is false for it).
-IMPLEMENT_SERIAL(CTKRibbonControlTab, CTKControlPopup, VERSIONABLE_SCHEMA | 38)
+IMPLEMENT_SERIAL(CTKRibbonControlTab, CTKControl, VERSIONABLE_SCHEMA | 38)
 
 CTKRibbonControlTab::CTKRibbonControlTab() : m_bFocused(FALSE)
 {
