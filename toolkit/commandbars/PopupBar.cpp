@@ -190,7 +190,10 @@ BOOL CTKPopupBar::PopupAt(int x, int y, LPCRECT exclude)
 
 BOOL CTKPopupBar::Popup(CTKControl* control, BOOL selectFirst)
 {
-    m_pControlPopup = DYNAMIC_DOWNCAST(CTKControlPopup, control);
+    // By the C++ type, not the run-time record: the ribbon's tab strip is a
+    // popup control whose record names a plain control as its base (saved
+    // layouts know it so), and its popup is placed from it all the same.
+    m_pControlPopup = dynamic_cast<CTKControlPopup*>(control);
     if (!CreatePopupWindow()) return FALSE;
     TKHoldReference hold(this);
     if (CTKToolTipContext* tips = m_pToolTipContext) tips->CancelToolTips();
