@@ -37,6 +37,8 @@ BEGIN_MESSAGE_MAP(CDRMainFrame, CWnd)
     ON_WM_SIZE()
     ON_WM_GETMINMAXINFO()
     ON_WM_ACTIVATE()
+    ON_WM_SETFOCUS()
+    ON_WM_ENABLE()
     ON_WM_CLOSE()
     ON_WM_SYSCOMMAND()
 END_MESSAGE_MAP()
@@ -116,10 +118,48 @@ void CDRMainFrame::OnGetMinMaxInfo(MINMAXINFO* info)
     CWnd::OnGetMinMaxInfo(info);
 }
 
+bool CDRMainFrame::CanTakeFocus(HWND window) const
+{
+    return window && ::IsWindow(window) && ::IsChild(m_hWnd, window) && ::IsWindowVisible(window) &&
+           ::IsWindowEnabled(window);
+}
+
 void CDRMainFrame::OnActivate(UINT state, CWnd* other, BOOL minimized)
 {
+    // The activation may reach the frame after a click already gave one of
+    // its windows the focus (a button between its press and its release):
+    // the default handling would take the focus, and the click with it.
+    if (state != WA_INACTIVE && !minimized && CanTakeFocus(::GetFocus())) return;
+    // Otherwise the default handling gives the frame the focus, which passes
+    // it on (OnSetFocus). Nothing is focused on deactivation: a window of
+    // ours taking the focus then would take the activation back.
     CWnd::OnActivate(state, other, minimized);
-    ::SetFocus(m_hLastFocus);
+}
+
+void CDRMainFrame::OnSetFocus(CWnd* old)
+{
+    CWnd::OnSetFocus(old);
+    PassFocusOn();
+}
+
+void CDRMainFrame::OnEnable(BOOL enable)
+{
+    CWnd::OnEnable(enable);
+    // A dialog that ends may activate the frame before its owner is enabled
+    // again; the focus the frame got then could not be passed on.
+    if (enable && ::GetFocus() == m_hWnd) PassFocusOn();
+}
+
+void CDRMainFrame::PassFocusOn()
+{
+    // The frame has no keys of its own: the focus goes on to the remembered
+    // window, or to the page the user sees when that window is gone or on a
+    // page the stack has hidden since.
+    if (CanTakeFocus(m_hLastFocus)) {
+        ::SetFocus(m_hLastFocus);
+    } else if (CWnd* top = m_pModeController ? m_pModeController->GetTopPage() : nullptr) {
+        if (CanTakeFocus(top->m_hWnd)) ::SetFocus(top->m_hWnd);
+    }
 }
 
 BOOL CDRMainFrame::PreTranslateMessage(MSG* msg)

@@ -22,10 +22,17 @@ public:
     // again over the disabled frame.
     HWND m_hMinimizedDialog;
     CDRRecModeController* m_pModeController;
-    // Given the focus again when the frame is activated.
+    // Given the focus again when the frame is activated or focused, while it
+    // is still a visible, enabled window of the frame.
     HWND m_hLastFocus;
 
 protected:
+    // A window inside the frame that the user can see and use.
+    bool CanTakeFocus(HWND window) const;
+    // Gives the focus the frame holds to the remembered window or the top
+    // page.
+    void PassFocusOn();
+
     // Sets the program's icon as big and small icon.
     void SetProgramIcon();
 
@@ -33,6 +40,8 @@ protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
     afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
+    afx_msg void OnSetFocus(CWnd* old);
+    afx_msg void OnEnable(BOOL enable);
     afx_msg void OnClose();
     afx_msg void OnSysCommand(UINT id, LPARAM lParam);
     DECLARE_MESSAGE_MAP()

@@ -46,6 +46,20 @@ void DestroyPage(CWnd* page)
     delete page;
 }
 
+// The keys go to the page the user sees: a focus left on a page that was
+// hidden or destroyed (which leaves it on the main window) moves to the new
+// top page. A focus outside the main window (a dialog, another program) is
+// left where it is.
+void KeepFocusOnTop(CWnd* top)
+{
+    if (!top || !top->m_hWnd) return;
+    const HWND focus = ::GetFocus();
+    const HWND root = ::GetAncestor(top->m_hWnd, GA_ROOT);
+    if (!focus || (focus != root && !::IsChild(root, focus))) return;
+    if ((focus == top->m_hWnd || ::IsChild(top->m_hWnd, focus)) && ::IsWindowVisible(focus)) return;
+    top->SetFocus();
+}
+
 // Appends the ids the list does not hold yet.
 void AppendNew(std::vector<int32_t>& list, const std::vector<int32_t>& ids)
 {
@@ -109,6 +123,7 @@ void CDRRecModeController::PopToFirstPage()
         m_pages.pop_back();
         if (page) DestroyPage(page);
     }
+    KeepFocusOnTop(m_pages.front());
 }
 
 CString& PhotoRecModeController::GetModeIcon(CString& out)
@@ -146,6 +161,7 @@ void PushPage(CWnd* page, CDRRecModeController* controller)
     if (CWnd* parent = page->GetParent()) parent->GetClientRect(&client);
     page->MoveWindow(0, 0, client.Width(), client.Height(), TRUE);
     controller->m_pages.push_back(page);
+    KeepFocusOnTop(page);
 }
 
 void PopPage(CDRRecModeController* controller)
@@ -156,6 +172,7 @@ void PopPage(CDRRecModeController* controller)
     if (CWnd* top = controller->GetTopPage()) ShowAtFrameSize(top);
     CWaitCursor wait;
     if (removed) DestroyPage(removed);
+    KeepFocusOnTop(controller->GetTopPage());
 }
 
 void ReplaceTopPage(CWnd* page, CDRRecModeController* controller)

@@ -151,15 +151,7 @@ TEST_F(SaveRoadTest, TheCardIsSavedWholeAndToADriveThatFillsUp)
     HTREEITEM desktop = shellTree.Next(nullptr, TVGN_ROOT);
     ASSERT_NE(nullptr, desktop);
     shellTree.ClickLabel(desktop);
-    if (!WaitForFocus(shell, 3000)) {
-        // Wine's late activation of the new dialog gave the focus back to
-        // its first control after the click (see LeaveTheBrowserPage): the
-        // click is given once more.
-        std::cout << "the click on the shell tree was undone; clicked again" << std::endl;
-        WaitForInput(dialog);
-        shellTree.ClickLabel(desktop);
-    }
-    ASSERT_TRUE(WaitForFocus(shell)) << "the shell tree has no focus";
+    ASSERT_TRUE(WaitForFocus(shell)) << "the shell tree has no focus: " << InputState(dialog);
     TypeText(L"SAV");
     ASSERT_TRUE(WaitUntil([&] { return EditText(FindChild(dialog, 1001)) == L"O:\\"; }, 5000))
         << "the edit holds \"" << EditText(FindChild(dialog, 1001)) << "\", the tree's caret \""

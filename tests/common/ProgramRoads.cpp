@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <sstream>
 
 namespace programroads {
 
@@ -193,6 +194,45 @@ bool WaitForFocus(HWND h, int ms)
     }, ms);
 }
 
+namespace {
+
+std::string Described(HWND h)
+{
+    if (!h) return "none";
+    std::ostringstream out;
+    const std::wstring cls = ClassOf(h);
+    out << h << " " << std::string(cls.begin(), cls.end()) << " id " << GetDlgCtrlID(h)
+        << (IsWindowVisible(h) ? "" : " hidden") << (IsWindowEnabled(h) ? "" : " disabled") << " in "
+        << GetParent(h);
+    RECT r = {};
+    GetWindowRect(h, &r);
+    out << " at " << r.left << "," << r.top << "-" << r.right << "," << r.bottom;
+    if (cls == L"#32770") {
+        for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            const std::wstring text = TextOf(c);
+            out << " [" << std::string(text.begin(), text.end()) << "]";
+        }
+    }
+    return out.str();
+}
+
+}  // namespace
+
+std::string InputState(HWND top)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info);
+    POINT at = {};
+    GetCursorPos(&at);
+    std::ostringstream out;
+    out << "active " << Described(info.hwndActive) << "; focus " << Described(info.hwndFocus) << "; capture "
+        << Described(info.hwndCapture) << "; foreground " << Described(GetForegroundWindow()) << "; pointer "
+        << at.x << "," << at.y << " over " << Described(WindowFromPoint(at)) << "; buttons "
+        << ((GetAsyncKeyState(VK_LBUTTON) & 0x8000) ? "down" : "up");
+    return out.str();
+}
+
 // ---------------------------------------------------------------------------
 // Input
 
@@ -205,6 +245,12 @@ void MovePointer(HWND h, int x, int y, DWORD flags)
 
 void MovePointerTo(POINT p, DWORD flags)
 {
+    // Wine moves its own pointer for SendInput but not the X server's: a
+    // window mapped or unmapped under the pointer afterwards (a dialog that
+    // closes, a list made anew) makes X report its older position, and the
+    // press that follows lands there. Warping the X pointer first keeps the
+    // two in step.
+    SetCursorPos(p.x, p.y);
     int w = GetSystemMetrics(SM_CXSCREEN), hgt = GetSystemMetrics(SM_CYSCREEN);
     INPUT input = {};
     input.type = INPUT_MOUSE;
@@ -470,7 +516,12 @@ void SelectRow(HWND page, int down, int up)
     MovePointer(page, 300, 100 + 24 + 24);
     MouseButton(MOUSEEVENTF_LEFTDOWN);
     MouseButton(MOUSEEVENTF_LEFTUP);
-    EXPECT_TRUE(WaitForFocus(ListRows(page))) << "the list has no focus";
+    const DWORD thread = GetWindowThreadProcessId(page, nullptr);
+    EXPECT_TRUE(WaitUntil([&] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(thread, &info) && info.hwndFocus && info.hwndFocus == ListRows(page);
+    }, 5000)) << "the list " << ListRows(page) << " has no focus: " << InputState(GetAncestor(page, GA_ROOT));
     for (int i = 0; i < down; ++i) PressKey(VK_DOWN);
     for (int i = 0; i < up; ++i) PressKey(VK_UP);
 }
@@ -937,29 +988,19 @@ void ProgramRoad::LeaveTheBrowserPage()
     // ended.
     EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }, 10000));
     EXPECT_TRUE(WaitForPage(main, page)) << "the browser page is not in place";
-    // Right after the scan, a click on Back is sometimes lost between its
-    // press and its release (seen: the frame active and in front, the focus
-    // on the window the frame gives it back on activation, Back never
-    // pressed): under Wine the focus events of the dialogs that closed may
-    // reach the program late and take the press away with the focus. A
-    // frame that leaves the focus where a click put it loses the click the
-    // same way, so the program's own focus handling is not the cause; the
-    // click is given once more, as a user would.
-    bool asked = false;
-    for (int attempt = 0; attempt < 2 && !asked; ++attempt) {
-        ClickButton(page, 7002);
-        asked = !AnswerQuestion(worker.Id(), kLeaveQuestion, L"&Yes").empty();
-        if (asked) break;
-        // Where the program's input stood when the click went unanswered.
-        SaveScreenshot(L"leave-not-asked.png");
+    // The keys go to the page the user sees, not to the drive page's list
+    // that the browser page hides (Enter there would start another scan).
+    EXPECT_TRUE(WaitUntil([&] {
         GUITHREADINFO info{};
         info.cbSize = sizeof info;
-        GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info);
-        HWND back = FindChild(page, 7002);
-        std::cout << "Back not answered: active " << info.hwndActive << " (main " << main << "), focus "
-                  << info.hwndFocus << " (Back " << back << "), capture " << info.hwndCapture << ", foreground "
-                  << GetForegroundWindow() << std::endl;
-        WaitForInput(main);
+        return GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info) && info.hwndFocus &&
+               (info.hwndFocus == page || IsChild(page, info.hwndFocus)) && IsWindowVisible(info.hwndFocus);
+    }, 5000)) << InputState(main);
+    ClickButton(page, 7002);
+    const bool asked = !AnswerQuestion(worker.Id(), kLeaveQuestion, L"&Yes").empty();
+    if (!asked) {
+        SaveScreenshot(L"leave-not-asked.png");
+        std::cout << "Back " << Described(FindChild(page, 7002)) << " not answered: " << InputState(main) << std::endl;
     }
     EXPECT_TRUE(asked) << "no question on Back";
     EXPECT_TRUE(WaitUntil([&] { return TopPage(main) == drivePage && !IsWindow(page); }, 5000));

@@ -59,6 +59,10 @@ HWND WaitForDialog(DWORD pid, const wchar_t* caption, DWORD ms);
 // window shows, and it moves the focus again: a click before it may be
 // undone by it.
 bool WaitForInput(HWND top, int ms = 5000);
+// Where the input of the program of a top-level window stands (active,
+// focus, capture, foreground, the window under the pointer), for a failure's
+// message.
+std::string InputState(HWND top);
 // An edit control's text (another process's: WM_GETTEXT, which the system
 // carries across).
 std::wstring EditText(HWND edit);
