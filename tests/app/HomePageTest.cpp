@@ -308,12 +308,14 @@ public:
     }
     ~SilentServer()
     {
-        SetEvent(m_release);
+        Release();
         closesocket(m_listen);
         if (m_thread.joinable()) m_thread.join();
         CloseHandle(m_release);
         WSACleanup();
     }
+    // Gives up on the request: closes its connection unanswered.
+    void Release() { SetEvent(m_release); }
     CString Url() const
     {
         CString url;
@@ -349,6 +351,7 @@ TEST_F(HomePageTest, ThePageGoesAtOnceAndItsNewsThreadEndsWithoutIt)
     // The page went at once; where closing the session does not abort the
     // request (Wine), the thread ends on its own when the server gives up,
     // holding nothing of the page.
+    server.Release();
     EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }, 100000))
         << "the news thread never ended";
     CloseHandle(thread);
