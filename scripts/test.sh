@@ -3,10 +3,11 @@
 # configuration, and runs both test sets: the x86_64 build's tests under Wine
 # 64 (the i686 build is the shipped program and is compiled and linked only),
 # and the host's portable engine tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer and a bounded fuzzing run. A failure in one step
-# does not stop the others; the end shows one summary of both test sets (the
-# closing lines of each ctest, the failed tests, each step's time) and the
-# exit code is non-zero if anything failed.
+# UndefinedBehaviorSanitizer and a bounded fuzzing run (built and run beside
+# the Wine tests). A failure in one step does not stop the others; the end
+# shows one summary of both test sets (the closing lines of each ctest, the
+# failed tests, each step's time) and the exit code is non-zero if anything
+# failed.
 # The builds' output goes to build/x86_64/test-output/build.log, beside the
 # tests' screenshots; a failed build shows its errors.
 set -uo pipefail
@@ -39,7 +40,6 @@ build() {  # name, script, arguments...
 }
 build i686 "$ROOT/scripts/build.sh" i686
 build x86_64 "$ROOT/scripts/build.sh" x86_64
-build host "$ROOT/scripts/build-host.sh"
 # The shipped program of each target, stripped, and its debug information.
 for arch in i686 x86_64; do
   exe="$ROOT/build/$arch/app/OrvelaPhotoRecovery.exe"
@@ -48,25 +48,61 @@ for arch in i686 x86_64; do
 done
 
 summary=()
-run_ctest() {  # name, build dir
-  local name=$1 dir=$2 out
-  out=$(mktemp)
-  if [[ " ${built[*]} " != *" $name "* ]]; then
-    summary+=("$name: not run (its build failed)")
-    status=1
-    return
-  fi
-  (cd "$dir" && ctest -j"$(nproc)" --output-on-failure) 2>&1 | tee "$out"
-  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-  timed "ctest $name"
+summarise() {  # name, build dir, ctest output, ctest exit code
+  local name=$1 dir=$2 out=$3 rc=$4
+  [ "$rc" -eq 0 ] || status=1
   summary+=("$name ($dir):")
   while IFS= read -r line; do summary+=("  $line"); done < <(
     grep -E '^[0-9]+% tests passed|^Total Test time|^The following tests|^[[:space:]]+[0-9]+ - .*\((Failed|Timeout|Not Run|SEGFAULT|Exception|Subprocess)' "$out")
   grep -qE '^[0-9]+% tests passed' "$out" || { summary+=("  ctest gave no result"); status=1; }
-  rm -f "$out"
 }
-run_ctest x86_64 "$ROOT/build/x86_64"
-run_ctest host "$ROOT/build/host-asan"
+
+# The host's sanitizer build and its tests run beside the Wine tests, which
+# spend most of their time waiting for windows, at a lower priority; their
+# output follows the Wine tests'.
+host_dir="$ROOT/build/host-asan"
+host_out=$(mktemp -d)
+(
+  begin=$SECONDS
+  echo "== $ROOT/scripts/build-host.sh" > "$host_out/build.log"
+  if nice -n 10 "$ROOT/scripts/build-host.sh" >> "$host_out/build.log" 2>&1; then
+    echo $((SECONDS - begin)) > "$host_out/build.time"
+    begin=$SECONDS
+    (cd "$host_dir" && nice -n 10 ctest -j"$(nproc)" --output-on-failure) > "$host_out/ctest.log" 2>&1
+    echo $? > "$host_out/ctest.rc"
+    echo $((SECONDS - begin)) > "$host_out/ctest.time"
+  else
+    echo $((SECONDS - begin)) > "$host_out/build.time"
+  fi
+) &
+host_job=$!
+
+if [[ " ${built[*]} " == *" x86_64 "* ]]; then
+  out=$(mktemp)
+  (cd "$ROOT/build/x86_64" && ctest -j"$(nproc)" --output-on-failure) 2>&1 | tee "$out"
+  rc=${PIPESTATUS[0]}
+  timed "ctest x86_64"
+  summarise x86_64 "$ROOT/build/x86_64" "$out" "$rc"
+  rm -f "$out"
+else
+  summary+=("x86_64: not run (its build failed)")
+  status=1
+fi
+
+wait "$host_job"
+cat "$host_out/build.log" >> "$log"
+steps+=("$(printf '%-16s %5d s' "build host" "$(cat "$host_out/build.time" 2>/dev/null || echo 0)") (beside the Wine tests)")
+if [ -f "$host_out/ctest.rc" ]; then
+  cat "$host_out/ctest.log"
+  steps+=("$(printf '%-16s %5d s' "ctest host" "$(cat "$host_out/ctest.time")") (beside the Wine tests)")
+  summarise host "$host_dir" "$host_out/ctest.log" "$(cat "$host_out/ctest.rc")"
+else
+  echo "test.sh: the build failed ($ROOT/scripts/build-host.sh); its errors (all of it in $log):" >&2
+  grep -E "error|FAILED|Error" "$host_out/build.log" | head -n 60 >&2
+  summary+=("host: not run (its build failed)")
+  status=1
+fi
+rm -rf "$host_out"
 
 echo
 echo "== test.sh summary"
