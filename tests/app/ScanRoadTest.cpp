@@ -25,45 +25,6 @@ using namespace programroads;
 
 class ScanRoadTest : public ProgramRoad {};
 
-// The files= of the FOUND lines of scan_image.exe over a fixture image.
-uint64_t FilesFoundByTheBench(const std::string& image)
-{
-    const std::wstring exe = PathFromEnv("ORVELA_SCAN_IMAGE");
-    const char* fixtures = getenv("ORVELA_FIXTURES");
-    if (exe.empty() || !fixtures) return 0;
-    wchar_t dir[MAX_PATH];
-    GetTempPathW(MAX_PATH, dir);
-    const std::wstring out = std::wstring(dir) + L"orvela-scan-image.txt";
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE file = CreateFileW(out.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-    const std::string path = std::string(fixtures) + "/" + image;
-    std::wstring line = L"\"" + exe + L"\" " + std::wstring(path.begin(), path.end());
-    std::vector<wchar_t> buffer(line.begin(), line.end());
-    buffer.push_back(0);
-    STARTUPINFOW si = {};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdOutput = file;
-    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    PROCESS_INFORMATION pi = {};
-    uint64_t files = 0;
-    if (CreateProcessW(exe.c_str(), buffer.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
-        WaitForSingleObject(pi.hProcess, 120000);
-        CloseHandle(pi.hProcess);
-        CloseHandle(pi.hThread);
-    }
-    CloseHandle(file);
-    std::ifstream in(out.c_str());
-    std::string text;
-    while (std::getline(in, text)) {
-        if (text.rfind("FOUND ", 0) != 0) continue;
-        const size_t at = text.find(" files=");
-        if (at != std::string::npos) files += std::stoull(text.substr(at + 7));
-    }
-    DeleteFileW(out.c_str());
-    return files;
-}
-
 TEST_F(ScanRoadTest, NextScansTheChosenDriveAndHandsOverTheFoundFiles)
 {
     // The bench counts every file; the product lists pictures, audio and

@@ -725,6 +725,44 @@ HWND StartWorker(Program& worker, const std::wstring& path)
     return main;
 }
 
+uint64_t FilesFoundByTheBench(const std::string& image, DWORD ms)
+{
+    const std::wstring exe = PathFromEnv("ORVELA_SCAN_IMAGE");
+    const char* fixtures = getenv("ORVELA_FIXTURES");
+    if (exe.empty() || !fixtures) return 0;
+    wchar_t dir[MAX_PATH];
+    GetTempPathW(MAX_PATH, dir);
+    const std::wstring out = std::wstring(dir) + L"orvela-scan-image.txt";
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE file = CreateFileW(out.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    const std::string path = std::string(fixtures) + "/" + image;
+    std::wstring line = L"\"" + exe + L"\" " + std::wstring(path.begin(), path.end());
+    std::vector<wchar_t> buffer(line.begin(), line.end());
+    buffer.push_back(0);
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = file;
+    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION pi = {};
+    uint64_t files = 0;
+    if (CreateProcessW(exe.c_str(), buffer.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+        WaitForSingleObject(pi.hProcess, ms);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+    }
+    CloseHandle(file);
+    std::ifstream in(out.c_str());
+    std::string text;
+    while (std::getline(in, text)) {
+        if (text.rfind("FOUND ", 0) != 0) continue;
+        const size_t at = text.find(" files=");
+        if (at != std::string::npos) files += std::stoull(text.substr(at + 7));
+    }
+    DeleteFileW(out.c_str());
+    return files;
+}
+
 int ThreadsOf(DWORD pid)
 {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
@@ -924,12 +962,12 @@ void ProgramRoad::SetUp()
     ASSERT_NE(nullptr, WaitForFirstDiskIcon(drivePage)) << "the first disk's icon is not drawn";
 }
 
-std::string ProgramRoad::ScanTheCard(HWND& browser)
+std::string ProgramRoad::ScanTheCard(HWND& browser, DWORD ms)
 {
     const size_t logged = log.Text().size();
     SelectRow(drivePage, 60, 0);
     ClickCentre(next);
-    const std::string result = log.WaitForLine("OnScanResult:", logged, 60000);
+    const std::string result = log.WaitForLine("OnScanResult:", logged, ms);
     browser = nullptr;
     if (!result.empty() &&
         WaitUntil([&] { return (browser = TopPage(main)) != drivePage && browser && FindChild(browser, 6874); },
@@ -955,7 +993,7 @@ void ProgramRoad::OpenCanonFolder(const ProgramTree& tree, HTREEITEM& card, HTRE
     ASSERT_TRUE(WaitUntil([&] { return tree.Caret() == canon; }, 3000));
 }
 
-std::string ProgramRoad::SaveChecked(HWND browser, const std::wstring& path, const wchar_t* shot)
+std::string ProgramRoad::SaveChecked(HWND browser, const std::wstring& path, const wchar_t* shot, DWORD ms)
 {
     const size_t logged = log.Text().size();
     ClickButton(browser, 7003);
@@ -964,7 +1002,7 @@ std::string ProgramRoad::SaveChecked(HWND browser, const std::wstring& path, con
     if (!dialog) return std::string();
     TypeTargetPath(dialog, path);
     ClickButton(dialog, IDOK);
-    HWND result = WaitForDialog(worker.Id(), L"Saving result", 60000);
+    HWND result = WaitForDialog(worker.Id(), L"Saving result", ms);
     EXPECT_NE(nullptr, result) << "no \"Saving result\" for " << std::string(path.begin(), path.end());
     if (!result) return std::string();
     const std::string said = log.WaitForLine("Saving result:", logged, 5000);

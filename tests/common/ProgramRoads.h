@@ -235,6 +235,11 @@ private:
 // none opened.
 HWND StartWorker(Program& worker, const std::wstring& path = L"");
 
+// The files= of the FOUND lines of scan_image.exe over a fixture image: the
+// files of the trees the engine builds (every type, no merge of the
+// application's); 0 when it gave none within `ms`.
+uint64_t FilesFoundByTheBench(const std::string& image, DWORD ms = 120000);
+
 int ThreadsOf(DWORD pid);
 // The process's thread count comes back to `expected` within `ms`.
 bool ThreadsComeBackTo(DWORD pid, int expected, DWORD ms);
@@ -313,14 +318,14 @@ protected:
     // Next on the card's partition (the list's last row): the scan's result
     // line (empty when none came) and the browser page that follows it
     // (null when none came).
-    std::string ScanTheCard(HWND& browser);
+    std::string ScanTheCard(HWND& browser, DWORD ms = 60000);
     // The browser's 100CANON opened: DCIM selected by a click and opened
     // with the right arrow, then 100CANON clicked.
     void OpenCanonFolder(const ProgramTree& tree, HTREEITEM& card, HTREEITEM& dcim, HTREEITEM& canon);
     // The checked files saved with "Save >" to the path typed into the save
     // dialog; the "Saving result:" line of the log. `shot` names the
-    // screenshot of the result, when given.
-    std::string SaveChecked(HWND browser, const std::wstring& path, const wchar_t* shot = nullptr);
+    // screenshot of the result, when given; `ms` bounds the save.
+    std::string SaveChecked(HWND browser, const std::wstring& path, const wchar_t* shot = nullptr, DWORD ms = 60000);
     // Back on the browser page, answered Yes: the drive page again.
     void LeaveTheBrowserPage();
     // The main window closed; the worker ends with 0.
