@@ -13,6 +13,7 @@
 
 #include "bench/CpuClock.h"
 #include "bench/MarkupDocuments.h"
+#include "tests/common/OnCi.h"
 #include "tests/common/Screenshot.h"
 #include "tests/common/WaitUntil.h"
 #include "tests/markup/MarkupHostWindow.h"
@@ -576,7 +577,9 @@ TEST(MarkupRender, CharactersTheFontLacksComeFromAFontThatHasThem)
     if (glyph != 0xFFFF) {
         DeleteObject(tahoma);
         DeleteObject(symbol);
-        GTEST_SKIP() << "this Tahoma has the triangle";
+        // Wine's Tahoma has no such glyph: a Tahoma that has one cannot show
+        // the fallback.
+        ORVELA_SKIP_UNLESS_CI("this Tahoma has the triangle");
     }
 
     Canvas c(60, 40);
