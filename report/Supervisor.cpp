@@ -38,22 +38,13 @@ void Refuse(const SupervisorRole& role, uint32_t textId)
 }
 
 // Starts the executable again with the given switch: the module path (at
-// its full length: a program folder may be longer than MAX_PATH) as
-// application name and the switch alone (" -run") as command line.
+// its full length) as application name and the switch alone (" -run") as
+// command line.
 BOOL StartSelf(const wchar_t* commandSwitch, PROCESS_INFORMATION* pi)
 {
     *pi = {};
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
-        if (n == 0) return FALSE;
-        if (n < path.size()) {
-            path.resize(n);
-            break;
-        }
-        if (path.size() >= 32768) return FALSE;
-        path.resize(path.size() * 2);
-    }
+    const std::wstring path = ModuleFilePath(nullptr);
+    if (path.empty()) return FALSE;
     // CreateProcessW may write into its command line.
     std::wstring commandLine(commandSwitch);
     STARTUPINFOW si = {};
@@ -119,6 +110,22 @@ bool IsUserAdministrator()
     FreeSid(administrators);
     CloseHandle(token);
     return result;
+}
+
+std::wstring ModuleFilePath(HMODULE module)
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(module, &path[0], static_cast<DWORD>(path.size()));
+        if (n == 0) return std::wstring();
+        // A path that filled the buffer may have been cut.
+        if (n < path.size()) {
+            path.resize(n);
+            return path;
+        }
+        if (path.size() >= 32768) return std::wstring();
+        path.resize(path.size() * 2);
+    }
 }
 
 HANDLE OpenLogFileNextToExe()

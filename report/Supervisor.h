@@ -5,6 +5,8 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
 // Named events of the supervisor, created by it for every watch cycle.
 // The worker's crash filter sets the crash event; any process may set the
 // restart event to have a fresh worker started.
@@ -35,6 +37,10 @@ bool IsUserAdministrator();
 // Creates the shared log, starts and watches the worker. 0 when a worker
 // could not be started, else the result of the last process start.
 int SupervisorLoop();
+
+// The path of a module (null: the program) at its full length: a program
+// folder may be longer than MAX_PATH. Empty when it cannot be read.
+std::wstring ModuleFilePath(HMODULE module);
 
 // Creates "rivaziz.log" in the program's folder; INVALID_HANDLE_VALUE on
 // failure.
