@@ -5,6 +5,7 @@
 #include "app/VantrelApp.h"
 #include "engine/model/ResString.h"
 #include "report/FileVersionReader.h"
+#include "report/Supervisor.h"
 
 namespace {
 const wchar_t kSite[] = L"https://www.orvelarecovery.com";
@@ -18,9 +19,7 @@ CDRConfig* GetConfig()
 
 CDRConfig::CDRConfig() : m_versionMajor(0), m_versionMinor(0), m_versionBuild(0), m_versionRevision(0)
 {
-    wchar_t path[260] = {};
-    GetModuleFileNameW(nullptr, path, 260);
-    CFileVersionReader reader(path);
+    CFileVersionReader reader(ModuleFilePath(nullptr).c_str());
     m_versionMajor = reader.productVersion[0];
     m_versionMinor = reader.productVersion[1];
     m_versionBuild = reader.productVersion[2];

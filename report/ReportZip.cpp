@@ -1,4 +1,5 @@
 #include "report/ErrorReportDlg.h"
+#include "report/Supervisor.h"
 
 #include "report/zip/ZipArchive.h"
 
@@ -6,9 +7,8 @@
 
 int ZipReportFiles(CDlg& dialog)
 {
-    wchar_t modulePath[260] = {};
-    ::GetModuleFileNameW(nullptr, modulePath, 260);
-    dialog.m_zipPath = ReportZipPath(dialog.m_programFolder, ::PathFindFileNameW(modulePath));
+    const std::wstring modulePath = ModuleFilePath(nullptr);
+    dialog.m_zipPath = ReportZipPath(dialog.m_programFolder, ::PathFindFileNameW(modulePath.c_str()));
 
     ZipArchive* archive = nullptr;
     bool creationFailed = false;
