@@ -23,8 +23,12 @@ using MiniDumpWriteDumpFn = BOOL(WINAPI*)(HANDLE, DWORD, HANDLE, MINIDUMP_TYPE, 
 // runtime calls the terminate handler when it comes back unhandled).
 constexpr DWORD kGccExceptionCode = 0x20474343;
 
-// How long a second crash waits for the first dump to close.
-constexpr DWORD kFirstDumpBoundMs = 30000;
+// How long a second crash waits for the first dump to close: past it, the
+// second crash writes its own dump and the process ends, cutting the first
+// dump short. A dump takes well under a second on a user's machine and can
+// take a minute under Wine on a loaded one; the bound is only there so that
+// a dump that never finishes cannot hold the process for ever.
+constexpr DWORD kFirstDumpBoundMs = 180000;
 
 // The last dump number taken (the first crash takes 0), and the gate that
 // holds later crashes until dump 0, the one the report offers, is complete:

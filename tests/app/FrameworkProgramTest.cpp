@@ -72,7 +72,9 @@ public:
         std::string pid;
         hosttools::RunHostTool("python3 " + arguments + " >/dev/null 2>&1 & echo $!", &pid, 20000);
         m_pid = atoi(pid.c_str());
-        m_ready = m_pid > 0 && WaitUntil([&] { return PortAnswers(m_port); }, 10000);
+        // Python starts in a moment on a quiet machine, in many seconds on a
+        // loaded one.
+        m_ready = m_pid > 0 && WaitUntil([&] { return PortAnswers(m_port); }, 60000);
     }
     ~HostServer()
     {

@@ -8,6 +8,7 @@
 
 #include "report/zip/ZipArchive.h"
 #include "tests/common/HostTools.h"
+#include "tests/common/TestBudget.h"
 #include "tests/common/TestPaths.h"
 #include "tests/common/ZipTestSupport.h"
 
@@ -143,6 +144,10 @@ struct Source {
     int method;
     std::vector<uint8_t> bytes;
 };
+
+// Each archive is read back by the host's tools, started from Wine: under a
+// loaded machine that takes minutes.
+ORVELA_SUITE_BUDGET(ZipArchive, 600);
 
 TEST(ZipArchive, CommonToolsReadWhatItWrites)
 {

@@ -84,12 +84,16 @@ TEST_F(SystemRibbonTest, WholeRibbonInSystemColours)
     const CRect first = parts.Home()->GetGroups()->GetAt(0)->GetRect();
     const int y = (first.top + first.bottom) / 2;
     EXPECT_EQ(Hex(canvas.Pixel(kWidth - 30, y)), Hex(canvas.Pixel(first.right + 1, y)));
-    // The group's left edge (within the renderer's rounding) in the shadow
-    // colour.
-    bool edge = false;
-    for (int x = first.left; x < first.left + 3; ++x)
-        edge = edge || Near(canvas.Pixel(x, y), ::GetSysColor(COLOR_BTNSHADOW), 40);
-    EXPECT_TRUE(edge);
+    // The group's etched frame inside its rectangle: the shadow on its
+    // first column and row, the highlight one pixel in, and on its last
+    // column the highlight.
+    const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
+    EXPECT_EQ(Hex(shadow), Hex(canvas.Pixel(first.left, y)));
+    EXPECT_EQ(Hex(light), Hex(canvas.Pixel(first.left + 1, y)));
+    EXPECT_EQ(Hex(shadow), Hex(canvas.Pixel(first.left + 20, first.top)));
+    EXPECT_EQ(Hex(light), Hex(canvas.Pixel(first.left + 20, first.top + 1)));
+    EXPECT_EQ(Hex(shadow), Hex(canvas.Pixel(first.right - 2, y)));
+    EXPECT_EQ(Hex(light), Hex(canvas.Pixel(first.right - 1, y)));
 
     // The option button's corner and arrow, black lit in white.
     const CRect o = parts.option->GetRect();

@@ -363,8 +363,27 @@ void CTKMarkupGdiPlusDeviceContext::DrawPath(CTKMarkupPathGeometry* geometry, co
             }
         if (stroke && stroke->thickness > 0)
             if (void* pen = CreatePen(stroke, b.left, b.top, w, h)) {
-                Call(kSetPixelOffsetMode, g, geometry->GetPixelOffsetMode() ? geometry->GetPixelOffsetMode() : 4);
-                Call(kDrawPath, g, pen, path);
+                const int mode = geometry->GetPixelOffsetMode() ? geometry->GetPixelOffsetMode() : 4;
+                // A figure that asks for pixel centres half way between whole
+                // coordinates (a rounded frame, whose stroke lies on half
+                // coordinates inside its rectangle) is stroked with
+                // whole-coordinate centres over the figure moved up and left
+                // by half a pixel: the same pixels, but Wine's GDI+ strokes a
+                // line on a half coordinate into the pixel after it whatever
+                // the offset mode, and whole-coordinate centres land where
+                // they should everywhere.
+                void* moved = nullptr;
+                if (geometry->GetPixelOffsetMode() == 4) {
+                    std::vector<GpPointF> points(geometry->GetCount());
+                    for (size_t i = 0; i < points.size(); ++i)
+                        points[i] = {geometry->GetPoints()[i].x - 0.5f, geometry->GetPoints()[i].y - 0.5f};
+                    if (Call(kCreatePath2, points.data(), (const BYTE*)geometry->GetTypes(), (int)geometry->GetCount(),
+                             0, &moved) != 0)
+                        moved = nullptr;
+                }
+                Call(kSetPixelOffsetMode, g, moved ? 3 : mode);
+                Call(kDrawPath, g, pen, moved ? moved : path);
+                if (moved) Call(kDeletePath, moved);
                 Call(kDeletePen, pen);
             }
         Call(kDeletePath, path);
