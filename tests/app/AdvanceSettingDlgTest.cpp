@@ -95,7 +95,6 @@ struct Open {
     void ClickBox(HTREEITEM item) const
     {
         TreeView_EnsureVisible(Tree(), item);
-        Sleep(50);
         CRect box = dialog->GetPage()->GetTree().GetCheckBoxRect(item);
         POINT p = {box.CenterPoint().x, box.CenterPoint().y};
         ClientToScreen(Tree(), &p);
@@ -106,7 +105,6 @@ struct Open {
         // A click always turns the box's mark; wait for it, as a message
         // posted next would otherwise overtake a click still in the queue.
         WaitUntil([&] { return Mark(item) != before; });
-        Sleep(50);
     }
     void ClickControl(HWND h) const
     {
@@ -115,16 +113,15 @@ struct Open {
         MoveTo(r.left + 6, (r.top + r.bottom) / 2, 0);
         SendMouse(MOUSEEVENTF_LEFTDOWN);
         SendMouse(MOUSEEVENTF_LEFTUP);
-        Sleep(150);
+        InputHandled(box);
     }
     void Type(const std::vector<WORD>& keys) const
     {
         for (WORD vk : keys) {
             Key(vk, false);
             Key(vk, true);
-            Sleep(60);
         }
-        Sleep(100);
+        InputHandled(box);
     }
     // Focus in the size field with its whole text selected.
     void SelectSize() const
@@ -145,7 +142,7 @@ INT_PTR RunSettings(SettingsHost& host, const std::function<void(const Open&)>& 
         open.dialog = host.dialog;
         open.page = host.dialog->GetPage()->m_hWnd;
         SetForegroundWindow(open.box);
-        Sleep(200);
+        WaitUntil([&] { return ActiveForInput(open.box); }, 5000);
         act(open);
     });
     host.result = -42;
@@ -197,7 +194,7 @@ TEST_F(AdvanceSettingDlgTest, SizeFieldKeepsANonNegativeNumberAsTyped)
         // A pasted "-5" as a whole.
         o.SelectSize();
         SendMessageW(o.Item(IDC_SETTING_MAX_SIZE), EM_REPLACESEL, TRUE, LPARAM(L"-5"));
-        Sleep(100);
+        WaitUntil([&] { return o.SizeText() != L"-5"; }, 2000);
         pasted = o.SizeText();
         o.SelectSize();
         o.Type({'4', '2'});
@@ -256,7 +253,6 @@ TEST_F(AdvanceSettingDlgTest, GroupsFollowTheirTypesAndOkWritesTheCheckedOnes)
         graphicsMark = o.Mark(graphics);
         docsMark = o.Mark(documents);
         TreeView_Expand(o.Tree(), graphics, TVE_EXPAND);
-        Sleep(100);
         // Groups and types carry the system's small icons of their sample
         // names (under Wine every name gets the same document icon).
         HIMAGELIST icons = TreeView_GetImageList(o.Tree(), TVSIL_NORMAL);
@@ -269,7 +265,7 @@ TEST_F(AdvanceSettingDlgTest, GroupsFollowTheirTypesAndOkWritesTheCheckedOnes)
         iconsShown = icons && a.iImage >= 0 && b.iImage >= 0 && a.iImage < ImageList_GetImageCount(icons) &&
                      b.iImage < ImageList_GetImageCount(icons);
         SetForegroundWindow(o.box);
-        Sleep(100);
+        WaitUntil([&] { return ActiveForInput(o.box); }, 5000);
         Screenshot(L"advanced-settings");
         o.ClickBox(o.Types(graphics)[0]);
         o.ClickBox(o.Types(graphics)[1]);

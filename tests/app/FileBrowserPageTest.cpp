@@ -26,6 +26,7 @@
 #include "ui/controls/DRToolbar.h"
 #include "ui/controls/FlatButton.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -299,18 +300,15 @@ TEST_F(FileBrowserPageTest, UpShowsTheParentFolder)
 void AnswerBoxLater(std::atomic<bool>* done, std::wstring* text)
 {
     std::thread([done, text] {
-        for (int i = 0; i < 200 && !*done; ++i) {
-            Sleep(25);
-            if (HWND box = FindOwnDialog()) {
-                for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-                    wchar_t cls[32] = {}, t[512] = {};
-                    GetClassNameW(c, cls, 32);
-                    InternalGetWindowText(c, t, 512);
-                    if (_wcsicmp(cls, L"Static") == 0) *text += t;
-                }
-                ::PostMessageW(box, WM_COMMAND, IDOK, 0);
-                break;
+        HWND box = nullptr;
+        if (WaitUntil([&] { return *done || (box = FindOwnDialog()) != nullptr; }, 5000) && box) {
+            for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+                wchar_t cls[32] = {}, t[512] = {};
+                GetClassNameW(c, cls, 32);
+                InternalGetWindowText(c, t, 512);
+                if (_wcsicmp(cls, L"Static") == 0) *text += t;
             }
+            ::PostMessageW(box, WM_COMMAND, IDOK, 0);
         }
         *done = true;
     }).detach();
@@ -423,11 +421,15 @@ std::thread CloseDialogWhenShown(std::atomic<int>* pictureShown)
     return std::thread([pictureShown] {
         HWND dialog = nullptr;
         if (!WaitUntil([&] { return (dialog = FindOwnDialog()) != nullptr; }, 10000)) return;
-        Sleep(300);
+        // Once it has its three pages, one of them shown.
         std::vector<HWND> pages;
-        HWND tabs = ::GetDlgItem(dialog, 0xC001);
-        for (HWND c = tabs ? ::GetWindow(tabs, GW_CHILD) : nullptr; c; c = ::GetWindow(c, GW_HWNDNEXT))
-            pages.push_back(c);
+        WaitUntil([&] {
+            pages.clear();
+            HWND tabs = ::GetDlgItem(dialog, 0xC001);
+            for (HWND c = tabs ? ::GetWindow(tabs, GW_CHILD) : nullptr; c; c = ::GetWindow(c, GW_HWNDNEXT))
+                pages.push_back(c);
+            return pages.size() == 3 && std::any_of(pages.begin(), pages.end(), [](HWND p) { return ::IsWindowVisible(p); });
+        }, 5000);
         *pictureShown = pages.size() == 3 && ::IsWindowVisible(pages[2]) ? 1 : 0;
         ::PostMessageW(dialog, WM_CLOSE, 0, 0);
     });
@@ -490,7 +492,7 @@ TEST_F(FileBrowserPageTest, OneFileSavedAloneMinimisesAndAbortLeavesNoPartialFil
     std::atomic<bool> held{true};
     std::atomic<int> reads{0};
     tree->device.failWhen = [&](uint64_t, uint64_t) {
-        for (int waited = 0; ++reads > 1 && held && waited < 20000; waited += 10) Sleep(10);
+        if (++reads > 1) WaitUntil([&] { return !held; }, 20000);
         return false;
     };
     const int threads = ProcessThreadCount();
@@ -499,7 +501,6 @@ TEST_F(FileBrowserPageTest, OneFileSavedAloneMinimisesAndAbortLeavesNoPartialFil
         HWND save = nullptr;
         if (WaitUntil([&] { return (save = FindOwnDialog()) != nullptr && ::GetDlgItem(save, 1152); }, 30000)) {
             ::SendMessageW(::GetDlgItem(save, 1152), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
-            Sleep(100);
             ::PostMessageW(save, WM_COMMAND, IDOK, 0);
         }
         HWND dialog = nullptr;
@@ -570,7 +571,7 @@ TEST_F(FileBrowserPageTest, OneFileSavedAloneToADriveThatFillsUpSaysSoAndLeavesN
 
     std::atomic<bool> held{true};
     tree->device.failWhen = [&](uint64_t, uint64_t) {
-        for (int waited = 0; held && waited < 20000; waited += 10) Sleep(10);
+        WaitUntil([&] { return !held; }, 20000);
         return false;
     };
     const int threads = ProcessThreadCount();
@@ -581,7 +582,6 @@ TEST_F(FileBrowserPageTest, OneFileSavedAloneToADriveThatFillsUpSaysSoAndLeavesN
         HWND save = nullptr;
         if (WaitUntil([&] { return (save = FindOwnDialog()) != nullptr && ::GetDlgItem(save, 1152); }, 30000)) {
             ::SendMessageW(::GetDlgItem(save, 1152), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
-            Sleep(100);
             ::PostMessageW(save, WM_COMMAND, IDOK, 0);
         }
         // The single-file dialog shows once the checks passed; then the
@@ -641,13 +641,10 @@ TEST_F(FileBrowserPageTest, OneFileSavedAloneToADriveThatFillsUpSaysSoAndLeavesN
 void AnswerLater(int button, std::atomic<bool>* asked)
 {
     std::thread([button, asked] {
-        for (int i = 0; i < 100; ++i) {
-            Sleep(50);
-            if (HWND box = FindOwnDialog()) {
-                *asked = true;
-                ::PostMessageW(box, WM_COMMAND, button, 0);
-                return;
-            }
+        HWND box = nullptr;
+        if (WaitUntil([&] { return (box = FindOwnDialog()) != nullptr; }, 5000)) {
+            *asked = true;
+            ::PostMessageW(box, WM_COMMAND, button, 0);
         }
     }).detach();
 }

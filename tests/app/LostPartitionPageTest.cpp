@@ -21,6 +21,7 @@
 #include "tests/app/LiveAllocations.h"
 #include "tests/app/PageTestSupport.h"
 #include "tests/app/ScanTestSupport.h"
+#include "tests/common/WaitUntil.h"
 #include "tests/common/MemoryDevice.h"
 #include "ui/controls/DRToolbar.h"
 #include "ui/controls/FlatButton.h"
@@ -98,7 +99,7 @@ public:
             SetEvent(m_waiting);
             WaitForSingleObject(m_go, 60000);
         }
-        Sleep(m_delay);
+        Sleep(m_delay);  // the slow disk itself: each read takes this long
         const uint64_t image = m_disk.GetSectorCount();
         memset(buffer, 0, static_cast<size_t>(count) * 512);
         if (first >= image) return first + count <= m_sectors;
@@ -136,15 +137,7 @@ std::wstring TextWithoutMessages(HWND h)
     return all;
 }
 
-bool WaitFor(const std::function<bool()>& condition, DWORD ms)
-{
-    const DWORD start = GetTickCount();
-    while (!condition()) {
-        if (GetTickCount() - start > ms) return false;
-        Sleep(20);
-    }
-    return true;
-}
+bool WaitFor(const std::function<bool()>& condition, DWORD ms) { return WaitUntil(condition, static_cast<int>(ms)); }
 
 }  // namespace
 
@@ -318,8 +311,8 @@ TEST(LostPartitionPageTest, TheSearchDialogCancelledOnASlowDisk)
     std::thread helper([&] {
         HWND dialog = WaitForOwnWindow(L"Quick scan lost partitons", 10000);
         if (!dialog) return check(false, "no dialog");
-        Sleep(1200);
-        check(ItemText(dialog, IDC_LOST_SEARCH_REMAINING) == Res(318), "calculating at first");
+        check(WaitFor([&] { return ItemText(dialog, IDC_LOST_SEARCH_REMAINING) == Res(318); }, 5000),
+              "calculating at first");
         check(ItemText(dialog, IDC_LOST_SEARCH_ELAPSED).rfind(L"00:00:0", 0) == 0, "elapsed seconds");
         check(!::IsWindowEnabled(f.frame.hwnd()), "frame disabled");
 
@@ -328,7 +321,7 @@ TEST(LostPartitionPageTest, TheSearchDialogCancelledOnASlowDisk)
         HWND box = nullptr;
         check(WaitFor([&] { return (box = FindOwnMessageBox(Res(185))) != nullptr; }, 5000), "question");
         if (box) ClickFromHelper(DialogButton(box, L"&No"));
-        Sleep(200);
+        check(WaitFor([&] { return !::IsWindow(box); }, 5000), "question answered");
         check(WindowText(dialog) == L"Quick scan lost partitons", "caption after No");
         check(::IsWindowEnabled(DialogButton(dialog, L"Cancel")) != FALSE, "Cancel after No");
 
@@ -352,7 +345,7 @@ TEST(LostPartitionPageTest, TheSearchDialogCancelledOnASlowDisk)
         if (box) ClickFromHelper(DialogButton(box, L"&Yes"));
         check(WaitFor([&] { return WindowText(dialog) == Res(187); }, 3000), "cancelling caption");
         check(!::IsWindowEnabled(DialogButton(dialog, L"Cancel")), "Cancel disabled");
-        Sleep(500);
+        Sleep(500);  // nothing may close it while the disk holds the search: no condition shows an absence
         check(::IsWindow(dialog) && ::IsWindowVisible(dialog), "stays while the search runs");
         disk.Release();
         check(WaitFor([&] { return !::IsWindow(dialog); }, 10000), "gone");
@@ -468,7 +461,7 @@ TEST(LostPartitionPageTest, ATreeBuildCancelledFromItsDialogEndsSilently)
                         PostMessageW(box, WM_COMMAND, IDOK, 0);
                         PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
                     }
-                Sleep(40);
+                Sleep(40);  // the watcher's own polling tick
             }
         });
         Pump(GetDoubleClickTime());

@@ -25,6 +25,7 @@
 #include "tests/app/PageTestSupport.h"
 #include "tests/app/ScanTestSupport.h"
 #include "tests/common/MemoryDevice.h"
+#include "tests/common/WaitUntil.h"
 
 #include <atomic>
 #include <mutex>
@@ -146,7 +147,7 @@ private:
     void Run()
     {
         while (!m_stop) {
-            Sleep(40);
+            Sleep(40);  // the watcher's own polling tick
             for (HWND box : OwnDialogs()) {
                 // Only boxes with OK: not the progress dialogs (Cancel
                 // only), nor the Cancel questions (Yes and No).
@@ -157,7 +158,7 @@ private:
                     m_texts.push_back(text);
                 }
                 PostMessageW(box, WM_COMMAND, IDOK, 0);
-                Sleep(200);
+                WaitUntil([&] { return m_stop || !IsWindow(box) || !IsWindowVisible(box); }, 5000);
             }
         }
     }
@@ -227,11 +228,10 @@ TEST(MediaScanTest, CancelInTheSecondOfThreeTreeBuildsLeavesNothingBehind)
                 // disabled main window.
                 HWND dialog = WaitForOwnWindow(kBuilding, 10000);
                 overDisabledMain = dialog && IsWindowVisible(dialog) && !IsWindowEnabled(frame);
-                Sleep(300);
+                WaitUntil([&] { return !GetUpdateRect(dialog, nullptr, FALSE); }, 2000);  // painted
                 Screenshot(L"media-scan-building-tree");
                 cancelled = CancelTheTreeBuild();
             }
-            Sleep(100);
             disk.Release();
         });
         BuildRootFileNode(s.page, &disk, nullptr, 1);
@@ -261,8 +261,7 @@ bool HoldingTexts(uint32_t id, std::wstring& text)
 {
     if (id == 1501 && g_holdRawBuild && GetCurrentThreadId() != g_interfaceThread) {
         g_rawBuildHeld = true;
-        const DWORD start = GetTickCount();
-        while (!g_cancelAnswered && GetTickCount() - start < 20000) Sleep(10);
+        WaitUntil([] { return g_cancelAnswered.load(); }, 20000);
     }
     return g_realTexts && g_realTexts(id, text);
 }
@@ -291,8 +290,7 @@ TEST(MediaScanTest, CancelInTheCarvedFileBuildLeavesNothingBehind)
         g_holdRawBuild = true;
         std::atomic<bool> cancelled{false};
         std::thread helper([&] {
-            const DWORD start = GetTickCount();
-            while (!g_rawBuildHeld && GetTickCount() - start < 60000) Sleep(20);
+            WaitUntil([] { return g_rawBuildHeld.load(); }, 60000);
             cancelled = g_rawBuildHeld && CancelTheTreeBuild();
             g_cancelAnswered = true;
         });
@@ -331,17 +329,19 @@ TEST(MediaScanTest, ARunningRequestKeepsItsPageWhenItsDialogIsMinimisedAndThePro
         HWND dialog = WaitForOwnWindow(kBuilding, 10000);
         if (dialog) {
             SendMessageW(dialog, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-            Sleep(300);
+            WaitUntil([&] {
+                return IsIconic(frame) && IsWindowEnabled(frame) && frameObject->m_hMinimizedDialog == dialog;
+            }, 5000);
             seen.iconic = IsIconic(frame) != FALSE;
             seen.enabled = IsWindowEnabled(frame) != FALSE;
             seen.remembered = frameObject->m_hMinimizedDialog == dialog;
             // Next of the page while the request runs: nothing happens.
             SendMessageW(page, WM_COMMAND, IDC_WIZARD_NEXT, 0);
-            PostMessageW(frame, WM_CLOSE, 0, 0);
-            Sleep(500);
+            // Sent, not posted: when it returns the frame has handled the close.
+            SendMessageW(frame, WM_CLOSE, 0, 0);
             seen.alive = IsWindow(frame) && IsWindow(page);
             SendMessageW(frame, WM_SYSCOMMAND, SC_RESTORE, 0);
-            Sleep(300);
+            WaitUntil([&] { return IsWindowVisible(dialog) && !IsWindowEnabled(frame); }, 5000);
             seen.shownAgain = IsWindowVisible(dialog) != FALSE;
             seen.disabledAgain = !IsWindowEnabled(frame);
         }

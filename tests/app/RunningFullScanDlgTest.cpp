@@ -27,7 +27,7 @@ TEST(RunningFullScanDlgTest, EndsWithOkWhenTheBarIsFullAndCancelOnCancel)
             HWND bar = box ? GetDlgItem(box, IDC_RUNNING_FULL_SCAN_BAR) : nullptr;
             while (bar && IsWindow(bar)) {
                 lastPos = std::max(lastPos, static_cast<int>(SendMessageW(bar, PBM_GETPOS, 0, 0)));
-                Sleep(20);
+                Sleep(20);  // samples the bar as long as the dialog lives
             }
         });
         const DWORD start = GetTickCount();
@@ -48,7 +48,7 @@ TEST(RunningFullScanDlgTest, EndsWithOkWhenTheBarIsFullAndCancelOnCancel)
         if (!box) return;
         caption = WindowTextOf(box);
         SetForegroundWindow(box);
-        Sleep(100);
+        WaitUntil([&] { return ActiveForInput(box); }, 5000);
         RECT r;
         GetWindowRect(GetDlgItem(box, IDCANCEL), &r);
         MoveTo((r.left + r.right) / 2, (r.top + r.bottom) / 2, 0);

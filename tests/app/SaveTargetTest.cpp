@@ -76,12 +76,12 @@ private:
             HWND box = FindOwnDialog();
             if (!box || !FindWindowExW(box, nullptr, L"Static", nullptr) || FindWindowExW(box, nullptr, L"msctls_progress32", nullptr) ||
                 GetDlgItem(box, 1005)) {
-                Sleep(20);
+                Sleep(20);  // the watcher's own polling tick
                 continue;
             }
             const std::wstring text = StaticTexts(box);
             if (text.empty()) {
-                Sleep(20);
+                Sleep(20);  // the watcher's own polling tick
                 continue;
             }
             {
@@ -530,9 +530,10 @@ TEST_F(SaveTargetTest, SavingShowsProgressAndCancelAsksFirst)
         if (!WaitUntil([&] { return (dialog = FindOwnDialog()) != nullptr; }, 10000)) return;
         // Enter and Escape do nothing.
         SetForegroundWindow(dialog);
+        EXPECT_TRUE(WaitUntil([&] { return ActiveForInput(dialog); }, 5000));
         PressKey(VK_RETURN);
         PressKey(VK_ESCAPE);
-        Sleep(300);
+        EXPECT_TRUE(InputHandled(dialog));
         if (!IsWindowVisible(dialog)) return;
         // Cancel: the question, Yes.
         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
@@ -668,14 +669,20 @@ TEST_F(SaveTargetTest, TheReportLinksTheFolderAfterItsLine)
     std::thread watcher([&] {
         HWND dialog = nullptr;
         if (!WaitUntil([&] { return (dialog = FindOwnDialog()) != nullptr; }, 10000)) return;
-        Sleep(300);
+        // Painted: the paint places the link after the text of its line.
         HWND l = GetDlgItem(dialog, IDC_COMPLETE_LINK);
+        WaitUntil([&] {
+            RECT r;
+            GetWindowRect(l, &r);
+            MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+            return !GetUpdateRect(dialog, nullptr, FALSE) && r.left > 20;
+        }, 5000);
         linkText = WindowTextOf(l);
         GetWindowRect(l, &link);
         MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&link), 2);
         testshots::SaveScreenshot(L"save-report.png");
         PostMessageW(dialog, WM_COMMAND, IDC_COMPLETE_OPEN, 0);
-        Sleep(200);
+        WaitUntil([&] { return !g_opened.empty(); }, 5000);
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     });
     report.DoModal();
@@ -732,7 +739,7 @@ TEST_F(SaveTargetTest, OneFileAbortsWithoutAQuestionAndEnterOrEscapeAbortNothing
     std::atomic<bool> clicked{false}, seen{false};
     tree.device.failWhen = [&](uint64_t, uint64_t count) {
         SlowRead(count);
-        for (int waited = 0; clicked && !seen && waited < 10000; waited += 10) Sleep(10);
+        if (clicked) WaitUntil([&] { return seen.load(); }, 10000);
         return false;
     };
     AnsweredBoxes boxes;
@@ -744,8 +751,12 @@ TEST_F(SaveTargetTest, OneFileAbortsWithoutAQuestionAndEnterOrEscapeAbortNothing
         HWND dialog = nullptr;
         if (!WaitUntil([&] { return (dialog = FindOwnDialog()) != nullptr; }, 10000)) return;
         SetForegroundWindow(dialog);
+        EXPECT_TRUE(WaitUntil([&] { return ActiveForInput(dialog); }, 5000));
         PressKey(VK_RETURN);
         PressKey(VK_ESCAPE);
+        // The dialog's thread takes its input only between the copy's reads,
+        // and the copy must still run for the click below: a fixed pause,
+        // no marker waited for.
         Sleep(300);
         visibleAfterKeys = IsWindowVisible(dialog) != FALSE;
         // A real click on Abort.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/devices/DiskDev.h"
+#include "tests/common/WaitUntil.h"
 #include "tests/toolkit/ControlsSupport.h"
 #include "ui/ProgressDialogSupport.h"
 
@@ -220,16 +221,17 @@ inline BOOL CALLBACK MatchOwnTitled(HWND h, LPARAM p)
 // to `ms` (from any thread; nothing is pumped, no message is sent).
 inline HWND WaitForOwnWindow(const wchar_t* title, DWORD ms)
 {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        TitledSearch s = {title, nullptr};
+    TitledSearch s = {title, nullptr};
+    WaitUntil([&] {
         EnumWindows(&MatchOwnTitled, reinterpret_cast<LPARAM>(&s));
-        if (s.found || GetTickCount() - start >= ms) return s.found;
-        Sleep(20);
-    }
+        return s.found != nullptr;
+    }, static_cast<int>(ms));
+    return s.found;
 }
 
 // A real click at the centre of a window, from a helper thread (no pump).
+// The pauses stay: without them a click is now and then lost (the button
+// takes the focus and no command comes), a fault not yet understood.
 inline void ClickFromHelper(HWND h)
 {
     RECT r;
@@ -240,6 +242,23 @@ inline void ClickFromHelper(HWND h)
     Sleep(40);
     controlstest::SendMouse(MOUSEEVENTF_LEFTUP);
     Sleep(60);
+}
+
+// The window that has the keyboard focus in the thread of `h`, read without
+// a message.
+inline HWND FocusOfThreadOf(HWND h)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(h, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+// Clicks into an edit from a helper thread and waits until it has the focus,
+// so that the keys that follow go to it.
+inline bool ClickIntoEdit(HWND edit)
+{
+    ClickFromHelper(edit);
+    return WaitUntil([&] { return FocusOfThreadOf(edit) == edit; }, 5000);
 }
 
 // The button of a dialog with this text ("&Yes", "Cancel", ...), or null.
@@ -310,16 +329,10 @@ inline bool CancelTheTreeBuild()
     HWND dialog = WaitForOwnWindow(kBuilding, 10000);
     if (!dialog) return false;
     ClickFromHelper(GetDlgItem(dialog, IDCANCEL));
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < 10000) {
-        if (HWND box = FindOwnMessageBox(kAbort)) {
-            ClickFromHelper(DialogButton(box, L"&Yes"));
-            for (int i = 0; i < 100 && WindowText(dialog) != L"Cancelling..."; ++i) Sleep(20);
-            return WindowText(dialog) == L"Cancelling...";
-        }
-        Sleep(30);
-    }
-    return false;
+    HWND box = nullptr;
+    if (!WaitUntil([&] { return (box = FindOwnMessageBox(kAbort)) != nullptr; }, 10000)) return false;
+    ClickFromHelper(DialogButton(box, L"&Yes"));
+    return WaitUntil([&] { return WindowText(dialog) == L"Cancelling..."; }, 5000);
 }
 
 // Counts the dialogs of this thread that start with a title: it sees a
@@ -379,7 +392,7 @@ private:
     void Run()
     {
         while (!m_stop) {
-            Sleep(40);
+            Sleep(40);  // the watcher's own polling tick
             for (HWND box : OwnDialogs()) {
                 if (HasProgressBar(box)) continue;
                 const bool question = DialogButton(box, L"&No") != nullptr;
@@ -389,7 +402,7 @@ private:
                     m_texts.push_back(MessageText(box));
                 }
                 PostMessageW(box, WM_COMMAND, question ? IDNO : IDOK, 0);
-                Sleep(200);
+                WaitUntil([&] { return m_stop || !IsWindow(box) || !IsWindowVisible(box); }, 5000);
             }
         }
     }

@@ -63,20 +63,27 @@ public:
     std::vector<CFileNode*> Rows()
     {
         if (tab == 1) return results;
-        std::vector<CFileNode*> rows;
         HTREEITEM item = tree.GetSelectedItem();
         if (item != m_listed) {
             m_listed = item;
             selected = -1;  // a new folder listed: nothing selected
         }
+        return RowsOf(item);
+    }
+    std::vector<CFileNode*> RowsOf(HTREEITEM item)
+    {
+        std::vector<CFileNode*> rows;
         auto* folder = item ? reinterpret_cast<CFileNode*>(tree.GetItemData(item)) : nullptr;
         for (CFileNode* c = folder ? folder->GetFirstChild() : nullptr; c; c = c->GetNextSibling()) rows.push_back(c);
         return rows;
     }
+    // The selected row of the list as the dialog left it; changes nothing
+    // (the helper thread asks while the dialog works).
     std::wstring SelectedName()
     {
-        std::vector<CFileNode*> rows = Rows();
-        return selected >= 0 && selected < static_cast<int>(rows.size()) ? NameOf(rows[selected]) : L"";
+        std::vector<CFileNode*> rows = tab == 1 ? results : RowsOf(m_listed);
+        const int row = selected;
+        return row >= 0 && row < static_cast<int>(rows.size()) ? NameOf(rows[row]) : L"";
     }
 
     int GetActiveTab() override { return tab; }
@@ -103,7 +110,8 @@ private:
     HTREEITEM m_listed = nullptr;
 };
 
-// Types the text with the keys a user would press.
+// Types the text with the keys a user would press (into the edit that has
+// the focus: ClickIntoEdit first).
 void TypeKeys(const std::wstring& text)
 {
     for (wchar_t c : text) {
@@ -113,16 +121,22 @@ void TypeKeys(const std::wstring& text)
         Key(LOBYTE(scan), false);
         Key(LOBYTE(scan), true);
         if (shift) Key(VK_SHIFT, true);
-        Sleep(15);
     }
 }
 
 void ClickItem(HWND dialog, int id) { ClickFromHelper(GetDlgItem(dialog, id)); }
 
+// Clicks a button that ends the dialog and waits until it has gone.
+void ClickToClose(HWND dialog, HWND button)
+{
+    ClickFromHelper(button);
+    WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 5000);
+}
+
 // Replaces the text of a dialog's edit by typing.
 void RetypeEdit(HWND dialog, int id, const std::wstring& text)
 {
-    ClickItem(dialog, id);
+    ClickIntoEdit(GetDlgItem(dialog, id));
     Key(VK_CONTROL, false);
     Key('A', false);
     Key('A', true);
@@ -134,7 +148,6 @@ void RetypeEdit(HWND dialog, int id, const std::wstring& text)
         Key(VK_BACK, true);
     }
     TypeKeys(text);
-    Sleep(50);
 }
 
 // Waits for a message box saying `text` and clicks its OK; whether it came.
@@ -158,11 +171,11 @@ void RunModalWith(std::function<void()> enter, const wchar_t* caption, std::func
         HWND box = WaitForOwnWindow(caption, 5000);
         if (box) {
             SetForegroundWindow(box);
-            Sleep(150);
+            WaitUntil([&] { return ActiveForInput(box); }, 5000);
             act(box);
             // Whatever the steps left open ends here, so that a failed step
-            // cannot hold the test.
-            Sleep(200);
+            // cannot hold the test (a step that closes the dialog waits until
+            // it has gone).
             for (HWND other : OwnDialogs())
                 if (other != box) PostMessageW(other, WM_COMMAND, IDCANCEL, 0);
             if (IsWindow(box)) PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
@@ -214,11 +227,11 @@ TEST(FindFileDlgTest, FindNextWalksTheListThenTheFoldersAndEndsAtTheFirstMatch)
     bool ended = false;
     CFindFileDlg dialog(&page, &page);
     INT_PTR result = RunWith(dialog, Res(184).c_str(), [&](HWND box) {
-        ClickItem(box, IDC_FIND_NAME);
+        ClickIntoEdit(GetDlgItem(box, IDC_FIND_NAME));
         TypeKeys(L"a*");
-        for (int i = 0; i < 3; ++i) {
+        for (const wchar_t* match : {L"a1.jpg", L"a2.jpg", L"a3.jpg"}) {
             ClickItem(box, IDC_FIND_NEXT);
-            Sleep(150);
+            WaitUntil([&] { return page.SelectedName() == match; }, 5000);
             seen.push_back(page.SelectedName());
             HTREEITEM item = page.tree.GetSelectedItem();
             treeSeen.push_back(NameOf(reinterpret_cast<CFileNode*>(page.tree.GetItemData(item))));
@@ -236,7 +249,7 @@ TEST(FindFileDlgTest, FindNextWalksTheListThenTheFoldersAndEndsAtTheFirstMatch)
     page.SelectItem(0);
     CFindFileDlg refused(&page, &page);
     result = RunWith(refused, Res(184).c_str(), [&](HWND box) {
-        ClickItem(box, IDC_FIND_NAME);
+        ClickIntoEdit(GetDlgItem(box, IDC_FIND_NAME));
         TypeKeys(L"a:b");
         ClickItem(box, IDC_FIND_NEXT);
         ended = AnswerBox(Res(106));
@@ -249,9 +262,9 @@ TEST(FindFileDlgTest, FindNextWalksTheListThenTheFoldersAndEndsAtTheFirstMatch)
     std::wstring next;
     result = RunWith(any, Res(184).c_str(), [&](HWND box) {
         ClickItem(box, IDC_FIND_NEXT);
-        Sleep(150);
+        WaitUntil([&] { return page.SelectedName() == L"x.txt"; }, 5000);
         next = page.SelectedName();
-        ClickItem(box, IDCANCEL);
+        ClickToClose(box, GetDlgItem(box, IDCANCEL));
     });
     EXPECT_EQ(L"x.txt", next);
     page.DestroyWindow();
@@ -270,11 +283,11 @@ TEST(FindFileDlgTest, TheSearchTabWrapsAndAOneFolderTreeRestartsItsList)
     bool ended = false;
     CFindFileDlg dialog(&page, &page);
     INT_PTR result = RunWith(dialog, Res(184).c_str(), [&](HWND box) {
-        ClickItem(box, IDC_FIND_NAME);
+        ClickIntoEdit(GetDlgItem(box, IDC_FIND_NAME));
         TypeKeys(L"a?.jpg");
-        for (int i = 0; i < 3; ++i) {
+        for (const wchar_t* match : {L"a3.jpg", L"a1.jpg", L"a2.jpg"}) {
             ClickItem(box, IDC_FIND_NEXT);
-            Sleep(150);
+            WaitUntil([&] { return page.SelectedName() == match; }, 5000);
             seen.push_back(page.SelectedName());
         }
         ClickItem(box, IDC_FIND_NEXT);
@@ -292,10 +305,10 @@ TEST(FindFileDlgTest, TheSearchTabWrapsAndAOneFolderTreeRestartsItsList)
     CFindFileDlg again(&page, &page);
     std::vector<std::wstring> found;
     result = RunWith(again, Res(184).c_str(), [&](HWND box) {
-        ClickItem(box, IDC_FIND_NAME);
+        ClickIntoEdit(GetDlgItem(box, IDC_FIND_NAME));
         TypeKeys(L"*.png");
         ClickItem(box, IDC_FIND_NEXT);
-        Sleep(150);
+        WaitUntil([&] { return page.SelectedName() == L"b.png"; }, 5000);
         found.push_back(page.SelectedName());
         ClickItem(box, IDC_FIND_NEXT);
         ended = AnswerBox(Res(105));
@@ -340,12 +353,16 @@ TEST(SearchFileDlgTest, PagesGrowTheDialogAndWrongValuesKeepItOpen)
     bool enterIgnored = false, rangeShown = false, sizeShown = false;
     CSearchFileDlg dialog(t.sub, t.root, &holder);
     INT_PTR result = RunWith(dialog, Res(200).c_str(), [&](HWND box) {
-        auto record = [&] {
-            Sleep(150);
-            heights.push_back(WindowHeight(box));
+        // Each page shown grows the dialog and moves its buttons down.
+        auto inside = [&] {
             HWND buttons = PageOf(box, IDOK);
-            buttonsInside.push_back(buttons && InsideClient(box, GetDlgItem(buttons, IDOK)) &&
-                                    InsideClient(box, GetDlgItem(buttons, IDCANCEL)));
+            return buttons && InsideClient(box, GetDlgItem(buttons, IDOK)) &&
+                   InsideClient(box, GetDlgItem(buttons, IDCANCEL));
+        };
+        auto record = [&] {
+            WaitUntil([&] { return (heights.empty() || WindowHeight(box) > heights.back()) && inside(); }, 5000);
+            heights.push_back(WindowHeight(box));
+            buttonsInside.push_back(inside());
         };
         record();
         for (int id : {IDC_SEARCH_CHECK_TYPE, IDC_SEARCH_CHECK_DATE, IDC_SEARCH_CHECK_SIZE, IDC_SEARCH_CHECK_OTHER}) {
@@ -355,12 +372,12 @@ TEST(SearchFileDlgTest, PagesGrowTheDialogAndWrongValuesKeepItOpen)
         controlstest::Screenshot(L"search-dialog-all-pages");
         // Enter and Escape in the name field do nothing.
         HWND basic = PageOf(box, IDC_SEARCH_NAME);
-        ClickFromHelper(GetDlgItem(basic, IDC_SEARCH_NAME));
+        ClickIntoEdit(GetDlgItem(basic, IDC_SEARCH_NAME));
         Key(VK_RETURN, false);
         Key(VK_RETURN, true);
         Key(VK_ESCAPE, false);
         Key(VK_ESCAPE, true);
-        Sleep(300);
+        InputHandled(box);
         enterIgnored = IsWindowVisible(box) && !FindOwnMessageBox(Res(201));
         // 121 months: the range message, no search.
         RetypeEdit(PageOf(box, IDC_SEARCH_MONTHS), IDC_SEARCH_MONTHS, L"121");
@@ -370,7 +387,7 @@ TEST(SearchFileDlgTest, PagesGrowTheDialogAndWrongValuesKeepItOpen)
         RetypeEdit(PageOf(box, IDC_SEARCH_SIZE), IDC_SEARCH_SIZE, L"2000000000");
         ClickFromHelper(GetDlgItem(PageOf(box, IDOK), IDOK));
         sizeShown = AnswerBox(L"Please enter an integer between 0 and 1000000000.");
-        ClickFromHelper(GetDlgItem(PageOf(box, IDCANCEL), IDCANCEL));
+        ClickToClose(box, GetDlgItem(PageOf(box, IDCANCEL), IDCANCEL));
     });
     EXPECT_EQ(IDCANCEL, result);
     EXPECT_TRUE(enterIgnored);
@@ -411,7 +428,7 @@ TEST(SearchFileDlgTest, ANameWithAForbiddenCharacterIsRefusedAndAMaskFindsItsFil
         }
         RetypeEdit(basic, IDC_SEARCH_NAME, L"*.JPG");
         ClickFromHelper(GetDlgItem(basic, IDC_SEARCH_AUTO_SELECT));
-        ClickFromHelper(GetDlgItem(PageOf(box, IDOK), IDOK));
+        ClickToClose(box, GetDlgItem(PageOf(box, IDOK), IDOK));
     });
     EXPECT_EQ(IDOK, result);
     EXPECT_EQ((std::vector<std::wstring>{Res(324), L"Card", L"Card\\Sub"}), locations);
@@ -456,7 +473,7 @@ TEST(BrowserToolsTest, SearchFillsTheSearchTabAndFindWalksThePagesViews)
         HWND basic = PageOf(box, IDC_SEARCH_NAME);
         RetypeEdit(basic, IDC_SEARCH_NAME, L"*.JPG");
         ClickFromHelper(GetDlgItem(basic, IDC_SEARCH_AUTO_SELECT));
-        ClickFromHelper(GetDlgItem(PageOf(box, IDOK), IDOK));
+        ClickToClose(box, GetDlgItem(PageOf(box, IDOK), IDOK));
     });
     Pump(150);
     CTabCtrlMini& tabs = page->GetTabStrip();
@@ -474,11 +491,11 @@ TEST(BrowserToolsTest, SearchFillsTheSearchTabAndFindWalksThePagesViews)
     std::vector<std::wstring> seen;
     bool ended = false;
     RunModalWith([&] { Click(tool(IDC_BROWSER_FIND)); }, Res(184).c_str(), [&](HWND box) {
-        ClickItem(box, IDC_FIND_NAME);
+        ClickIntoEdit(GetDlgItem(box, IDC_FIND_NAME));
         TypeKeys(L"a*");
-        for (int i = 0; i < 3; ++i) {
+        for (const wchar_t* match : {L"a1.jpg", L"a2.jpg", L"a3.jpg"}) {
             ClickItem(box, IDC_FIND_NEXT);
-            Sleep(150);
+            WaitUntil([&] { return selectedName() == match; }, 5000);
             seen.push_back(selectedName());
         }
         ClickItem(box, IDC_FIND_NEXT);
@@ -496,10 +513,10 @@ TEST(BrowserToolsTest, SearchFillsTheSearchTabAndFindWalksThePagesViews)
     std::wstring found, folder;
     ended = false;
     RunModalWith([&] { Click(tool(IDC_BROWSER_FIND)); }, Res(184).c_str(), [&](HWND box) {
-        ClickItem(box, IDC_FIND_NAME);
+        ClickIntoEdit(GetDlgItem(box, IDC_FIND_NAME));
         TypeKeys(L"*.png");
         ClickItem(box, IDC_FIND_NEXT);
-        Sleep(150);
+        WaitUntil([&] { return selectedName() == L"b.png"; }, 5000);
         found = selectedName();
         HTREEITEM caret = page->GetTree().GetSelectedItem();
         folder = caret ? NameOf(reinterpret_cast<CFileNode*>(page->GetTree().GetItemData(caret))) : L"";
@@ -592,11 +609,20 @@ TEST(ExtensionTypeMapTest, RegisteredClassesGroupByDescription)
         WaitUntil([&] { return PageOf(box, IDC_SEARCH_TYPE) != nullptr; }, 5000);
         ClickFromHelper(GetDlgItem(PageOf(box, IDC_SEARCH_CHECK_TYPE), IDC_SEARCH_CHECK_TYPE));
         HWND combo = GetDlgItem(PageOf(box, IDC_SEARCH_TYPE), IDC_SEARCH_TYPE);
+        // The type page shown and laid out before the click on its list.
+        EXPECT_TRUE(InputHandled(box));
+        // The list drops and paints its items, then closes.
+        HWND inner = reinterpret_cast<HWND>(SendMessageW(combo, CBEM_GETCOMBOCONTROL, 0, 0));
+        auto dropped = [&] { return SendMessageW(inner, CB_GETDROPPEDSTATE, 0, 0) != 0; };
+        auto typePage = static_cast<CSearchFileTypeDlg*>(dialog.GetPage(CSearchFileDlg::kType));
         ClickFromHelper(combo);
-        Sleep(300);
+        WaitUntil([&] {
+            const std::vector<int>& counts = typePage->GetAskCounts();
+            return dropped() && counts.size() >= 2 && counts[1] > 0;
+        }, 5000);
         Key(VK_ESCAPE, false);
         Key(VK_ESCAPE, true);
-        Sleep(100);
+        WaitUntil([&] { return !dropped(); }, 5000);
         for (int i = 0; i < 3; ++i) {
             wchar_t text[80] = {};
             COMBOBOXEXITEMW item = {};

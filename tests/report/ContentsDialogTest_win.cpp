@@ -32,7 +32,8 @@ INT_PTR RunWithWatcher(CDialog& dialog, const std::wstring& caption, std::functi
         HWND window = WaitForDialog(GetCurrentProcessId(), caption, 8000);
         EXPECT_NE(nullptr, window) << "no dialog captioned " << std::string(caption.begin(), caption.end());
         if (!window) return;
-        Sleep(300);
+        SetForegroundWindow(window);
+        WaitUntil([&] { return ActiveForInput(window); }, 5000);
         act(window);
     });
     INT_PTR result = dialog.DoModal();
@@ -68,7 +69,7 @@ void DoubleClick(POINT p)
         SendMouse(MOUSEEVENTF_LEFTDOWN);
         SendMouse(MOUSEEVENTF_LEFTUP);
     }
-    Sleep(300);
+    InputHandled(WindowFromPoint(p));
 }
 
 // One click; the next one will not make it a double click.
@@ -77,7 +78,8 @@ void ClickAt(POINT p)
     MoveTo(p);
     SendMouse(MOUSEEVENTF_LEFTDOWN);
     SendMouse(MOUSEEVENTF_LEFTUP);
-    Sleep(GetDoubleClickTime() + 100);
+    InputHandled(WindowFromPoint(p));
+    Sleep(GetDoubleClickTime() + 100);  // the clicks' own pace: two clicks closer in time would be one double click
 }
 
 POINT InList(HWND list, int row, int column)
@@ -139,7 +141,7 @@ void Keys(std::initializer_list<WORD> held, WORD key)
     Key(key, false);
     Key(key, true);
     for (WORD k : held) Key(k, true);
-    Sleep(150);
+    InputHandled(GetForegroundWindow());
 }
 
 class ContentsDialogTest : public ::testing::Test {
@@ -305,8 +307,9 @@ TEST(ReportDialogTest, AnEmptySupportAddressSendsNothing)
         SetForegroundWindow(window);
         Keys({}, VK_ESCAPE);
         PostMessageW(window, WM_CLOSE, 0, 0);
-        // Time for the dialog to (wrongly) go.
-        Sleep(300);
+        // The keys and the close request handled: the dialog would (wrongly)
+        // have gone.
+        InputHandled(window);
         stayedOnEscape = IsWindowVisible(window) != FALSE;
         // A hand over the program's icon, the arrow again off it.
         MoveTo(CentreOf(GetDlgItem(window, 1003)));

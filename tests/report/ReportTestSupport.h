@@ -109,12 +109,10 @@ inline BOOL CALLBACK MatchTopLevel(HWND h, LPARAM p)
 inline HWND WaitForTopLevel(DWORD pid, std::function<bool(HWND)> test, DWORD ms)
 {
     TopLevelSearch search = {pid, &test, nullptr};
-    DWORD start = GetTickCount();
-    do {
+    WaitUntil([&] {
         EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&search));
-        if (search.found || ms == 0) break;
-        Sleep(50);
-    } while (GetTickCount() - start < ms);
+        return search.found != nullptr;
+    }, static_cast<int>(ms));
     return search.found;
 }
 
@@ -139,14 +137,6 @@ inline std::wstring StaticTexts(HWND h)
 }
 
 // Whether the condition comes true within `ms` (polling, no pumping).
-inline bool Eventually(std::function<bool()> condition, DWORD ms)
-{
-    DWORD start = GetTickCount();
-    while (!condition()) {
-        if (GetTickCount() - start >= ms) return false;
-        Sleep(20);
-    }
-    return true;
-}
+inline bool Eventually(std::function<bool()> condition, DWORD ms) { return WaitUntil(condition, static_cast<int>(ms)); }
 
 }  // namespace reporttest

@@ -6,8 +6,10 @@
 #pragma once
 #include "platform/mfc/Afx.h"
 #include "tests/common/Screenshot.h"
+#include "tests/common/WaitUntil.h"
 #include "tests/toolkit/DrawingSupport.h"
 
+#include <atomic>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -127,6 +129,46 @@ inline void Press(WORD vk, DWORD pump = 30)
     Key(vk, false);
     Key(vk, true);
     Pump(pump);
+}
+
+// Whether a top-level window is ready for input from another thread: in the
+// foreground, and its own thread has taken the activation (it is that
+// thread's active window, with the focus inside it). Read without a message.
+inline bool ActiveForInput(HWND top)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    return GetForegroundWindow() == top && GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info) &&
+           info.hwndActive == top && info.hwndFocus && (info.hwndFocus == top || IsChild(top, info.hwndFocus));
+}
+
+// Whether the thread of `h` has handled the input sent before: a marker key
+// that nothing handles (F24) is sent after it, and its release is counted
+// where that thread takes it from its queue. For a helper thread driving the
+// windows of another with real input: the clicks and keys before have run,
+// or shown the modal window they open; what they could have done and did
+// not, they did not do. (The thread's window must be in the foreground.)
+inline std::atomic<int>& MarkersTaken()
+{
+    static std::atomic<int> taken{0};
+    return taken;
+}
+inline LRESULT CALLBACK CountMarkers(int code, WPARAM removed, LPARAM lParam)
+{
+    const MSG* m = reinterpret_cast<const MSG*>(lParam);
+    if (code == HC_ACTION && removed == PM_REMOVE && m->message == WM_KEYUP && m->wParam == VK_F24) ++MarkersTaken();
+    return CallNextHookEx(nullptr, code, removed, lParam);
+}
+inline bool InputHandled(HWND h, int ms = 5000)
+{
+    const HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, &CountMarkers, nullptr, GetWindowThreadProcessId(h, nullptr));
+    if (!hook) return false;
+    const int before = MarkersTaken();
+    Key(VK_F24, false);
+    Key(VK_F24, true);
+    const bool handled = WaitUntil([&] { return MarkersTaken() > before; }, ms);
+    UnhookWindowsHookEx(hook);
+    return handled;
 }
 
 // A press that a window holds in a modal loop of its own (drag detection,
