@@ -159,7 +159,10 @@ void CTKRibbonPaintManager::DrawFrameIcon(CDC* dc, CTKRibbonBar* bar, CRect rect
             if (info.hbmMask) ::DeleteObject(info.hbmMask);
         }
     }
-    ::DrawIconEx(dc->GetSafeHdc(), rect.left, rect.top, icon, rect.Width(), rect.Height(), 0, nullptr, DI_NORMAL);
+    m_frameIconDrawings.Draw(dc, rect, icon, 0, [icon](HDC target, const RECT& place) {
+        ::DrawIconEx(target, place.left, place.top, icon, place.right - place.left, place.bottom - place.top, 0,
+                     nullptr, DI_NORMAL);
+    });
 }
 
 void CTKRibbonPaintManager::DrawCaptionTextOnGlass(CDC* dc, CRect rect, const CString& text, CWnd* window,
@@ -180,6 +183,7 @@ void CTKRibbonPaintManager::RefreshMetrics()
 {
     NONCLIENTMETRICSW metrics = {};
     metrics.cbSize = sizeof(metrics);
+    m_frameIconDrawings.Clear();
     ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
     int h = std::abs(metrics.lfMenuFont.lfHeight);
     if (m_pPaintManager && m_pPaintManager->m_nFontHeight > 11) h = m_pPaintManager->m_nFontHeight;

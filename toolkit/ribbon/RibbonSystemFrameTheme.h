@@ -6,8 +6,8 @@
 #pragma once
 #include <map>
 #include <string>
-#include <vector>
 
+#include "toolkit/common/KeptDrawings.h"
 #include "toolkit/themes/FramePaintManager.h"
 
 class CTKMarkupContext;
@@ -18,14 +18,8 @@ class CTKMarkupObject;
 // nothing. The system's colours are read as a text is parsed: Clear after
 // they change.
 //
-// RenderKept keeps what a text drew (for texts that draw only inside their
-// rectangle and no text): the pixels under the rectangle before and after,
-// by size. When the same text meets the same pixels again at that size, the
-// kept pixels are copied instead of drawn. With a side width, a text whose
-// columns between its two sides are all alike (gradients that run top to
-// bottom, corners within the sides) is kept at its narrowest, the two sides
-// and one column between them, and drawn at any width when the pixels
-// under it are alike in the same way.
+// RenderKept draws a text through kept drawings (KeptDrawings.h), for
+// texts that draw within their rectangle and no words.
 class CTKMarkupTexts {
 public:
     CTKMarkupTexts();
@@ -38,25 +32,12 @@ private:
     CTKMarkupTexts(const CTKMarkupTexts&) = delete;
     CTKMarkupTexts& operator=(const CTKMarkupTexts&) = delete;
     static const size_t kMaxTexts = 64;
-    static const size_t kMaxDrawings = 64;
-    static const size_t kMaxDrawingPixels = 1 << 20;
-    static const int kOverhang = 2;
-
-    struct Drawing {
-        CTKMarkupObject* element;
-        CSize size;
-        std::vector<DWORD> before, after;
-        unsigned long long lastUse;
-    };
 
     CTKMarkupObject* Find(LPCWSTR text);
-    Drawing* Keep(CTKMarkupObject* element, CSize size, CSize drawn, std::vector<DWORD> before);
-    void ClearDrawings();
 
     CTKMarkupContext* m_pContext;
     std::map<std::wstring, CTKMarkupObject*> m_elements;  // null: does not parse
-    std::vector<Drawing> m_drawings;
-    unsigned long long m_nUses = 0;
+    CTKKeptDrawings m_kept;
 };
 
 class CTKRibbonSystemFrameTheme : public CTKFramePaintManager {
