@@ -181,9 +181,9 @@ void CTKRibbonPaintManager::DrawCaptionTextOnGlass(CDC* dc, CRect rect, const CS
 
 void CTKRibbonPaintManager::RefreshMetrics()
 {
+    m_frameIconDrawings.Clear();
     NONCLIENTMETRICSW metrics = {};
     metrics.cbSize = sizeof(metrics);
-    m_frameIconDrawings.Clear();
     ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
     int h = std::abs(metrics.lfMenuFont.lfHeight);
     if (m_pPaintManager && m_pPaintManager->m_nFontHeight > 11) h = m_pPaintManager->m_nFontHeight;

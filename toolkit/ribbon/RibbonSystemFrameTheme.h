@@ -50,10 +50,6 @@ public:
     void RefreshMetrics() override;
 
     void RenderMarkup(CDC* dc, CRect rect, LPCWSTR text) { m_markup.Render(dc, rect, text); }
-    void RenderMarkupKept(CDC* dc, CRect rect, LPCWSTR text, int sideWidth = 0)
-    {
-        m_markup.RenderKept(dc, rect, text, sideWidth);
-    }
     // The glyph size of a caption button of that width: 9 or 11.
     static int GetSystemGlyphSize(int buttonWidth) { return buttonWidth <= 20 ? 9 : 11; }
 
