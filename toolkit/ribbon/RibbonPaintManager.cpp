@@ -159,7 +159,10 @@ void CTKRibbonPaintManager::DrawFrameIcon(CDC* dc, CTKRibbonBar* bar, CRect rect
             if (info.hbmMask) ::DeleteObject(info.hbmMask);
         }
     }
-    ::DrawIconEx(dc->GetSafeHdc(), rect.left, rect.top, icon, rect.Width(), rect.Height(), 0, nullptr, DI_NORMAL);
+    m_frameIconDrawings.Draw(dc, rect, icon, 0, [icon](HDC target, const RECT& place) {
+        ::DrawIconEx(target, place.left, place.top, icon, place.right - place.left, place.bottom - place.top, 0,
+                     nullptr, DI_NORMAL);
+    });
 }
 
 void CTKRibbonPaintManager::DrawCaptionTextOnGlass(CDC* dc, CRect rect, const CString& text, CWnd* window,
@@ -178,6 +181,7 @@ void CTKRibbonPaintManager::DrawCaptionTextOnGlass(CDC* dc, CRect rect, const CS
 
 void CTKRibbonPaintManager::RefreshMetrics()
 {
+    m_frameIconDrawings.Clear();
     NONCLIENTMETRICSW metrics = {};
     metrics.cbSize = sizeof(metrics);
     ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);

@@ -8,6 +8,7 @@
 // command-bar paint manager. It also owns the tab paint manager of the
 // ribbon's tab row.
 #pragma once
+#include "toolkit/common/KeptDrawings.h"
 #include "toolkit/tabs/TabPaintManager.h"
 #include "toolkit/themes/PaintManager.h"
 
@@ -104,6 +105,8 @@ public:
     int m_nFlatFrame;
     HICON m_hCachedFrameIcon;
     int m_bCachedFrameIconAlpha;
+    // The frame icon as drawn over the caption (scaling an icon costs).
+    CTKKeptDrawings m_frameIconDrawings;
 
 protected:
     // Frame `state` of `states` of the picture over the target with the

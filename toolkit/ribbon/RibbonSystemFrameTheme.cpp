@@ -16,20 +16,34 @@ CTKMarkupTexts::~CTKMarkupTexts()
 
 void CTKMarkupTexts::Clear()
 {
+    m_kept.Clear();
     for (auto& entry : m_elements) MarkupReleaseElement(&entry.second);
     m_elements.clear();
 }
 
-void CTKMarkupTexts::Render(CDC* dc, CRect rect, LPCWSTR text)
+CTKMarkupObject* CTKMarkupTexts::Find(LPCWSTR text)
 {
-    if (!text) return;
+    if (!text) return nullptr;
     auto found = m_elements.find(text);
     if (found == m_elements.end()) {
         // Texts made from numbers (the quick-access outline) come and go.
         if (m_elements.size() >= kMaxTexts) Clear();
         found = m_elements.emplace(text, MarkupParseText(m_pContext, text)).first;
     }
-    if (found->second) MarkupRenderElement(found->second, dc->GetSafeHdc(), &rect);
+    return found->second;
+}
+
+void CTKMarkupTexts::Render(CDC* dc, CRect rect, LPCWSTR text)
+{
+    if (CTKMarkupObject* element = Find(text)) MarkupRenderElement(element, dc->GetSafeHdc(), &rect);
+}
+
+void CTKMarkupTexts::RenderKept(CDC* dc, CRect rect, LPCWSTR text, int sideWidth)
+{
+    CTKMarkupObject* element = Find(text);
+    if (!element) return;
+    m_kept.Draw(dc, rect, element, sideWidth,
+                [element](HDC target, const RECT& place) { MarkupRenderElement(element, target, &place); });
 }
 
 CTKRibbonSystemFrameTheme::CTKRibbonSystemFrameTheme(CTKPaintManager* paintManager)

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "toolkit/common/KeptDrawings.h"
 #include "toolkit/themes/FramePaintManager.h"
 
 class CTKMarkupContext;
@@ -16,11 +17,15 @@ class CTKMarkupObject;
 // context, and rendered within rectangles; a text that does not parse draws
 // nothing. The system's colours are read as a text is parsed: Clear after
 // they change.
+//
+// RenderKept draws a text through kept drawings (KeptDrawings.h), for
+// texts that draw within their rectangle and no words.
 class CTKMarkupTexts {
 public:
     CTKMarkupTexts();
     ~CTKMarkupTexts();
     void Render(CDC* dc, CRect rect, LPCWSTR text);
+    void RenderKept(CDC* dc, CRect rect, LPCWSTR text, int sideWidth = 0);
     void Clear();
 
 private:
@@ -28,8 +33,11 @@ private:
     CTKMarkupTexts& operator=(const CTKMarkupTexts&) = delete;
     static const size_t kMaxTexts = 64;
 
+    CTKMarkupObject* Find(LPCWSTR text);
+
     CTKMarkupContext* m_pContext;
     std::map<std::wstring, CTKMarkupObject*> m_elements;  // null: does not parse
+    CTKKeptDrawings m_kept;
 };
 
 class CTKRibbonSystemFrameTheme : public CTKFramePaintManager {

@@ -55,7 +55,8 @@ void CTKRibbonSystemTheme::FillRibbonBar(CDC* dc, CTKRibbonBar* bar)
 
 void CTKRibbonSystemTheme::FillGroupsArea(CDC* dc, CTKRibbonTab*, CRect rect)
 {
-    RenderMarkup(dc, rect, g_lpszRibbonMarkup[tkrmGroupsArea]);
+    // Its gradients run top to bottom; its corners lie within 8 pixels.
+    RenderMarkupKept(dc, rect, g_lpszRibbonMarkup[tkrmGroupsArea], 8);
 }
 
 void CTKRibbonSystemTheme::DrawRibbonTab(CDC* dc, CTKRibbonTab* tab)
@@ -75,7 +76,7 @@ void CTKRibbonSystemTheme::DrawRibbonTab(CDC* dc, CTKRibbonTab* tab)
                        : selected          ? tkrmTabSelected
                        : hot               ? tkrmTabHot
                                            : -1;
-    if (markup >= 0) RenderMarkup(dc, rect, g_lpszRibbonMarkup[markup]);
+    if (markup >= 0) RenderMarkupKept(dc, rect, g_lpszRibbonMarkup[markup]);
 }
 
 void CTKRibbonSystemTheme::FillGroupPopupBar(CDC* dc, CTKCommandBar* popupBar, CTKRibbonGroup*)
@@ -95,12 +96,12 @@ void CTKRibbonSystemTheme::DrawGroup(CDC* dc, CTKRibbonGroup* group)
     const CRect rect = group->GetRect(), caption = GetGroupCaptionRect(group);
     CTKRibbonBar* bar = group->GetRibbonBar();
     if (bar && bar->GetHighlightedGroup() == group) {
-        RenderMarkup(dc, rect, g_lpszRibbonMarkup[tkrmGroupHighlighted]);
-        RenderMarkup(dc, caption, g_lpszRibbonMarkup[tkrmGroupCaptionHighlighted]);
-        RenderMarkup(dc, rect, g_lpszRibbonMarkup[tkrmGroupHighlightedTop]);
+        RenderMarkupKept(dc, rect, g_lpszRibbonMarkup[tkrmGroupHighlighted]);
+        RenderMarkupKept(dc, caption, g_lpszRibbonMarkup[tkrmGroupCaptionHighlighted]);
+        RenderMarkupKept(dc, rect, g_lpszRibbonMarkup[tkrmGroupHighlightedTop]);
     } else {
-        RenderMarkup(dc, rect, g_lpszRibbonMarkup[tkrmGroup]);
-        RenderMarkup(dc, caption, g_lpszRibbonMarkup[tkrmGroupCaption]);
+        RenderMarkupKept(dc, rect, g_lpszRibbonMarkup[tkrmGroup]);
+        RenderMarkupKept(dc, caption, g_lpszRibbonMarkup[tkrmGroupCaption]);
     }
     DrawGroupCaption(dc, group);
 }
@@ -116,7 +117,7 @@ CSize CTKRibbonSystemTheme::DrawGroupPopupButton(CDC* dc, CTKControl* control, B
         const int markup = control->GetPopuped()    ? tkrmGroupPopupButtonPopped
                            : control->GetSelected() ? tkrmGroupPopupButtonSelected
                                                     : tkrmGroupPopupButton;
-        RenderMarkup(dc, control->GetRect(), g_lpszRibbonMarkup[markup]);
+        RenderMarkupKept(dc, control->GetRect(), g_lpszRibbonMarkup[markup]);
     }
     return DrawGroupPopupButtonContent(dc, control, draw);
 }
@@ -220,7 +221,7 @@ void CTKRibbonSystemTheme::DrawSystemButton(CDC* dc, CTKControl* control, CRect 
     const int markup = control->GetPopuped()    ? tkrmSystemButtonPopped
                        : control->GetSelected() ? tkrmSystemButtonSelected
                                                 : tkrmSystemButton;
-    RenderMarkup(dc, orb, g_lpszRibbonMarkup[markup]);
+    RenderMarkupKept(dc, orb, g_lpszRibbonMarkup[markup]);
     DrawSystemButtonIcon(dc, control, rect, FALSE, offset);
 }
 

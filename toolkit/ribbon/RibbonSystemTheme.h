@@ -35,6 +35,10 @@ public:
     BOOL DrawButtonGroupControl(CDC* dc, CTKControl* control) override;
 
     void RenderMarkup(CDC* dc, CRect rect, LPCWSTR text) { m_markup.Render(dc, rect, text); }
+    void RenderMarkupKept(CDC* dc, CRect rect, LPCWSTR text, int sideWidth = 0)
+    {
+        m_markup.RenderKept(dc, rect, text, sideWidth);
+    }
     // The fourteen numbers of the quick-access outline for the quick-access
     // rectangle and height, in the outline's order.
     static void GetQuickAccessOutline(CRect quickAccess, int height, int values[14]);

@@ -39,6 +39,7 @@ CTKResourceImage* CTKFramePaintManager::Image(LPCWSTR name)
 
 void CTKFramePaintManager::RefreshMetrics()
 {
+    m_hwndDragIcon = nullptr;
     m_nCaptionHeight = std::max(::GetSystemMetrics(SM_CYCAPTION), 17);
     CTKResourceImages* images = GetResourceImages();
     for (int i = 0; i < 4; ++i) {
@@ -80,10 +81,14 @@ HICON CTKFramePaintManager::GetFrameSmallIcon(CWnd* frame)
     if (icon) return icon;
     const BOOL dialogFrame = (style & WS_DLGFRAME) && !(style & WS_BORDER);
     if (!dialogFrame && !(exStyle & WS_EX_DLGMODALFRAME)) {
-        DWORD_PTR answer = 0;
-        if (::SendMessageTimeoutW(hwnd, WM_QUERYDRAGICON, 0, 0, SMTO_NORMAL, 100, &answer) && answer)
-            return reinterpret_cast<HICON>(answer);
-        return ::LoadIconW(nullptr, IDI_WINLOGO);
+        if (hwnd != m_hwndDragIcon) {
+            DWORD_PTR answer = 0;
+            m_hwndDragIcon = hwnd;
+            m_hDragIcon = ::SendMessageTimeoutW(hwnd, WM_QUERYDRAGICON, 0, 0, SMTO_NORMAL, 100, &answer)
+                              ? reinterpret_cast<HICON>(answer)
+                              : nullptr;
+        }
+        return m_hDragIcon ? m_hDragIcon : ::LoadIconW(nullptr, IDI_WINLOGO);
     }
     return nullptr;
 }

@@ -61,4 +61,11 @@ protected:
 
     // The theme image of that name, null when missing.
     static CTKResourceImage* Image(LPCWSTR name);
+
+private:
+    // The drag icon of the window last asked: a window without an icon
+    // answers it by searching its module's resources, too slow for every
+    // paint.
+    HWND m_hwndDragIcon = nullptr;
+    HICON m_hDragIcon = nullptr;
 };

@@ -1,0 +1,162 @@
+#include "toolkit/common/KeptDrawings.h"
+
+#include <algorithm>
+
+#include "toolkit/images/GraphicBitmapPng.h"
+
+namespace {
+
+// A 32-bit top-down section selected into a memory DC of its own.
+class PixelBlock {
+public:
+    PixelBlock(int cx, int cy) : m_dc(::CreateCompatibleDC(nullptr))
+    {
+        BYTE* bits = nullptr;
+        m_bitmap = m_dc ? CreateDIBSection32(nullptr, cx, cy, &bits) : nullptr;
+        m_bits = reinterpret_cast<DWORD*>(bits);
+        if (m_bitmap && m_bits) m_old = ::SelectObject(m_dc, m_bitmap);
+    }
+    ~PixelBlock()
+    {
+        if (m_old) ::SelectObject(m_dc, m_old);
+        if (m_bitmap) ::DeleteObject(m_bitmap);
+        if (m_dc) ::DeleteDC(m_dc);
+    }
+    bool IsValid() const { return m_old != nullptr; }
+    HDC GetDC() const { return m_dc; }
+    DWORD* Bits() const { return m_bits; }
+
+private:
+    PixelBlock(const PixelBlock&) = delete;
+    PixelBlock& operator=(const PixelBlock&) = delete;
+    HDC m_dc;
+    HBITMAP m_bitmap = nullptr;
+    DWORD* m_bits = nullptr;
+    HGDIOBJ m_old = nullptr;
+};
+
+// Pixels can be read from and copied to the DC one for one: a screen or
+// memory DC in plain pixel units, left to right.
+bool CopiesPixels(HDC dc)
+{
+    const DWORD type = ::GetObjectType(dc);
+    return (type == OBJ_DC || type == OBJ_MEMDC) && ::GetMapMode(dc) == MM_TEXT &&
+           ::GetGraphicsMode(dc) == GM_COMPATIBLE && (::GetLayout(dc) & LAYOUT_RTL) == 0;
+}
+
+}  // namespace
+
+// The drawing over the pixels on a section of the size, kept (the least
+// used drawings make room); null when no section can be made.
+CTKKeptDrawings::Drawing* CTKKeptDrawings::Keep(const void* key, CSize size, CSize drawn, std::vector<DWORD> before,
+                                                const DrawFunction& draw)
+{
+    PixelBlock block(size.cx, size.cy);
+    if (!block.IsValid()) return nullptr;
+    std::copy(before.begin(), before.end(), block.Bits());
+    // Drawn within the edge a stroke may reach past it.
+    const RECT whole = {kOverhang, kOverhang, kOverhang + drawn.cx, kOverhang + drawn.cy};
+    draw(block.GetDC(), whole);
+    ::GdiFlush();
+    std::vector<DWORD> after(block.Bits(), block.Bits() + before.size());
+
+    size_t kept = before.size();
+    for (const Drawing& drawing : m_drawings) kept += drawing.before.size();
+    while (!m_drawings.empty() && (m_drawings.size() >= kMaxDrawings || kept > kMaxPixels)) {
+        auto oldest = std::min_element(m_drawings.begin(), m_drawings.end(),
+                                       [](const Drawing& a, const Drawing& b) { return a.lastUse < b.lastUse; });
+        kept -= oldest->before.size();
+        m_drawings.erase(oldest);
+    }
+    m_drawings.push_back({key, size, std::move(before), std::move(after), m_nUses});
+    return &m_drawings.back();
+}
+
+void CTKKeptDrawings::Draw(CDC* dc, const CRect& rect, const void* key, int sideWidth, const DrawFunction& draw)
+{
+    HDC target = dc->GetSafeHdc();
+    // The pixels kept: the rectangle and the edge a stroke may reach
+    // past it.
+    CRect area = rect, clip, visible;
+    area.InflateRect(kOverhang, kOverhang);
+    const int clipKind = ::GetClipBox(target, &clip);
+    if (clipKind == NULLREGION || rect.IsRectEmpty()) return;
+    if (clipKind == ERROR || !CopiesPixels(target)) {
+        draw(target, rect);
+        return;
+    }
+    if (!visible.IntersectRect(&area, &clip)) return;
+    ++m_nUses;
+
+    // Area column x is kept column Column(x): all of them, or the sides and
+    // the one column between them.
+    const int w = area.Width(), h = area.Height();
+    const int side = sideWidth > 0 ? sideWidth + kOverhang : 0;
+    const bool narrowed = side > 0 && w > 2 * side + 1;
+    const int keptWidth = narrowed ? 2 * side + 1 : w;
+    auto column = [&](int x) { return !narrowed || x < side ? x : x >= w - side ? x - (w - keptWidth) : side; };
+
+    // The pixels under the area (what lies outside the DC stays 0).
+    PixelBlock block(w, h);
+    if (!block.IsValid()) {
+        draw(target, rect);
+        return;
+    }
+    ::BitBlt(block.GetDC(), 0, 0, w, h, target, area.left, area.top, SRCCOPY);
+    ::GdiFlush();
+    DWORD* pixels = block.Bits();
+    const CRect shown(visible.left - area.left, visible.top - area.top, visible.right - area.left,
+                      visible.bottom - area.top);
+
+    // A drawing fits when the pixels the clip shows are the ones it was
+    // drawn over: each drawn pixel depends on the pixel under it alone.
+    auto fits = [&](const Drawing& drawing) {
+        for (int y = shown.top; y < shown.bottom; ++y) {
+            const DWORD* row = pixels + static_cast<size_t>(y) * w;
+            const DWORD* kept = drawing.before.data() + static_cast<size_t>(y) * keptWidth;
+            for (int x = shown.left; x < shown.right; ++x)
+                if (row[x] != kept[column(x)]) return false;
+        }
+        return true;
+    };
+    Drawing* found = nullptr;
+    for (Drawing& drawing : m_drawings)
+        if (drawing.key == key && drawing.size == CSize(keptWidth, h) && fits(drawing)) {
+            found = &drawing;
+            break;
+        }
+
+    if (!found) {
+        // Kept when the pixels under the area are alike between the sides.
+        bool alike = true;
+        for (int y = 0; alike && narrowed && y < h; ++y) {
+            const DWORD* row = pixels + static_cast<size_t>(y) * w;
+            for (int x = side + 1; x < w - side; ++x)
+                if (row[x] != row[side]) {
+                    alike = false;
+                    break;
+                }
+        }
+        if (alike) {
+            std::vector<DWORD> before(static_cast<size_t>(keptWidth) * h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    before[static_cast<size_t>(y) * keptWidth + column(x)] = pixels[static_cast<size_t>(y) * w + x];
+            // Narrowed, it is drawn at its narrowest.
+            const CSize drawn(keptWidth - 2 * kOverhang, rect.Height());
+            found = Keep(key, CSize(keptWidth, h), drawn, std::move(before), draw);
+        }
+        if (!found) {
+            draw(target, rect);
+            return;
+        }
+    }
+    found->lastUse = m_nUses;
+    for (int y = shown.top; y < shown.bottom; ++y) {
+        DWORD* row = pixels + static_cast<size_t>(y) * w;
+        const DWORD* kept = found->after.data() + static_cast<size_t>(y) * keptWidth;
+        for (int x = shown.left; x < shown.right; ++x) row[x] = kept[column(x)];
+    }
+    ::BitBlt(target, visible.left, visible.top, visible.Width(), visible.Height(), block.GetDC(), shown.left,
+             shown.top, SRCCOPY);
+}

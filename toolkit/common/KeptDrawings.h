@@ -1,0 +1,46 @@
+// Drawings kept with the pixels they were drawn over, so that drawing the
+// same thing again over the same pixels is a copy. Each drawn pixel must
+// depend on the pixel under it alone (fills, blends, masks: no blur) and
+// the drawing must stay within its rectangle and a two-pixel edge.
+//
+// With a side width, a drawing whose columns between its two sides are all
+// alike (gradients that run top to bottom, corners within the sides) is
+// kept at its narrowest, the two sides and one column between them, and
+// drawn at any width over pixels alike in the same way.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <vector>
+
+#include "platform/mfc/Afx.h"
+
+class CTKKeptDrawings {
+public:
+    // Draws what `draw` draws into `rect` of a DC of plain pixels.
+    typedef std::function<void(HDC dc, const RECT& rect)> DrawFunction;
+
+    // Draws with `draw` through the kept drawings under `key` (what is
+    // drawn: the same key draws the same thing at the same size). DCs that
+    // do not copy pixels one for one (metafiles, printers, scaled or
+    // mirrored ones) are drawn on directly.
+    void Draw(CDC* dc, const CRect& rect, const void* key, int sideWidth, const DrawFunction& draw);
+    void Clear() { m_drawings.clear(); }
+
+private:
+    static const size_t kMaxDrawings = 64;
+    static const size_t kMaxPixels = 1 << 20;
+    static const int kOverhang = 2;
+
+    struct Drawing {
+        const void* key;
+        CSize size;
+        std::vector<DWORD> before, after;
+        unsigned long long lastUse;
+    };
+
+    Drawing* Keep(const void* key, CSize size, CSize drawn, std::vector<DWORD> before, const DrawFunction& draw);
+
+    std::vector<Drawing> m_drawings;
+    unsigned long long m_nUses = 0;
+};
