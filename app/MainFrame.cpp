@@ -47,7 +47,8 @@ BEGIN_MESSAGE_MAP(CPhotoMainFrame, CDRMainFrame)
     ON_WM_CREATE()
 END_MESSAGE_MAP()
 
-CDRMainFrame::CDRMainFrame() : m_hMinimizedDialog(nullptr), m_pModeController(nullptr), m_hLastFocus(nullptr)
+CDRMainFrame::CDRMainFrame()
+    : m_hMinimizedDialog(nullptr), m_pModeController(nullptr), m_hLastFocus(nullptr), m_passingFocus(false)
 {
     // The progress and save dialogs reach the frame and the configuration
     // through these.
@@ -153,13 +154,17 @@ void CDRMainFrame::OnEnable(BOOL enable)
 void CDRMainFrame::PassFocusOn()
 {
     // The frame has no keys of its own: the focus goes on to the remembered
-    // window, or to the page the user sees when that window is gone or on a
-    // page the stack has hidden since.
-    if (CanTakeFocus(m_hLastFocus)) {
+    // window while it is on the page the user sees, else to that page. A
+    // focus that comes back while it is passed on (a window that loses it
+    // as it is destroyed) stays with the frame.
+    CWnd* top = m_pModeController ? m_pModeController->GetTopPage() : nullptr;
+    if (m_passingFocus || !top || !CanTakeFocus(top->m_hWnd)) return;
+    m_passingFocus = true;
+    if (CanTakeFocus(m_hLastFocus) && ::IsChild(top->m_hWnd, m_hLastFocus))
         ::SetFocus(m_hLastFocus);
-    } else if (CWnd* top = m_pModeController ? m_pModeController->GetTopPage() : nullptr) {
-        if (CanTakeFocus(top->m_hWnd)) ::SetFocus(top->m_hWnd);
-    }
+    else
+        ::SetFocus(top->m_hWnd);
+    m_passingFocus = false;
 }
 
 BOOL CDRMainFrame::PreTranslateMessage(MSG* msg)

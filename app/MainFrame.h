@@ -32,6 +32,7 @@ protected:
     // Gives the focus the frame holds to the remembered window or the top
     // page.
     void PassFocusOn();
+    bool m_passingFocus;
 
     // Sets the program's icon as big and small icon.
     void SetProgramIcon();

@@ -117,13 +117,13 @@ void CDRRecModeController::PopToFirstPage()
 {
     if (m_pages.empty()) return;
     ShowAtFrameSize(m_pages.front());
+    KeepFocusOnTop(m_pages.front());
     CWaitCursor wait;
     while (m_pages.size() > 1) {
         CWnd* page = m_pages.back();
         m_pages.pop_back();
         if (page) DestroyPage(page);
     }
-    KeepFocusOnTop(m_pages.front());
 }
 
 CString& PhotoRecModeController::GetModeIcon(CString& out)
@@ -169,10 +169,14 @@ void PopPage(CDRRecModeController* controller)
     if (!controller || controller->m_pages.empty()) return;
     CWnd* removed = controller->m_pages.back();
     controller->m_pages.pop_back();
-    if (CWnd* top = controller->GetTopPage()) ShowAtFrameSize(top);
+    if (CWnd* top = controller->GetTopPage()) {
+        ShowAtFrameSize(top);
+        // Before the removed page goes: none of its windows is destroyed
+        // holding the focus.
+        KeepFocusOnTop(top);
+    }
     CWaitCursor wait;
     if (removed) DestroyPage(removed);
-    KeepFocusOnTop(controller->GetTopPage());
 }
 
 void ReplaceTopPage(CWnd* page, CDRRecModeController* controller)

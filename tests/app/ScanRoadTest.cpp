@@ -25,6 +25,8 @@ using namespace programroads;
 
 class ScanRoadTest : public ProgramRoad {};
 
+std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+
 TEST_F(ScanRoadTest, NextScansTheChosenDriveAndHandsOverTheFoundFiles)
 {
     // The bench counts every file; the product lists pictures, audio and
@@ -78,12 +80,14 @@ TEST_F(ScanRoadTest, CancelOnALargeEmptyDriveAsksFirstThenFindsNothing)
     const char* fixtures = getenv("ORVELA_FIXTURES");
     ASSERT_NE(nullptr, fixtures);
     const std::string dir(fixtures);
-    // 1 GiB of nothing, linked as drive W: while the program runs.
+    // 16 GiB of nothing (a sparse file), linked as drive W: while the
+    // program runs: its scan lasts until it is cancelled, however fast the
+    // machine reads.
     const std::wstring image = PathFromEnv("ORVELA_FIXTURES") + L"\\cancel-sparse.img";
     HANDLE file = CreateFileW(image.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, file);
     LARGE_INTEGER size;
-    size.QuadPart = 1ll << 30;
+    size.QuadPart = 16ll << 30;
     SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
     SetEndOfFile(file);
     CloseHandle(file);
@@ -118,7 +122,9 @@ TEST_F(ScanRoadTest, CancelOnALargeEmptyDriveAsksFirstThenFindsNothing)
     EXPECT_EQ(L"Searching", AnswerQuestion(worker.Id(), L"Do you want to stop searching?", L"&No"));
     // The question's loop has ended once the scan dialog is the process's
     // only dialog again.
-    EXPECT_TRUE(WaitUntil([&] { return FindTopLevel(L"#32770", worker.Id(), 0, 0) == scan; }, 5000));
+    HWND only = nullptr;
+    EXPECT_TRUE(WaitUntil([&] { return (only = FindTopLevel(L"#32770", worker.Id(), 0, 0)) == scan; }, 5000))
+        << "another dialog: " << (only ? "\"" + Narrow(TextOf(only)) + "\"" : std::string("none"));
     EXPECT_EQ(L"Full Scan", TextOf(scan));
     EXPECT_TRUE(IsWindowEnabled(cancel));
     // Yes: "Cancelling...", Cancel disabled, and then nothing found.
