@@ -157,8 +157,10 @@ void CDRMainFrame::PassFocusOn()
     // window while it is on the page the user sees, else to that page. A
     // focus that comes back while it is passed on (a window that loses it
     // as it is destroyed) stays with the frame.
+    // While a dialog holds the frame disabled the focus is the dialog's to
+    // place; the frame passes it on once it is enabled again (OnEnable).
     CWnd* top = m_pModeController ? m_pModeController->GetTopPage() : nullptr;
-    if (m_passingFocus || !top || !CanTakeFocus(top->m_hWnd)) return;
+    if (m_passingFocus || !IsWindowEnabled() || !top || !CanTakeFocus(top->m_hWnd)) return;
     m_passingFocus = true;
     if (CanTakeFocus(m_hLastFocus) && ::IsChild(top->m_hWnd, m_hLastFocus))
         ::SetFocus(m_hLastFocus);

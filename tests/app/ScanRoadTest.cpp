@@ -127,7 +127,9 @@ TEST_F(ScanRoadTest, CancelOnALargeEmptyDriveAsksFirstThenFindsNothing)
         << "another dialog: " << (only ? "\"" + Narrow(TextOf(only)) + "\"" : std::string("none"));
     EXPECT_EQ(L"Full Scan", TextOf(scan));
     EXPECT_TRUE(IsWindowEnabled(cancel));
-    // Yes: "Cancelling...", Cancel disabled, and then nothing found.
+    // Yes: "Cancelling...", Cancel disabled, and then nothing found. The
+    // dialog takes input again once its activation has come back.
+    EXPECT_TRUE(WaitForInput(scan)) << InputState(scan);
     ClickCentre(cancel);
     HWND box = nullptr;
     WaitUntil([&] {

@@ -299,6 +299,9 @@ void ClickButton(HWND page, int id)
 {
     HWND button = FindChild(page, id);
     ASSERT_NE(nullptr, button) << id;
+    // A window's activation may come a moment after a window over it closed:
+    // a press before it would lose the focus to it, and the click with it.
+    WaitForInput(GetAncestor(button, GA_ROOT));
     ClickCentre(button);
 }
 
