@@ -16,4 +16,16 @@ if [ -n "${ORVELA_PREFIX_NAME:-}" ] && [ -n "${WINEPREFIX:-}" ] && [ -z "${ORVEL
     [ -L "$orvela_link" ] || continue
     [ -e "$WINEPREFIX/dosdevices/$(basename "$orvela_link")" ] || cp -P "$orvela_link" "$WINEPREFIX/dosdevices/"
   done
+  # A test links drive letters while it runs and takes them away at its end;
+  # a test program that was killed leaves them behind, and the next run's
+  # drive list would show them. Every letter the build tree's prefix lacks
+  # goes, but for those a script attached for this program beforehand
+  # (listed in the prefix's attached-drives, e.g. the small target T:).
+  for orvela_link in "$WINEPREFIX"/dosdevices/?:*; do
+    [ -L "$orvela_link" ] || continue
+    orvela_name=$(basename "$orvela_link")
+    [ -L "$orvela_shared_prefix/dosdevices/$orvela_name" ] && continue
+    grep -qx "${orvela_name%%:*}" "$WINEPREFIX/attached-drives" 2>/dev/null && continue
+    rm -f "$orvela_link"
+  done
 fi

@@ -27,9 +27,11 @@ case $ACTION in
       exit 0
     fi
     ln -sfn "$DIR" "$link"
+    grep -qx t "$WINEPREFIX/attached-drives" 2>/dev/null || echo t >> "$WINEPREFIX/attached-drives"
     ;;
   down)
     rm -f "$link"
+    sed -i '/^t$/d' "$WINEPREFIX/attached-drives" 2>/dev/null
     mountpoint -q "$DIR" && $SUDO umount "$DIR"
     rmdir "$DIR" 2>/dev/null
     exit 0

@@ -36,7 +36,11 @@ export DISPLAY=":$display"
 
 if [ -n "${WINEPREFIX:-}" ]; then
   if [ -z "${ORVELA_PREFIX_NAME:-}" ] && [ -z "${ORVELA_PREFIX_DONE:-}" ]; then
-    ORVELA_PREFIX_NAME=$(basename -- "${!#}" .exe)
+    # Named for the program run (its arguments may follow it).
+    for arg in "$@"; do
+      case $arg in *.exe) ORVELA_PREFIX_NAME=$(basename -- "$arg" .exe); break ;; esac
+    done
+    : "${ORVELA_PREFIX_NAME:=$(basename -- "${!#}")}"
     [ "${ORVELA_CLASSIC_LOOK:-}" = 1 ] && ORVELA_PREFIX_NAME="$ORVELA_PREFIX_NAME-classic"
   fi
   . "$(dirname "$0")/own-prefix.sh"

@@ -103,8 +103,7 @@ TEST(AboutDlgTest, ShowsTheProductAndTheLinkAndEndsWithEnterOrEscape)
         RECT r;
         GetWindowRect(link, &r);
         MoveTo((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        SendMouse(MOUSEEVENTF_LEFTDOWN);
-        SendMouse(MOUSEEVENTF_LEFTUP);
+        ClickHere();
         WaitUntil([] { return g_openCount > 0; }, 5000);
         Activate(box);
         Key(VK_RETURN, false);

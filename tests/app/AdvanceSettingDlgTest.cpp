@@ -100,8 +100,7 @@ struct Open {
         ClientToScreen(Tree(), &p);
         const int before = Mark(item);
         MoveTo(p.x, p.y, 0);
-        SendMouse(MOUSEEVENTF_LEFTDOWN);
-        SendMouse(MOUSEEVENTF_LEFTUP);
+        ClickHere();
         // A click always turns the box's mark; wait for it, as a message
         // posted next would otherwise overtake a click still in the queue.
         WaitUntil([&] { return Mark(item) != before; });
@@ -111,8 +110,7 @@ struct Open {
         RECT r;
         GetWindowRect(h, &r);
         MoveTo(r.left + 6, (r.top + r.bottom) / 2, 0);
-        SendMouse(MOUSEEVENTF_LEFTDOWN);
-        SendMouse(MOUSEEVENTF_LEFTUP);
+        ClickHere();
         InputHandled(box);
     }
     void Type(const std::vector<WORD>& keys) const

@@ -52,23 +52,6 @@ std::wstring NameAfterFirst(const std::wstring& path)
     return name.empty() ? name : name.substr(1);
 }
 
-// A card image of the fixtures linked as drive W: while the object lives.
-class LinkedCard {
-public:
-    explicit LinkedCard(const std::string& image)
-        : m_linked(DefineImageDrive(L'W', Fixtures() + "/mnt", Fixtures() + "/" + image, DRIVE_FIXED, 2))
-    {
-    }
-    ~LinkedCard()
-    {
-        if (m_linked) DefineImageDrive(L'W', "", "");
-    }
-    bool Linked() const { return m_linked; }
-
-private:
-    bool m_linked;
-};
-
 // The road starts the worker once its card is linked: the drive list is
 // made when the program opens.
 class BigCardRoad : public ProgramRoad {
@@ -82,7 +65,7 @@ protected:
     std::string ScanCard(const std::string& image, HWND& browser)
     {
         browser = nullptr;
-        card.reset(new LinkedCard(image));
+        card.reset(new LinkedDrive(L'W', Fixtures() + "/mnt", Fixtures() + "/" + image, DRIVE_FIXED, 2));
         if (!card->Linked()) return std::string();
         ProgramRoad::SetUp();
         if (HasFatalFailure()) return std::string();
@@ -101,7 +84,7 @@ protected:
         card.reset();
     }
 
-    std::unique_ptr<LinkedCard> card;
+    std::unique_ptr<LinkedDrive> card;  // the card image as W:
 };
 
 // The big card: the browser's total is the card's 4,000 files and the

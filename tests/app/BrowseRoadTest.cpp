@@ -84,8 +84,7 @@ TEST_F(BrowseRoadTest, TheCardsFilesShowInTheBrowser)
     // A cell's box: the folder and its ancestors partly checked.
     const RECT first = GridCell(0);
     MovePointer(grid, first.right - 15, first.bottom - 15);
-    MouseButton(MOUSEEVENTF_LEFTDOWN);
-    MouseButton(MOUSEEVENTF_LEFTUP);
+    Click();
     EXPECT_TRUE(WaitUntil([&] { return GridBox(grid, 0) == 1; }, 3000)) << GridBox(grid, 0);
     for (HTREEITEM item : {canon, dcim, card})
         EXPECT_TRUE(WaitUntil([&] { return tree.Box(item) == 2; }, 3000)) << tree.Text(item) << " " << tree.Box(item);

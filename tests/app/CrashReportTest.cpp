@@ -48,8 +48,7 @@ void Buttons(int clicks)
         programroads::DoubleClick();
         return;
     }
-    programroads::MouseButton(MOUSEEVENTF_LEFTDOWN);
-    programroads::MouseButton(MOUSEEVENTF_LEFTUP);
+    programroads::Click();
 }
 
 void Keys(std::initializer_list<WORD> keys)

@@ -426,10 +426,7 @@ TEST(DiskListTest, ClicksKeysAndTheMessagesToTheOwner)
     w.recorder.messages.clear();
     POINT row4 = w.RowPoint(4, 300);
     MoveTo(row4);
-    SendMouse(MOUSEEVENTF_LEFTDOWN);
-    SendMouse(MOUSEEVENTF_LEFTUP);
-    SendMouse(MOUSEEVENTF_LEFTDOWN);
-    SendMouse(MOUSEEVENTF_LEFTUP);
+    ClickHere(2);
     Pump(80);
     ASSERT_EQ(1u, w.recorder.Count(WM_LIST_ROW_ACTIVATED));
     for (const Message& m : w.recorder.messages)
@@ -441,10 +438,7 @@ TEST(DiskListTest, ClicksKeysAndTheMessagesToTheOwner)
     const int check5 = model.rows[5].check;
     POINT box5 = w.RowPoint(5, 10);
     MoveTo(box5);
-    SendMouse(MOUSEEVENTF_LEFTDOWN);
-    SendMouse(MOUSEEVENTF_LEFTUP);
-    SendMouse(MOUSEEVENTF_LEFTDOWN);
-    SendMouse(MOUSEEVENTF_LEFTUP);
+    ClickHere(2);
     Pump(80);
     EXPECT_EQ(check5 == 0 ? 1 : 0, model.rows[5].check);
     EXPECT_EQ(0u, w.recorder.Count(WM_LIST_ROW_ACTIVATED));
@@ -670,11 +664,9 @@ TEST(DiskListTest, NoModelMeansNoRowsAndAnOwnerMayDestroyTheListFromAMessage)
             if (message == deadly) w.list.reset();
         };
         MoveTo(row);
-        SendMouse(MOUSEEVENTF_LEFTDOWN);
-        SendMouse(MOUSEEVENTF_LEFTUP);
+        ClickHere();
         if (deadly == WM_LIST_ROW_ACTIVATED) {
-            SendMouse(MOUSEEVENTF_LEFTDOWN);
-            SendMouse(MOUSEEVENTF_LEFTUP);
+            ClickHere();
         }
         Pump(100);
         EXPECT_EQ(nullptr, w.list.get());

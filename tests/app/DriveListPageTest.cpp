@@ -249,10 +249,7 @@ TEST_F(DriveListPageTest, KeysAndClicksSelectAndADoubleClickScans)
     // A double click on the partition: (its device, its entry).
     POINT card = rowPoint(s + 1);
     MoveTo(card);
-    SendMouse(MOUSEEVENTF_LEFTDOWN);
-    SendMouse(MOUSEEVENTF_LEFTUP);
-    SendMouse(MOUSEEVENTF_LEFTDOWN);
-    SendMouse(MOUSEEVENTF_LEFTUP);
+    ClickHere(2);
     Pump(100);
     ASSERT_EQ(1u, g_scans.size());
     ASSERT_NE(nullptr, g_scans[0].entry);

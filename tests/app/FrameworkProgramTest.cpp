@@ -194,7 +194,8 @@ TEST(FrameworkProgramTest, LostPartitionsFromTheHomePageToTheBrowser)
     const std::string dir(fixtures);
     // The lost-partition disk as drive Y:, after every image drive: the
     // last disk of the list.
-    if (!DefineImageDrive(L'Y', dir + "/mnt", dir + "/lost-mbr.img")) {
+    const LinkedDrive drive(L'Y', dir + "/mnt", dir + "/lost-mbr.img");
+    if (!drive.Linked()) {
         ORVELA_SKIP_UNLESS_CI("the mount manager links no drive");
         return;
     }
@@ -252,8 +253,6 @@ TEST(FrameworkProgramTest, LostPartitionsFromTheHomePageToTheBrowser)
     PostMessageW(main, WM_CLOSE, 0, 0);
     AnswerQuestion(worker.Id(), kLeaveQuestion, L"&Yes");
     EXPECT_EQ(0u, worker.WaitForExit(20000));
-    DefineImageDrive(L'Y', dir + "/mnt", dir + "/no-such-image.img");
-    DefineImageDrive(L'Y', "", "");
 }
 
 }  // namespace

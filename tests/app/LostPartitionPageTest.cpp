@@ -267,10 +267,7 @@ TEST(LostPartitionPageTest, TheLostVolumesOfTheMbrDiskFromSearchToBrowser)
     // A double click on LOSTB: DIR/b.bin in the browser.
     POINT row = ScreenPoint(inner->m_hWnd, 200, 24);
     MoveTo(row);
-    SendMouse(MOUSEEVENTF_LEFTDOWN);
-    SendMouse(MOUSEEVENTF_LEFTUP);
-    SendMouse(MOUSEEVENTF_LEFTDOWN);
-    SendMouse(MOUSEEVENTF_LEFTUP);
+    ClickHere(2);
     EXPECT_TRUE(WaitUntil([&] { Pump(20); return f.Top() != page; }, 30000));
     auto* browser = dynamic_cast<CDRFileBrowserPage*>(f.Top());
     ASSERT_NE(nullptr, browser);
@@ -466,10 +463,7 @@ TEST(LostPartitionPageTest, ATreeBuildCancelledFromItsDialogEndsSilently)
         });
         Pump(GetDoubleClickTime());
         MoveTo(row);
-        SendMouse(MOUSEEVENTF_LEFTDOWN);
-        SendMouse(MOUSEEVENTF_LEFTUP);
-        SendMouse(MOUSEEVENTF_LEFTDOWN);
-        SendMouse(MOUSEEVENTF_LEFTUP);
+        ClickHere(2);
         PumpUntil([&] { return done.load(); }, 60000);
         disk.Disarm();
         EXPECT_TRUE(PumpUntil([&] { return f.frame->IsWindowEnabled() && !WaitForOwnWindow(kBuilding, 0); }, 5000));

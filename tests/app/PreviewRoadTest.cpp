@@ -47,8 +47,7 @@ bool ClickTabOf(HWND dialog, HWND page)
         if (IsWindowVisible(other)) shown = RectInParent(other);
     for (int x = 8; x < 300 && !IsWindowVisible(page); x += 12) {
         MovePointer(tabs, x, shown.top / 2);
-        MouseButton(MOUSEEVENTF_LEFTDOWN);
-        MouseButton(MOUSEEVENTF_LEFTUP);
+        Click();
         WaitUntil([&] { return IsWindowVisible(page) != FALSE; }, 150);
     }
     WaitPainted(dialog);

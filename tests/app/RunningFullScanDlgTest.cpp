@@ -52,8 +52,7 @@ TEST(RunningFullScanDlgTest, EndsWithOkWhenTheBarIsFullAndCancelOnCancel)
         RECT r;
         GetWindowRect(GetDlgItem(box, IDCANCEL), &r);
         MoveTo((r.left + r.right) / 2, (r.top + r.bottom) / 2, 0);
-        SendMouse(MOUSEEVENTF_LEFTDOWN);
-        SendMouse(MOUSEEVENTF_LEFTUP);
+        ClickHere();
     });
     EXPECT_EQ(IDCANCEL, dialog.DoModal());
     JoinPumping(watcher);

@@ -392,8 +392,8 @@ TEST_F(SaveTargetTest, BigAndEncryptedFilesNeedTheRightFileSystem)
     // file system from the caller rather than from the image.
     const std::wstring image = folder.path + L"\\card.img";
     ASSERT_TRUE(CopyFileW(testpaths::FixtureW("fat32.img").c_str(), image.c_str(), FALSE));
-    if (!DefineImageDrive(letter, folder.unix, folder.unix + "/card.img", DRIVE_FIXED, 2))
-        ORVELA_SKIP_UNLESS_CI("no drive linked");
+    const LinkedDrive drive(letter, folder.unix, folder.unix + "/card.img", DRIVE_FIXED, 2);
+    if (!drive.Linked()) ORVELA_SKIP_UNLESS_CI("no drive linked");
     const std::wstring fat = std::wstring(1, letter) + L":\\saved";
     // The mount manager may answer for the new drive a moment later.
     const std::wstring root = std::wstring(1, letter) + L":\\";
@@ -415,7 +415,6 @@ TEST_F(SaveTargetTest, BigAndEncryptedFilesNeedTheRightFileSystem)
     ASSERT_TRUE(PumpUntil([&] { return boxes.Texts().size() >= 2; }, 10000));
     EXPECT_EQ(0u, boxes.Texts()[0].find(L"The file system of the destination volume is FAT"));
     EXPECT_EQ(0u, boxes.Texts()[1].find(L"Encrypted file must be recovered on an NTFS partition"));
-    DefineImageDrive(letter, "", "");
 }
 
 // The shell tree in a window of its own.
@@ -448,10 +447,10 @@ TEST_F(SaveTargetTest, TheShellTreeListsWritableFoldersOnly)
     CreateDirectoryW((removable.path + L"\\a.b").c_str(), nullptr);
     CreateDirectoryW((removable.path + L"\\plain").c_str(), nullptr);
     { std::ofstream((removable.path + L"\\file.txt").c_str()) << "x"; }
-    if (!DefineImageDrive(u, removable.unix, removable.unix + "/no-device", DRIVE_REMOVABLE))
-        ORVELA_SKIP_UNLESS_CI("no drive linked");
+    const LinkedDrive removableDrive(u, removable.unix, removable.unix + "/no-device", DRIVE_REMOVABLE);
+    if (!removableDrive.Linked()) ORVELA_SKIP_UNLESS_CI("no drive linked");
     const wchar_t q = FreeLetter();
-    DefineImageDrive(q, cdrom.unix, cdrom.unix + "/no-device", DRIVE_CDROM);
+    const LinkedDrive cdromDrive(q, cdrom.unix, cdrom.unix + "/no-device", DRIVE_CDROM);
 
     ShellTreeHost host;
     ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), L"Shell tree", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 400,
@@ -495,8 +494,6 @@ TEST_F(SaveTargetTest, TheShellTreeListsWritableFoldersOnly)
     EXPECT_EQ(kPathNotDriveOrNetwork, ValidateDestinationPath(host.chosen[1].c_str()));
     tree.DestroyWindow();
     host.DestroyWindow();
-    DefineImageDrive(u, "", "");
-    DefineImageDrive(q, "", "");
 }
 
 // A read as slow as a busy card's: 40 ms for every 64 KiB.

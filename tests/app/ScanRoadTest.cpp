@@ -94,8 +94,8 @@ TEST_F(ScanRoadTest, CancelOnALargeEmptyDriveAsksFirstThenFindsNothing)
 
     HWND refresh = FindChild(drivePage, 158);
     ASSERT_NE(nullptr, refresh);
-    const bool linked = DefineImageDrive(L'W', dir + "/mnt", dir + "/cancel-sparse.img");
-    if (!linked) {
+    const LinkedDrive drive(L'W', dir + "/mnt", dir + "/cancel-sparse.img");
+    if (!drive.Linked()) {
         CloseTheProgram();
         DeleteFileW(image.c_str());
         ORVELA_SKIP_UNLESS_CI("the mount manager links no drive here");
@@ -162,8 +162,6 @@ TEST_F(ScanRoadTest, CancelOnALargeEmptyDriveAsksFirstThenFindsNothing)
     const DWORD exitCode = worker.WaitForExit(30000);
     if (exitCode != 0) SaveScreenshot(L"cancel-full-scan-not-closed.png");
     EXPECT_EQ(0u, exitCode);
-    DefineImageDrive(L'W', dir + "/mnt", dir + "/no-such-image.img");
-    DefineImageDrive(L'W', "", "");
     DeleteFileW(image.c_str());
 }
 

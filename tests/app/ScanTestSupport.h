@@ -230,18 +230,12 @@ inline HWND WaitForOwnWindow(const wchar_t* title, DWORD ms)
 }
 
 // A real click at the centre of a window, from a helper thread (no pump).
-// The pauses stay: without them a click is now and then lost (the button
-// takes the focus and no command comes), a fault not yet understood.
 inline void ClickFromHelper(HWND h)
 {
     RECT r;
     GetWindowRect(h, &r);
-    controlstest::SendMouse(MOUSEEVENTF_MOVE, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    Sleep(60);
-    controlstest::SendMouse(MOUSEEVENTF_LEFTDOWN);
-    Sleep(40);
-    controlstest::SendMouse(MOUSEEVENTF_LEFTUP);
-    Sleep(60);
+    realinput::MovePointerTo({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    realinput::Clicks(1);
 }
 
 // The window that has the keyboard focus in the thread of `h`, read without

@@ -69,8 +69,7 @@ TEST_F(SettingsRoadTest, AdvancedSettingsDecideWhatTheCardsScanShows)
         ASSERT_EQ(2, TreeMark(tree.Window(), jpeg)) << "JPEG is not ticked at first";
         const RECT label = tree.Label(jpeg);
         MovePointer(tree.Window(), label.left - 27, (label.top + label.bottom) / 2 + 2);
-        MouseButton(MOUSEEVENTF_LEFTDOWN);
-        MouseButton(MOUSEEVENTF_LEFTUP);
+        Click();
         ASSERT_TRUE(WaitUntil([&] { return TreeMark(tree.Window(), jpeg) == 1; }, 3000)) << TreeMark(tree.Window(), jpeg);
         EXPECT_EQ(3, TreeMark(tree.Window(), graphics));
         SaveScreenshot(L"road-settings-no-jpeg.png");

@@ -67,3 +67,32 @@ inline bool DefineImageDrive(wchar_t letter, const std::string& folder, const st
     CloseHandle(manager);
     return ok != FALSE;
 }
+
+// A drive letter linked (DefineImageDrive) for as long as the object lives.
+// Whatever ends the test, a failed assertion included, the letter goes
+// again: its device first points nowhere, so that a program that holds it
+// lets it go, then the letter itself. (A letter that a killed test program
+// left behind is taken away when its prefix is next used,
+// scripts/own-prefix.sh.)
+class LinkedDrive {
+public:
+    LinkedDrive(wchar_t letter, const std::string& folder, const std::string& device, ULONG type = DRIVE_FIXED,
+                ULONG fsType = 0)
+        : m_letter(letter), m_folder(folder), m_linked(DefineImageDrive(letter, folder, device, type, fsType))
+    {
+    }
+    ~LinkedDrive()
+    {
+        if (!m_linked) return;
+        DefineImageDrive(m_letter, m_folder, m_folder + "/no-such-image.img");
+        DefineImageDrive(m_letter, "", "");
+    }
+    LinkedDrive(const LinkedDrive&) = delete;
+    LinkedDrive& operator=(const LinkedDrive&) = delete;
+    bool Linked() const { return m_linked; }
+
+private:
+    wchar_t m_letter;
+    std::string m_folder;
+    bool m_linked;
+};

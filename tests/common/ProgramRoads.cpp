@@ -4,6 +4,7 @@
 
 #include "tests/common/ImageDrives.h"
 #include "tests/common/PictureMarkers.h"
+#include "tests/common/RealInput.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -243,26 +244,7 @@ void MovePointer(HWND h, int x, int y, DWORD flags)
     MovePointerTo(p, flags);
 }
 
-void MovePointerTo(POINT p, DWORD flags)
-{
-    // Wine moves its own pointer for SendInput but not the X server's: a
-    // window mapped or unmapped under the pointer afterwards (a dialog that
-    // closes, a list made anew) makes X report its older position, and the
-    // press that follows lands there. Warping the X pointer first keeps the
-    // two in step.
-    SetCursorPos(p.x, p.y);
-    int w = GetSystemMetrics(SM_CXSCREEN), hgt = GetSystemMetrics(SM_CYSCREEN);
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = (p.x * 65535 + (w - 1) / 2) / (w - 1);
-    input.mi.dy = (p.y * 65535 + (hgt - 1) / 2) / (hgt - 1);
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
-    SendInput(1, &input, sizeof input);
-    WaitUntil([&] {
-        POINT now;
-        return GetCursorPos(&now) && std::abs(now.x - p.x) <= 1 && std::abs(now.y - p.y) <= 1;
-    }, 2000);
-}
+void MovePointerTo(POINT p, DWORD flags) { realinput::MovePointerTo(p, flags); }
 
 void MouseButton(DWORD flags)
 {
@@ -276,24 +258,16 @@ void MouseButton(DWORD flags)
     WaitUntil([&] { return ((GetAsyncKeyState(button) & 0x8000) != 0) == down; }, 2000);
 }
 
+void Click() { realinput::Clicks(1); }
+
 void ClickCentre(HWND h)
 {
     RECT r = ClientOf(h);
     MovePointer(h, r.right / 2, r.bottom / 2);
-    MouseButton(MOUSEEVENTF_LEFTDOWN);
-    MouseButton(MOUSEEVENTF_LEFTUP);
+    Click();
 }
 
-void DoubleClick()
-{
-    INPUT input[4] = {};
-    for (int i = 0; i < 4; ++i) {
-        input[i].type = INPUT_MOUSE;
-        input[i].mi.dwFlags = i % 2 ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_LEFTDOWN;
-    }
-    SendInput(4, input, sizeof input[0]);
-    WaitUntil([&] { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0; }, 2000);
-}
+void DoubleClick() { realinput::Clicks(2); }
 
 void ClickButton(HWND page, int id)
 {
@@ -517,8 +491,7 @@ void SelectRow(HWND page, int down, int up)
     // The click gives the list the focus before the keys that follow it in
     // the program's queue reach it.
     MovePointer(page, 300, 100 + 24 + 24);
-    MouseButton(MOUSEEVENTF_LEFTDOWN);
-    MouseButton(MOUSEEVENTF_LEFTUP);
+    Click();
     const DWORD thread = GetWindowThreadProcessId(page, nullptr);
     EXPECT_TRUE(WaitUntil([&] {
         GUITHREADINFO info{};
@@ -639,8 +612,7 @@ void ProgramTree::ClickLabel(HTREEITEM item) const
 {
     const RECT label = Label(item);
     MovePointer(m_tree, label.left + 8, (label.top + label.bottom) / 2);
-    MouseButton(MOUSEEVENTF_LEFTDOWN);
-    MouseButton(MOUSEEVENTF_LEFTUP);
+    Click();
 }
 
 bool ProgramTree::Open(HTREEITEM item) const
@@ -671,8 +643,7 @@ bool ProgramTree::Check(HTREEITEM item) const
 {
     const RECT label = Label(item);
     MovePointer(m_tree, label.left - 35 + 8, (label.top + label.bottom) / 2);
-    MouseButton(MOUSEEVENTF_LEFTDOWN);
-    MouseButton(MOUSEEVENTF_LEFTUP);
+    Click();
     return WaitUntil([&] { return Box(item) == 1; }, 3000);
 }
 

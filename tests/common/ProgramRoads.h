@@ -81,6 +81,9 @@ void MovePointer(HWND h, int x, int y, DWORD flags = 0);
 // The pointer to a point of the screen.
 void MovePointerTo(POINT screen, DWORD flags = 0);
 void MouseButton(DWORD flags);
+// A click of the left button where the pointer is, its press and release as
+// one input (tests/common/RealInput.h says why).
+void Click();
 void ClickCentre(HWND h);
 // Two clicks of the left button where the pointer is, sent at once, so that
 // however slow the machine they come within the double-click time.

@@ -65,10 +65,7 @@ std::wstring ItemText(HWND list, int row, int column)
 void DoubleClick(POINT p)
 {
     MoveTo(p);
-    for (int i = 0; i < 2; ++i) {
-        SendMouse(MOUSEEVENTF_LEFTDOWN);
-        SendMouse(MOUSEEVENTF_LEFTUP);
-    }
+    ClickHere(2);
     InputHandled(WindowFromPoint(p));
 }
 
@@ -76,8 +73,7 @@ void DoubleClick(POINT p)
 void ClickAt(POINT p)
 {
     MoveTo(p);
-    SendMouse(MOUSEEVENTF_LEFTDOWN);
-    SendMouse(MOUSEEVENTF_LEFTUP);
+    ClickHere();
     InputHandled(WindowFromPoint(p));
     Sleep(GetDoubleClickTime() + 100);  // the clicks' own pace: two clicks closer in time would be one double click
 }

@@ -5,6 +5,7 @@
 // screenshots kept in the test output.
 #pragma once
 #include "platform/mfc/Afx.h"
+#include "tests/common/RealInput.h"
 #include "tests/common/Screenshot.h"
 #include "tests/common/WaitUntil.h"
 #include "tests/toolkit/DrawingSupport.h"
@@ -71,11 +72,14 @@ inline std::wstring WindowTextOf(HWND h)
     return text;
 }
 
+// One mouse input; a move goes to the screen point (x, y), the X pointer
+// warped there first (tests/common/RealInput.h says why).
 inline void SendMouse(DWORD flags, int x = 0, int y = 0)
 {
     INPUT input = {};
     input.type = INPUT_MOUSE;
     if (flags & MOUSEEVENTF_MOVE) {
+        SetCursorPos(x, y);
         int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
         input.mi.dx = (x * 65535 + (w - 1) / 2) / (w - 1);
         input.mi.dy = (y * 65535 + (h - 1) / 2) / (h - 1);
@@ -106,6 +110,10 @@ inline void LeftDown(DWORD pump = 30) { SendMouse(MOUSEEVENTF_LEFTDOWN); Pump(pu
 inline void LeftUp(DWORD pump = 30) { SendMouse(MOUSEEVENTF_LEFTUP); Pump(pump); }
 inline void RightDown(DWORD pump = 30) { SendMouse(MOUSEEVENTF_RIGHTDOWN); Pump(pump); }
 inline void RightUp(DWORD pump = 30) { SendMouse(MOUSEEVENTF_RIGHTUP); Pump(pump); }
+
+// A click of the left button where the pointer is, its press and release as
+// one input; for a thread that drives another's windows (nothing pumped).
+inline void ClickHere(int clicks = 1) { realinput::Clicks(clicks); }
 
 inline void Click(POINT p, DWORD pump = 50)
 {

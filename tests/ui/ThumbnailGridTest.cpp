@@ -128,8 +128,7 @@ TEST(ThumbnailGridTest, KeysMoveTheSelectionAndTellTheOwner)
 
     // A double click on a cell asks the owner to open it; on its box not.
     Click(f.CellPoint(4, 40, 30));
-    SendMouse(MOUSEEVENTF_LEFTDOWN);
-    SendMouse(MOUSEEVENTF_LEFTUP);
+    ClickHere();
     Pump(80);
     ASSERT_TRUE(f.host.Last(WM_LIST_ROW_ACTIVATED));
     EXPECT_EQ((6874u << 16) + 1, f.host.Last(WM_LIST_ROW_ACTIVATED)->wParam);
