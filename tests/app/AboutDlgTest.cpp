@@ -102,7 +102,7 @@ TEST(AboutDlgTest, ShowsTheProductAndTheLinkAndEndsWithEnterOrEscape)
         HWND link = GetDlgItem(box, IDC_ABOUT_LINK);
         RECT r;
         GetWindowRect(link, &r);
-        MoveTo((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        MovePointerFor(link, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
         ClickHere();
         WaitUntil([] { return g_openCount > 0; }, 5000);
         Activate(box);

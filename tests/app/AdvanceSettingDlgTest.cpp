@@ -99,7 +99,7 @@ struct Open {
         POINT p = {box.CenterPoint().x, box.CenterPoint().y};
         ClientToScreen(Tree(), &p);
         const int before = Mark(item);
-        MoveTo(p.x, p.y, 0);
+        MovePointerFor(Tree(), p);
         ClickHere();
         // A click always turns the box's mark; wait for it, as a message
         // posted next would otherwise overtake a click still in the queue.
@@ -109,7 +109,7 @@ struct Open {
     {
         RECT r;
         GetWindowRect(h, &r);
-        MoveTo(r.left + 6, (r.top + r.bottom) / 2, 0);
+        MovePointerFor(h, {r.left + 6, (r.top + r.bottom) / 2});
         ClickHere();
         InputHandled(box);
     }

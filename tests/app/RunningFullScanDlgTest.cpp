@@ -51,7 +51,7 @@ TEST(RunningFullScanDlgTest, EndsWithOkWhenTheBarIsFullAndCancelOnCancel)
         WaitUntil([&] { return ActiveForInput(box); }, 5000);
         RECT r;
         GetWindowRect(GetDlgItem(box, IDCANCEL), &r);
-        MoveTo((r.left + r.right) / 2, (r.top + r.bottom) / 2, 0);
+        MovePointerFor(box, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
         ClickHere();
     });
     EXPECT_EQ(IDCANCEL, dialog.DoModal());

@@ -234,7 +234,7 @@ inline void ClickFromHelper(HWND h)
 {
     RECT r;
     GetWindowRect(h, &r);
-    realinput::MovePointerTo({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    controlstest::MovePointerFor(h, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
     realinput::Clicks(1);
 }
 

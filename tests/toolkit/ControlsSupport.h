@@ -179,6 +179,24 @@ inline bool InputHandled(HWND h, int ms = 5000)
     return handled;
 }
 
+// Moves the pointer to a screen point for a click into `h`, a window of
+// another thread of this process in the foreground, and waits until the
+// pointer stands there once that thread has taken all its input. A window
+// that has just shown may still have an X event to read about where the X
+// pointer stood when the window mapped, and that moves Wine's pointer back
+// there (tests/common/RealInput.h): then the move is made again. Whether the
+// pointer stands at the point.
+inline bool MovePointerFor(HWND h, POINT p)
+{
+    for (int i = 0; i < 5; ++i) {
+        realinput::MovePointerTo(p);
+        InputHandled(h, 2000);
+        POINT now;
+        if (GetCursorPos(&now) && std::abs(now.x - p.x) <= 1 && std::abs(now.y - p.y) <= 1) return true;
+    }
+    return false;
+}
+
 // A press that a window holds in a modal loop of its own (drag detection,
 // rubber bands) cannot be released by code waiting for the dispatch to
 // return: the release is queued from a timer that the loop dispatches,
