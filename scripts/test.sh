@@ -57,9 +57,10 @@ summarise() {  # name, build dir, ctest output, ctest exit code
   grep -qE '^[0-9]+% tests passed' "$out" || { summary+=("  ctest gave no result"); status=1; }
 }
 
-# The host's sanitizer build and its tests run beside the Wine tests, which
-# spend most of their time waiting for windows, at a lower priority; their
-# output follows the Wine tests'.
+# The host's sanitizer build runs beside the Wine tests, which spend most of
+# their time waiting for windows, at a lower priority; its tests (the
+# fuzzing runs keep every core busy) follow the Wine tests, and their output
+# follows the Wine tests' too.
 host_dir="$ROOT/build/host-asan"
 host_out=$(mktemp -d)
 (
@@ -67,6 +68,7 @@ host_out=$(mktemp -d)
   echo "== $ROOT/scripts/build-host.sh" > "$host_out/build.log"
   if nice -n 10 "$ROOT/scripts/build-host.sh" >> "$host_out/build.log" 2>&1; then
     echo $((SECONDS - begin)) > "$host_out/build.time"
+    while [ ! -e "$host_out/wine.done" ]; do sleep 1; done
     begin=$SECONDS
     (cd "$host_dir" && nice -n 10 ctest -j"$(nproc)" --output-on-failure) > "$host_out/ctest.log" 2>&1
     echo $? > "$host_out/ctest.rc"
@@ -89,12 +91,13 @@ else
   status=1
 fi
 
+touch "$host_out/wine.done"
 wait "$host_job"
 cat "$host_out/build.log" >> "$log"
 steps+=("$(printf '%-16s %5d s' "build host" "$(cat "$host_out/build.time" 2>/dev/null || echo 0)") (beside the Wine tests)")
 if [ -f "$host_out/ctest.rc" ]; then
   cat "$host_out/ctest.log"
-  steps+=("$(printf '%-16s %5d s' "ctest host" "$(cat "$host_out/ctest.time")") (beside the Wine tests)")
+  steps+=("$(printf '%-16s %5d s' "ctest host" "$(cat "$host_out/ctest.time")") (after the Wine tests)")
   summarise host "$host_dir" "$host_out/ctest.log" "$(cat "$host_out/ctest.rc")"
 else
   echo "test.sh: the build failed ($ROOT/scripts/build-host.sh); its errors (all of it in $log):" >&2
