@@ -3,8 +3,8 @@
 # configuration, and runs both test sets: the x86_64 build's tests under Wine
 # 64 (the i686 build is the shipped program and is compiled and linked only),
 # and the host's portable engine tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer and a bounded fuzzing run (built and run beside
-# the Wine tests). A failure in one step does not stop the others; the end
+# UndefinedBehaviorSanitizer and a bounded fuzzing run (built beside the Wine
+# tests, run after them). A failure in one step does not stop the others; the end
 # shows one summary of both test sets (the closing lines of each ctest, the
 # failed tests, each step's time) and the exit code is non-zero if anything
 # failed.
