@@ -342,7 +342,9 @@ TEST(LostPartitionPageTest, TheSearchDialogCancelledOnASlowDisk)
         if (box) ClickFromHelper(DialogButton(box, L"&Yes"));
         check(WaitFor([&] { return WindowText(dialog) == Res(187); }, 3000), "cancelling caption");
         check(!::IsWindowEnabled(DialogButton(dialog, L"Cancel")), "Cancel disabled");
-        Sleep(500);  // nothing may close it while the disk holds the search: no condition shows an absence
+        // Nothing may close it while the disk holds the search: once its
+        // thread has been round its loop twice more, it still stands.
+        check(controlstest::PostedHandled(dialog) && controlstest::PostedHandled(dialog), "the dialog's loop runs");
         check(::IsWindow(dialog) && ::IsWindowVisible(dialog), "stays while the search runs");
         disk.Release();
         check(WaitFor([&] { return !::IsWindow(dialog); }, 10000), "gone");

@@ -161,10 +161,17 @@ inline std::atomic<int>& MarkersTaken()
     static std::atomic<int> taken{0};
     return taken;
 }
+inline UINT PostedMarker()
+{
+    static const UINT marker = RegisterWindowMessageW(L"orvela-test-marker");
+    return marker;
+}
 inline LRESULT CALLBACK CountMarkers(int code, WPARAM removed, LPARAM lParam)
 {
     const MSG* m = reinterpret_cast<const MSG*>(lParam);
-    if (code == HC_ACTION && removed == PM_REMOVE && m->message == WM_KEYUP && m->wParam == VK_F24) ++MarkersTaken();
+    if (code == HC_ACTION && removed == PM_REMOVE &&
+        ((m->message == WM_KEYUP && m->wParam == VK_F24) || m->message == PostedMarker()))
+        ++MarkersTaken();
     return CallNextHookEx(nullptr, code, removed, lParam);
 }
 inline bool InputHandled(HWND h, int ms = 5000)
@@ -175,6 +182,21 @@ inline bool InputHandled(HWND h, int ms = 5000)
     Key(VK_F24, false);
     Key(VK_F24, true);
     const bool handled = WaitUntil([&] { return MarkersTaken() > before; }, ms);
+    UnhookWindowsHookEx(hook);
+    return handled;
+}
+
+// Whether the thread of `h` has taken from its queue what was posted to it
+// before: a marker message posted to `h` after it is counted where that
+// thread takes it. Unlike InputHandled it needs no foreground; false also
+// when `h` has gone (the marker then never comes).
+inline bool PostedHandled(HWND h, int ms = 5000)
+{
+    const HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, &CountMarkers, nullptr, GetWindowThreadProcessId(h, nullptr));
+    if (!hook) return false;
+    const int before = MarkersTaken();
+    const bool handled =
+        PostMessageW(h, PostedMarker(), 0, 0) && WaitUntil([&] { return MarkersTaken() > before; }, ms);
     UnhookWindowsHookEx(hook);
     return handled;
 }
