@@ -977,8 +977,12 @@ std::string ProgramRoad::SaveChecked(HWND browser, const std::wstring& path, con
     TypeTargetPath(dialog, path);
     ClickButton(dialog, IDOK);
     HWND result = WaitForDialog(worker.Id(), L"Saving result", ms);
-    EXPECT_NE(nullptr, result) << "no \"Saving result\" for " << std::string(path.begin(), path.end());
-    if (!result) return std::string();
+    if (!result) {
+        const std::wstring typed = IsWindow(dialog) ? EditText(FindChild(dialog, 1001)) : L"(the dialog has gone)";
+        ADD_FAILURE() << "no \"Saving result\" for " << std::string(path.begin(), path.end()) << "; the path field: "
+                      << std::string(typed.begin(), typed.end()) << "; " << InputState(dialog);
+        return std::string();
+    }
     const std::string said = log.WaitForLine("Saving result:", logged, 5000);
     std::cout << said << std::endl;
     if (shot) {
