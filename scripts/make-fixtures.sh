@@ -364,23 +364,26 @@ fixture_ntfs_reformat() {
   truncate -s 24M ntfs-reformat.img
   mnt=$(mktemp -d)
   trap 'umount "$mnt" 2>/dev/null || true; rmdir "$mnt" 2>/dev/null || true' EXIT
-  # ntfs-3g does not split the DCIM folder's index the same way every time;
-  # the tests count on the three index records most runs give.
-  for attempt in 1 2 3 4 5 6 7 8; do
-    mkntfs -q -F -f -c 4096 -L OLD ntfs-reformat.img >/dev/null 2>&1
-    ntfs-3g ntfs-reformat.img "$mnt"
-    cp ntfs-reformat/old/OLD*.TXT "$mnt/"
-    cp -r ntfs-reformat/DCIM "$mnt/"
-    umount "$mnt"
-    dcim=$(fls ntfs-reformat.img | awk -F'\t' '$2 == "DCIM" {split($1, a, "[ -]"); print a[2]}')
-    istat ntfs-reformat.img "$dcim" | grep -q 'INDEX_ALLOCATION.*size: 12288 ' && break
-    [ $attempt -lt 8 ] || { echo "make-fixtures: DCIM's index never took three records" >&2; exit 1; }
-  done
+  # The files go in by name: ntfs-3g's index takes its shape from the order
+  # of the inserts, and cp -r copies in the order of the source's inode
+  # numbers, which families made side by side leave shuffled. By name, the
+  # DCIM folder's index takes the three records the tests count on.
+  mkntfs -q -F -f -c 4096 -L OLD ntfs-reformat.img >/dev/null 2>&1
+  ntfs-3g ntfs-reformat.img "$mnt"
+  cp ntfs-reformat/old/OLD*.TXT "$mnt/"
+  mkdir "$mnt/DCIM"
+  cp ntfs-reformat/DCIM/IMG_*.JPG "$mnt/DCIM/"
+  umount "$mnt"
+  dcim=$(fls ntfs-reformat.img | awk -F'\t' '$2 == "DCIM" {split($1, a, "[ -]"); print a[2]}')
+  istat ntfs-reformat.img "$dcim" | grep -q 'INDEX_ALLOCATION.*size: 12288 ' ||
+    { echo "make-fixtures: DCIM's index did not take three records" >&2; exit 1; }
   cp --sparse=always ntfs-reformat.img ntfs-reformat-before.img
   fls -r -p -l ntfs-reformat-before.img > ntfs-reformat-before.fls-l
   mkntfs -q -F -f -c 1024 -L NEW ntfs-reformat.img >/dev/null 2>&1
   ntfs-3g ntfs-reformat.img "$mnt"
-  cp -r ntfs-reformat/Notes ntfs-reformat/NEW.TXT "$mnt/"
+  mkdir "$mnt/Notes"
+  cp ntfs-reformat/Notes/note1.txt ntfs-reformat/Notes/note2.txt ntfs-reformat/Notes/note3.txt "$mnt/Notes/"
+  cp ntfs-reformat/NEW.TXT "$mnt/"
   umount "$mnt"
   rmdir "$mnt"
   trap - EXIT
