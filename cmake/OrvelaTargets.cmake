@@ -81,6 +81,28 @@ function(orvela_add_test)
   add_executable(${T_NAME} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp)
   set_target_properties(${T_NAME} PROPERTIES ORVELA_TEST_PROGRAM ON)
   target_link_libraries(${T_NAME} PRIVATE orvela_flags orvela_gtest ${T_LIBS})
+  # Parsing GoogleTest, the standard library and (for programs that open
+  # windows) windows.h took about half of every test source's compile:
+  # they are parsed once, into a header that every test program shares.
+  if(WIN32)
+    if(T_DISPLAY)
+      set(pch orvela_test_pch_windows)
+    else()
+      set(pch orvela_test_pch)
+    endif()
+    if(NOT TARGET ${pch})
+      add_library(${pch} STATIC ${PROJECT_SOURCE_DIR}/tests/common/PrecompiledHeader.cpp)
+      set_target_properties(${pch} PROPERTIES ORVELA_TEST_PROGRAM ON)
+      target_link_libraries(${pch} PRIVATE orvela_flags orvela_gtest)
+      set(headers <gtest/gtest.h> <algorithm> <cstdint> <functional> <map> <memory> <string> <vector>)
+      if(T_DISPLAY)
+        # winsock2.h first, as it asks to be.
+        list(PREPEND headers <winsock2.h> <windows.h>)
+      endif()
+      target_precompile_headers(${pch} PRIVATE ${headers})
+    endif()
+    target_precompile_headers(${T_NAME} REUSE_FROM ${pch})
+  endif()
   # The entries and their filters ("" for the whole program).
   set(parts "")
   set(filters "")

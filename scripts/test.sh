@@ -38,6 +38,13 @@ build() {  # name, script, arguments...
   fi
   timed "build $name"
 }
+# The fixture images and the Wine prefix (the tests' first entry,
+# prepare_fixtures) are made while the builds run: they need none of it,
+# and that entry then finds them made.
+fixtures_log=$(mktemp)
+WINEPREFIX="$ROOT/build/x86_64/wineprefix" \
+  "$ROOT/scripts/make-fixtures.sh" "$ROOT/build/x86_64/fixtures" > "$fixtures_log" 2>&1 &
+fixtures_job=$!
 build i686 "$ROOT/scripts/build.sh" i686
 build x86_64 "$ROOT/scripts/build.sh" x86_64
 # The shipped program of each target, stripped, and its debug information.
@@ -78,6 +85,12 @@ host_out=$(mktemp -d)
   fi
 ) &
 host_job=$!
+
+# A failure here shows again in the prepare_fixtures entry, which makes
+# what is missing once more.
+wait "$fixtures_job" || { echo "test.sh: making the fixtures beside the builds failed:" >&2; tail -n 20 "$fixtures_log" >&2; }
+timed "fixtures"
+rm -f "$fixtures_log"
 
 if [[ " ${built[*]} " == *" x86_64 "* ]]; then
   out=$(mktemp)
