@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "toolkit/images/GraphicBitmapPng.h"
-
 namespace {
 
 // A 32-bit top-down section selected into a memory DC of its own.
@@ -11,9 +9,18 @@ class PixelBlock {
 public:
     PixelBlock(int cx, int cy) : m_dc(::CreateCompatibleDC(nullptr))
     {
-        BYTE* bits = nullptr;
-        m_bitmap = m_dc ? CreateDIBSection32(nullptr, cx, cy, &bits) : nullptr;
-        m_bits = reinterpret_cast<DWORD*>(bits);
+        // Top-down (a negative height): row y of the bits is row y of the
+        // picture, as the clipped comparisons and copies count them.
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = cx;
+        info.bmiHeader.biHeight = -cy;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        m_bitmap = m_dc ? ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+        m_bits = static_cast<DWORD*>(bits);
         if (m_bitmap && m_bits) m_old = ::SelectObject(m_dc, m_bitmap);
     }
     ~PixelBlock()
