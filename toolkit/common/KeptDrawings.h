@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/mfc/Afx.h"
@@ -24,8 +25,13 @@ public:
     // drawn: the same key draws the same thing at the same size). DCs that
     // do not copy pixels one for one (metafiles, printers, scaled or
     // mirrored ones) are drawn on directly.
+    CTKKeptDrawings();
+    ~CTKKeptDrawings();
+    CTKKeptDrawings(const CTKKeptDrawings&) = delete;
+    CTKKeptDrawings& operator=(const CTKKeptDrawings&) = delete;
+
     void Draw(CDC* dc, const CRect& rect, const void* key, int sideWidth, const DrawFunction& draw);
-    void Clear() { m_drawings.clear(); }
+    void Clear();
 
 private:
     static const size_t kMaxDrawings = 64;
@@ -39,8 +45,30 @@ private:
         unsigned long long lastUse;
     };
 
+    // A 32-bit top-down section selected into a memory DC of its own.
+    class PixelBlock {
+    public:
+        PixelBlock(int cx, int cy);
+        ~PixelBlock();
+        PixelBlock(const PixelBlock&) = delete;
+        PixelBlock& operator=(const PixelBlock&) = delete;
+        bool IsValid() const { return m_old != nullptr; }
+        HDC GetDC() const { return m_dc; }
+        DWORD* Bits() const { return m_bits; }
+        CSize Size() const { return m_size; }
+
+    private:
+        HDC m_dc;
+        CSize m_size;
+        HBITMAP m_bitmap = nullptr;
+        DWORD* m_bits = nullptr;
+        HGDIOBJ m_old = nullptr;
+    };
+
     Drawing* Keep(const void* key, CSize size, CSize drawn, std::vector<DWORD> before, const DrawFunction& draw);
+    PixelBlock* Scratch(int cx, int cy);
 
     std::vector<Drawing> m_drawings;
+    std::unique_ptr<PixelBlock> m_scratch;
     unsigned long long m_nUses = 0;
 };

@@ -310,8 +310,9 @@ void CTKResourceImage::DrawImageTransparent(CDC* dc, const CRect& target, const 
     const CachedDrawing* drawing =
         FindCachedDrawing(source, CSize(narrowed ? sides + 1 : w, h), margins, mirror, transparent);
     if (!drawing) return;
-    CDC memory;
-    memory.CreateCompatibleDC(dc);
+    // The set's own memory DC (under its lock) holds the mask, then the
+    // picture.
+    CTKResourceImages::CBitmapDC& memory = m_pImages->m_dc;
     // Drawn through the mask, then the picture: each of the left margin, the
     // middle and the right margin where the clip shows it.
     auto blit = [&](DWORD rop) {
@@ -336,11 +337,11 @@ void CTKResourceImage::DrawImageTransparent(CDC* dc, const CRect& target, const 
                            columns[i] + shown.left - parts[i].left, y, rop);
         }
     };
-    HGDIOBJ old = memory.SelectObject(drawing->mask);
+    memory.SetBitmap(drawing->mask);
     blit(SRCAND);
-    memory.SelectObject(drawing->picture);
+    memory.SetBitmap(drawing->picture);
     blit(SRCPAINT);
-    memory.SelectObject(old);
+    memory.SetBitmap(nullptr);
 }
 
 BOOL CTKResourceImage::HasAlikeMiddleColumns(const CRect& source, const CRect& margins) const
