@@ -262,6 +262,8 @@ CTKFontDC::~CTKFontDC()
 void CTKFontDC::SetFont(CFont* font)
 {
     if (!m_pDC || !font) return;
+    // Selecting a font costs its realisation, even the one already in use.
+    if (font->m_hObject && ::GetCurrentObject(m_pDC->GetSafeHdc(), OBJ_FONT) == font->m_hObject) return;
     CFont* old = m_pDC->SelectObject(font);
     if (!m_pOldFont) m_pOldFont = old;
 }
