@@ -64,6 +64,27 @@ TEST(KeptDrawingsTest, AClippedCopyShowsWhatDrawingWouldShow)
     }
 }
 
+TEST(KeptDrawingsTest, ANarrowedDrawingOverUnlikePixelsIsKeptWhole)
+{
+    // Inverting a rectangle whose middle columns are alike, over a canvas
+    // with a stripe under its middle: kept whole, then copied.
+    int calls = 0;
+    auto invert = [&calls](HDC dc, const RECT& r) {
+        ++calls;
+        ::PatBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, DSTINVERT);
+    };
+    CTKKeptDrawings kept;
+    const CRect rect(4, 4, 76, 20);
+    for (int round = 0; round < 2; ++round) {
+        Canvas striped(80, 24), drawn(80, 24);
+        for (Canvas* canvas : {&striped, &drawn}) canvas->dc.FillSolidRect(30, 0, 3, 24, RGB(10, 200, 30));
+        kept.Draw(&striped.dc, rect, &calls, 6, invert);
+        drawn.dc.PatBlt(rect.left, rect.top, rect.Width(), rect.Height(), DSTINVERT);
+        EXPECT_EQ("", FirstDifference(striped, drawn)) << "round " << round;
+    }
+    EXPECT_EQ(1, calls);
+}
+
 TEST(KeptDrawingsTest, OtherPixelsUnderneathAreDrawnAgain)
 {
     // Inverting depends on the pixels under it: over grey it is not the

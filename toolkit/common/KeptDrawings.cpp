@@ -113,8 +113,8 @@ void CTKKeptDrawings::Draw(CDC* dc, const CRect& rect, const void* key, int side
     // the one column between them.
     const int w = area.Width(), h = area.Height();
     const int side = sideWidth > 0 ? sideWidth + kOverhang : 0;
-    const bool narrowed = side > 0 && w > 2 * side + 1;
-    const int keptWidth = narrowed ? 2 * side + 1 : w;
+    bool narrowed = side > 0 && w > 2 * side + 1;
+    int keptWidth = narrowed ? 2 * side + 1 : w;
     auto column = [&](int x) { return !narrowed || x < side ? x : x >= w - side ? x - (w - keptWidth) : side; };
 
     // The pixels under the area (what lies outside the DC is 0), in the
@@ -144,33 +144,41 @@ void CTKKeptDrawings::Draw(CDC* dc, const CRect& rect, const void* key, int side
         }
         return true;
     };
-    Drawing* found = nullptr;
-    for (Drawing& drawing : m_drawings)
-        if (drawing.key == key && drawing.size == CSize(keptWidth, h) && fits(drawing)) {
-            found = &drawing;
-            break;
-        }
-
-    if (!found) {
-        // Kept when the pixels under the area are alike between the sides.
-        bool alike = true;
-        for (int y = 0; alike && narrowed && y < h; ++y) {
+    auto search = [&]() -> Drawing* {
+        for (Drawing& drawing : m_drawings)
+            if (drawing.key == key && drawing.size == CSize(keptWidth, h) && fits(drawing)) return &drawing;
+        return nullptr;
+    };
+    // The pixels under the area are alike between the sides.
+    auto underAlike = [&]() {
+        for (int y = 0; y < h; ++y) {
             const DWORD* row = pixels + static_cast<size_t>(y) * stride;
             for (int x = side + 1; x < w - side; ++x)
-                if (row[x] != row[side]) {
-                    alike = false;
-                    break;
-                }
+                if (row[x] != row[side]) return false;
         }
-        if (alike) {
-            std::vector<DWORD> before(static_cast<size_t>(keptWidth) * h);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    before[static_cast<size_t>(y) * keptWidth + column(x)] = pixels[static_cast<size_t>(y) * stride + x];
-            // Narrowed, it is drawn at its narrowest.
-            const CSize drawn(keptWidth - 2 * kOverhang, rect.Height());
-            found = Keep(key, CSize(keptWidth, h), drawn, std::move(before), draw);
+        return true;
+    };
+
+    Drawing* found = search();
+    if (!found && narrowed && !underAlike()) {
+        // Not to be narrowed over these pixels: a small drawing is kept
+        // whole, a large one drawn.
+        if (static_cast<size_t>(w) * h > kMaxWholePixels) {
+            draw(target, rect);
+            return;
         }
+        narrowed = false;
+        keptWidth = w;
+        found = search();
+    }
+    if (!found) {
+        std::vector<DWORD> before(static_cast<size_t>(keptWidth) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                before[static_cast<size_t>(y) * keptWidth + column(x)] = pixels[static_cast<size_t>(y) * stride + x];
+        // Narrowed, it is drawn at its narrowest.
+        const CSize drawn(keptWidth - 2 * kOverhang, rect.Height());
+        found = Keep(key, CSize(keptWidth, h), drawn, std::move(before), draw);
         if (!found) {
             draw(target, rect);
             return;

@@ -6,7 +6,8 @@
 // With a side width, a drawing whose columns between its two sides are all
 // alike (gradients that run top to bottom, corners within the sides) is
 // kept at its narrowest, the two sides and one column between them, and
-// drawn at any width over pixels alike in the same way.
+// drawn at any width over pixels alike in the same way; over other pixels a
+// small one is kept whole.
 #pragma once
 #include <windows.h>
 
@@ -36,6 +37,8 @@ public:
 private:
     static const size_t kMaxDrawings = 64;
     static const size_t kMaxPixels = 1 << 20;
+    // The largest drawing kept whole where it was to be narrowed.
+    static const size_t kMaxWholePixels = kMaxPixels / 16;
     static const int kOverhang = 2;
 
     struct Drawing {
