@@ -277,7 +277,16 @@ void CTKRibbonSystemTheme::DrawQuickAccessMoreButton(CDC* dc, CTKControl* contro
 void CTKRibbonSystemTheme::DrawGroupsScrollButton(CDC* dc, CTKControl* control, BOOL scrollLeft)
 {
     const CRect rect = control->GetRect();
-    RenderMarkup(dc, rect, g_lpszRibbonMarkup[scrollLeft ? tkrmScrollLeft : tkrmScrollRight]);
+    {
+        // The markup covers every pixel but its two bottom rows, which it
+        // leaves alone: over a plain fill the rest is kept.
+        const CRect face(rect.left, rect.top, rect.right, rect.bottom - 2);
+        const int saved = dc->SaveDC();
+        dc->IntersectClipRect(&face);
+        dc->FillSolidRect(face, m_clrRibbonFace);
+        RenderMarkupKept(dc, rect, g_lpszRibbonMarkup[scrollLeft ? tkrmScrollLeft : tkrmScrollRight]);
+        dc->RestoreDC(saved);
+    }
     const CPoint c = rect.CenterPoint();
     const COLORREF text = ::GetSysColor(COLOR_BTNTEXT);
     if (scrollLeft)
