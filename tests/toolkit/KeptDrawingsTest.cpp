@@ -27,6 +27,19 @@ struct Halves {
     }
 };
 
+// Inverts its rectangle, counting its calls: what it draws depends on the
+// pixels under it.
+struct Inverter {
+    int calls = 0;
+    CTKKeptDrawings::DrawFunction Function()
+    {
+        return [this](HDC dc, const RECT& r) {
+            ++calls;
+            ::PatBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, DSTINVERT);
+        };
+    }
+};
+
 // Every pixel of two canvases alike; the first that differs otherwise.
 std::string FirstDifference(const Canvas& a, const Canvas& b)
 {
@@ -68,51 +81,42 @@ TEST(KeptDrawingsTest, ANarrowedDrawingOverUnlikePixelsIsKeptWhole)
 {
     // Inverting a rectangle whose middle columns are alike, over a canvas
     // with a stripe under its middle: kept whole, then copied.
-    int calls = 0;
-    auto invert = [&calls](HDC dc, const RECT& r) {
-        ++calls;
-        ::PatBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, DSTINVERT);
-    };
+    Inverter invert;
     CTKKeptDrawings kept;
     const CRect rect(4, 4, 76, 20);
     for (int round = 0; round < 2; ++round) {
         Canvas striped(80, 24), drawn(80, 24);
         for (Canvas* canvas : {&striped, &drawn}) canvas->dc.FillSolidRect(30, 0, 3, 24, RGB(10, 200, 30));
-        kept.Draw(&striped.dc, rect, &calls, 6, invert);
+        kept.Draw(&striped.dc, rect, &invert, 6, invert.Function());
         drawn.dc.PatBlt(rect.left, rect.top, rect.Width(), rect.Height(), DSTINVERT);
         EXPECT_EQ("", FirstDifference(striped, drawn)) << "round " << round;
     }
-    EXPECT_EQ(1, calls);
+    EXPECT_EQ(1, invert.calls);
 }
 
 TEST(KeptDrawingsTest, OtherPixelsUnderneathAreDrawnAgain)
 {
-    // Inverting depends on the pixels under it: over grey it is not the
-    // drawing kept over white.
-    int calls = 0;
-    auto invert = [&calls](HDC dc, const RECT& r) {
-        ++calls;
-        ::PatBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, DSTINVERT);
-    };
+    // Over grey the inverse is not the drawing kept over white.
+    Inverter invert;
     CTKKeptDrawings kept;
     const CRect rect(4, 4, 36, 20);
     Canvas white(40, 24);
-    kept.Draw(&white.dc, rect, &calls, 0, invert);
+    kept.Draw(&white.dc, rect, &invert, 0, invert.Function());
     EXPECT_EQ(RGB(0, 0, 0), white.Pixel(10, 10));
 
     Canvas grey(40, 24, RGB(100, 110, 120));
     const CRect left(0, 0, 20, 24);
     grey->IntersectClipRect(&left);
-    kept.Draw(&grey.dc, rect, &calls, 0, invert);
-    EXPECT_EQ(2, calls);
+    kept.Draw(&grey.dc, rect, &invert, 0, invert.Function());
+    EXPECT_EQ(2, invert.calls);
     EXPECT_EQ(RGB(155, 145, 135), grey.Pixel(10, 10));
     EXPECT_EQ(RGB(100, 110, 120), grey.Pixel(25, 10));  // outside the clip
 
     // After Clear nothing kept is copied.
     kept.Clear();
     Canvas again(40, 24);
-    kept.Draw(&again.dc, rect, &calls, 0, invert);
-    EXPECT_EQ(3, calls);
+    kept.Draw(&again.dc, rect, &invert, 0, invert.Function());
+    EXPECT_EQ(3, invert.calls);
     EXPECT_EQ(RGB(0, 0, 0), again.Pixel(10, 10));
 }
 
