@@ -184,6 +184,14 @@ TEST(ScopedWrappersTest, SelectAndRestore)
     EXPECT_EQ(RGB(0, 0, 0), canvas.dc.GetTextColor());
     CTKFontDC nothing(nullptr, &first);  // a null DC ignores everything
     nothing.ReleaseFont();
+    // The font in use is not selected again, yet is what the scope leaves.
+    ::SelectObject(canvas.dc.m_hDC, first.m_hObject);
+    {
+        CTKFontDC same(&canvas.dc, &first);
+        ::SelectObject(canvas.dc.m_hDC, second.m_hObject);
+    }
+    EXPECT_EQ(first.m_hObject, GetCurrentObject(canvas.dc.m_hDC, OBJ_FONT));
+    ::SelectObject(canvas.dc.m_hDC, originalFont);
 
     HGDIOBJ originalPen = GetCurrentObject(canvas.dc.m_hDC, OBJ_PEN);
     HGDIOBJ originalBrush = GetCurrentObject(canvas.dc.m_hDC, OBJ_BRUSH);

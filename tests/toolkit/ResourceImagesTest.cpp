@@ -197,6 +197,57 @@ TEST_F(NinePartTest, MagentaIsLeftOutInBothTransparentWays)
     EXPECT_EQ(RGB(255, 0, 255), opaque.Pixel(0, 0));
 }
 
+// A picture of two 12 x 10 frames: margins 4 left and 3 right of distinct
+// pixels (one magenta corner); between them frame 0's columns are alike row
+// by row (row 5 magenta), frame 1's are not.
+HBITMAP BandPicture()
+{
+    Canvas picture(12, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 12; ++x) {
+            const int row = y % 10;
+            COLORREF c = RGB(10 * x + 5, 10 * row + 5, 150);
+            if (x >= 4 && x < 9) c = y < 10 ? (row == 5 ? RGB(255, 0, 255) : RGB(20 * row, 100, 50)) : RGB(x, row, 90);
+            if (x == 0 && row == 0) c = RGB(255, 0, 255);
+            picture->SetPixel(x, y, c);
+        }
+    HBITMAP copy = CreateDIBSection32(nullptr, 12, 20);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    HGDIOBJ old = dc.SelectObject(copy);
+    dc.BitBlt(0, 0, 12, 20, &picture.dc, 0, 0, SRCCOPY);
+    dc.SelectObject(old);
+    return copy;
+}
+
+TEST_F(NinePartTest, KeptTransparentDrawingsMatchTheAlphaWayAtEveryWidthAndClip)
+{
+    // The transparent way keeps a drawing per size, a picture with alike
+    // middle columns at its narrowest; the alpha way draws afresh.
+    CTKResourceImage band(&images);
+    band.SetBitmap(BandPicture(), FALSE);
+    ASSERT_EQ(CSize(12, 20), band.GetExtent());
+    const CRect margins(4, 2, 3, 2);
+    const CRect clips[] = {{0, 0, 400, 40}, {6, 3, 30, 9}, {25, 0, 400, 40}};
+    for (int frame : {0, 1, 0}) {
+        for (int width : {8, 12, 17, 40, 300}) {
+            for (const CRect& clip : clips) {
+                SCOPED_TRACE("frame " + std::to_string(frame) + " width " + std::to_string(width) + " clip " +
+                             std::to_string(clip.left));
+                const CRect target(2, 1, 2 + width, 16);
+                Canvas kept(310, 20, RGB(0, 40, 80)), fresh(310, 20, RGB(0, 40, 80));
+                kept->IntersectClipRect(&clip);
+                fresh->IntersectClipRect(&clip);
+                band.DrawImageTransparent(&kept.dc, target, band.GetSource(frame, 2), margins, RGB(255, 0, 255));
+                band.DrawImageEx(&fresh.dc, target, band.GetSource(frame, 2), margins, RGB(255, 0, 255), 1);
+                for (int y = 0; y < 20; ++y)
+                    for (int x = 0; x < 310; ++x)
+                        ASSERT_EQ(Hex(fresh.Pixel(x, y)), Hex(kept.Pixel(x, y))) << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(ThemeImageTest, OversizedPicturesAreNotDrawnAndAlphaIsPremultipliedOnce)
 {
     CTKResourceImages images;

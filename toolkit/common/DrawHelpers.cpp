@@ -262,6 +262,12 @@ CTKFontDC::~CTKFontDC()
 void CTKFontDC::SetFont(CFont* font)
 {
     if (!m_pDC || !font) return;
+    // Selecting a font costs its realisation, even the one already in use:
+    // it is selected, and the first one put back, only where they differ.
+    if (font->m_hObject && ::GetCurrentObject(m_pDC->GetSafeHdc(), OBJ_FONT) == font->m_hObject) {
+        if (!m_pOldFont) m_pOldFont = font;
+        return;
+    }
     CFont* old = m_pDC->SelectObject(font);
     if (!m_pOldFont) m_pOldFont = old;
 }
@@ -276,7 +282,8 @@ void CTKFontDC::SetColor(COLORREF color)
 void CTKFontDC::ReleaseFont()
 {
     if (!m_pOldFont) return;
-    if (m_pDC) m_pDC->SelectObject(m_pOldFont);
+    if (m_pDC && ::GetCurrentObject(m_pDC->GetSafeHdc(), OBJ_FONT) != m_pOldFont->m_hObject)
+        m_pDC->SelectObject(m_pOldFont);
     m_pOldFont = nullptr;
 }
 

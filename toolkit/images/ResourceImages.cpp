@@ -301,16 +301,61 @@ void CTKResourceImage::DrawImageTransparent(CDC* dc, const CRect& target, const 
     if (clipKind == NULLREGION) return;
     if (clipKind != ERROR && !visible.IntersectRect(&target, &clip)) return;
     CriticalSectionLock lock(&m_pImages->m_cs);
-    const CachedDrawing* drawing = FindCachedDrawing(source, CSize(w, h), margins, IsMirroredOn(dc), transparent);
+    // A picture whose middle columns are alike is kept at its narrowest,
+    // the two margins and one column between them, which stretches to any
+    // width as the whole picture would.
+    const BOOL mirror = IsMirroredOn(dc);
+    const int sides = margins.left + margins.right;
+    const BOOL narrowed = !mirror && w > sides + 1 && HasAlikeMiddleColumns(source, margins);
+    const CachedDrawing* drawing =
+        FindCachedDrawing(source, CSize(narrowed ? sides + 1 : w, h), margins, mirror, transparent);
     if (!drawing) return;
-    CDC memory;
-    memory.CreateCompatibleDC(dc);
-    const CPoint from(visible.left - target.left, visible.top - target.top);
-    HGDIOBJ old = memory.SelectObject(drawing->mask);
-    dc->BitBlt(visible.left, visible.top, visible.Width(), visible.Height(), &memory, from.x, from.y, SRCAND);
-    memory.SelectObject(drawing->picture);
-    dc->BitBlt(visible.left, visible.top, visible.Width(), visible.Height(), &memory, from.x, from.y, SRCPAINT);
-    memory.SelectObject(old);
+    // The set's own memory DC (under its lock) holds the mask, then the
+    // picture.
+    CTKResourceImages::CBitmapDC& memory = m_pImages->m_dc;
+    // Drawn through the mask, then the picture: each of the left margin, the
+    // middle and the right margin where the clip shows it.
+    auto blit = [&](DWORD rop) {
+        if (!narrowed) {
+            dc->BitBlt(visible.left, visible.top, visible.Width(), visible.Height(), &memory,
+                       visible.left - target.left, visible.top - target.top, rop);
+            return;
+        }
+        const CRect parts[3] = {{target.left, target.top, target.left + margins.left, target.bottom},
+                                {target.left + margins.left, target.top, target.right - margins.right, target.bottom},
+                                {target.right - margins.right, target.top, target.right, target.bottom}};
+        const int columns[3] = {0, margins.left, margins.left + 1};
+        for (int i = 0; i < 3; ++i) {
+            CRect shown;
+            if (!shown.IntersectRect(&parts[i], &visible)) continue;
+            const int y = shown.top - target.top;
+            if (i == 1)
+                dc->StretchBlt(shown.left, shown.top, shown.Width(), shown.Height(), &memory, columns[1], y, 1,
+                               shown.Height(), rop);
+            else
+                dc->BitBlt(shown.left, shown.top, shown.Width(), shown.Height(), &memory,
+                           columns[i] + shown.left - parts[i].left, y, rop);
+        }
+    };
+    memory.SetBitmap(drawing->mask);
+    blit(SRCAND);
+    memory.SetBitmap(drawing->picture);
+    blit(SRCPAINT);
+    memory.SetBitmap(nullptr);
+}
+
+BOOL CTKResourceImage::HasAlikeMiddleColumns(const CRect& source, const CRect& margins) const
+{
+    const int left = source.left + margins.left, right = source.right - margins.right;
+    if (source.left < 0 || source.top < 0 || source.right > m_nWidth || source.bottom > m_nHeight || left >= right ||
+        margins.left < 0 || margins.right < 0)
+        return FALSE;
+    for (int row = source.top; row < source.bottom; ++row) {
+        const DWORD* pixels = m_pBits + static_cast<size_t>(m_nHeight - 1 - row) * m_nWidth;  // bottom-up
+        for (int x = left + 1; x < right; ++x)
+            if (pixels[x] != pixels[left]) return FALSE;
+    }
+    return TRUE;
 }
 
 void CTKResourceImage::DrawImageEx(CDC* dc, const CRect& target, const CRect& source, const CRect& margins,

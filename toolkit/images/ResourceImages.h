@@ -71,6 +71,9 @@ private:
     void FreeCachedDrawings();
     const CachedDrawing* FindCachedDrawing(const CRect& source, CSize size, const CRect& margins, BOOL mirror,
                                            COLORREF transparent);
+    // The frame's columns between its side margins are all alike, row by
+    // row.
+    BOOL HasAlikeMiddleColumns(const CRect& source, const CRect& margins) const;
     BOOL CopyPixels(HBITMAP bitmap);
     void DrawPartStretch(CDC* dc, const CRect& target, CDC* source, const CRect& sourceCell);
     BOOL IsMirroredOn(CDC* dc) const;

@@ -45,6 +45,13 @@ void CTKRibbonBar::DrawCommandBar(CDC* dc, CRect clip)
         return;
     }
     CTKPaintManager* paintManager = GetPaintManager();
+    // Nothing is drawn outside the bar: a repaint of a part shows no more
+    // than the window's own paint would (kept drawings then meet the same
+    // pixels under them).
+    const int saved = dc->SaveDC();
+    CRect client;
+    GetClientRect(&client);
+    dc->IntersectClipRect(&client);
     dc->SetBkMode(TRANSPARENT);
     CTKFontDC font(dc, paintManager->GetCommandBarFont(this));
 
@@ -90,4 +97,6 @@ void CTKRibbonBar::DrawCommandBar(CDC* dc, CRect clip)
         if (group && group->m_pParent == this && group->IsVisible()) FrameCustomized(dc, group->GetRect());
         if (!m_rcMarker.IsRectEmpty()) DrawInsertionMarker(dc);
     }
+    font.ReleaseFont();
+    dc->RestoreDC(saved);
 }

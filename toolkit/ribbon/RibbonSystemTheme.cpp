@@ -13,6 +13,12 @@
 #include "toolkit/ribbon/RibbonTab.h"
 #include "toolkit/themes/FramePaintManager.h"
 
+namespace {
+// The side width of the groups' and collapsed groups' markup: their corners
+// and margins lie within it.
+const int kGroupSides = 6;
+}  // namespace
+
 CTKRibbonSystemTheme::CTKRibbonSystemTheme(CTKPaintManager* paintManager) : CTKRibbonPaintManager(paintManager) {}
 
 CTKRibbonSystemTheme::~CTKRibbonSystemTheme() {}
@@ -95,13 +101,14 @@ void CTKRibbonSystemTheme::DrawGroup(CDC* dc, CTKRibbonGroup* group)
     if (!group->m_bVisible) return;
     const CRect rect = group->GetRect(), caption = GetGroupCaptionRect(group);
     CTKRibbonBar* bar = group->GetRibbonBar();
+    // Their gradients run top to bottom; their corners lie within the sides.
     if (bar && bar->GetHighlightedGroup() == group) {
-        RenderMarkupKept(dc, rect, g_lpszRibbonMarkup[tkrmGroupHighlighted]);
-        RenderMarkupKept(dc, caption, g_lpszRibbonMarkup[tkrmGroupCaptionHighlighted]);
-        RenderMarkupKept(dc, rect, g_lpszRibbonMarkup[tkrmGroupHighlightedTop]);
+        RenderMarkupKept(dc, rect, g_lpszRibbonMarkup[tkrmGroupHighlighted], kGroupSides);
+        RenderMarkupKept(dc, caption, g_lpszRibbonMarkup[tkrmGroupCaptionHighlighted], kGroupSides);
+        RenderMarkupKept(dc, rect, g_lpszRibbonMarkup[tkrmGroupHighlightedTop], kGroupSides);
     } else {
-        RenderMarkupKept(dc, rect, g_lpszRibbonMarkup[tkrmGroup]);
-        RenderMarkupKept(dc, caption, g_lpszRibbonMarkup[tkrmGroupCaption]);
+        RenderMarkupKept(dc, rect, g_lpszRibbonMarkup[tkrmGroup], kGroupSides);
+        RenderMarkupKept(dc, caption, g_lpszRibbonMarkup[tkrmGroupCaption], kGroupSides);
     }
     DrawGroupCaption(dc, group);
 }
@@ -117,7 +124,7 @@ CSize CTKRibbonSystemTheme::DrawGroupPopupButton(CDC* dc, CTKControl* control, B
         const int markup = control->GetPopuped()    ? tkrmGroupPopupButtonPopped
                            : control->GetSelected() ? tkrmGroupPopupButtonSelected
                                                     : tkrmGroupPopupButton;
-        RenderMarkupKept(dc, control->GetRect(), g_lpszRibbonMarkup[markup]);
+        RenderMarkupKept(dc, control->GetRect(), g_lpszRibbonMarkup[markup], kGroupSides);
     }
     return DrawGroupPopupButtonContent(dc, control, draw);
 }
@@ -180,8 +187,12 @@ void CTKRibbonSystemTheme::DrawRibbonFrameCaption(CDC* dc, CTKRibbonBar* bar, BO
         CTKRibbonPaintManager::DrawRibbonFrameCaption(dc, bar, active);
         return;
     }
+    // The band covers every pixel under it: over a plain fill it is kept at
+    // its narrowest (its gradient runs top to bottom). Its sides take in the
+    // frame's borders, where it reaches past the bar.
     const CRect caption = bar->GetCaptionRect();
-    RenderMarkup(dc, caption, g_lpszRibbonMarkup[active ? tkrmCaptionActive : tkrmCaptionInactive]);
+    dc->FillSolidRect(caption, m_clrRibbonFace);
+    RenderMarkupKept(dc, caption, g_lpszRibbonMarkup[active ? tkrmCaptionActive : tkrmCaptionInactive], 16);
     const CRect qa = bar->GetQuickAccessRect();
     DrawQuickAccessOutline(dc, bar, qa.top + 4, qa.top + bar->GetQuickAccessHeight());
     CTKFramePaintManager* framePaint = m_pPaintManager->GetFramePaintManager();
@@ -266,7 +277,16 @@ void CTKRibbonSystemTheme::DrawQuickAccessMoreButton(CDC* dc, CTKControl* contro
 void CTKRibbonSystemTheme::DrawGroupsScrollButton(CDC* dc, CTKControl* control, BOOL scrollLeft)
 {
     const CRect rect = control->GetRect();
-    RenderMarkup(dc, rect, g_lpszRibbonMarkup[scrollLeft ? tkrmScrollLeft : tkrmScrollRight]);
+    {
+        // The markup covers every pixel but its two bottom rows, which it
+        // leaves alone: over a plain fill the rest is kept.
+        const CRect face(rect.left, rect.top, rect.right, rect.bottom - 2);
+        const int saved = dc->SaveDC();
+        dc->IntersectClipRect(&face);
+        dc->FillSolidRect(face, m_clrRibbonFace);
+        RenderMarkupKept(dc, rect, g_lpszRibbonMarkup[scrollLeft ? tkrmScrollLeft : tkrmScrollRight]);
+        dc->RestoreDC(saved);
+    }
     const CPoint c = rect.CenterPoint();
     const COLORREF text = ::GetSysColor(COLOR_BTNTEXT);
     if (scrollLeft)
