@@ -124,6 +124,21 @@ void TypeKeys(const std::wstring& text)
     }
 }
 
+// Clicks into the edit, types the text and waits until the edit holds it, so
+// that a click after it acts on what the user typed. (The dialog's thread
+// runs its modal loop: asking it for the edit's text is answered.)
+void TypeInto(HWND edit, const std::wstring& text)
+{
+    EXPECT_TRUE(ClickIntoEdit(edit)) << "the edit has no focus";
+    TypeKeys(text);
+    wchar_t held[256] = {};
+    EXPECT_TRUE(WaitUntil([&] {
+        DWORD_PTR got = 0;
+        SendMessageTimeoutW(edit, WM_GETTEXT, 255, reinterpret_cast<LPARAM>(held), SMTO_ABORTIFHUNG, 2000, &got);
+        return text == held;
+    }, 5000)) << "the edit holds \"" << std::string(held, held + wcslen(held)) << "\"";
+}
+
 void ClickItem(HWND dialog, int id) { ClickFromHelper(GetDlgItem(dialog, id)); }
 
 // Clicks a button that ends the dialog and waits until it has gone.
@@ -227,8 +242,7 @@ TEST(FindFileDlgTest, FindNextWalksTheListThenTheFoldersAndEndsAtTheFirstMatch)
     bool ended = false;
     CFindFileDlg dialog(&page, &page);
     INT_PTR result = RunWith(dialog, Res(184).c_str(), [&](HWND box) {
-        ClickIntoEdit(GetDlgItem(box, IDC_FIND_NAME));
-        TypeKeys(L"a*");
+        TypeInto(GetDlgItem(box, IDC_FIND_NAME), L"a*");
         for (const wchar_t* match : {L"a1.jpg", L"a2.jpg", L"a3.jpg"}) {
             ClickItem(box, IDC_FIND_NEXT);
             WaitUntil([&] { return page.SelectedName() == match; }, 5000);
@@ -249,8 +263,7 @@ TEST(FindFileDlgTest, FindNextWalksTheListThenTheFoldersAndEndsAtTheFirstMatch)
     page.SelectItem(0);
     CFindFileDlg refused(&page, &page);
     result = RunWith(refused, Res(184).c_str(), [&](HWND box) {
-        ClickIntoEdit(GetDlgItem(box, IDC_FIND_NAME));
-        TypeKeys(L"a:b");
+        TypeInto(GetDlgItem(box, IDC_FIND_NAME), L"a:b");
         ClickItem(box, IDC_FIND_NEXT);
         ended = AnswerBox(Res(106));
     });
@@ -283,8 +296,7 @@ TEST(FindFileDlgTest, TheSearchTabWrapsAndAOneFolderTreeRestartsItsList)
     bool ended = false;
     CFindFileDlg dialog(&page, &page);
     INT_PTR result = RunWith(dialog, Res(184).c_str(), [&](HWND box) {
-        ClickIntoEdit(GetDlgItem(box, IDC_FIND_NAME));
-        TypeKeys(L"a?.jpg");
+        TypeInto(GetDlgItem(box, IDC_FIND_NAME), L"a?.jpg");
         for (const wchar_t* match : {L"a3.jpg", L"a1.jpg", L"a2.jpg"}) {
             ClickItem(box, IDC_FIND_NEXT);
             WaitUntil([&] { return page.SelectedName() == match; }, 5000);
@@ -305,8 +317,7 @@ TEST(FindFileDlgTest, TheSearchTabWrapsAndAOneFolderTreeRestartsItsList)
     CFindFileDlg again(&page, &page);
     std::vector<std::wstring> found;
     result = RunWith(again, Res(184).c_str(), [&](HWND box) {
-        ClickIntoEdit(GetDlgItem(box, IDC_FIND_NAME));
-        TypeKeys(L"*.png");
+        TypeInto(GetDlgItem(box, IDC_FIND_NAME), L"*.png");
         ClickItem(box, IDC_FIND_NEXT);
         WaitUntil([&] { return page.SelectedName() == L"b.png"; }, 5000);
         found.push_back(page.SelectedName());
@@ -491,8 +502,7 @@ TEST(BrowserToolsTest, SearchFillsTheSearchTabAndFindWalksThePagesViews)
     std::vector<std::wstring> seen;
     bool ended = false;
     RunModalWith([&] { Click(tool(IDC_BROWSER_FIND)); }, Res(184).c_str(), [&](HWND box) {
-        ClickIntoEdit(GetDlgItem(box, IDC_FIND_NAME));
-        TypeKeys(L"a*");
+        TypeInto(GetDlgItem(box, IDC_FIND_NAME), L"a*");
         for (const wchar_t* match : {L"a1.jpg", L"a2.jpg", L"a3.jpg"}) {
             ClickItem(box, IDC_FIND_NEXT);
             WaitUntil([&] { return selectedName() == match; }, 5000);
@@ -513,8 +523,7 @@ TEST(BrowserToolsTest, SearchFillsTheSearchTabAndFindWalksThePagesViews)
     std::wstring found, folder;
     ended = false;
     RunModalWith([&] { Click(tool(IDC_BROWSER_FIND)); }, Res(184).c_str(), [&](HWND box) {
-        ClickIntoEdit(GetDlgItem(box, IDC_FIND_NAME));
-        TypeKeys(L"*.png");
+        TypeInto(GetDlgItem(box, IDC_FIND_NAME), L"*.png");
         ClickItem(box, IDC_FIND_NEXT);
         WaitUntil([&] { return selectedName() == L"b.png"; }, 5000);
         found = selectedName();
