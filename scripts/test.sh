@@ -3,8 +3,8 @@
 # configuration, and runs both test sets: the x86_64 build's tests under Wine
 # 64 (the i686 build is the shipped program and is compiled and linked only),
 # and the host's portable engine tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer and a bounded fuzzing run (built beside the Wine
-# tests, run after them). A failure in one step does not stop the others; the end
+# UndefinedBehaviorSanitizer and a bounded fuzzing run (built beside the
+# Windows builds, run after the Wine tests). A failure in one step does not stop the others; the end
 # shows one summary of both test sets (the closing lines of each ctest, the
 # failed tests, each step's time) and the exit code is non-zero if anything
 # failed.
@@ -38,6 +38,31 @@ build() {  # name, script, arguments...
   fi
   timed "build $name"
 }
+# The host's sanitizer build runs beside the Windows builds, at a lower
+# priority, and ends before the Wine tests begin: a compiler beside them
+# slowed the programs that wait for windows and input. Its tests (the
+# fuzzing runs keep every core busy) follow the Wine tests, and their output
+# follows the Wine tests' too.
+host_dir="$ROOT/build/host-asan"
+host_out=$(mktemp -d)
+(
+  begin=$SECONDS
+  echo "== $ROOT/scripts/build-host.sh" > "$host_out/build.log"
+  if nice -n 10 "$ROOT/scripts/build-host.sh" >> "$host_out/build.log" 2>&1; then
+    echo $((SECONDS - begin)) > "$host_out/build.time"
+    touch "$host_out/build.done"
+    while [ ! -e "$host_out/wine.done" ]; do sleep 1; done
+    begin=$SECONDS
+    (cd "$host_dir" && nice -n 10 ctest -j"$(nproc)" --output-on-failure) > "$host_out/ctest.log" 2>&1
+    echo $? > "$host_out/ctest.rc"
+    echo $((SECONDS - begin)) > "$host_out/ctest.time"
+  else
+    echo $((SECONDS - begin)) > "$host_out/build.time"
+    touch "$host_out/build.done"
+  fi
+) &
+host_job=$!
+
 # The fixture images and the Wine prefix (the tests' first entry,
 # prepare_fixtures) are made while the builds run: they need none of it,
 # and that entry then finds them made.
@@ -64,33 +89,15 @@ summarise() {  # name, build dir, ctest output, ctest exit code
   grep -qE '^[0-9]+% tests passed' "$out" || { summary+=("  ctest gave no result"); status=1; }
 }
 
-# The host's sanitizer build runs beside the Wine tests, which spend most of
-# their time waiting for windows, at a lower priority; its tests (the
-# fuzzing runs keep every core busy) follow the Wine tests, and their output
-# follows the Wine tests' too.
-host_dir="$ROOT/build/host-asan"
-host_out=$(mktemp -d)
-(
-  begin=$SECONDS
-  echo "== $ROOT/scripts/build-host.sh" > "$host_out/build.log"
-  if nice -n 10 "$ROOT/scripts/build-host.sh" >> "$host_out/build.log" 2>&1; then
-    echo $((SECONDS - begin)) > "$host_out/build.time"
-    while [ ! -e "$host_out/wine.done" ]; do sleep 1; done
-    begin=$SECONDS
-    (cd "$host_dir" && nice -n 10 ctest -j"$(nproc)" --output-on-failure) > "$host_out/ctest.log" 2>&1
-    echo $? > "$host_out/ctest.rc"
-    echo $((SECONDS - begin)) > "$host_out/ctest.time"
-  else
-    echo $((SECONDS - begin)) > "$host_out/build.time"
-  fi
-) &
-host_job=$!
 
 # A failure here shows again in the prepare_fixtures entry, which makes
 # what is missing once more.
 wait "$fixtures_job" || { echo "test.sh: making the fixtures beside the builds failed:" >&2; tail -n 20 "$fixtures_log" >&2; }
 timed "fixtures"
 rm -f "$fixtures_log"
+
+while [ ! -e "$host_out/build.done" ]; do sleep 1; done
+timed "host build end"
 
 if [[ " ${built[*]} " == *" x86_64 "* ]]; then
   out=$(mktemp)
@@ -107,7 +114,7 @@ fi
 touch "$host_out/wine.done"
 wait "$host_job"
 cat "$host_out/build.log" >> "$log"
-steps+=("$(printf '%-16s %5d s' "build host" "$(cat "$host_out/build.time" 2>/dev/null || echo 0)") (beside the Wine tests)")
+steps+=("$(printf '%-16s %5d s' "build host" "$(cat "$host_out/build.time" 2>/dev/null || echo 0)") (beside the Windows builds)")
 if [ -f "$host_out/ctest.rc" ]; then
   cat "$host_out/ctest.log"
   steps+=("$(printf '%-16s %5d s' "ctest host" "$(cat "$host_out/ctest.time")") (after the Wine tests)")
