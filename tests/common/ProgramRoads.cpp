@@ -983,11 +983,7 @@ std::string ProgramRoad::SaveChecked(HWND browser, const std::wstring& path, con
     // the click was lost on the way and is given again (said in the output).
     if (!WaitUntil([&] { return !IsWindowVisible(dialog); }, 10000)) {
         WaitForInputIdle(worker.Handle(), 10000);
-        HWND edit = FindChild(dialog, 1001);
-        GUITHREADINFO info{};
-        info.cbSize = sizeof info;
-        if (IsWindowVisible(dialog) && GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info) &&
-            info.hwndFocus == edit) {
+        if (IsWindowVisible(dialog) && WaitForFocus(FindChild(dialog, 1001), 0)) {
             std::cout << "the click on OK did not reach the program (" << InputState(dialog) << "): clicked again"
                       << std::endl;
             ClickButton(dialog, IDOK);
