@@ -248,10 +248,7 @@ void MovePointerTo(POINT p, DWORD flags) { realinput::MovePointerTo(p, flags); }
 
 void MouseButton(DWORD flags)
 {
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    SendInput(1, &input, sizeof input);
+    realinput::SendButtons(flags);
     // The system's own state of the button follows the input it took.
     const int button = flags & (MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_RIGHTUP) ? VK_RBUTTON : VK_LBUTTON;
     const bool down = (flags & (MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_RIGHTDOWN)) != 0;
@@ -976,19 +973,6 @@ std::string ProgramRoad::SaveChecked(HWND browser, const std::wstring& path, con
     if (!dialog) return std::string();
     TypeTargetPath(dialog, path);
     ClickButton(dialog, IDOK);
-    // OK hides the dialog at once. Twice under a loaded Wine the press never
-    // reached the button: the dialog stayed in front, enabled, its focus in
-    // the path field and the pointer over OK, with the program idle. Once
-    // the program has read all its input and the dialog still stands so,
-    // the click was lost on the way and is given again (said in the output).
-    if (!WaitUntil([&] { return !IsWindowVisible(dialog); }, 10000)) {
-        WaitForInputIdle(worker.Handle(), 10000);
-        if (IsWindowVisible(dialog) && WaitForFocus(FindChild(dialog, 1001), 0)) {
-            std::cout << "the click on OK did not reach the program (" << InputState(dialog) << "): clicked again"
-                      << std::endl;
-            ClickButton(dialog, IDOK);
-        }
-    }
     HWND result = WaitForDialog(worker.Id(), L"Saving result", ms);
     if (!result) {
         const std::wstring typed = IsWindow(dialog) ? EditText(FindChild(dialog, 1001)) : L"(the dialog has gone)";

@@ -80,9 +80,11 @@ bool WaitForFocus(HWND h, int ms = 5000);
 void MovePointer(HWND h, int x, int y, DWORD flags = 0);
 // The pointer to a point of the screen.
 void MovePointerTo(POINT screen, DWORD flags = 0);
+// Buttons where the pointer was last moved (tests/common/RealInput.h says
+// why the input carries the place).
 void MouseButton(DWORD flags);
-// A click of the left button where the pointer is, its press and release as
-// one input (tests/common/RealInput.h says why).
+// A click of the left button where the pointer was last moved, its press
+// and release as one input (tests/common/RealInput.h says why).
 void Click();
 void ClickCentre(HWND h);
 // Two clicks of the left button where the pointer is, sent at once, so that

@@ -73,20 +73,14 @@ inline std::wstring WindowTextOf(HWND h)
 }
 
 // One mouse input; a move goes to the screen point (x, y), the X pointer
-// warped there first (tests/common/RealInput.h says why).
+// warped there first, and buttons without a move go where the test last put
+// the pointer (tests/common/RealInput.h says why).
 inline void SendMouse(DWORD flags, int x = 0, int y = 0)
 {
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    if (flags & MOUSEEVENTF_MOVE) {
-        SetCursorPos(x, y);
-        int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-        input.mi.dx = (x * 65535 + (w - 1) / 2) / (w - 1);
-        input.mi.dy = (y * 65535 + (h - 1) / 2) / (h - 1);
-        flags |= MOUSEEVENTF_ABSOLUTE;
-    }
-    input.mi.dwFlags = flags;
-    SendInput(1, &input, sizeof input);
+    if (flags & MOUSEEVENTF_MOVE)
+        realinput::SendMove({x, y}, flags & ~(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE));
+    else
+        realinput::SendButtons(flags);
 }
 
 // Moves the pointer to a screen point and lets the window see it.
@@ -111,8 +105,9 @@ inline void LeftUp(DWORD pump = 30) { SendMouse(MOUSEEVENTF_LEFTUP); Pump(pump);
 inline void RightDown(DWORD pump = 30) { SendMouse(MOUSEEVENTF_RIGHTDOWN); Pump(pump); }
 inline void RightUp(DWORD pump = 30) { SendMouse(MOUSEEVENTF_RIGHTUP); Pump(pump); }
 
-// A click of the left button where the pointer is, its press and release as
-// one input; for a thread that drives another's windows (nothing pumped).
+// A click of the left button where the test last put the pointer, its press
+// and release as one input; for a thread that drives another's windows
+// (nothing pumped).
 inline void ClickHere(int clicks = 1) { realinput::Clicks(clicks); }
 
 inline void Click(POINT p, DWORD pump = 50)
