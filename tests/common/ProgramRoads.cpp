@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <iterator>
 #include <sstream>
@@ -553,9 +554,32 @@ ProgramTree::~ProgramTree()
     if (m_process) CloseHandle(m_process);
 }
 
+// Each question goes from a thread of its own, which has taken no input
+// and no X events. The test's thread, which moves the pointer and clicks,
+// now and then stayed for good inside Wine's SendMessageW to the tree (with
+// SendMessageTimeoutW too: its timeout never came) while the program's
+// thread sat idle in its message loop. A question that gets no answer in
+// 30 s fails the test instead of holding it up.
+LRESULT ProgramTree::Ask(UINT message, WPARAM w, LPARAM l) const
+{
+    std::promise<LRESULT> promise;
+    std::future<LRESULT> answer = promise.get_future();
+    std::thread asker(
+        [tree = m_tree, message, w, l](std::promise<LRESULT> p) { p.set_value(SendMessageW(tree, message, w, l)); },
+        std::move(promise));
+    if (answer.wait_for(std::chrono::seconds(30)) == std::future_status::ready) {
+        asker.join();
+        return answer.get();
+    }
+    asker.detach();
+    ADD_FAILURE() << "the program's tree gave no answer to message " << message << " in 30 s ("
+                  << InputState(m_tree) << ")";
+    return 0;
+}
+
 HTREEITEM ProgramTree::Next(HTREEITEM item, UINT how) const
 {
-    return reinterpret_cast<HTREEITEM>(SendMessageW(m_tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
+    return reinterpret_cast<HTREEITEM>(Ask(TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
 }
 
 std::wstring ProgramTree::Text(HTREEITEM item) const
@@ -567,7 +591,7 @@ std::wstring ProgramTree::Text(HTREEITEM item) const
     tv.cchTextMax = 256;
     wchar_t text[257] = {};
     if (!WriteProcessMemory(m_process, m_buffer, &tv, sizeof tv, nullptr) ||
-        !SendMessageW(m_tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(m_buffer)) ||
+        !Ask(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(m_buffer)) ||
         !ReadProcessMemory(m_process, m_buffer + 512, text, 256 * sizeof(wchar_t), nullptr))
         return std::wstring();
     return text;
@@ -590,7 +614,7 @@ HTREEITEM ProgramTree::Child(HTREEITEM parent, const std::wstring& text) const
 
 bool ProgramTree::Expanded(HTREEITEM item) const
 {
-    return (SendMessageW(m_tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_EXPANDED) & TVIS_EXPANDED) !=
+    return (Ask(TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_EXPANDED) & TVIS_EXPANDED) !=
            0;
 }
 
@@ -599,7 +623,7 @@ RECT ProgramTree::Label(HTREEITEM item) const
     RECT r = {};
     memcpy(&r, &item, sizeof item);
     if (!WriteProcessMemory(m_process, m_buffer, &r, sizeof r, nullptr) ||
-        !SendMessageW(m_tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(m_buffer)) ||
+        !Ask(TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(m_buffer)) ||
         !ReadProcessMemory(m_process, m_buffer, &r, sizeof r, nullptr))
         return RECT{};
     return r;

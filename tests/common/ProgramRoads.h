@@ -205,6 +205,7 @@ public:
     bool Check(HTREEITEM item) const;
 
 private:
+    LRESULT Ask(UINT message, WPARAM w, LPARAM l) const;
     HWND m_tree;
     HANDLE m_process = nullptr;
     char* m_buffer = nullptr;
