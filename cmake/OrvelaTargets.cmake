@@ -61,6 +61,17 @@ if(NOT WIN32 AND ORVELA_SANITIZE)
   endif()
 endif()
 
+# orvela_test_main(<target>): the test programs' main (the per-test
+# watchdog), compiled once for all of them.
+function(orvela_test_main target)
+  if(NOT TARGET orvela_test_main)
+    add_library(orvela_test_main OBJECT ${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp)
+    set_target_properties(orvela_test_main PROPERTIES ORVELA_TEST_PROGRAM ON)
+    target_link_libraries(orvela_test_main PRIVATE orvela_flags orvela_gtest)
+  endif()
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:orvela_test_main>)
+endfunction()
+
 # orvela_add_test(NAME <name> [DISPLAY] [CLASSIC_LOOK] [OWN_PREFIX]
 #                 SOURCES ... LIBS ... [NEEDS <fixture>...] [SHARDS <part> <filter>...])
 # One test program per area; under Windows it runs through Wine. DISPLAY:
@@ -78,8 +89,17 @@ endif()
 # The entries' names are left in <name>_TESTS.
 function(orvela_add_test)
   cmake_parse_arguments(T "DISPLAY;CLASSIC_LOOK;OWN_PREFIX" "NAME" "SOURCES;LIBS;NEEDS;SHARDS" ${ARGN})
-  add_executable(${T_NAME} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp)
-  set_target_properties(${T_NAME} PROPERTIES ORVELA_TEST_PROGRAM ON)
+  add_executable(${T_NAME} ${T_SOURCES})
+  orvela_test_main(${T_NAME})
+  # Batches of eight sources, as for the libraries: the sources that share
+  # a file-local name with a neighbour compile alone (cmake/UnityAlone.cmake).
+  set_target_properties(${T_NAME} PROPERTIES ORVELA_TEST_PROGRAM ON UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  foreach(src ${T_SOURCES})
+    get_filename_component(path ${src} ABSOLUTE)
+    if(path IN_LIST orvela_tests_alone)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
   target_link_libraries(${T_NAME} PRIVATE orvela_flags orvela_gtest ${T_LIBS})
   # Parsing GoogleTest, the standard library and (for programs that open
   # windows) windows.h took about half of every test source's compile:

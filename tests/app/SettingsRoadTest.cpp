@@ -48,9 +48,17 @@ int TreeMark(HWND tree, HTREEITEM item)
 HTREEITEM JpegItemOf(const ProgramTree& tree, HTREEITEM& graphics)
 {
     graphics = tree.Child(nullptr, L"Graphics");
-    if (!graphics || !tree.Open(graphics)) return nullptr;
+    if (!graphics) {
+        ADD_FAILURE() << "no Graphics in the type tree";
+        return nullptr;
+    }
+    if (!tree.Open(graphics)) return nullptr;
     HTREEITEM jpeg = tree.Child(graphics, L"JPEG Graphics file(.jpg.jpeg)");
-    if (jpeg) SendMessageW(tree.Window(), TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(jpeg));
+    if (!jpeg) {
+        ADD_FAILURE() << "no JPEG under Graphics";
+        return nullptr;
+    }
+    SendMessageW(tree.Window(), TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(jpeg));
     WaitPainted(tree.Window());
     return jpeg;
 }
@@ -65,7 +73,7 @@ TEST_F(SettingsRoadTest, AdvancedSettingsDecideWhatTheCardsScanShows)
         ASSERT_TRUE(tree.Ready());
         HTREEITEM graphics = nullptr;
         HTREEITEM jpeg = JpegItemOf(tree, graphics);
-        ASSERT_NE(nullptr, jpeg) << "no JPEG under Graphics";
+        ASSERT_NE(nullptr, jpeg);
         ASSERT_EQ(2, TreeMark(tree.Window(), jpeg)) << "JPEG is not ticked at first";
         const RECT label = tree.Label(jpeg);
         MovePointer(tree.Window(), label.left - 27, (label.top + label.bottom) / 2 + 2);

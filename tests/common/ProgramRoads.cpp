@@ -636,13 +636,37 @@ void ProgramTree::ClickLabel(HTREEITEM item) const
     Click();
 }
 
+POINT ProgramTree::Button(HTREEITEM item) const
+{
+    const RECT label = Label(item);
+    const int y = (label.top + label.bottom) / 2;
+    for (int x = label.left - 1; x >= 0; --x) {
+        TVHITTESTINFO hit = {};
+        hit.pt = {x, y};
+        if (!WriteProcessMemory(m_process, m_buffer, &hit, sizeof hit, nullptr)) break;
+        Ask(TVM_HITTEST, 0, reinterpret_cast<LPARAM>(m_buffer));
+        if (!ReadProcessMemory(m_process, m_buffer, &hit, sizeof hit, nullptr)) break;
+        if (hit.hItem == item && (hit.flags & TVHT_ONITEMBUTTON)) return {x - 2, y};
+    }
+    return {-1, -1};
+}
+
 bool ProgramTree::Open(HTREEITEM item) const
 {
     if (Expanded(item)) return true;
-    ClickLabel(item);
-    if (!WaitUntil([&] { return Caret() == item; }, 3000) || !WaitForFocus(m_tree)) return false;
-    PressKey(VK_RIGHT);
-    return WaitUntil([&] { return Expanded(item); }, 3000);
+    const std::wstring wide = Text(item);
+    const std::string text(wide.begin(), wide.end());
+    const POINT button = Button(item);
+    if (button.x < 0) {
+        ADD_FAILURE() << "\"" << text << "\" has no button";
+        return false;
+    }
+    MovePointer(m_tree, button.x, button.y);
+    Click();
+    if (WaitUntil([&] { return Expanded(item); }, 3000)) return true;
+    ADD_FAILURE() << "a click on the button of \"" << text << "\" did not open it: "
+                  << InputState(GetAncestor(m_tree, GA_ROOT));
+    return false;
 }
 
 int ProgramTree::Box(HTREEITEM item) const

@@ -194,8 +194,11 @@ public:
     RECT Label(HTREEITEM item) const;
     // A click on the label (the tree holds a press there until the release).
     void ClickLabel(HTREEITEM item) const;
-    // The item selected by a click on its label and opened with the right
-    // arrow; whether it is open.
+    // The item opened with a click on its button; whether it is open. The
+    // button opens on the press. A click on the label (then the right
+    // arrow) once selected nothing under load and left the focus where it
+    // was, as the tree does when a pointer move comes between the press
+    // and the release and it takes the press for the start of a drag.
     bool Open(HTREEITEM item) const;
     // The item's check box as the screen shows it (its 16 x 13 frame lies
     // 35 pixels left of the label): 0 unchecked, 1 checked, 2 partly
@@ -206,6 +209,9 @@ public:
 
 private:
     LRESULT Ask(UINT message, WPARAM w, LPARAM l) const;
+    // A point in the item's button (tree client coordinates); -1, -1 when
+    // it has none.
+    POINT Button(HTREEITEM item) const;
     HWND m_tree;
     HANDLE m_process = nullptr;
     char* m_buffer = nullptr;

@@ -242,9 +242,9 @@ TEST_F(MediaAnalysers, MidiTracksAndFlashLength)
     noTracks[11] = 0;
     EXPECT_FALSE(Carve(noTracks, {kMid}).found);
     // A track length with its top bit set moves on, past the device here.
-    std::vector<uint8_t> far = v;
-    Poke(far, 14 + 4, {0x80, 0, 0, 0});
-    EXPECT_EQ(Carve(far, {kMid}, 2).size, PadToSectors(far, 2).size());
+    std::vector<uint8_t> pastEnd = v;
+    Poke(pastEnd, 14 + 4, {0x80, 0, 0, 0});
+    EXPECT_EQ(Carve(pastEnd, {kMid}, 2).size, PadToSectors(pastEnd, 2).size());
 
     std::vector<uint8_t> swf = Bytes("CWS");
     swf.push_back(10);
