@@ -126,7 +126,7 @@ public:
         if (m_remote) VirtualFreeEx(m_process, m_remote, 0, MEM_RELEASE);
         if (m_process) CloseHandle(m_process);
     }
-    int Rows() const { return static_cast<int>(SendMessageW(m_list, LVM_GETITEMCOUNT, 0, 0)); }
+    int Rows() const { return static_cast<int>(programroads::AskProgram(m_list, LVM_GETITEMCOUNT)); }
     std::wstring Text(int row, int column) const
     {
         LVITEMW item = {};
@@ -134,7 +134,7 @@ public:
         item.pszText = reinterpret_cast<LPWSTR>(m_remote + 256);
         item.cchTextMax = 1000;
         WriteProcessMemory(m_process, m_remote, &item, sizeof item, nullptr);
-        SendMessageW(m_list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(m_remote));
+        programroads::AskProgram(m_list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(m_remote));
         wchar_t text[1000] = {};
         ReadProcessMemory(m_process, m_remote + 256, text, sizeof text - sizeof(wchar_t), nullptr);
         return text;
@@ -153,7 +153,7 @@ private:
     {
         RECT r = {LVIR_BOUNDS, column, 0, 0};
         WriteProcessMemory(m_process, m_remote, &r, sizeof r, nullptr);
-        SendMessageW(m_list, LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(m_remote));
+        programroads::AskProgram(m_list, LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(m_remote));
         ReadProcessMemory(m_process, m_remote, &r, sizeof r, nullptr);
         return r;
     }

@@ -234,12 +234,12 @@ TEST(MainWindowTest, TheMainWindowShowsTheDrivePage)
     RECT closeBox = {0, 0, 0, 0};
     for (int y = frame.top; y < frame.top + 40 && !closeBox.right; ++y)
         for (int x = frame.right - 1; x > frame.right - 80; --x)
-            if (SendMessageW(main, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) {
+            if (AskProgram(main, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) {
                 if (!closeBox.right) closeBox = {x, y, x + 1, y + 1};
                 closeBox.left = x;
             }
     ASSERT_TRUE(closeBox.right) << "no close box";
-    while (SendMessageW(main, WM_NCHITTEST, 0, MAKELPARAM(closeBox.left, closeBox.bottom)) == HTCLOSE)
+    while (AskProgram(main, WM_NCHITTEST, 0, MAKELPARAM(closeBox.left, closeBox.bottom)) == HTCLOSE)
         ++closeBox.bottom;
     EXPECT_GT(GlyphSymmetry(screen, closeBox), 0.9);
 
@@ -272,7 +272,7 @@ TEST(MainWindowTest, TheMainWindowShowsTheDrivePage)
     // buttons follow the new size.
     MovePointer(main, 0, 0);
     POINT corner = {frame.right - 2, frame.bottom - 2};
-    ASSERT_EQ(HTBOTTOMRIGHT, SendMessageW(main, WM_NCHITTEST, 0, MAKELPARAM(corner.x, corner.y)));
+    ASSERT_EQ(HTBOTTOMRIGHT, AskProgram(main, WM_NCHITTEST, 0, MAKELPARAM(corner.x, corner.y)));
     ScreenToClient(main, &corner);
     MovePointer(main, corner.x, corner.y);
     MouseButton(MOUSEEVENTF_LEFTDOWN);

@@ -47,7 +47,7 @@ TEST_F(SearchRoadTest, SearchingTheCardForJpegsSavesExactlyThose)
     ASSERT_TRUE(WaitUntil([&] { return EditText(name) == L"*.JPG"; }, 3000)) << "the name reads \"" << EditText(name)
                                                                               << "\"";
     ClickCentre(autoSelect);
-    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(autoSelect, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return AskProgram(autoSelect, BM_GETCHECK) == BST_CHECKED; }, 3000));
     SaveScreenshot(L"search-jpg-dialog.png");
     ClickCentre(ok);
 

@@ -40,7 +40,7 @@ protected:
 int TreeMark(HWND tree, HTREEITEM item)
 {
     return static_cast<int>(
-        (SendMessageW(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_STATEIMAGEMASK) & 0xF000) >> 12);
+        (AskProgram(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_STATEIMAGEMASK) & 0xF000) >> 12);
 }
 
 // The JPEG item of the settings' type tree, its group opened and the item
@@ -58,7 +58,7 @@ HTREEITEM JpegItemOf(const ProgramTree& tree, HTREEITEM& graphics)
         ADD_FAILURE() << "no JPEG under Graphics";
         return nullptr;
     }
-    SendMessageW(tree.Window(), TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(jpeg));
+    AskProgram(tree.Window(), TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(jpeg));
     WaitPainted(tree.Window());
     return jpeg;
 }
@@ -151,7 +151,7 @@ TEST_F(SettingsRoadTest, AdvancedSettingsDecideWhatTheCardsScanShows)
     HWND rawOnly = FindChild(dialog, 1025, L"Button");
     ASSERT_NE(nullptr, rawOnly);
     ClickCentre(rawOnly);
-    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(rawOnly, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return AskProgram(rawOnly, BM_GETCHECK) == BST_CHECKED; }, 3000));
     SaveScreenshot(L"road-settings-raw-only.png");
     ClickButton(dialog, IDOK);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 5000));

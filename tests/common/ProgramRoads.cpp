@@ -168,6 +168,22 @@ bool WaitForInput(HWND top, int ms)
     }, ms);
 }
 
+LRESULT AskProgram(HWND window, UINT message, WPARAM w, LPARAM l)
+{
+    std::promise<LRESULT> promise;
+    std::future<LRESULT> answer = promise.get_future();
+    std::thread asker([=](std::promise<LRESULT> p) { p.set_value(SendMessageW(window, message, w, l)); },
+                      std::move(promise));
+    if (answer.wait_for(std::chrono::seconds(30)) == std::future_status::ready) {
+        asker.join();
+        return answer.get();
+    }
+    asker.detach();
+    ADD_FAILURE() << "the program gave no answer to message " << message << " in 30 s ("
+                  << InputState(GetAncestor(window, GA_ROOT)) << ")";
+    return 0;
+}
+
 std::wstring EditText(HWND edit)
 {
     wchar_t text[512] = {};
@@ -554,28 +570,7 @@ ProgramTree::~ProgramTree()
     if (m_process) CloseHandle(m_process);
 }
 
-// Each question goes from a thread of its own, which has taken no input
-// and no X events. The test's thread, which moves the pointer and clicks,
-// now and then stayed for good inside Wine's SendMessageW to the tree (with
-// SendMessageTimeoutW too: its timeout never came) while the program's
-// thread sat idle in its message loop. A question that gets no answer in
-// 30 s fails the test instead of holding it up.
-LRESULT ProgramTree::Ask(UINT message, WPARAM w, LPARAM l) const
-{
-    std::promise<LRESULT> promise;
-    std::future<LRESULT> answer = promise.get_future();
-    std::thread asker(
-        [tree = m_tree, message, w, l](std::promise<LRESULT> p) { p.set_value(SendMessageW(tree, message, w, l)); },
-        std::move(promise));
-    if (answer.wait_for(std::chrono::seconds(30)) == std::future_status::ready) {
-        asker.join();
-        return answer.get();
-    }
-    asker.detach();
-    ADD_FAILURE() << "the program's tree gave no answer to message " << message << " in 30 s ("
-                  << InputState(m_tree) << ")";
-    return 0;
-}
+LRESULT ProgramTree::Ask(UINT message, WPARAM w, LPARAM l) const { return AskProgram(m_tree, message, w, l); }
 
 HTREEITEM ProgramTree::Next(HTREEITEM item, UINT how) const
 {

@@ -63,6 +63,13 @@ bool WaitForInput(HWND top, int ms = 5000);
 // focus, capture, foreground, the window under the pointer), for a failure's
 // message.
 std::string InputState(HWND top);
+// A message to a window of the program, sent from a thread of its own that
+// has taken no input and no X events: the test's thread, which moves the
+// pointer and clicks, now and then stayed for good inside Wine's
+// SendMessageW to the program (with SendMessageTimeoutW too: its timeout
+// never came) while the program's thread sat idle in its message loop. No
+// answer in 30 s fails the test (and gives 0) instead of holding it up.
+LRESULT AskProgram(HWND window, UINT message, WPARAM w = 0, LPARAM l = 0);
 // An edit control's text (another process's: WM_GETTEXT, which the system
 // carries across).
 std::wstring EditText(HWND edit);
