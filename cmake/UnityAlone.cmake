@@ -138,50 +138,24 @@ set(orvela_tests_alone
   tests/app/ScanRoadTest.cpp
   tests/app/SearchDialogsTest.cpp
   tests/app/SupervisorTest.cpp
-  tests/engine/DevicesTest.cpp
   tests/engine/EnumerationTest.cpp
   tests/engine/ImageDisksTest.cpp
   tests/engine/LogTest.cpp
   tests/engine/ReadOnlyDriveTest.cpp
-  tests/engine/core/WorkerRunTest.cpp
   tests/engine/fat/ExfatTest.cpp
-  tests/engine/fat/FatBootSectorTest.cpp
-  tests/engine/fat/FatDirEntryTest.cpp
   tests/engine/fat/FatDosTimeTest_win.cpp
   tests/engine/fat/FatFilePropertiesTest.cpp
   tests/engine/fat/FatSearchTest.cpp
-  tests/engine/fat/FatVolumeTreeTest.cpp
-  tests/engine/model/DataRunListTest.cpp
-  tests/engine/model/FileNodeTest.cpp
-  tests/engine/model/MappingPairsImageTest.cpp
-  tests/engine/ntfs/AttributesTest.cpp
   tests/engine/ntfs/BootSectorTest.cpp
-  tests/engine/ntfs/ExtensionRecordsTest.cpp
-  tests/engine/ntfs/FileContentsTest.cpp
   tests/engine/ntfs/FilePropertiesTest.cpp
   tests/engine/ntfs/NtfsCandidateTest.cpp
   tests/engine/ntfs/NtfsEvidenceTest.cpp
   tests/engine/ntfs/NtfsSearchTest.cpp
-  tests/engine/ntfs/VolumeTreeTest.cpp
-  tests/engine/partitions/LdmDatabaseTest.cpp
-  tests/engine/partitions/PartitionTableTest.cpp
-  tests/engine/recover/CompressedDataTest.cpp
-  tests/engine/recover/EfsImportTest.cpp
-  tests/engine/recover/NtfsSaveTest.cpp
-  tests/engine/recover/NtfsSaveTest_win.cpp
   tests/engine/recover/RecoverOutputTest.cpp
   tests/engine/recover/RecoveryWriterTest.cpp
   tests/engine/recover/RecoveryWriterTest_win.cpp
-  tests/engine/request/FoundTreeEditsTest.cpp
-  tests/engine/request/RequestOperationsTest.cpp
-  tests/engine/scan/DocumentAnalysersTest.cpp
   tests/engine/scan/FullScanTest_win.cpp
   tests/engine/scan/HostileImagesTest.cpp
-  tests/engine/scan/ImageAnalysersTest.cpp
-  tests/engine/scan/MediaCardTest.cpp
-  tests/engine/scan/MoreImagesCardTest.cpp
-  tests/engine/scan/PartitionChoiceTest.cpp
-  tests/engine/scan/RawFileInfoSetTest.cpp
   tests/engine/scan/RawTreeImageTest.cpp
   tests/engine/scan/RawTreeTest.cpp
   tests/engine/scan/TiffAnalysersTest.cpp
@@ -194,39 +168,28 @@ set(orvela_tests_alone
   tests/markup/MarkupTextLayoutTest.cpp
   tests/report/LabelsTest_win.cpp
   tests/report/ModuleFilePathTest_win.cpp
-  tests/report/ReportFilesTest_win.cpp
   tests/report/SupervisorRoleTest_win.cpp
   tests/report/ZipArchiveTest_win.cpp
   tests/report/ZipWriterTest.cpp
   tests/resources/LanguageDocumentsTest.cpp
   tests/toolkit/BufferedPaintTest.cpp
-  tests/toolkit/CommandBarCustomizeTest.cpp
   tests/toolkit/CommandBarListControlsTest.cpp
   tests/toolkit/CommandBarMenuBarTest.cpp
   tests/toolkit/CommandBarPopupExtrasTest.cpp
   tests/toolkit/CommandBarStateTest.cpp
-  tests/toolkit/CommandBarTabClientTest.cpp
   tests/toolkit/CommandBarToolBarTest.cpp
   tests/toolkit/CommandBarTrackingTest.cpp
   tests/toolkit/FramePaintManagerTest.cpp
-  tests/toolkit/HookManagerTest.cpp
   tests/toolkit/MfcLayerTest.cpp
-  tests/toolkit/Office2007ThemeTest.cpp
   tests/toolkit/OfficeThemeTest.cpp
-  tests/toolkit/PaintManagerDrawingTest.cpp
-  tests/toolkit/RibbonBackstageTest.cpp
-  tests/toolkit/RibbonBarLayoutTest.cpp
-  tests/toolkit/RibbonFrameTest.cpp
   tests/toolkit/RibbonResourcesTest.cpp
   tests/toolkit/RibbonStateTest.cpp
   tests/toolkit/RibbonSystemFrameThemeTest.cpp
-  tests/toolkit/RibbonSystemMenuTest.cpp
   tests/toolkit/RibbonThemeTest.cpp
   tests/toolkit/TabControlTest.cpp
   tests/toolkit/TabCtrlButtonsTest.cpp
   tests/toolkit/TabManagerTest.cpp
   tests/toolkit/ThemesDrawingTest.cpp
   tests/toolkit/TreeTest.cpp
-  tests/ui/filters/FileFilterTest.cpp
 )
 list(TRANSFORM orvela_tests_alone PREPEND "${CMAKE_SOURCE_DIR}/")

@@ -3,15 +3,11 @@
 # configuration, and runs both test sets: the x86_64 build's tests under Wine
 # 64 (the i686 build is the shipped program and is compiled and linked only),
 # and the host's portable engine tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer and a bounded fuzzing run.
-# The x86_64 build comes first, with the host build beside it at a lower
-# priority. The Wine tests mostly wait (for windows, input, Wine's crash
-# dumps) and use a few cores: the i686 build and then the host's tests run
-# beside them at a lower priority, and the Wine tests run on at least eight
-# at a time whatever the number of cores. A failure in one step does not
-# stop the others; the end shows one summary of both test sets (the closing
-# lines of each ctest, the failed tests, each step's time) and the exit code
-# is non-zero if anything failed.
+# UndefinedBehaviorSanitizer and a bounded fuzzing run (built beside the
+# Windows builds, run after the Wine tests). A failure in one step does not stop the others; the end
+# shows one summary of both test sets (the closing lines of each ctest, the
+# failed tests, each step's time) and the exit code is non-zero if anything
+# failed.
 # The builds' output goes to build/x86_64/test-output/build.log, beside the
 # tests' screenshots; a failed build shows its errors.
 set -uo pipefail
@@ -42,8 +38,15 @@ build() {  # name, script, arguments...
   fi
   timed "build $name"
 }
-# The host's sanitizer build and then its tests, at a lower priority: their
-# output follows the Wine tests'.
+# Tests that wait (for windows, for Wine, or a fuzzing run of a fixed time)
+# run at least eight at a time, however few the cores.
+jobs=$(nproc)
+[ "$jobs" -ge 8 ] || jobs=8
+# The host's sanitizer build runs beside the Windows builds, at a lower
+# priority, and ends before the Wine tests begin: a compiler beside them
+# slowed the programs that wait for windows and input. Its tests (the
+# fuzzing runs keep every core busy) follow the Wine tests, and their output
+# follows the Wine tests' too.
 host_dir="$ROOT/build/host-asan"
 host_out=$(mktemp -d)
 (
@@ -52,8 +55,9 @@ host_out=$(mktemp -d)
   if nice -n 10 "$ROOT/scripts/build-host.sh" >> "$host_out/build.log" 2>&1; then
     echo $((SECONDS - begin)) > "$host_out/build.time"
     touch "$host_out/build.done"
+    while [ ! -e "$host_out/wine.done" ]; do sleep 1; done
     begin=$SECONDS
-    (cd "$host_dir" && nice -n 10 ctest -j"$(nproc)" --output-on-failure) > "$host_out/ctest.log" 2>&1
+    (cd "$host_dir" && nice -n 10 ctest -j"$jobs" --output-on-failure) > "$host_out/ctest.log" 2>&1
     echo $? > "$host_out/ctest.rc"
     echo $((SECONDS - begin)) > "$host_out/ctest.time"
   else
@@ -70,18 +74,14 @@ fixtures_log=$(mktemp)
 WINEPREFIX="$ROOT/build/x86_64/wineprefix" \
   "$ROOT/scripts/make-fixtures.sh" "$ROOT/build/x86_64/fixtures" > "$fixtures_log" 2>&1 &
 fixtures_job=$!
+build i686 "$ROOT/scripts/build.sh" i686
 build x86_64 "$ROOT/scripts/build.sh" x86_64
-
-# The i686 build beside the Wine tests.
-i686_out=$(mktemp -d)
-(
-  begin=$SECONDS
-  echo "== $ROOT/scripts/build.sh i686" > "$i686_out/build.log"
-  nice -n 10 "$ROOT/scripts/build.sh" i686 >> "$i686_out/build.log" 2>&1
-  echo $? > "$i686_out/build.rc"
-  echo $((SECONDS - begin)) > "$i686_out/build.time"
-) &
-i686_job=$!
+# The shipped program of each target, stripped, and its debug information.
+for arch in i686 x86_64; do
+  exe="$ROOT/build/$arch/app/OrvelaPhotoRecovery.exe"
+  [ -f "$exe" ] &&
+    echo "test.sh: $arch program $(stat -c %s "$exe") bytes, debug information $(stat -c %s "${exe%.exe}.debug") bytes beside it"
+done
 
 summary=()
 summarise() {  # name, build dir, ctest output, ctest exit code
@@ -100,10 +100,11 @@ wait "$fixtures_job" || { echo "test.sh: making the fixtures beside the builds f
 timed "fixtures"
 rm -f "$fixtures_log"
 
+while [ ! -e "$host_out/build.done" ]; do sleep 1; done
+timed "host build end"
+
 if [[ " ${built[*]} " == *" x86_64 "* ]]; then
   out=$(mktemp)
-  jobs=$(nproc)
-  [ "$jobs" -ge 8 ] || jobs=8
   (cd "$ROOT/build/x86_64" && ctest -j"$jobs" --output-on-failure) 2>&1 | tee "$out"
   rc=${PIPESTATUS[0]}
   timed "ctest x86_64"
@@ -114,32 +115,13 @@ else
   status=1
 fi
 
-wait "$i686_job"
-timed "i686 build end"
-cat "$i686_out/build.log" >> "$log"
-steps+=("$(printf '%-16s %5d s' "build i686" "$(cat "$i686_out/build.time" 2>/dev/null || echo 0)") (beside the Wine tests)")
-if [ "$(cat "$i686_out/build.rc" 2>/dev/null || echo 1)" -eq 0 ]; then
-  # The shipped program of each target, stripped, and its debug information.
-  for arch in i686 x86_64; do
-    exe="$ROOT/build/$arch/app/OrvelaPhotoRecovery.exe"
-    [ -f "$exe" ] &&
-      echo "test.sh: $arch program $(stat -c %s "$exe") bytes, debug information $(stat -c %s "${exe%.exe}.debug") bytes beside it"
-  done
-else
-  echo "test.sh: the build failed ($ROOT/scripts/build.sh i686); its errors (all of it in $log):" >&2
-  grep -E "error|FAILED|Error" "$i686_out/build.log" | head -n 60 >&2
-  summary+=("i686: the build failed")
-  status=1
-fi
-rm -rf "$i686_out"
-
+touch "$host_out/wine.done"
 wait "$host_job"
-timed "host end"
 cat "$host_out/build.log" >> "$log"
-steps+=("$(printf '%-16s %5d s' "build host" "$(cat "$host_out/build.time" 2>/dev/null || echo 0)") (beside the x86_64 build)")
+steps+=("$(printf '%-16s %5d s' "build host" "$(cat "$host_out/build.time" 2>/dev/null || echo 0)") (beside the Windows builds)")
 if [ -f "$host_out/ctest.rc" ]; then
   cat "$host_out/ctest.log"
-  steps+=("$(printf '%-16s %5d s' "ctest host" "$(cat "$host_out/ctest.time")") (after the host build)")
+  steps+=("$(printf '%-16s %5d s' "ctest host" "$(cat "$host_out/ctest.time")") (after the Wine tests)")
   summarise host "$host_dir" "$host_out/ctest.log" "$(cat "$host_out/ctest.rc")"
 else
   echo "test.sh: the build failed ($ROOT/scripts/build-host.sh); its errors (all of it in $log):" >&2
