@@ -12,13 +12,14 @@
 # tests' screenshots; a failed build shows its errors.
 set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+setup_start=$SECONDS
 "$ROOT/scripts/setup.sh" || exit 1
 log="$ROOT/build/x86_64/test-output/build.log"
 mkdir -p "$(dirname "$log")"
 : > "$log"
 status=0
 steps=()
-step_start=$SECONDS
+step_start=$setup_start
 timed() {  # step name: the time since the last step
   steps+=("$(printf '%-16s %5d s' "$1" $((SECONDS - step_start)))")
   step_start=$SECONDS

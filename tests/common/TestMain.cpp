@@ -211,12 +211,20 @@ public:
 
     void OnTestStart(const ::testing::TestInfo& test) override
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_current = std::string(test.test_suite_name()) + "." + test.name();
-        m_ran.push_back(m_current);
-        m_budget = BudgetOf(test.test_suite_name());
-        m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_budget);
+        const std::string name = std::string(test.test_suite_name()) + "." + test.name();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_current = name;
+            m_ran.push_back(m_current);
+            m_budget = BudgetOf(test.test_suite_name());
+            m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_budget);
+        }
         m_changed.notify_all();
+        // A seam to see the watchdog at work: the test ORVELA_TEST_HANG
+        // names never ends.
+        const char* hang = std::getenv("ORVELA_TEST_HANG");
+        if (hang && name == hang)
+            for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
     }
     void OnTestEnd(const ::testing::TestInfo&) override
     {
