@@ -101,27 +101,12 @@ function(orvela_add_test)
     endif()
   endforeach()
   target_link_libraries(${T_NAME} PRIVATE orvela_flags orvela_gtest ${T_LIBS})
-  # Parsing GoogleTest, the standard library and (for programs that open
-  # windows) windows.h took about half of every test source's compile:
-  # they are parsed once, into a header that every test program shares.
-  if(WIN32)
-    if(T_DISPLAY)
-      set(pch orvela_test_pch_windows)
-    else()
-      set(pch orvela_test_pch)
-    endif()
-    if(NOT TARGET ${pch})
-      add_library(${pch} STATIC ${PROJECT_SOURCE_DIR}/tests/common/PrecompiledHeader.cpp)
-      set_target_properties(${pch} PROPERTIES ORVELA_TEST_PROGRAM ON)
-      target_link_libraries(${pch} PRIVATE orvela_flags orvela_gtest)
-      set(headers <gtest/gtest.h> <algorithm> <cstdint> <functional> <map> <memory> <string> <vector>)
-      if(T_DISPLAY)
-        # winsock2.h first, as it asks to be.
-        list(PREPEND headers <winsock2.h> <windows.h>)
-      endif()
-      target_precompile_headers(${pch} PRIVATE ${headers})
-    endif()
-    target_precompile_headers(${T_NAME} REUSE_FROM ${pch})
+  # Programs that open windows take winsock2.h before windows.h, as it asks
+  # to be (GoogleTest brings windows.h in first otherwise). A precompiled
+  # header for them cost more than it saved once the sources compile in
+  # batches: ccache hashed its 167 MB for every batch.
+  if(WIN32 AND T_DISPLAY)
+    target_compile_options(${T_NAME} PRIVATE -include winsock2.h)
   endif()
   # The entries and their filters ("" for the whole program).
   set(parts "")

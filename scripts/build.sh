@@ -9,9 +9,8 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/orvela-ccache}"
 # of the same sources share the cache; with debug information ccache would
 # also hash the build folder itself unless told not to.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
-# The test programs' sources begin with a precompiled header, which ccache
-# takes only when told that its macros and time stamps may be trusted.
-export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+# A fresh clone's headers are all new: ccache may trust their time stamps.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros,include_file_mtime,include_file_ctime}"
 if [ ! -f "$DIR/build.ninja" ]; then
   cmake -S "$ROOT" -B "$DIR" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-$ARCH.cmake"
