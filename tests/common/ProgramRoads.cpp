@@ -659,7 +659,16 @@ bool ProgramTree::Open(HTREEITEM item) const
     MovePointer(m_tree, button.x, button.y);
     Click();
     if (WaitUntil([&] { return Expanded(item); }, 3000)) return true;
-    ADD_FAILURE() << "a click on the button of \"" << text << "\" did not open it: "
+    // Seen about once in ten clean-clone runs, on the settings dialog's
+    // second opening: the press reached no window of the program (the focus
+    // stayed where the dialog put it, the program idle, the pointer over the
+    // button). Not yet explained: said in the output and clicked once more.
+    std::cout << "a click on the button of \"" << text << "\" did not open it ("
+              << InputState(GetAncestor(m_tree, GA_ROOT)) << "): clicked again" << std::endl;
+    MovePointer(m_tree, button.x, button.y);
+    Click();
+    if (WaitUntil([&] { return Expanded(item); }, 3000)) return true;
+    ADD_FAILURE() << "two clicks on the button of \"" << text << "\" did not open it: "
                   << InputState(GetAncestor(m_tree, GA_ROOT));
     return false;
 }
