@@ -2,6 +2,7 @@
 
 #include "engine/model/ResString.h"
 #include "toolkit/resources/ResourceManager.h"
+#include "ui/LocalizedText.h"
 
 namespace {
 
@@ -9,8 +10,6 @@ const UINT kBuildingTree = 107;
 const UINT kAbortBuilding = 108;
 const UINT kCancelling = 109;
 const UINT_PTR kRefreshTimer = 1;
-
-CString Text(UINT id) { return CString(LoadResString(id).c_str()); }
 
 std::wstring& LoadText(std::wstring& out, uint32_t id)
 {
@@ -197,10 +196,10 @@ void CBuildDirectoryDlg::OnTimer(UINT_PTR id)
 
 void CBuildDirectoryDlg::OnCancel()
 {
-    if (MessageBox(Text(kAbortBuilding), nullptr, MB_YESNO) != IDYES) return;
+    if (MessageBox(ResText(kAbortBuilding), nullptr, MB_YESNO) != IDYES) return;
     m_cancelled = 1;
     m_cancel.EnableWindow(FALSE);
-    SetWindowText(Text(kCancelling));
+    SetWindowText(ResText(kCancelling));
 }
 
 void CBuildDirectoryDlg::OnOK()

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "engine/log/Log.h"
-#include "engine/model/ResString.h"
 #include "resources/resource.h"
 #include "toolkit/resources/ResourceManager.h"
+#include "ui/LocalizedText.h"
 
 namespace {
 
@@ -28,8 +28,6 @@ const UINT kCounterControls[8] = {IDC_SCAN_PARTITION_TABLES, IDC_SCAN_FAT_BOOT_R
 const UINT kDetailControls[8] = {IDC_SCAN_FAT_BOOT_RECORDS,  IDC_SCAN_FAT_FOLDERS,     IDC_SCAN_NTFS_BOOT_RECORDS,
                                  IDC_SCAN_NTFS_FILE_RECORDS, IDC_SCAN_FAT_BOOT_LABEL,  IDC_SCAN_FAT_FOLDERS_LABEL,
                                  IDC_SCAN_NTFS_BOOT_LABEL,   IDC_SCAN_NTFS_FILE_RECORDS_LABEL};
-
-CString Text(UINT id) { return CString(LoadResString(id).c_str()); }
 
 CString HoursMinutesSeconds(int hours, int minutes, int seconds)
 {
@@ -86,7 +84,7 @@ END_MESSAGE_MAP()
 
 CIntelligentSearchingDialog::CIntelligentSearchingDialog()
     : m_cancelled(0), m_scale(1), m_pStatistics(new SearchStatistics()), m_shownCounters(), m_estimateShown(0),
-      m_hours(0), m_minutes(0), m_seconds(0), m_calculating(Text(kCalculating)), m_detailsShown(0),
+      m_hours(0), m_minutes(0), m_seconds(0), m_calculating(ResText(kCalculating)), m_detailsShown(0),
       m_collapseOffset(0)
 {
     InitModalIndirect(GetResourceManager()->LoadDialogTemplate(IDD_FULL_SCAN), nullptr);
@@ -122,7 +120,7 @@ BOOL CIntelligentSearchingDialog::OnInitDialog()
     ScreenToClient(&r);
     m_savedDialog = r;
 
-    m_details.SetTooltip(Text(kShowHideDetails));
+    m_details.SetTooltip(ResText(kShowHideDetails));
     m_details.Invalidate();
     m_details.SetWindowPos(nullptr, 0, 0, 20, 20, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     ApplyDetailsLayout();
@@ -249,10 +247,10 @@ void CIntelligentSearchingDialog::OnTimer(UINT_PTR id)
 
 void CIntelligentSearchingDialog::OnCancel()
 {
-    if (MessageBox(Text(kStopSearching), Text(kSearching), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (MessageBox(ResText(kStopSearching), ResText(kSearching), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     m_cancelled = 1;
     m_cancel.EnableWindow(FALSE);
-    SetWindowText(Text(kCancelling));
+    SetWindowText(ResText(kCancelling));
 }
 
 void CIntelligentSearchingDialog::OnDetails()

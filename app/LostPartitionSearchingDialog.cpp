@@ -1,15 +1,13 @@
 #include "app/LostPartitionSearchingDialog.h"
 
 #include "engine/log/Log.h"
-#include "engine/model/ResString.h"
+#include "ui/LocalizedText.h"
 
 namespace {
 
 const UINT kStopSearching = 185;
 const UINT kCancelling = 187;
 const UINT kCalculating = 318;
-
-CString Text(UINT id) { return CString(LoadResString(id).c_str()); }
 
 // When the first candidate of the process was reported (0: not yet).
 std::atomic<DWORD> g_firstCandidateTick{0};
@@ -44,7 +42,7 @@ END_MESSAGE_MAP()
 
 CLostPartitionSearchingDialog::CLostPartitionSearchingDialog()
     : m_cancelled(0), m_asking(0), m_rangeEnd(0), m_count(0), m_base(0), m_clock(0), m_barLow(0), m_barHigh(100),
-      m_barPos(0), m_barStep(10), m_calculating(Text(kCalculating))
+      m_barPos(0), m_barStep(10), m_calculating(ResText(kCalculating))
 {
 }
 
@@ -203,11 +201,11 @@ void CLostPartitionSearchingDialog::OnCancel()
 {
     if (m_cancelled.load()) return;
     m_asking = 1;
-    if (MessageBox(Text(kStopSearching), nullptr, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    if (MessageBox(ResText(kStopSearching), nullptr, MB_YESNO | MB_ICONQUESTION) != IDYES) {
         m_asking = 0;
         return;
     }
     m_cancelled = 1;
     m_cancel.EnableWindow(FALSE);
-    SetWindowText(Text(kCancelling));
+    SetWindowText(ResText(kCancelling));
 }

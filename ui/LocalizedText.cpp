@@ -23,6 +23,11 @@ void InstallResStringProvider()
     SetResStringProvider(&ResourceManagerText);
 }
 
+CString ResText(UINT id)
+{
+    return CString(LoadResString(id).c_str());
+}
+
 CString ReorderMarkedSegments(const CString& text)
 {
     struct Segment {

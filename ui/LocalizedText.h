@@ -8,6 +8,9 @@
 // Makes LoadResString ask GetResourceManager() first.
 void InstallResStringProvider();
 
+// The text of a string-table number (LoadResString) as a CString.
+CString ResText(UINT id);
+
 // Moves the marked segments of a formatted translation (@n{...}) into the
 // order the translation asks for, removing the markers.
 CString ReorderMarkedSegments(const CString& text);

@@ -5,9 +5,9 @@
 #include <cwchar>
 
 #include "engine/model/FileTypeCatalog.h"
-#include "engine/model/ResString.h"
 #include "engine/model/SearchSettings.h"
 #include "toolkit/resources/ResourceManager.h"
+#include "ui/LocalizedText.h"
 
 namespace {
 
@@ -22,8 +22,6 @@ enum : UINT {
 };
 
 enum : int { kUnchecked = 1, kChecked = 2, kPartlyChecked = 3 };
-
-CString Text(UINT id) { return CString(LoadResString(id).c_str()); }
 
 // The system's small icon of a file name (the file need not exist).
 int SmallIconOf(LPCWSTR name)
@@ -122,7 +120,7 @@ BOOL CAdvanceSettingRAWPage::OnInitDialog()
 void CAdvanceSettingRAWPage::FillGroup(UINT textId, LPCWSTR sampleName, int list)
 {
     const int icon = SmallIconOf(sampleName);
-    HTREEITEM group = m_tree.InsertCheckItem(Text(textId), &m_tree, icon, icon, TVI_ROOT);
+    HTREEITEM group = m_tree.InsertCheckItem(ResText(textId), &m_tree, icon, icon, TVI_ROOT);
     if (!group) return;
     m_tree.SetItemData(group, 0);
     for (const FileTypeInfo& type : FileTypeCatalog::GetList(list)) {
@@ -306,7 +304,7 @@ BOOL CAdvanceSettingMasterDlg::OnInitDialog()
     if (m_page->CreateIndirect(GetResourceManager()->LoadDialogTemplate(IDD_ADVANCE_SETTING_RAW), &m_tabs)) {
         m_page->m_rawOnlyAllowed = m_rawOnlyAllowed;
         m_page->SetupControls();
-        m_tabs.AddControl(Text(kTabRaw), m_page);
+        m_tabs.AddControl(ResText(kTabRaw), m_page);
     }
     UpdateData(FALSE);
     return TRUE;

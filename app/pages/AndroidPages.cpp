@@ -3,7 +3,6 @@
 #include "app/ModeController.h"
 #include "app/pages/HomePage.h"
 #include "app/pages/PartitionPageNext.h"
-#include "engine/model/ResString.h"
 #include "toolkit/common/DrawHelpers.h"
 #include "toolkit/markup/MarkupContext.h"
 #include "toolkit/markup/MarkupControls.h"
@@ -12,6 +11,7 @@
 #include "toolkit/markup/MarkupTextElements.h"
 #include "toolkit/markup/MarkupValues.h"
 #include "ui/Fonts.h"
+#include "ui/LocalizedText.h"
 #include "ui/ResourceImage.h"
 #include "ui/controls/ResButtonThemes.h"
 #include "ui/lists/DiskListCtrl.h"
@@ -28,11 +28,6 @@ const UINT kNextDescription = 291;
 const CRect kListRect(10, 80, 510, 280);
 const wchar_t kDebuggingHelp[] = L"https://www.orvelarecovery.com/enable-usb-debugging/";
 const wchar_t kConnectHelp[] = L"https://www.orvelarecovery.com/usb-connect-android-device-to-pc/";
-
-CString Text(UINT id)
-{
-    return CString(LoadResString(id).c_str());
-}
 
 }  // namespace
 
@@ -82,14 +77,14 @@ int CAndroidRecoveryFace::OnCreate(LPCREATESTRUCTW cs)
         int width;
     } buttons[] = {{&m_next, kNextCaption, IDC_FACE_NEXT, 130}, {&m_back, kBackCaption, IDC_FACE_BACK, 55}};
     for (const auto& b : buttons) {
-        if (!b.button->Create(Text(b.caption), WS_CHILD | WS_VISIBLE, CRect(0, 0, b.width, 35), this, b.id)) continue;
+        if (!b.button->Create(ResText(b.caption), WS_CHILD | WS_VISIBLE, CRect(0, 0, b.width, 35), this, b.id)) continue;
         m_pTheme->InternalAddRef();
         b.button->SetTheme(m_pTheme);
         b.button->SetShowFocus(FALSE);
         b.button->SetFont(&m_buttonFont);
     }
     if (m_help.Create(L"", WS_CHILD | WS_VISIBLE | SS_NOTIFY, CRect(0, 0, 320, 44), this, IDC_FACE_HELP)) {
-        m_help.SetMarkupText(Text(kHelpMarkup));
+        m_help.SetMarkupText(ResText(kHelpMarkup));
         m_help.AddHandler(CTKMarkupButtonBase::ClickEvent,
                           new CTKMarkupClassDelegate<CAndroidRecoveryFace>(this, &CAndroidRecoveryFace::OnHyperlinkClick));
     }
@@ -149,7 +144,7 @@ void CAndroidRecoveryFace::OnNext()
         PushPage(page, controller);
         return;
     }
-    ::MessageBoxW(m_hWnd, Text(kNoDevice), AfxGetAppName(), MB_OK | MB_ICONEXCLAMATION);
+    ::MessageBoxW(m_hWnd, ResText(kNoDevice), AfxGetAppName(), MB_OK | MB_ICONEXCLAMATION);
     page->DestroyWindow();
     delete page;
 }
@@ -179,7 +174,7 @@ int CAndroidPartiPage::OnCreate(LPCREATESTRUCTW cs)
     m_pHeader->Create(HeaderHeight, this, title, subtitle, icon);
     CreateToolbarButtons();
     CreateNonLocalList(kListRect, kNoDevice);
-    m_pBtnGroup->Next().SetTooltip(Text(kNextDescription));
+    m_pBtnGroup->Next().SetTooltip(ResText(kNextDescription));
     return 0;
 }
 
@@ -189,7 +184,7 @@ void CAndroidPartiPage::CreateNonLocalList(const CRect& rect, UINT emptyText)
     CreateDiskList(new NonLocalPartitionListMode(m_disks, m_devices), this, rect);
     if (!m_pList || !m_pList->m_hWnd) return;
     m_pList->GetInner()->m_nGroupMode = 1;
-    m_pList->GetInner()->SetEmptyText(Text(emptyText), 0, 0, 0, 0);
+    m_pList->GetInner()->SetEmptyText(ResText(emptyText), 0, 0, 0, 0);
 }
 
 void CAndroidPartiPage::OnRefresh()

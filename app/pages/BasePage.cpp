@@ -1,8 +1,8 @@
 #include "app/pages/BasePage.h"
 
 #include "app/DRConfig.h"
-#include "engine/model/ResString.h"
 #include "ui/Fonts.h"
+#include "ui/LocalizedText.h"
 
 #include <shellapi.h>
 
@@ -16,11 +16,6 @@ struct ButtonRow {
     UINT tooltip;  // 0: none
     BOOL focusRect;
 };
-
-CString Text(UINT id)
-{
-    return CString(LoadResString(id).c_str());
-}
 
 void OpenAddress(CString& (CDRConfig::*address)(CString&))
 {
@@ -56,8 +51,8 @@ BOOL CWizardBtnGroup::Create(CWnd* page, CFont* font)
         CTKButton& b = *buttons[i];
         b.SetThemeById(6);
         b.SetShowFocus(rows[i].focusRect);
-        if (rows[i].tooltip) b.SetTooltip(Text(rows[i].tooltip));
-        if (!b.Create(Text(rows[i].caption), WS_CHILD | WS_VISIBLE, CRect(0, 0, ButtonWidth, ButtonHeight), page,
+        if (rows[i].tooltip) b.SetTooltip(ResText(rows[i].tooltip));
+        if (!b.Create(ResText(rows[i].caption), WS_CHILD | WS_VISIBLE, CRect(0, 0, ButtonWidth, ButtonHeight), page,
                       rows[i].id)) {
             ok = FALSE;
             continue;

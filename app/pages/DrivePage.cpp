@@ -16,6 +16,7 @@
 #include "engine/request/FoundPartitions.h"
 #include "toolkit/common/DrawHelpers.h"
 #include "ui/Fonts.h"
+#include "ui/LocalizedText.h"
 #include "ui/Shadows.h"
 #include "ui/TextFormat.h"
 #include "ui/controls/DRToolbar.h"
@@ -38,10 +39,6 @@ const UINT kRefresh = 289;
 const UINT kRefreshTip = 290;
 const CRect kListRect(10, 80, 510, 280);
 
-CString Text(UINT id)
-{
-    return CString(LoadResString(id).c_str());
-}
 // Posted to the page itself to replace it after a language change.
 const UINT WM_REBUILD_PAGE = WM_APP + 0x116;
 
@@ -216,9 +213,9 @@ void CDRPartiRecPage::CreateDiskList(IListModel* model, CWnd* page, const CRect&
     if (mode == 0 || mode == 1) first = kColumnVolume;
     else if (mode == 2) first = kColumnDevice;
     if (mode == 3) inner->m_nGroupMode = 1;
-    inner->AddColumn(Text(first), kColumnText, 260, nullptr);
-    inner->AddColumn(Text(kColumnCapacity), kColumnByteSize, 100, nullptr);
-    inner->AddColumn(Text(kColumnInformation), kColumnText, 300, nullptr);
+    inner->AddColumn(ResText(first), kColumnText, 260, nullptr);
+    inner->AddColumn(ResText(kColumnCapacity), kColumnByteSize, 100, nullptr);
+    inner->AddColumn(ResText(kColumnInformation), kColumnText, 300, nullptr);
     if (ListColumn* info = inner->GetColumn(2)) info->wrap = 1;
     m_pList->SetOwner(page);
     if (CColHeadBtn* button = inner->m_header.FindButtonByColumn(0)) button->m_nMinWidth = 60;
@@ -227,9 +224,9 @@ void CDRPartiRecPage::CreateDiskList(IListModel* model, CWnd* page, const CRect&
 void CDRPartiRecPage::CreateToolbarButtons()
 {
     if (m_pToolbar->Create(0, HeaderHeight, this)) {
-        m_pToolbar->AddButton(Text(kAdvancedSettings), IDC_ADVANCED_SETTINGS, IDC_ADVANCED_SETTINGS,
-                              Text(kAdvancedSettingsTip));
-        m_pToolbar->AddButton(Text(kRefresh), IDC_REFRESH_DEVICES, IDC_REFRESH_DEVICES, Text(kRefreshTip));
+        m_pToolbar->AddButton(ResText(kAdvancedSettings), IDC_ADVANCED_SETTINGS, IDC_ADVANCED_SETTINGS,
+                              ResText(kAdvancedSettingsTip));
+        m_pToolbar->AddButton(ResText(kRefresh), IDC_REFRESH_DEVICES, IDC_REFRESH_DEVICES, ResText(kRefreshTip));
     }
 }
 
@@ -301,7 +298,7 @@ bool CDRPartiRecPage::HasFoundFiles(CFileSystemNode* root)
         return true;
     }
     FreeFileTree(root);
-    MessageBox(Text(kNoFilesFound), nullptr, MB_OK | MB_ICONINFORMATION);
+    MessageBox(ResText(kNoFilesFound), nullptr, MB_OK | MB_ICONINFORMATION);
     return false;
 }
 

@@ -7,9 +7,9 @@
 #include "engine/log/Log.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileProperties.h"
-#include "engine/model/ResString.h"
 #include "engine/recover/RecoveryWriter.h"
 #include "toolkit/resources/ResourceManager.h"
+#include "ui/LocalizedText.h"
 #include "ui/browser/FilePreviewDlg.h"
 #include "ui/filesearch/FindFileDlg.h"
 #include "ui/filesearch/SearchFileDlg.h"
@@ -79,7 +79,7 @@ void CDRFileBrowserPage::OnRecover()
     FileNodeStatistics statistics = {};
     if (m_pRoot) m_pRoot->GetStatistics(statistics);
     if (statistics.checkedFiles == 0) {
-        MessageBox(SaveText(kNothingChecked), nullptr, MB_OK);
+        MessageBox(ResText(kNothingChecked), nullptr, MB_OK);
         return;
     }
     CSelPathSaveFilesDlg dialog(m_pDevice, m_pRoot, CurrentMode(), m_pScannedEntry, m_pDevices, this);
@@ -128,8 +128,8 @@ void CDRFileBrowserPage::ShowSearchResults(const std::vector<CFileNode*>& result
 {
     const CString shown = caption.IsEmpty() ? CString(L"*") : caption;
     CString title;
-    title.Format(SaveText(kSearchCaption), shown.GetString());
-    if (title.GetLength() > 30) title.Format(SaveText(kSearchCaptionCut), shown.GetString());
+    title.Format(ResText(kSearchCaption), shown.GetString());
+    if (title.GetLength() > 30) title.Format(ResText(kSearchCaptionCut), shown.GetString());
 
     FileListModel* model = new FileListModel(this, results);
     if (!m_pSearchList) {
@@ -280,7 +280,7 @@ LRESULT CDRFileBrowserPage::OnContextMenu(WPARAM wParam, LPARAM lParam)
     CMenu* popup = menu.GetSubMenu(0);
     if (!popup) return 0;
     if (id == IDC_BROWSER_SEARCH_LIST || id == IDC_BROWSER_SEARCH_GRID)
-        popup->AppendMenu(MF_STRING, kMenuLocate, SaveText(kLocateEntry));
+        popup->AppendMenu(MF_STRING, kMenuLocate, ResText(kLocateEntry));
     POINT cursor = {};
     ::GetCursorPos(&cursor);
     const UINT chosen = popup->TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY, cursor.x, cursor.y, this);
@@ -324,7 +324,7 @@ bool CDRFileBrowserPage::CanPreviewFile(CWnd* page, CFileNode* node)
         else if ((valid & kValidSize) && p->GetSize() > kPreviewLimit) refusal = kPreviewTooBig;
     }
     if (!refusal) return true;
-    SaveMessageBox(page, SaveText(refusal), SaveProductName(), MB_OK | MB_ICONINFORMATION);
+    SaveMessageBox(page, ResText(refusal), SaveProductName(), MB_OK | MB_ICONINFORMATION);
     return false;
 }
 
@@ -345,13 +345,13 @@ void CDRFileBrowserPage::PreviewFile(CFileNode* node)
         // A file that cannot be read is not shown as an empty one.
         if (!RecoverFileToMemory(context, node, buffer) || !buffer) {
             LogLevel2W(L"File preview fail: %s", p->GetName() ? p->GetName() : L"");
-            MessageBox(SaveText(kPreviewFailed), nullptr, MB_OK);
+            MessageBox(ResText(kPreviewFailed), nullptr, MB_OK);
             return;
         }
         RunPreviewDialog(std::move(buffer), static_cast<uint32_t>(p->GetSize()), CString(p->GetName() ? p->GetName() : L""));
     } catch (const std::exception& e) {
         LogLevel2A("%.260s", e.what());
-        MessageBox(SaveText(kPreviewFailed), nullptr, MB_OK);
+        MessageBox(ResText(kPreviewFailed), nullptr, MB_OK);
     }
 }
 
@@ -383,7 +383,7 @@ void CDRFileBrowserPage::RecoverOneFile(CFileNode* node)
     const CString path = chooser.GetPathName();
 
     if (IsDestinationOnScannedDevice(m_pDevices, m_pDevice, path, CurrentMode(), m_pScannedEntry) &&
-        SaveMessageBox(this, SaveText(kOnScannedDevice), CString(), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) !=
+        SaveMessageBox(this, ResText(kOnScannedDevice), CString(), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) !=
             IDYES)
         return;
     if (!CheckFileFitsDestination(node, path, this)) return;
@@ -391,7 +391,7 @@ void CDRFileBrowserPage::RecoverOneFile(CFileNode* node)
     uint64_t available = 0, total = 0, totalFree = 0;
     if (!QueryDestinationSpace(path, available, total, totalFree)) LogLevel3A("GetDiskFreeSpaceEx is failed.");
     if (totalFree < p->GetSize()) {
-        SaveMessageBox(this, SaveText(kNoSpace), SaveProductName(), MB_OK | MB_ICONEXCLAMATION);
+        SaveMessageBox(this, ResText(kNoSpace), SaveProductName(), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
 
@@ -403,5 +403,5 @@ void CDRFileBrowserPage::RecoverOneFile(CFileNode* node)
         return;
     }
     ::SetCurrentDirectoryW(savedDirectory);
-    SaveMessageBox(this, SaveText(kRecoverCompleted), SaveProductName(), MB_OK | MB_ICONINFORMATION);
+    SaveMessageBox(this, ResText(kRecoverCompleted), SaveProductName(), MB_OK | MB_ICONINFORMATION);
 }

@@ -4,7 +4,6 @@
 #include "app/ModeController.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileProperties.h"
-#include "engine/model/ResString.h"
 #include "ui/Fonts.h"
 #include "ui/LocalizedText.h"
 #include "ui/PngResource.h"
@@ -53,11 +52,6 @@ const ListColumnSpec kColumns[] = {
     {239, kColumnTime, 122, false},    {240, kColumnCustom, 75, false},   {241, kColumnTime, 120, true},
     {242, kColumnTime, 120, true},
 };
-
-CString Text(UINT id)
-{
-    return CString(LoadResString(id).c_str());
-}
 
 CFileNode* NodeOfItem(CTreeCtrl& tree, HTREEITEM item)
 {
@@ -158,11 +152,11 @@ int CDRFileBrowserPage::OnCreate(LPCREATESTRUCTW cs)
         controller->GetModeTitle(title, CDRRecModeController::ModeCurrent);
         controller->GetModeIcon(icon);
     }
-    m_pHeader->Create(HeaderHeight, this, title, Text(kPageSubtitle), icon);
+    m_pHeader->Create(HeaderHeight, this, title, ResText(kPageSubtitle), icon);
     CRect headerClient(0, 0, 0, 0);
     if (m_pHeader->m_hWnd) m_pHeader->GetClientRect(&headerClient);
     if (m_pToolbar->Create(0, headerClient.Height(), this))
-        for (const ToolButton& b : kToolButtons) m_pToolbar->AddButton(Text(b.caption), b.command, b.command, Text(b.tip));
+        for (const ToolButton& b : kToolButtons) m_pToolbar->AddButton(ResText(b.caption), b.command, b.command, ResText(b.tip));
 
     m_tabStrip.Create(WS_CHILD | WS_VISIBLE, CRect(10, 100, 780, 500), this, 0);
     m_tabStrip.ShowTabs(0);
@@ -184,12 +178,12 @@ int CDRFileBrowserPage::OnCreate(LPCREATESTRUCTW cs)
 
     m_splitter.SetPane(&m_tree, 0);
     m_splitter.SetPane(&m_fileList, 1);
-    m_tabStrip.InsertItem(Text(kFilesTab), &m_splitter);
+    m_tabStrip.InsertItem(ResText(kFilesTab), &m_splitter);
     m_tabStrip.SetCurSel(0);
 
     CTKButton& save = m_pBtnGroup->Next();
-    if (save.m_hWnd) save.SetWindowText(Text(kSaveCaption));
-    save.SetTooltip(Text(kSaveTip));
+    if (save.m_hWnd) save.SetWindowText(ResText(kSaveCaption));
+    save.SetTooltip(ResText(kSaveTip));
 
     if (HTREEITEM top = m_tree.GetRootItem()) m_tree.FocusItem(top);
     if (m_pRoot) m_pRoot->RecountStatistics();
@@ -208,7 +202,7 @@ BOOL CDRFileBrowserPage::CreateFileList(CDiskListCtrl* list, CDRFileBrowserPage*
     inner->m_bFoldersFirst = TRUE;
     for (size_t i = 0; i < sizeof kColumns / sizeof kColumns[0]; ++i) {
         const ListColumnSpec& c = kColumns[i];
-        inner->AddColumn(Text(c.title), c.type, c.width,
+        inner->AddColumn(ResText(c.title), c.type, c.width,
                          c.type == kColumnCustom ? &FileCountCustomType::Instance() : nullptr);
         if (c.hidden) inner->HideColumn(static_cast<int>(i));
     }
@@ -337,10 +331,10 @@ void CDRFileBrowserPage::UpdateSelectionSummary()
 {
     FileNodeStatistics stats = {};
     if (m_pRoot) m_pRoot->GetStatistics(stats);
-    m_totalText.Format(Text(kTotalSummary), FormatByteSize(static_cast<int64_t>(stats.totalSize)).GetString(),
+    m_totalText.Format(ResText(kTotalSummary), FormatByteSize(static_cast<int64_t>(stats.totalSize)).GetString(),
                        static_cast<int>(stats.files));
     m_totalText = ReorderMarkedSegments(m_totalText);
-    m_checkedText.Format(Text(kCheckedSummary), FormatByteSize(static_cast<int64_t>(stats.checkedSize)).GetString(),
+    m_checkedText.Format(ResText(kCheckedSummary), FormatByteSize(static_cast<int64_t>(stats.checkedSize)).GetString(),
                          static_cast<int>(stats.checkedFiles));
     m_checkedText = ReorderMarkedSegments(m_checkedText);
     if (!m_hWnd) return;
@@ -520,7 +514,7 @@ BOOL CDRFileBrowserPage::CanLeavePage()
     if (!m_pFolderModel || m_pFolderModel->GetRowCount() == 0) return TRUE;
     CString product;
     if (CDRConfig* config = GetConfig()) config->GetProductName(product);
-    return MessageBox(Text(kLeaveQuestion), product, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+    return MessageBox(ResText(kLeaveQuestion), product, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 void CDRFileBrowserPage::OnHome()

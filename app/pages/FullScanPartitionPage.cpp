@@ -11,10 +11,10 @@
 #include "engine/log/Log.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FsKinds.h"
-#include "engine/model/ResString.h"
 #include "engine/model/SearchSettings.h"
 #include "engine/request/FoundPartitions.h"
 #include "engine/request/FoundTreeEdits.h"
+#include "ui/LocalizedText.h"
 #include "ui/Shadows.h"
 #include "ui/TextFormat.h"
 #include "ui/controls/DRToolbar.h"
@@ -50,11 +50,6 @@ const COLORREF kPageBackground = RGB(231, 235, 239);
 const COLORREF kPlainText = RGB(30, 30, 30);
 const COLORREF kChosenText = RGB(0, 160, 0);
 const COLORREF kOtherChoiceText = RGB(160, 109, 0);
-
-CString Text(UINT id)
-{
-    return CString(LoadResString(id).c_str());
-}
 
 // Pushes a browser page made over the root, or deletes it (and the root).
 void ShowBrowser(CDRFileBrowserPage* browser, CWnd* parent, const CRect& rect)
@@ -261,14 +256,14 @@ int CFullScanPartitionPage::OnCreate(LPCREATESTRUCTW cs)
         controller->GetModeTitle(title, CDRRecModeController::ModeCurrent);
         controller->GetModeIcon(icon);
     }
-    m_pHeader->Create(HeaderHeight, this, title, Text(kSelectPartitions), icon);
-    m_pBtnGroup->Next().SetTooltip(Text(kNextDescription));
+    m_pHeader->Create(HeaderHeight, this, title, ResText(kSelectPartitions), icon);
+    m_pBtnGroup->Next().SetTooltip(ResText(kNextDescription));
 
     if (m_pToolbar->Create(0, HeaderHeight, this)) {
-        m_pToolbar->AddButton(Text(kSelectAll), IDC_FULL_SCAN_SELECT_ALL, IDC_FULL_SCAN_SELECT_ALL, Text(kSelectAllTip));
-        m_pToolbar->AddButton(Text(kDeselectAll), IDC_FULL_SCAN_DESELECT_ALL, IDC_FULL_SCAN_DESELECT_ALL,
-                              Text(kDeselectAllTip));
-        m_pToolbar->AddButton(Text(kShowMore), IDC_FULL_SCAN_SHOW_MORE, IDC_FULL_SCAN_SHOW_MORE, Text(kShowMoreTip));
+        m_pToolbar->AddButton(ResText(kSelectAll), IDC_FULL_SCAN_SELECT_ALL, IDC_FULL_SCAN_SELECT_ALL, ResText(kSelectAllTip));
+        m_pToolbar->AddButton(ResText(kDeselectAll), IDC_FULL_SCAN_DESELECT_ALL, IDC_FULL_SCAN_DESELECT_ALL,
+                              ResText(kDeselectAllTip));
+        m_pToolbar->AddButton(ResText(kShowMore), IDC_FULL_SCAN_SHOW_MORE, IDC_FULL_SCAN_SHOW_MORE, ResText(kShowMoreTip));
     }
     if (m_splitter.Create(CRect(6, 100, 506, 400), this, DRWndSplitter::Stacked)) m_splitter.SetFixedPane(1);
     CreateMap();
@@ -337,7 +332,7 @@ void CFullScanPartitionPage::CreateList()
         {kColumnSuggested, kColumnText, 80},   {kColumnOptions, kColumnCheckBoxes, 120},
         {kColumnFilesMatch, kColumnText, 80},  {kColumnFoldersMatch, kColumnText, 82},
     };
-    for (const Column& c : kColumns) inner->AddColumn(Text(c.title), c.type, c.width, nullptr);
+    for (const Column& c : kColumns) inner->AddColumn(ResText(c.title), c.type, c.width, nullptr);
     if (CColHeadBtn* options = inner->m_header.FindButtonByColumn(5)) options->m_nMinWidth = 105;
     inner->HideColumn(5);
     inner->UpdateScrollBars(inner->GetContentHeight(), -1);
@@ -497,12 +492,12 @@ void CFullScanPartitionPage::OnNext()
     if (!m_pModel) return;
     const int n = CountCheckedRows();
     if (n == 0) {
-        MessageBox(Text(kCheckSomething), nullptr, MB_OK | MB_ICONEXCLAMATION);
+        MessageBox(ResText(kCheckSomething), nullptr, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     if (n > MaxChecked) {
         CString text;
-        text.Format(Text(kCheckAtMost), static_cast<int>(MaxChecked));
+        text.Format(ResText(kCheckAtMost), static_cast<int>(MaxChecked));
         MessageBox(text, nullptr, MB_OK | MB_ICONINFORMATION);
         return;
     }
@@ -517,7 +512,7 @@ void CFullScanPartitionPage::OnNext()
     }
     if (!root->GetFirstChild()) {
         FreeFileTree(root);
-        MessageBox(Text(kNoFilesFound), nullptr, MB_OK | MB_ICONINFORMATION);
+        MessageBox(ResText(kNoFilesFound), nullptr, MB_OK | MB_ICONINFORMATION);
         return;
     }
     root->RecountStatistics();
@@ -535,7 +530,7 @@ BOOL CFullScanPartitionPage::CanLeavePage()
     if (!m_pModel || m_pModel->GetRowCount() == 0) return TRUE;
     CString caption;
     if (CDRConfig* config = GetConfig()) config->GetProductName(caption);
-    return MessageBox(Text(kLeaveResults), caption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+    return MessageBox(ResText(kLeaveResults), caption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 void CFullScanPartitionPage::OnBack()
@@ -590,7 +585,7 @@ void RunFullScanRoad(IStorageDev* device, PartitionListEntry* entry, PartitionLi
         // The whole tree goes, with the root's own properties.
         FreeFileTree(root);
         CWnd* owner = parent ? parent : AfxGetMainWnd();
-        if (owner) owner->MessageBox(Text(nothingText), nullptr, MB_OK | MB_ICONINFORMATION);
+        if (owner) owner->MessageBox(ResText(nothingText), nullptr, MB_OK | MB_ICONINFORMATION);
         return;
     }
     ShowBrowser(new CDRFileBrowserPage(nullptr, root, device, entry, devices), parent, rect);

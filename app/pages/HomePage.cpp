@@ -7,10 +7,10 @@
 #include "app/pages/AndroidPages.h"
 #include "app/pages/DrivePage.h"
 #include "engine/log/Log.h"
-#include "engine/model/ResString.h"
 #include "toolkit/common/DrawHelpers.h"
 #include "ui/Fonts.h"
 #include "ui/HttpGetText.h"
+#include "ui/LocalizedText.h"
 #include "ui/ResourceImage.h"
 #include "ui/controls/ResButtonThemes.h"
 
@@ -32,11 +32,6 @@ const COLORREF kBannerLine = RGB(223, 223, 223);
 const COLORREF kBackground = RGB(243, 243, 243);
 const COLORREF kLinkColor = RGB(70, 70, 70);
 const COLORREF kLinkHover = RGB(0, 153, 0);
-
-CString Text(UINT id)
-{
-    return CString(LoadResString(id).c_str());
-}
 
 // UTF-8 to UTF-16, cut to what the conversion buffer holds (never in the
 // middle of a surrogate pair).
@@ -239,7 +234,7 @@ int CDRPageHome2::OnCreate(LPCREATESTRUCTW cs)
         if (controller) controller->GetModeTitle(title, mode);
         const UINT id = IDC_HOME_MODE_FIRST + mode;
         CHoverBtn& button = m_buttons[mode];
-        if (!button.Create(title + L"\n" + Text(kModeDescriptions[mode]), WS_CHILD | WS_VISIBLE, CRect(0, 0, 230, 145),
+        if (!button.Create(title + L"\n" + ResText(kModeDescriptions[mode]), WS_CHILD | WS_VISIBLE, CRect(0, 0, 230, 145),
                            this, id))
             continue;
         m_pTheme->InternalAddRef();
@@ -257,7 +252,7 @@ int CDRPageHome2::OnCreate(LPCREATESTRUCTW cs)
         config->GetSocialUrl1(urls[2]);
         config->GetSocialUrl2(urls[3]);
     }
-    const CString captions[4] = {Text(274), Text(277), L"Facebook", L"Twitter"};
+    const CString captions[4] = {ResText(274), ResText(277), L"Facebook", L"Twitter"};
     for (int i = 0; i < 4; ++i) {
         CTKHyperLink& link = m_links[i];
         if (!link.Create(captions[i], WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), this, 0xFFFF)) continue;
@@ -357,7 +352,7 @@ void CDRPageHome2::OnPaint()
     dc.SetTextColor(kLinkColor);
     CRect footer = client;
     footer.bottom -= 12;
-    dc.DrawText(Text(kFooter), footer, DT_SINGLELINE | DT_CENTER | DT_BOTTOM | DT_NOPREFIX);
+    dc.DrawText(ResText(kFooter), footer, DT_SINGLELINE | DT_CENTER | DT_BOTTOM | DT_NOPREFIX);
     dc.SelectObject(old);
 }
 

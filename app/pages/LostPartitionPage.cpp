@@ -7,8 +7,8 @@
 #include "app/pages/FileBrowserPage.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FsKinds.h"
-#include "engine/model/ResString.h"
 #include "engine/request/FoundTreeEdits.h"
+#include "ui/LocalizedText.h"
 #include "ui/Shadows.h"
 #include "ui/controls/DRToolbar.h"
 #include "ui/lists/DiskListCtrl.h"
@@ -27,8 +27,6 @@ const UINT kSelectPartition = 268;
 const UINT kFullScanTipBar = 375;
 const UINT kTipIcon = 156;
 const COLORREF kPageBackground = RGB(231, 235, 239);
-
-CString Text(UINT id) { return CString(LoadResString(id).c_str()); }
 
 }  // namespace
 
@@ -121,19 +119,19 @@ int CDRLostPartitionPage::OnCreate(LPCREATESTRUCTW cs)
         controller->GetModeTitle(title, CDRRecModeController::ModeCurrent);
         controller->GetModeIcon(icon);
     }
-    m_header.Create(HeaderHeight, this, title, Text(kHeaderText), icon);
-    m_pBtnGroup->Next().SetTooltip(Text(kNextDescription));
+    m_header.Create(HeaderHeight, this, title, ResText(kHeaderText), icon);
+    m_pBtnGroup->Next().SetTooltip(ResText(kNextDescription));
 
     if (m_pToolbar->Create(0, HeaderHeight, this))
-        m_pToolbar->AddButton(Text(kFullScan), IDC_LOST_FULL_SCAN, IDC_LOST_FULL_SCAN, Text(kFullScanTip));
+        m_pToolbar->AddButton(ResText(kFullScan), IDC_LOST_FULL_SCAN, IDC_LOST_FULL_SCAN, ResText(kFullScanTip));
 
     m_pModel = new LostPartitionListModel(m_records);
     m_pList = new CDiskListCtrl;
     if (m_pList->Create(this, CRect(10, 10, 100, 100), m_pModel, L"PartitionTypeIcon.png")) {
         CDiskListCtrlInner* inner = m_pList->GetInner();
         inner->m_nRowHeight = RowHeight;
-        inner->AddColumn(Text(kColumnPartition), kColumnText, 260, nullptr);
-        inner->AddColumn(Text(kColumnCapacity), kColumnByteSize, 160, nullptr);
+        inner->AddColumn(ResText(kColumnPartition), kColumnText, 260, nullptr);
+        inner->AddColumn(ResText(kColumnCapacity), kColumnByteSize, 160, nullptr);
         inner->UpdateScrollBars(inner->GetContentHeight(), -1);
         if (CColHeadBtn* button = inner->m_header.FindButtonByColumn(0)) button->m_nMinWidth = 60;
         m_pList->SetOwner(this);
@@ -143,7 +141,7 @@ int CDRLostPartitionPage::OnCreate(LPCREATESTRUCTW cs)
         m_pBtnGroup->Next().EnableWindow(FALSE);
         PostMessage(WM_LOST_PAGE_FULL_SCAN);
     } else if (m_pList->m_hWnd &&
-               m_tipBar.Create(nullptr, Text(kFullScanTipBar), WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, TipHeight),
+               m_tipBar.Create(nullptr, ResText(kFullScanTipBar), WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, TipHeight),
                                m_pList->GetInner(), 0)) {
         m_tipBar.GetLink().ShowWindow(SW_HIDE);
         m_tipBar.SetIcon(MAKEINTRESOURCEW(kTipIcon));
@@ -200,7 +198,7 @@ void CDRLostPartitionPage::OnNext()
 {
     const int row = m_pList ? m_pList->GetInner()->GetSelectedRow() : -1;
     if (row < 0 || row >= static_cast<int>(m_records.size())) {
-        MessageBox(Text(kSelectPartition), nullptr, MB_OK | MB_ICONEXCLAMATION);
+        MessageBox(ResText(kSelectPartition), nullptr, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     OpenPartition(m_records[static_cast<size_t>(row)]);
@@ -232,7 +230,7 @@ void CDRLostPartitionPage::OpenPartition(FoundPartitionRecord* record)
         tree = nullptr;
     }
     if (!tree) {
-        MessageBox(Text(kNoFilesFound), nullptr, MB_OK | MB_ICONINFORMATION);
+        MessageBox(ResText(kNoFilesFound), nullptr, MB_OK | MB_ICONINFORMATION);
         return;
     }
     CFileSystemNode* root = WrapInRootNode(tree);

@@ -6,13 +6,11 @@
 #include <gdiplus.h>
 
 #include "engine/log/Log.h"
-#include "engine/model/ResString.h"
+#include "ui/LocalizedText.h"
 
 namespace {
 
 const UINT kNoPicture = 317, kCaption = 330, kTextTab = 258, kHexTab = 259, kPictureTab = 260;
-
-CString ResText(UINT id) { return CString(LoadResString(id).c_str()); }
 
 uint32_t g_copyLimit = 0;
 

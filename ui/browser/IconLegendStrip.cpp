@@ -1,7 +1,7 @@
 #include "ui/browser/IconLegendStrip.h"
 
-#include "engine/model/ResString.h"
 #include "toolkit/tooltips/ToolTipContext.h"
+#include "ui/LocalizedText.h"
 #include "ui/ResourceImage.h"
 #include "ui/browser/StateOverlay.h"
 
@@ -19,11 +19,6 @@ const LegendEntry kEntries[] = {
     {0, 0, 218, 219}, {0, 1, 220, 221}, {0, 2, 222, 223}, {2, -1, 224, 225}, {1, -1, 226, 227},
 };
 
-CString Text(UINT id)
-{
-    return CString(LoadResString(id).c_str());
-}
-
 }  // namespace
 
 IconLegendStrip::IconLegendStrip(CWnd* page, CFont* font, CWnd* tabStrip)
@@ -39,9 +34,9 @@ IconLegendStrip::IconLegendStrip(CWnd* page, CFont* font, CWnd* tabStrip)
         auto* item = new IconLegendItem;
         item->kind = entry.kind;
         item->overlay = entry.overlay;
-        item->label = Text(entry.label);
+        item->label = ResText(entry.label);
         item->legend = this;
-        item->tip = Text(entry.tip);
+        item->tip = ResText(entry.tip);
         const int width = dc ? dc->GetTextExtent(item->label).cx : 0;
         item->left = x;
         item->top = 0;

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/model/ResString.h"
 #include "toolkit/common/DrawHelpers.h"
 #include "ui/Fonts.h"
+#include "ui/LocalizedText.h"
 #include "ui/PngResource.h"
 #include "ui/TextFormat.h"
 #include "ui/save/VolumeText.h"
@@ -27,8 +27,6 @@ enum : UINT {
 };
 
 const int kLineStep = 10;
-
-CString Text(UINT id) { return CString(LoadResString(id).c_str()); }
 
 Color Grey(BYTE g) { return Color(255, g, g, g); }
 Color Rgb(BYTE r, BYTE g, BYTE b) { return Color(255, r, g, b); }
@@ -236,15 +234,15 @@ void CPartitionLayoutView::Paint(CDC* dc)
     if (frame) {
         CString caption;
         if (frame->m_deviceKind == 0)
-            caption.Format(Text(kDiskCaption), frame->m_deviceNumber);
+            caption.Format(ResText(kDiskCaption), frame->m_deviceNumber);
         else if (frame->m_deviceKind == 2)
-            caption.Format(Text(kDriveCaption), static_cast<wchar_t>(frame->m_deviceNumber));
+            caption.Format(ResText(kDriveCaption), static_cast<wchar_t>(frame->m_deviceNumber));
         if (!caption.IsEmpty()) {
             HGDIOBJ old = ::SelectObject(hdc, m_block->m_font.GetSafeHandle());
             ::TextOutW(hdc, r.left + 35, r.top + 7, caption, caption.GetLength());
             ::SelectObject(hdc, old);
         }
-        CString size = Text(kSizeCaption) + FormatByteSize(static_cast<int64_t>(frame->m_deviceSectors * 512));
+        CString size = ResText(kSizeCaption) + FormatByteSize(static_cast<int64_t>(frame->m_deviceSectors * 512));
         HGDIOBJ old = ::SelectObject(hdc, frame->GetFont().GetSafeHandle());
         ::TextOutW(hdc, r.left + 6, r.top + 30, size, size.GetLength());
         ::SelectObject(hdc, old);
@@ -320,7 +318,7 @@ void CPartitionLayoutView::DrawTile(CDC* dc, const PartitionLayoutItem& item, bo
     line.OffsetRect(0, 15);
     ::DrawTextW(hdc, size, -1, &line, DT_SINGLELINE | DT_NOPREFIX);
     CString rank;
-    rank.Format(Text(kRank), item.row.score * 100.0);
+    rank.Format(ResText(kRank), item.row.score * 100.0);
     line.OffsetRect(0, 15);
     ::DrawTextW(hdc, rank, -1, &line, DT_SINGLELINE | DT_NOPREFIX);
     ::SelectObject(hdc, old);
@@ -491,9 +489,9 @@ CPartitionLayoutFrame::~CPartitionLayoutFrame() = default;
 void CPartitionLayoutFrame::SetTitle(int kind, LPCWSTR name)
 {
     if (kind == 0 || kind == 1)
-        m_title.Format(Text(kDiskTitle), name ? name : L"");
+        m_title.Format(ResText(kDiskTitle), name ? name : L"");
     else if (kind == 2)
-        m_title.Format(Text(kPartitionTitle), name ? name : L"");
+        m_title.Format(ResText(kPartitionTitle), name ? name : L"");
 }
 
 void CPartitionLayoutFrame::SetDeviceSize(uint64_t sectors) { m_block.GetView().SetTotal(sectors); }

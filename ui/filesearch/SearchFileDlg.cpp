@@ -4,14 +4,13 @@
 #include "engine/model/FileProperties.h"
 #include "engine/model/ResString.h"
 #include "toolkit/resources/ResourceManager.h"
+#include "ui/LocalizedText.h"
 #include "ui/filesearch/ExtensionTypeMap.h"
 #include "ui/filesearch/FindFileDlg.h"
 
 #include <shellapi.h>
 
 namespace {
-
-CString ResText(UINT id) { return CString(LoadResString(id).c_str()); }
 
 CString NodeName(const CFileNode* node)
 {

@@ -9,7 +9,7 @@
 #include "engine/devices/PartitionDevice.h"
 #include "engine/model/FileNode.h"
 #include "engine/model/FileProperties.h"
-#include "engine/model/ResString.h"
+#include "ui/LocalizedText.h"
 #include "ui/save/SaveEnvironment.h"
 #include "ui/save/VolumeText.h"
 
@@ -115,8 +115,6 @@ DestinationSpaceQuery SetDestinationSpaceQuery(DestinationSpaceQuery query)
     return g_spaceQuery.exchange(query ? query : &::GetDiskFreeSpaceExW);
 }
 
-CString SaveText(UINT id) { return CString(LoadResString(id).c_str()); }
-
 int SaveMessageBox(CWnd* owner, const CString& text, const CString& caption, UINT type)
 {
     HWND window = owner && owner->m_hWnd ? owner->m_hWnd : ::GetActiveWindow();
@@ -190,7 +188,7 @@ void ShowDestinationPathError(int code, CWnd* owner)
         case kPathEmpty: id = 346, icon = MB_ICONINFORMATION; break;
         default: break;
     }
-    SaveMessageBox(owner, SaveText(id), SaveProductName(), MB_OK | icon);
+    SaveMessageBox(owner, ResText(id), SaveProductName(), MB_OK | icon);
 }
 
 bool IsDriveLetterOnDisk(IStorageDev* disk, wchar_t letter, const PartitionListEntries* devices)
@@ -230,7 +228,7 @@ int CheckFileFitsDestination(CFileNode* node, const wchar_t* path, CWnd* owner)
     if (!GetPathRoot(path, root) || !root[0]) return 1;
     const int kind = GetVolumeFileSystemKind(root);
     if (kind != 1 && kind != 2) return 1;
-    SaveMessageBox(owner, SaveText(256), CString(), MB_OK);
+    SaveMessageBox(owner, ResText(256), CString(), MB_OK);
     return 0;
 }
 
@@ -261,7 +259,7 @@ bool CheckEncryptedTarget(const wchar_t* path, CWnd* owner, UINT icon)
 {
     wchar_t root[MAX_PATH + 1] = {};
     if (!GetPathRoot(path, root) || !root[0] || IsNtfsVolume(root)) return true;
-    SaveMessageBox(owner, SaveText(217), SaveProductName(), MB_OK | icon);
+    SaveMessageBox(owner, ResText(217), SaveProductName(), MB_OK | icon);
     return false;
 }
 

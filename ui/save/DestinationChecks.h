@@ -77,7 +77,5 @@ CString FreeSpaceQueryName(const wchar_t* path);
 // cannot be read.
 bool QueryDestinationSpace(const wchar_t* path, uint64_t& available, uint64_t& total, uint64_t& totalFree);
 
-// A localised text by number.
-CString SaveText(UINT id);
 // A message box over `owner` (the active window when null).
 int SaveMessageBox(CWnd* owner, const CString& text, const CString& caption, UINT type);

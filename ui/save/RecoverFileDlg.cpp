@@ -6,6 +6,7 @@
 #include "engine/recover/RecoverOutput.h"
 #include "engine/recover/RecoveryWriter.h"
 #include "toolkit/resources/ResourceManager.h"
+#include "ui/LocalizedText.h"
 #include "ui/save/DestinationChecks.h"
 #include "ui/save/RecoveringDlg.h"
 #include "ui/save/SaveEnvironment.h"
@@ -40,7 +41,7 @@ void CRBClickRecoverFileDlg::DoDataExchange(CDataExchange* dx)
 
 CString CRBClickRecoverFileDlg::RemainingText(uint64_t total, uint64_t written, uint64_t elapsedMs)
 {
-    if (elapsedMs < 500) return SaveText(kCalculating);
+    if (elapsedMs < 500) return ResText(kCalculating);
     uint64_t seconds = 0;
     if (written > 0) seconds = ((total > written ? total - written : 0) * elapsedMs / written) / 1000 + 1;
     return FormatSavingTime(seconds);
@@ -49,7 +50,7 @@ CString CRBClickRecoverFileDlg::RemainingText(uint64_t total, uint64_t written, 
 BOOL CRBClickRecoverFileDlg::OnInitDialog()
 {
     CProgressDialog::OnInitDialog();
-    SetWindowText(SaveText(kRecovering));
+    SetWindowText(ResText(kRecovering));
     CenterWindow();
     ShowWindow(SW_SHOW);
     StartTaskbarProgress();
@@ -66,7 +67,7 @@ BOOL CRBClickRecoverFileDlg::OnInitDialog()
         return TRUE;
     }
     if (job.status == kRecoverFailed)
-        SaveMessageBox(this, SaveText(kFailed), SaveProductName(), MB_OK | MB_ICONWARNING);
+        SaveMessageBox(this, ResText(kFailed), SaveProductName(), MB_OK | MB_ICONWARNING);
     EndDialog(2);
     return TRUE;
 }
@@ -177,14 +178,14 @@ void CRBClickRecoverFileDlg::WriteTexts()
             MirrorOnTaskbar(m_progress.GetPos(), upper - lower);
         }
     }
-    SetWindowText(IsAborted() ? SaveText(kAborting) : caption);
+    SetWindowText(IsAborted() ? ResText(kAborting) : caption);
 }
 
 void CRBClickRecoverFileDlg::OnCancel()
 {
     if (IsAborted()) return;
     m_aborted = 1;
-    SetWindowText(SaveText(kAborting));
+    SetWindowText(ResText(kAborting));
     if (m_abort.m_hWnd) m_abort.EnableWindow(FALSE);
     Pump();
 }

@@ -8,6 +8,7 @@
 #include "engine/recover/RecoveryWriter.h"
 #include "toolkit/resources/ResourceManager.h"
 #include "ui/Fonts.h"
+#include "ui/LocalizedText.h"
 #include "ui/TextFormat.h"
 #include "ui/save/DestinationChecks.h"
 #include "ui/save/SaveEnvironment.h"
@@ -22,7 +23,7 @@ const UINT kCalculating = 318, kQuitSaving = 323, kAborting = 194;
 
 CString FormatText(UINT id, ...)
 {
-    const CString format = SaveText(id);
+    const CString format = ResText(id);
     wchar_t buffer[200] = {};
     va_list args;
     va_start(args, id);
@@ -263,7 +264,7 @@ void CRecoveringDlg::WriteTexts()
         }
     }
     const uint64_t elapsed = DWORD(m_lastRefresh.load() - m_startTick.load());
-    CString remaining = SaveText(kCalculating);
+    CString remaining = ResText(kCalculating);
     if (elapsed > 4999 && saved > 0) {
         const uint64_t left = total > saved ? total - saved : 0;
         const uint64_t ms = uint64_t(double(left) * double(elapsed) / double(saved));
@@ -290,9 +291,9 @@ void CRecoveringDlg::OnTimer(UINT_PTR id)
 void CRecoveringDlg::OnCancel()
 {
     if (IsCancelled()) return;
-    if (SaveMessageBox(this, SaveText(kQuitSaving), SaveProductName(), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (SaveMessageBox(this, ResText(kQuitSaving), SaveProductName(), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     m_cancelled = 1;
-    SetWindowText(SaveText(kAborting));
+    SetWindowText(ResText(kAborting));
     if (m_cancel.m_hWnd) m_cancel.EnableWindow(FALSE);
 }
 
@@ -342,13 +343,13 @@ BOOL CSaveCompleteDlg::OnInitDialog()
 std::vector<CString> CSaveCompleteDlg::ReportLines() const
 {
     std::vector<CString> lines;
-    lines.push_back(SaveText(m_cancelled ? 305 : 306));
+    lines.push_back(ResText(m_cancelled ? 305 : 306));
     if (!m_cancelled) {
         lines.push_back(FormatText(307, m_savedFiles));
         lines.push_back(FormatText(308, FormatByteSize(int64_t(m_savedBytes)).GetString()));
         if (m_savedFiles < m_checkedFiles) lines.push_back(FormatText(383, m_checkedFiles - m_savedFiles));
     }
-    lines.push_back(SaveText(309));
+    lines.push_back(ResText(309));
     return lines;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/model/FileNode.h"
 #include "toolkit/resources/ResourceManager.h"
+#include "ui/LocalizedText.h"
 #include "ui/TextFormat.h"
 #include "ui/save/DestinationChecks.h"
 #include "ui/save/RecoveringDlg.h"
@@ -45,7 +46,7 @@ BOOL CSelPathSaveFilesDlg::OnInitDialog()
     m_tree.SetSelectionHandler(this, static_cast<ShellTreeHandler>(&CSelPathSaveFilesDlg::OnFolderChosen));
     m_tree.Refresh();
     m_tree.ExpandMyComputer();
-    m_selectionText.Format(SaveText(kSelectionLine), FormatByteSize(int64_t(m_requiredBytes)).GetString(),
+    m_selectionText.Format(ResText(kSelectionLine), FormatByteSize(int64_t(m_requiredBytes)).GetString(),
                            m_checkedFiles);
     SetDlgItemText(IDC_SAVE_SELECTION, m_selectionText);
     return TRUE;
@@ -56,7 +57,7 @@ void CSelPathSaveFilesDlg::OnFolderChosen(LPCWSTR path)
     m_path = path ? path : L"";
     SetDlgItemText(IDC_SAVE_PATH, m_path);
     UpdateFreeSpace();
-    m_spaceText.Format(SaveText(kSpaceLine), FormatByteSize(int64_t(m_requiredBytes)).GetString(),
+    m_spaceText.Format(ResText(kSpaceLine), FormatByteSize(int64_t(m_requiredBytes)).GetString(),
                        FormatByteSize(int64_t(m_totalFree)).GetString(), FormatByteSize(int64_t(m_total)).GetString());
     SetDlgItemText(IDC_SAVE_SPACE, m_spaceText);
 }
@@ -91,7 +92,7 @@ bool CSelPathSaveFilesDlg::CheckFreeSpace()
 {
     UpdateFreeSpace();
     if (m_requiredBytes <= m_totalFree) return true;
-    SaveMessageBox(this, SaveText(kNoSpace), SaveProductName(), MB_OK | MB_ICONEXCLAMATION);
+    SaveMessageBox(this, ResText(kNoSpace), SaveProductName(), MB_OK | MB_ICONEXCLAMATION);
     return false;
 }
 
@@ -119,7 +120,7 @@ int CSelPathSaveFilesDlg::RunSave()
         return 0;
     }
     if (IsDestinationOnScannedDevice(m_pDevices, m_pDevice, m_path, SaveCurrentMode(m_mode), m_pSelected) &&
-        SaveMessageBox(this, SaveText(kOnScannedDevice), SaveProductName(),
+        SaveMessageBox(this, ResText(kOnScannedDevice), SaveProductName(),
                        MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
         return 0;
     if (!CheckEncryptedDestination()) return 0;

@@ -16,14 +16,14 @@ namespace {
 constexpr uint64_t kDeviceBytes = 4u << 20;
 constexpr uint64_t kReadBound = 64;  // times the device's size
 
-std::string Bytes(std::initializer_list<int> values)
+std::string ByteString(std::initializer_list<int> values)
 {
     std::string s;
     for (int v : values) s.push_back(static_cast<char>(v));
     return s;
 }
 
-std::string BE16(uint32_t v) { return Bytes({int(v >> 8 & 0xFF), int(v & 0xFF)}); }
+std::string BE16(uint32_t v) { return ByteString({int(v >> 8 & 0xFF), int(v & 0xFF)}); }
 std::string BE32(uint32_t v) { return BE16(v >> 16) + BE16(v & 0xFFFF); }
 
 struct Hostile {
@@ -134,24 +134,24 @@ protected:
 
 TEST_F(HostileImages, JpegPngAndGifWalksReadTheDeviceAFewTimes)
 {
-    const std::string png = Bytes({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}) + BE32(13) + "IHDR" + BE32(256) +
-                            BE32(256) + Bytes({8, 2, 0, 0, 0}) + BE32(0);
-    const std::string gif = std::string("GIF89a") + Bytes({1, 0, 1, 0, 0, 0, 0});
+    const std::string png = ByteString({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}) + BE32(13) + "IHDR" + BE32(256) +
+                            BE32(256) + ByteString({8, 2, 0, 0, 0}) + BE32(0);
+    const std::string gif = std::string("GIF89a") + ByteString({1, 0, 1, 0, 0, 0, 0});
     const Hostile cases[] = {
-        {"JPEG, zeros after APP0", 32, Bytes({0xFF, 0xD8, 0xFF, 0xE0}) + BE16(16) + "JFIF" + Bytes({0, 1, 1, 0})},
+        {"JPEG, zeros after APP0", 32, ByteString({0xFF, 0xD8, 0xFF, 0xE0}) + BE16(16) + "JFIF" + ByteString({0, 1, 1, 0})},
         // APP0 reaching the next sector's APP0: every walk goes on to the
         // maximal file size.
-        {"JPEG, APP0 chain", 32, Bytes({0xFF, 0xD8, 0xFF, 0xE0}) + BE16(510) + "JFIF" + Bytes({0})},
+        {"JPEG, APP0 chain", 32, ByteString({0xFF, 0xD8, 0xFF, 0xE0}) + BE16(510) + "JFIF" + ByteString({0})},
         // A frame, then compressed data without an end marker.
         {"JPEG, compressed data without an end", 32,
-         Bytes({0xFF, 0xD8, 0xFF, 0xE0}) + BE16(16) + "JFIF" + std::string(10, '\0') +
-             Bytes({0xFF, 0xC0}) + BE16(11) + Bytes({8}) + BE16(65535) + BE16(65535) + Bytes({1, 1, 0x11, 0}) +
-             Bytes({0xFF, 0xDA}) + BE16(8) + Bytes({1, 1, 0, 0, 0x3F, 0}) + std::string(400, '\x55')},
+         ByteString({0xFF, 0xD8, 0xFF, 0xE0}) + BE16(16) + "JFIF" + std::string(10, '\0') +
+             ByteString({0xFF, 0xC0}) + BE16(11) + ByteString({8}) + BE16(65535) + BE16(65535) + ByteString({1, 1, 0x11, 0}) +
+             ByteString({0xFF, 0xDA}) + BE16(8) + ByteString({1, 1, 0, 0, 0x3F, 0}) + std::string(400, '\x55')},
         {"PNG, a chunk past the limit", 46, png + BE32(0x7FFFFFFF) + "IDAT"},
         {"PNG, chunks reaching the next sector's header", 46, png + BE32(475) + "tEXt"},
         {"GIF, zeros after the screen", 27, gif},
         {"GIF, sub-blocks reaching the next sector's", 27,
-         gif + Bytes({0x21, 0xFE, 0xFF}) + std::string(255, 'x') + Bytes({0xFF}) + std::string(240, 'x')},
+         gif + ByteString({0x21, 0xFE, 0xFF}) + std::string(255, 'x') + ByteString({0xFF}) + std::string(240, 'x')},
     };
     ExpectBoundedReads(std::begin(cases), std::end(cases));
 }
@@ -162,7 +162,7 @@ TEST_F(HostileImages, EndMarkerSearchesReadTheDeviceAFewTimes)
         {"HTML without its end", 30, "<HTML>"},
         {"DXF without its end", 22, "  0\r\nSECTION\r\n  2\r\nHEADER\r\n"},
         {"FreeHand without its end", 26,
-         Bytes({0x1C, 0x01, 0, 0, 0x02, 0, 0x04, 0x1C, 0x01, 0x14, 0, 0x02, 0, 0x14, 0x1C, 0x01}) +
+         ByteString({0x1C, 0x01, 0, 0, 0x02, 0, 0x04, 0x1C, 0x01, 0x14, 0, 0x02, 0, 0x14, 0x1C, 0x01}) +
              std::string(18, '\0') + "11"},
     };
     ExpectBoundedReads(std::begin(cases), std::end(cases));
