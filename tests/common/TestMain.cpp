@@ -238,17 +238,18 @@ private:
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         while (!m_stop) {
-            if (m_current.empty()) {
-                m_changed.wait(lock);
-                continue;
-            }
-            const std::string watched = m_current;
-            const size_t started = m_ran.size();
-            if (m_changed.wait_until(lock, m_deadline) == std::cv_status::timeout && !m_stop &&
-                m_current == watched && m_ran.size() == started) {
+            const auto now = std::chrono::steady_clock::now();
+            if (!m_current.empty() && now >= m_deadline) {
                 lock.unlock();
                 Expire();
             }
+            // Looks again at least once a second, not only when told: under
+            // Wine this thread once slept through every notification to the
+            // first test's deadline, and the program's exit waited for it
+            // (four minutes for a program whose tests took fifteen seconds).
+            auto wake = now + std::chrono::seconds(1);
+            if (!m_current.empty() && m_deadline < wake) wake = m_deadline;
+            m_changed.wait_until(lock, wake);
         }
     }
 
