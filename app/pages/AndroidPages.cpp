@@ -77,7 +77,8 @@ int CAndroidRecoveryFace::OnCreate(LPCREATESTRUCTW cs)
         int width;
     } buttons[] = {{&m_next, kNextCaption, IDC_FACE_NEXT, 130}, {&m_back, kBackCaption, IDC_FACE_BACK, 55}};
     for (const auto& b : buttons) {
-        if (!b.button->Create(ResText(b.caption), WS_CHILD | WS_VISIBLE, CRect(0, 0, b.width, 35), this, b.id)) continue;
+        if (!b.button->Create(ResText(b.caption), WS_CHILD | WS_VISIBLE, CRect(0, 0, b.width, 35), this, b.id))
+            continue;
         m_pTheme->InternalAddRef();
         b.button->SetTheme(m_pTheme);
         b.button->SetShowFocus(FALSE);

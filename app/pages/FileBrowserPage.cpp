@@ -156,7 +156,8 @@ int CDRFileBrowserPage::OnCreate(LPCREATESTRUCTW cs)
     CRect headerClient(0, 0, 0, 0);
     if (m_pHeader->m_hWnd) m_pHeader->GetClientRect(&headerClient);
     if (m_pToolbar->Create(0, headerClient.Height(), this))
-        for (const ToolButton& b : kToolButtons) m_pToolbar->AddButton(ResText(b.caption), b.command, b.command, ResText(b.tip));
+        for (const ToolButton& b : kToolButtons)
+            m_pToolbar->AddButton(ResText(b.caption), b.command, b.command, ResText(b.tip));
 
     m_tabStrip.Create(WS_CHILD | WS_VISIBLE, CRect(10, 100, 780, 500), this, 0);
     m_tabStrip.ShowTabs(0);

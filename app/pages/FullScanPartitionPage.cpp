@@ -260,10 +260,12 @@ int CFullScanPartitionPage::OnCreate(LPCREATESTRUCTW cs)
     m_pBtnGroup->Next().SetTooltip(ResText(kNextDescription));
 
     if (m_pToolbar->Create(0, HeaderHeight, this)) {
-        m_pToolbar->AddButton(ResText(kSelectAll), IDC_FULL_SCAN_SELECT_ALL, IDC_FULL_SCAN_SELECT_ALL, ResText(kSelectAllTip));
+        m_pToolbar->AddButton(ResText(kSelectAll), IDC_FULL_SCAN_SELECT_ALL, IDC_FULL_SCAN_SELECT_ALL,
+                              ResText(kSelectAllTip));
         m_pToolbar->AddButton(ResText(kDeselectAll), IDC_FULL_SCAN_DESELECT_ALL, IDC_FULL_SCAN_DESELECT_ALL,
                               ResText(kDeselectAllTip));
-        m_pToolbar->AddButton(ResText(kShowMore), IDC_FULL_SCAN_SHOW_MORE, IDC_FULL_SCAN_SHOW_MORE, ResText(kShowMoreTip));
+        m_pToolbar->AddButton(ResText(kShowMore), IDC_FULL_SCAN_SHOW_MORE, IDC_FULL_SCAN_SHOW_MORE,
+                              ResText(kShowMoreTip));
     }
     if (m_splitter.Create(CRect(6, 100, 506, 400), this, DRWndSplitter::Stacked)) m_splitter.SetFixedPane(1);
     CreateMap();

@@ -234,8 +234,8 @@ int CDRPageHome2::OnCreate(LPCREATESTRUCTW cs)
         if (controller) controller->GetModeTitle(title, mode);
         const UINT id = IDC_HOME_MODE_FIRST + mode;
         CHoverBtn& button = m_buttons[mode];
-        if (!button.Create(title + L"\n" + ResText(kModeDescriptions[mode]), WS_CHILD | WS_VISIBLE, CRect(0, 0, 230, 145),
-                           this, id))
+        if (!button.Create(title + L"\n" + ResText(kModeDescriptions[mode]), WS_CHILD | WS_VISIBLE,
+                           CRect(0, 0, 230, 145), this, id))
             continue;
         m_pTheme->InternalAddRef();
         button.SetTheme(m_pTheme);

@@ -138,15 +138,17 @@ TEST_F(HostileImages, JpegPngAndGifWalksReadTheDeviceAFewTimes)
                             BE32(256) + ByteString({8, 2, 0, 0, 0}) + BE32(0);
     const std::string gif = std::string("GIF89a") + ByteString({1, 0, 1, 0, 0, 0, 0});
     const Hostile cases[] = {
-        {"JPEG, zeros after APP0", 32, ByteString({0xFF, 0xD8, 0xFF, 0xE0}) + BE16(16) + "JFIF" + ByteString({0, 1, 1, 0})},
+        {"JPEG, zeros after APP0", 32,
+         ByteString({0xFF, 0xD8, 0xFF, 0xE0}) + BE16(16) + "JFIF" + ByteString({0, 1, 1, 0})},
         // APP0 reaching the next sector's APP0: every walk goes on to the
         // maximal file size.
         {"JPEG, APP0 chain", 32, ByteString({0xFF, 0xD8, 0xFF, 0xE0}) + BE16(510) + "JFIF" + ByteString({0})},
         // A frame, then compressed data without an end marker.
         {"JPEG, compressed data without an end", 32,
          ByteString({0xFF, 0xD8, 0xFF, 0xE0}) + BE16(16) + "JFIF" + std::string(10, '\0') +
-             ByteString({0xFF, 0xC0}) + BE16(11) + ByteString({8}) + BE16(65535) + BE16(65535) + ByteString({1, 1, 0x11, 0}) +
-             ByteString({0xFF, 0xDA}) + BE16(8) + ByteString({1, 1, 0, 0, 0x3F, 0}) + std::string(400, '\x55')},
+             ByteString({0xFF, 0xC0}) + BE16(11) + ByteString({8}) + BE16(65535) + BE16(65535) +
+             ByteString({1, 1, 0x11, 0}) + ByteString({0xFF, 0xDA}) + BE16(8) + ByteString({1, 1, 0, 0, 0x3F, 0}) +
+             std::string(400, '\x55')},
         {"PNG, a chunk past the limit", 46, png + BE32(0x7FFFFFFF) + "IDAT"},
         {"PNG, chunks reaching the next sector's header", 46, png + BE32(475) + "tEXt"},
         {"GIF, zeros after the screen", 27, gif},
